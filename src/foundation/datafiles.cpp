@@ -1,0 +1,262 @@
+#include "datafiles.h"
+
+#include "messagedialog.h"
+#include "myfilestream.h"
+#include "platform/pathcase.h"
+#include "platform/userfolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+QMutex folderMutex;
+QString dataFolderOverride;
+
+QString ExecutableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString WithTrailingSlash(QString folder)
+{
+    folder = ToSlashes(folder);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString TemporaryNameBeside(const QString& path)
+{
+    return path + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+void SetDataPathFolder(const QString& folder)
+{
+    QMutexLocker lock(&folderMutex);
+    dataFolderOverride = folder;
+}
+
+QString DataPath(const QString& name, bool excludeTrailingDelimiter)
+{
+    QString folder;
+    {
+        QMutexLocker lock(&folderMutex);
+        folder = dataFolderOverride;
+    }
+    if (folder.isEmpty())
+        folder = ExecutableFolder();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    QString result = ResolveBelow(folder, name);
+    if (excludeTrailingDelimiter && result.size() > 1 && result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    return result;
+}
+
+QString ShellFolderPath(ShellFolderId folderId)
+{
+    switch (folderId) {
+    case CSIDL_APPDATA: return UserAppDataFolder();
+    }
+    return {};
+}
+
+QString BackupFolder(const QString& sub)
+{
+    const QString appData = ShellFolderPath(CSIDL_APPDATA);
+    if (appData.isEmpty())
+        return {};
+    return appData + QStringLiteral("Qel Brenmoor/backup/") + ToSlashes(sub);
+}
+
+bool BackupCopy(const QString& fileName, const QString& sub)
+{
+    const QString folder = BackupFolder(sub);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    try {
+        return CopyFileByStreams(fileName, WithTrailingSlash(folder) + QFileInfo(fileName).fileName(), false);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void ShowStreamErrorDialog(const std::exception& error, const QString& fileName)
+{
+    QString text;
+    if (dynamic_cast<const EWriteError*>(&error))
+        text = QStringLiteral("Error writing data to file: ");
+    else if (dynamic_cast<const EFOpenError*>(&error))
+        text = QStringLiteral("Error opening file: ");
+    else if (dynamic_cast<const EFCreateError*>(&error))
+        text = QStringLiteral("Error creating file: ");
+    else if (dynamic_cast<const EReadError*>(&error))
+        text = QStringLiteral("Error reading data from file: ");
+    else
+        return;
+    MessageDialog(QString(), text + fileName, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+bool ReadFileBlock(const QString& fileName, void* buffer, uint16_t count, int offset)
+{
+    try {
+        TMyFileStream stream(fileName, fmOpenRead);
+        stream.Seek(offset, TSeekOrigin::soBeginning);
+        stream.ReadBuffer(buffer, count);
+        return true;
+    } catch (const EStreamError& e) {
+        ShowStreamErrorDialog(e, fileName);
+        return false;
+    }
+}
+
+bool WriteFileBlock(const QString& fileName, const void* buffer, uint16_t count, int offset)
+{
+    try {
+        TMyFileStream stream(fileName, QFileInfo::exists(fileName) ? fmOpenWrite : fmCreate);
+        stream.Seek(offset, TSeekOrigin::soBeginning);
+        stream.WriteBuffer(buffer, count);
+        return true;
+    } catch (const EStreamError& e) {
+        ShowStreamErrorDialog(e, fileName);
+        return false;
+    }
+}
+
+bool CopyFileByStreams(const QString& sourceName, const QString& destName, bool raiseErrors)
+{
+    const QString tempName = TemporaryNameBeside(destName);
+    try {
+        TMyFileStream source(sourceName, fmOpenRead);
+        int64_t copied = 0;
+        {
+            TMyFileStream temp(tempName, fmCreate | fmOpenWrite);
+            const int64_t size = source.Size();
+            QByteArray chunk(64 * 1024, Qt::Uninitialized);
+            while (copied < size) {
+                const int64_t n = std::min<int64_t>(chunk.size(), size - copied);
+                source.ReadBuffer(chunk.data(), n);
+                temp.WriteBuffer(chunk.constData(), n);
+                copied += n;
+            }
+            temp.FlushToDisk();
+        }
+        if (::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(destName).constData()) != 0)
+            throw EFCreateError(QStringLiteral("Error creating file: ") + destName);
+        return copied == source.Size();
+    } catch (const EMyFileStreamError&) {
+        // The temporary file could not be created: report the real name.
+        throw EMyFileStreamError(QStringLiteral("Error creating file: ") + destName +
+                                 QStringLiteral(".  The drive is read-only (such as a CD-ROM) or it is full."));
+    } catch (const EStreamError&) {
+        QFile::remove(tempName);
+        if (raiseErrors)
+            throw;
+        return false;
+    }
+}
+
+int64_t FileSizeByName(const QString& path)
+{
+    const QString slashed = ToSlashes(path);
+    const QFileInfo info(slashed);
+    const QString pattern = info.fileName();
+    QString match;
+    if (pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'))) {
+        QDir folder(ResolvePathCase(info.absolutePath()));
+        const QStringList names = folder.entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        if (names.isEmpty())
+            return 0;
+        match = folder.filePath(names.first());
+    } else {
+        match = info.isAbsolute() ? ResolvePathCase(slashed) : slashed;
+    }
+    struct stat st;
+    if (::stat(QFile::encodeName(match).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return 0;
+    return st.st_size;
+}
+
+void UniqueFileName(QString& name, const QString& folder)
+{
+    if (name.isEmpty())
+        return;
+    const QString base = folder.isEmpty() ? QStringLiteral(".") : WithTrailingSlash(folder);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int insertAt = dot < 0 ? name.size() : dot;
+    QString candidate = name;
+    for (int counter = 2; IsRegularFile(ResolveBelow(base, candidate)); ++counter)
+        candidate = name.left(insertAt) + QString::number(counter) + name.mid(insertAt);
+    name = candidate;
+}
+
+void UniqueFileNames(QStringList& names, const QString& folder)
+{
+    for (QString& name : names)
+        UniqueFileName(name, folder);
+}
+
+bool DataFolderWriteTest()
+{
+    const QString folder = DataPath(QString());
+    return PathDriveReady(folder) && FolderWriteTest(folder);
+}
+
+bool FolderWriteTest(const QString& folder)
+{
+    QString path = ToSlashes(folder);
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += QStringLiteral("_test_.@@@");
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool closed = ::close(fd) == 0;
+    return ::unlink(native.constData()) == 0 && closed;
+}
+
+bool DriveReady(QChar letter)
+{
+    const QChar upper = letter.toUpper();
+    if (upper < QLatin1Char('A') || upper > QLatin1Char('Z'))
+        throw EConvertError(QStringLiteral("Not a valid drive ID"));
+    const std::optional<Volume> volume = VolumeOfDrive(upper);
+    if (!volume || !volume->ready)
+        return false;
+    struct statvfs vfs;
+    return ::statvfs(QFile::encodeName(volume->rootPath).constData(), &vfs) == 0;
+}
+
+bool PathDriveReady(const QString& path)
+{
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 128)
+        return DriveReady(path[0]);
+    return true;
+}
+
+TDriveType DriveTypeOf(QChar letter)
+{
+    const std::optional<Volume> volume = VolumeOfDrive(letter.toUpper());
+    return volume ? DriveTypeOfVolume(*volume) : TDriveType::dtNoRootDir;
+}

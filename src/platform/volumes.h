@@ -1,0 +1,40 @@
+#pragma once
+// Drive letters on Linux. A "drive" is a mounted volume other than the
+// system's pseudo file systems: "C" is the root file system, the letters D to
+// Z name the other real volumes in mount-point order, and "A" and "B" are never
+// ready (no floppy drives). Tests replace the volume list.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct Volume {
+    QString rootPath;       // mount point
+    QString fileSystemType; // "ext4", "nfs4", "iso9660", ...
+    QString device;         // "/dev/sda1", "server:/share", ...
+    bool ready = true;
+    bool removable = false;
+};
+
+// Windows drive types, by their Windows values.
+enum class TDriveType {
+    dtUnknown = 0,
+    dtNoRootDir = 1,
+    dtRemovable = 2,
+    dtFixed = 3,
+    dtRemote = 4,
+    dtCDROM = 5,
+    dtRAMDisk = 6,
+};
+
+// The real mounted volumes, root first, the others in mount-point order.
+QList<Volume> SystemVolumes();
+
+// The list in use: the system's, or the one a test installed.
+QList<Volume> CurrentVolumes();
+void SetVolumesForTesting(std::optional<QList<Volume>> volumes);
+
+// The volume a drive letter ("C".."Z", upper case) names, if any.
+std::optional<Volume> VolumeOfDrive(QChar upperLetter);
+
+TDriveType DriveTypeOfVolume(const Volume& volume);

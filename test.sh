@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the test configuration (AddressSanitizer + UBSan) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure-deps.sh --test
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null
+cmake --build build/test
+
+# Every run gets fresh per-user folders, so no state survives from an earlier run.
+run_root=$(mktemp -d "${TMPDIR:-/tmp}/zentrimo-test.XXXXXX")
+trap 'rm -rf "$run_root"' EXIT
+mkdir -p "$run_root"/{config,data,cache,runtime}
+chmod 700 "$run_root/runtime"
+export XDG_CONFIG_HOME="$run_root/config" XDG_DATA_HOME="$run_root/data"
+export XDG_CACHE_HOME="$run_root/cache" XDG_RUNTIME_DIR="$run_root/runtime"
+export QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
+
+supp="$PWD/tests/sanitizer"
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+
+cd build/test
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,22 @@
+#pragma once
+// Readable GoogleTest output for Qt values.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << "bytes[" << b.toHex(' ').toStdString() << ']';
+}
+
+inline void PrintTo(const QDate& d, std::ostream* os)
+{
+    *os << d.toString(Qt::ISODate).toStdString();
+}

@@ -1,0 +1,29 @@
+#include "scriptedpresenter.h"
+
+ScriptedPresenter::ScriptedPresenter() : previous_(CurrentMessagePresenter())
+{
+    SetMessagePresenter(this);
+}
+
+ScriptedPresenter::~ScriptedPresenter()
+{
+    SetMessagePresenter(previous_);
+}
+
+int ScriptedPresenter::Present(const MessageBoxRequest& request)
+{
+    boxes_ << request;
+    if (!answers_.isEmpty())
+        return answers_.dequeue();
+    if (request.defaultResult != mrNone)
+        return request.defaultResult;
+    return request.buttons.isEmpty() ? mrNone : ModalResultOf(request.buttons.first());
+}
+
+QStringList ScriptedPresenter::Messages() const
+{
+    QStringList messages;
+    for (const MessageBoxRequest& box : boxes_)
+        messages << box.message;
+    return messages;
+}

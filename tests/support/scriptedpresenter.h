@@ -1,0 +1,25 @@
+#pragma once
+// A message presenter for tests: records every box and answers with the
+// results the test queued (or the box's default when the queue is empty).
+
+#include "foundation/messagedialog.h"
+
+#include <QList>
+#include <QQueue>
+
+class ScriptedPresenter : public MessagePresenter {
+public:
+    ScriptedPresenter();
+    ~ScriptedPresenter() override;
+
+    void Answer(int modalResult) { answers_.enqueue(modalResult); }
+    int Present(const MessageBoxRequest& request) override;
+
+    const QList<MessageBoxRequest>& Boxes() const { return boxes_; }
+    QStringList Messages() const;
+
+private:
+    MessagePresenter* previous_;
+    QQueue<int> answers_;
+    QList<MessageBoxRequest> boxes_;
+};

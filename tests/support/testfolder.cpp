@@ -1,0 +1,46 @@
+#include "testfolder.h"
+
+#include "foundation/datafiles.h"
+#include "platform/pathcase.h"
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+TestFolder::TestFolder()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    QDir().mkpath(ProgramFolder());
+    QDir().mkpath(PathOf(QStringLiteral("config/QEL")));
+    SetDataPathFolder(ProgramFolder());
+    Registry::SetFolder(PathOf(QStringLiteral("config/QEL")));
+    ClearPathCaseCache();
+}
+
+TestFolder::~TestFolder()
+{
+    SetDataPathFolder(QString());
+    Registry::SetFolder(QString());
+    ClearPathCaseCache();
+}
+
+QString TestFolder::WriteFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString path = PathOf(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write a test file");
+    return path;
+}
+
+QByteArray TestFolder::ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

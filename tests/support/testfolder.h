@@ -1,0 +1,25 @@
+#pragma once
+// Each test works in a folder of its own: the program folder (DataPath) and
+// the settings store point into it for the test's lifetime.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+
+    QString Path() const { return dir_.path(); }
+    // <folder>/<relative>; "program" holds the program folder.
+    QString PathOf(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
+    QString ProgramFolder() const { return PathOf(QStringLiteral("program")); }
+
+    // Writes bytes to a file below the folder, creating its folders.
+    QString WriteFile(const QString& relative, const QByteArray& bytes) const;
+    static QByteArray ReadFile(const QString& path);
+
+private:
+    QTemporaryDir dir_;
+};
