@@ -61,3 +61,9 @@ class EWriteError : public EFilerError {
 class ERegistryException : public Exception {
     using Exception::Exception;
 };
+
+// A call of an operation that a class leaves to its descendants.
+class EAbstractError : public Exception {
+public:
+    EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
+};

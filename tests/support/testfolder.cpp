@@ -27,6 +27,22 @@ TestFolder::~TestFolder()
     ClearPathCaseCache();
 }
 
+void TestFolder::CopySampleData() const
+{
+    const QDir sample(QStringLiteral(ZENTRIMO_SAMPLE_DIR));
+    const QStringList names = {QStringLiteral("Veriduri.cry"), QStringLiteral("VeridUri.sts"), QStringLiteral("MARDO.CTY"),
+                               QStringLiteral("MARDO.DAT"), QStringLiteral("CityMinimumWage.txt"),
+                               QStringLiteral("AreaNameUpdates.txt")};
+    for (const QString& name : names) {
+        const QString target = ProgramFolder() + QLatin1Char('/') + name;
+        QFile::remove(target);
+        if (!QFile::copy(sample.filePath(name), target))
+            throw std::runtime_error("the sample data has not been generated");
+        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ClearPathCaseCache();
+}
+
 QString TestFolder::WriteFile(const QString& relative, const QByteArray& bytes) const
 {
     const QString path = PathOf(relative);

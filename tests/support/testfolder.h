@@ -16,6 +16,9 @@ public:
     QString PathOf(const QString& relative) const { return dir_.path() + QLatin1Char('/') + relative; }
     QString ProgramFolder() const { return PathOf(QStringLiteral("program")); }
 
+    // Copies the generated sample area data into the program folder.
+    void CopySampleData() const;
+
     // Writes bytes to a file below the folder, creating its folders.
     QString WriteFile(const QString& relative, const QByteArray& bytes) const;
     static QByteArray ReadFile(const QString& path);

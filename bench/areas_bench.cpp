@@ -1,0 +1,84 @@
+// Loading the area database and looking areas up, over the sample data.
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "foundation/datafiles.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+const QStringList kAreaFiles = {QStringLiteral("Veriduri.cry"), QStringLiteral("VeridUri.sts"), QStringLiteral("MARDO.CTY"),
+                                QStringLiteral("MARDO.DAT")};
+
+// A copy of the sample data, so that freeing a database may write its
+// countries file back without touching the build's program folder.
+void UseSampleFolder()
+{
+    static QTemporaryDir copy;
+    static const bool copied = [] {
+        for (const QString& name : kAreaFiles + QStringList{QStringLiteral("CityMinimumWage.txt"), QStringLiteral("AreaNameUpdates.txt")})
+            QFile::copy(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + name, copy.filePath(name));
+        return true;
+    }();
+    (void)copied;
+    SetDataPathFolder(copy.path());
+}
+
+// The floor: reading the four files' bytes and nothing else.
+void BM_ReadAreaFileBytes(benchmark::State& state)
+{
+    UseSampleFolder();
+    for (auto _ : state) {
+        int64_t total = 0;
+        for (const QString& name : kAreaFiles) {
+            QFile file(DataPath(name));
+            file.open(QIODevice::ReadOnly);
+            total += file.readAll().size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadAreaFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAreaDatabase(benchmark::State& state)
+{
+    UseSampleFolder();
+    for (auto _ : state) {
+        auto data = std::make_unique<TMardoData>();
+        data->SetVData();
+        benchmark::DoNotOptimize(data->cities->Count());
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAreaDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_FindCity(benchmark::State& state)
+{
+    UseSampleFolder();
+    static TMardoData* data = [] {
+        auto* d = new TMardoData;
+        d->SetVData();
+        return d;
+    }();
+    const bool exact = state.range(0) != 0;
+    std::mt19937 random(7);
+    const int count = data->cities->VCount();
+    for (auto _ : state) {
+        const QString full = data->cities->VFullAreaName(int(random() % count), false);
+        const QString key = exact ? full : full.left(4).toLower();
+        int found = -1;
+        benchmark::DoNotOptimize(data->cities->Find_Alt(key, exact, !exact, found));
+    }
+}
+BENCHMARK(BM_FindCity)->Arg(1)->Arg(0)->ArgName("exact")->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

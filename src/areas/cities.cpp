@@ -1,0 +1,333 @@
+#include "cities.h"
+
+#include "areatextfiles.h"
+#include "arearecordio.h"
+#include "cityfile.h"
+#include "counties.h"
+#include "countries.h"
+#include "mardodata.h"
+#include "states.h"
+
+#include "foundation/datafiles.h"
+#include "foundation/myfilestream.h"
+#include "foundation/textformat.h"
+
+#include <algorithm>
+
+const QString kCitiesFileName = QStringLiteral("MARDO.DAT");
+const QString kCityMinimumWageFileName = QStringLiteral("CityMinimumWage.txt");
+
+namespace {
+
+QString CutBeforeComma(const QString& name)
+{
+    const qsizetype comma = name.indexOf(QLatin1Char(','));
+    return comma < 0 ? name : name.left(comma);
+}
+
+} // namespace
+
+TCities::TCities(TMardoData* pOwner, bool readCityFile) : TArea(int(sizeof(TCityDataRec)), pOwner)
+{
+    FTypeName = QStringLiteral("City");
+    FTypeNamePlural = QStringLiteral("Cities");
+    if (readCityFile)
+        ReadCityFile();
+    CityMinWages = MinimumWageTable(LoadTextLines(DataPath(kCityMinimumWageFileName)));
+}
+
+void TCities::ReadCityFile()
+{
+    QByteArray bytes;
+    {
+        TMyFileStream stream(DataPath(kCitiesFileName), fmOpenRead | fmShareDenyNone);
+        bytes.resize(stream.Size());
+        stream.ReadBuffer(bytes.data(), bytes.size());
+    }
+    ScrambleCityBytes(bytes);
+    const std::vector<TCityFileRecord> stored = ParseCityRecords(bytes);
+
+    const TCountries& countries = *owner->countries;
+    const struct {
+        const char* name;
+        int countryIdx;
+        TCityDataRec* copy;
+    } nationals[] = {
+        {"Canada Average", countries.CanIdx, &CanNatCity},
+        {"United States Average", countries.USIdx, &UsNatCity},
+        {"United Kingdom Average", countries.UKIdx, &UKNatCity},
+        {"France Average", countries.FranceIdx, &FranceNatCity},
+    };
+    std::vector<TCityDataRec> records;
+    records.reserve(stored.size());
+    for (const TCityFileRecord& one : stored) {
+        records.push_back(CityDataFromFileRecord(one));
+        const TCityDataRec& rec = records.back();
+        const QString name = rec.city.Text();
+        for (const auto& national : nationals)
+            if (name == QLatin1String(national.name) && rec.cntryIdx == national.countryIdx)
+                *national.copy = rec;
+    }
+    for (const auto& national : nationals)
+        if (national.copy->city.IsEmpty())
+            throw ELoadMardoError(kDatabaseDamagedMessage);
+
+    for (const TCityDataRec& rec : records) {
+        TCityDataRec* added = Rec(data.AddRec(&rec));
+        const QString name = added->city.Text();
+        const qsizetype hyphen = name.indexOf(QLatin1Char('-'));
+        if (hyphen >= 0) {
+            QString suburb = name.mid(hyphen + 1).left(60);
+            AddParentAreaStr(added, false, suburb);
+            TSuburbRec entry;
+            entry.name.Assign(suburb.left(60));
+            entry.city = added;
+            SuburbData.Add(entry);
+        }
+        if (added->countyIdx == kNationalAverageCounty)
+            NationalData.push_back(added);
+    }
+    SuburbData.Sort([](const void* a, const void* b) {
+        return CompareKey(static_cast<const TSuburbRec*>(a)->name.Text())
+            .compare(CompareKey(static_cast<const TSuburbRec*>(b)->name.Text()));
+    });
+    std::stable_sort(NationalData.begin(), NationalData.end(),
+                     [](const TCityDataRec* a, const TCityDataRec* b) { return a->cntryIdx < b->cntryIdx; });
+}
+
+bool TCities::HasArea(int id, const TArea&, int areaIdx) const
+{
+    return id == areaIdx;
+}
+
+QString TCities::GetAreaName(int i) const
+{
+    return Rec(i)->city.Text();
+}
+
+QString TCities::FullAreaName(int i, bool caps) const
+{
+    return FullAreaNamePtr(Rec(i), caps);
+}
+
+int TCities::GetCountryIdx(int i) const
+{
+    return Rec(i)->cntryIdx;
+}
+
+int TCities::GetStateIdx(int i) const
+{
+    return Rec(i)->stateIdx;
+}
+
+int TCities::GetCountyIdx(int i) const
+{
+    return Rec(i)->countyIdx;
+}
+
+bool TCities::Find_Alt(const QString& name, bool exactMatch, bool closestMatch, int& areaFound)
+{
+    const QString key = CompareKey(name);
+    if (Find(key, exactMatch, closestMatch, areaFound))
+        return true;
+    const int suburb = PrefixSearch(key, 0, SuburbData.Count() - 1,
+                                    [this](int i) { return CompareKey(SuburbData.Rec(i)->name.Text()); }, exactMatch,
+                                    closestMatch);
+    if (suburb >= 0)
+        return Find(FullAreaNamePtr(SuburbData.Rec(suburb)->city, true), true, false, areaFound);
+    areaFound = -1;
+    return false;
+}
+
+void TCities::GetDataRec(int i, TCityDataRec& rec) const
+{
+    if (i >= 0 && i < Count())
+        rec = *Rec(i);
+}
+
+QString TCities::FullAreaNamePtr(const TCityDataRec* p, bool caps) const
+{
+    QString name = CutBeforeComma(p->city.Text());
+    if (!name.isEmpty())
+        AddParentAreaStr(p, false, name);
+    return caps ? UpperCaseAscii(name) : name;
+}
+
+QString TCities::ParentAreaStr(const TCityDataRec* p, bool abrev) const
+{
+    if (p->userDef)
+        return abrev ? QStringLiteral("USER DEF") : QStringLiteral("User-Defined");
+    if (p->countyIdx == kNationalAverageCounty)
+        return {};
+    if (p->countyIdx > kHighestCountyIndex || p->stateIdx == -1 || ForeignCity(*p)) {
+        if (abrev && CountryId(*p) == kUnitedStatesId)
+            return QStringLiteral("U.S.");
+        return owner->countries->GetDataRec(p->cntryIdx).name.Text();
+    }
+    const TStateDataRec state = owner->states->GetDataRec(p->stateIdx);
+    return abrev ? state.abrev.Text() : state.name.Text();
+}
+
+void TCities::AddParentAreaStr(const TCityDataRec* p, bool abrev, QString& result) const
+{
+    const QString parent = ParentAreaStr(p, abrev);
+    if (!parent.isEmpty())
+        result += QStringLiteral(", ") + parent;
+}
+
+int TCities::CountryId(const TCityDataRec& city) const
+{
+    return owner->countries->GetDataRec(city.cntryIdx).id;
+}
+
+bool TCities::ForeignCity(const TCityDataRec& city) const
+{
+    const int id = CountryId(city);
+    return id != kUnitedStatesId && id != kCanadaId;
+}
+
+bool TCities::CanadianCity(const TCityDataRec& city) const
+{
+    return CountryId(city) == kCanadaId;
+}
+
+bool TCities::HasCities(const TArea& Area, int AreaId) const
+{
+    for (int i : VData)
+        if (Area.HasArea(AreaId, *this, i))
+            return true;
+    return false;
+}
+
+bool TCities::HiddenByList(int i) const
+{
+    // Compared on the upper-cased name, so "United States Average" is hidden too.
+    return FIgnoreAverages && UpperCaseAscii(Rec(i)->city.Text()).contains(QLatin1String("AVERAGE"));
+}
+
+void TCities::IgnoreAverages(bool TrueOrFalse)
+{
+    FIgnoreAverages = TrueOrFalse;
+    SetVData();
+}
+
+void TCities::SetNatIdxs()
+{
+    // The closest match of a hidden name is some other city: only the
+    // national average itself counts.
+    const auto natIdx = [this](const QString& name) {
+        int found = -1;
+        Find(name, false, true, found);
+        if (found >= 0 && CompareKey(FullAreaName(found, true)) != CompareKey(name))
+            found = -1;
+        return found;
+    };
+    UsNatCityIdx = natIdx(QStringLiteral("United States Average"));
+    CanNatCityIdx = natIdx(QStringLiteral("Canada Average"));
+}
+
+int TCities::NatAveIdx(const TCityDataRec& city) const
+{
+    return BinarySearchByIndex(0, int(NationalData.size()) - 1,
+                               [&](int i) { return int(NationalData[size_t(i)]->cntryIdx) - int(city.cntryIdx); }, false);
+}
+
+TCityDataRec TCities::NatAveRec(const TCityDataRec& city) const
+{
+    const int i = NatAveIdx(city);
+    return i < 0 ? TCityDataRec{} : *NationalData[size_t(i)];
+}
+
+TCityDataRec TCities::GetDefaultDestCity(int CntryIdx, int CountyIdx) const
+{
+    if (CountyIdx != kNationalAverageCounty)
+        for (int i = 0; i < Count(); ++i)
+            if (Rec(i)->cntryIdx == CntryIdx && Rec(i)->countyIdx == kNationalAverageCounty)
+                return *Rec(i);
+    for (int i = 0; i < Count(); ++i) {
+        if (Rec(i)->cntryIdx != CntryIdx)
+            continue;
+        TCityDataRec first = *Rec(i);
+        first.city.Assign(FullAreaName(i, false).left(60));
+        return first;
+    }
+    return UsNatCity;
+}
+
+double TCities::MinimumWage(int CityCode, int StateIdx, int CountryIdx) const
+{
+    QString wage;
+    if (FindMinimumWage(CityMinWages, QString::number(CityCode), wage))
+        return LenientStrToFloat(wage) * 2080;
+    return owner->states->MinimumWage(StateIdx, CountryIdx);
+}
+
+QString TCities::StateCountyCode(int i) const
+{
+    const TCityDataRec* city = Rec(i);
+    const int stateCode = owner->states->GetDataRec(city->stateIdx).code;
+    const int countyCode = owner->counties->GetDataRec(city->countyIdx).code;
+    return IntToText(2, true, false, stateCode) + IntToText(4, true, false, countyCode);
+}
+
+std::vector<std::pair<QString, TCityDataRec*>> TCities::FillQelNumList() const
+{
+    std::vector<std::pair<QString, TCityDataRec*>> list;
+    list.reserve(size_t(Count()));
+    for (int i = 0; i < Count(); ++i)
+        list.emplace_back(QString::number(Rec(i)->cityCode), Rec(i));
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return list;
+}
+
+int TCities::FindQelNum(int QelNum) const
+{
+    for (int i : VData)
+        if (Rec(i)->cityCode == QelNum)
+            return i;
+    return -1;
+}
+
+int TCities::AddNewAverage(const TCityDataRec& rec)
+{
+    int p = -1;
+    Find(rec.city.Text(), false, true, p);
+    if (p < 0)
+        p = 0;
+    const QString key = rec.city.Text() + QStringLiteral(", User-Defined");
+    const auto compareAt = [&](int i) { return QString::compare(CompareKey(FullAreaName(i, true)), key, Qt::CaseInsensitive); };
+    while (p > 0 && compareAt(p) > 0)
+        --p;
+    while (p < Count() && compareAt(p) < 0)
+        ++p;
+    data.InsertRec(&rec, p);
+    SetVData();
+    SetNatIdxs();
+    return p;
+}
+
+void TCities::Delete(const QString& name)
+{
+    int found = -1;
+    if (Find(name, true, false, found))
+        data.DeleteRec(found);
+    SetVData();
+    SetNatIdxs();
+}
+
+void TCities::Update(const QString& name, const TCityDataRec& rec)
+{
+    int found = -1;
+    if (Find(name, true, false, found))
+        data.PutRec(&rec, found);
+}
+
+double CanadaDefaultMinimumWage()
+{
+    return MardoData->states->MinimumWage(MardoData->states->CanStateIdx, MardoData->countries->CanIdx);
+}
+
+double USDefaultMinimumWage()
+{
+    return MardoData->states->MinimumWage(MardoData->states->USStateIdx, MardoData->countries->USIdx);
+}

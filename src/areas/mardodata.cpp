@@ -1,0 +1,70 @@
+#include "mardodata.h"
+
+#include "areatextfiles.h"
+#include "cities.h"
+#include "counties.h"
+#include "countries.h"
+#include "states.h"
+#include "useraves.h"
+
+#include "foundation/datafiles.h"
+
+TMardoData* MardoData = nullptr;
+const QString kAreaNameUpdatesFileName = QStringLiteral("AreaNameUpdates.txt");
+
+namespace {
+bool databaseLoaded = false;
+}
+
+bool DatabaseLoaded()
+{
+    return databaseLoaded;
+}
+
+TMardoData::TMardoData()
+{
+    databaseLoaded = false;
+    countries = std::make_unique<TCountries>(this);
+    states = std::make_unique<TStates>(this);
+    counties = std::make_unique<TCounties>(this);
+    cities = std::make_unique<TCities>(this);
+    {
+        const QStringList lines = LoadTextLines(DataPath(kAreaNameUpdatesFileName));
+        cities->LoadAreaNameUpdates(lines, QString());
+        counties->LoadAreaNameUpdates(lines, QStringLiteral("(counties)"));
+    }
+    userAves = std::make_unique<TUserAves>(this);
+    databaseLoaded = true;
+}
+
+TMardoData::~TMardoData()
+{
+    userAves.reset();
+    cities.reset();
+    counties.reset();
+    states.reset();
+    if (databaseLoaded && countries)
+        countries->SaveCountryData();
+    databaseLoaded = false;
+    countries.reset();
+}
+
+void TMardoData::SetVDataFilter(TVDataFilter Value)
+{
+    FVDataFilter = Value;
+    SetVData();
+}
+
+void TMardoData::SetVData()
+{
+    countries->SetVData();
+    states->SetVData();
+    counties->SetVData();
+    cities->SetVData();
+    userAves->SetVData();
+}
+
+bool TMardoData::IsCanada(int stateIdx) const
+{
+    return stateIdx != -1 && states->GetDataRec(stateIdx).canada;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Builds the sample area data set from the public place data in data/geo:
+// real countries, states, counties and cities with synthetic salary and
+// cost-of-living figures (deterministic, plausible, and not statistics).
+
+#include "layoutwriters.h"
+
+#include <QStringList>
+
+namespace mkdata {
+
+struct SampleData {
+    QString dataDate;
+    std::vector<Country> countries;
+    std::vector<State> states;
+    std::vector<County> counties;
+    std::vector<City> cities;
+    QStringList minimumWageLines;
+    QStringList nameUpdateLines;
+};
+
+SampleData BuildSample(const QString& csvFolder);
+void WriteSample(const SampleData& data, const QString& outFolder);
+
+// The order of the area files: upper case (a to z only) after the accented
+// letters are replaced by plain ones.
+QString SortKey(const QString& fullName);
+
+} // namespace mkdata
