@@ -3,6 +3,11 @@
 #include "unitinit.h"
 #include "zentrimo_version.h"
 
+#include "areas/cities.h"
+#include "areas/counties.h"
+#include "areas/countries.h"
+#include "areas/mardodata.h"
+#include "areas/states.h"
 #include "foundation/datafiles.h"
 #include "platform/registry.h"
 #include "platform/volumes.h"
@@ -41,7 +46,16 @@ void ReportWhatIsThere(QTextStream& out)
             << DriveTypeName(DriveTypeOf(QLatin1Char(letter))) << (DriveReady(QLatin1Char(letter)) ? "" : ", not ready")
             << ")\n";
     }
-    out << "The area database and the main window are not built yet.\n";
+    try {
+        TMardoData data;
+        data.SetVData();
+        out << "Area data as of " << data.countries->DataFileDate.Text() << ": " << data.countries->Count()
+            << " countries, " << data.states->Count() << " states and provinces, " << data.counties->Count()
+            << " counties, " << data.cities->Count() << " cities and averages\n";
+    } catch (const Exception& e) {
+        out << "The area database cannot be loaded: " << e.Message() << '\n';
+    }
+    out << "The main window is not built yet.\n";
 }
 
 } // namespace
