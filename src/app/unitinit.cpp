@@ -1,5 +1,7 @@
 #include "unitinit.h"
 
+#include "areas/settingshub.h"
+
 // The order below is the order in which the units' settings procedures must
 // run: the personal report header, the two-city screen, the main window for
 // loading; the personal report header, the prevailing wage screen, the
@@ -8,8 +10,10 @@
 
 void InitializeUnits()
 {
+    InitializeMardoDataUnit();
 }
 
 void FinalizeUnits()
 {
+    FinalizeMardoDataUnit();
 }

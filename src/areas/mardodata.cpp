@@ -8,6 +8,7 @@
 #include "useraves.h"
 
 #include "foundation/datafiles.h"
+#include "foundation/messagedialog.h"
 
 TMardoData* MardoData = nullptr;
 const QString kAreaNameUpdatesFileName = QStringLiteral("AreaNameUpdates.txt");
@@ -67,4 +68,26 @@ void TMardoData::SetVData()
 bool TMardoData::IsCanada(int stateIdx) const
 {
     return stateIdx != -1 && states->GetDataRec(stateIdx).canada;
+}
+
+namespace {
+
+QString CountyLine(const TMardoData& data, const TCityDataRec& city)
+{
+    const QString name = city.city.Text();
+    if (city.userDef)
+        return name + QStringLiteral(" is a User-Defined Average.");
+    QString county = data.counties->GetDataRec(city.countyIdx).name.Text();
+    county.remove(QStringLiteral(" COUNTY"));
+    return name + QStringLiteral(" is in the county of ") + county + QLatin1Char('.');
+}
+
+} // namespace
+
+void TMardoData::CountyNames(const TCityDataRec& BaseCity, const TCityDataRec& DestCity) const
+{
+    QString text = CountyLine(*this, BaseCity);
+    if (!DestCity.city.IsEmpty())
+        text += QStringLiteral("\r\n\r\n") + CountyLine(*this, DestCity);
+    MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }

@@ -4,6 +4,8 @@
 
 #include "area.h"
 
+#include "arearecords.h"
+
 #include <memory>
 
 class TCountries;
@@ -26,6 +28,8 @@ public:
     void SetVDataFilter(TVDataFilter Value);
     void SetVData();
     bool IsCanada(int stateIdx) const;
+    // Shows which county each city is in (a user-defined average has none).
+    void CountyNames(const TCityDataRec& BaseCity, const TCityDataRec& DestCity) const;
 
     std::unique_ptr<TCities> cities;
     std::unique_ptr<TCounties> counties;

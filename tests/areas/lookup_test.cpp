@@ -264,7 +264,7 @@ TEST_F(FixtureLookups, NationalAveragesAndDefaults)
 
 TEST_F(FixtureLookups, AveragesInsertAtTheirNamesPlace)
 {
-    TUserAves& aves = *data->userAves;
+    TCities& aves = *data->userAves;
     const auto average = [&](const char* name) {
         TCityDataRec rec = *data->cities->Rec(fx::Boston);
         rec.city.Assign(QString::fromLatin1(name));

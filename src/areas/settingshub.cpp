@@ -1,0 +1,125 @@
+#include "settingshub.h"
+
+#include "cities.h"
+#include "mardodata.h"
+#include "useraves.h"
+
+#include "foundation/activityrecorder.h"
+
+#include <memory>
+
+TCityDataRec BaseCityRec{};
+TCityDataRec DestCityRec{};
+Registry* SettingsRegistry = nullptr;
+const QString MethodologyFileName = QStringLiteral("ZDMethodUS.pdf");
+
+namespace {
+
+std::unique_ptr<std::vector<TSettingsLoadProc>> loadProcs;
+std::unique_ptr<std::vector<TSettingsSaveFunc>> saveFuncs;
+std::unique_ptr<TActivityRecorder> recorder;
+
+const QString kErrorReadingRegistry = QStringLiteral("Error reading system registry.");
+
+// Opens the program's key for the time the procedures run.
+class OpenSettingsKey {
+public:
+    explicit OpenSettingsKey(const QString& key) : registry_(std::make_unique<Registry>())
+    {
+        if (!registry_->OpenKey(key, true))
+            throw Exception(kErrorReadingRegistry);
+        SettingsRegistry = registry_.get();
+    }
+    ~OpenSettingsKey() { SettingsRegistry = nullptr; }
+
+private:
+    std::unique_ptr<Registry> registry_;
+};
+
+TCityDataRec WithFullName(const TCityDataRec& city)
+{
+    TCityDataRec named = city;
+    named.city.Assign(MardoData->cities->FullAreaNamePtr(&city, false).left(60));
+    return named;
+}
+
+} // namespace
+
+void InitializeMardoDataUnit()
+{
+    loadProcs = std::make_unique<std::vector<TSettingsLoadProc>>();
+    saveFuncs = std::make_unique<std::vector<TSettingsSaveFunc>>();
+    recorder = MakeActivityRecorder();
+    ActivityRecorder = recorder.get();
+}
+
+void FinalizeMardoDataUnit()
+{
+    ActivityRecorder = nullptr;
+    recorder.reset();
+    loadProcs.reset();
+    saveFuncs.reset();
+}
+
+void RegisterSettingsLoadProc(TSettingsLoadProc proc)
+{
+    loadProcs->push_back(std::move(proc));
+}
+
+void RegisterSettingsSaveFunc(TSettingsSaveFunc func)
+{
+    saveFuncs->push_back(std::move(func));
+}
+
+int SettingsLoadProcCount()
+{
+    return loadProcs ? int(loadProcs->size()) : 0;
+}
+
+int SettingsSaveFuncCount()
+{
+    return saveFuncs ? int(saveFuncs->size()) : 0;
+}
+
+void LoadSettings()
+{
+    BaseCityRec = WithFullName(MardoData->cities->UsNatCity);
+    DestCityRec = WithFullName(MardoData->cities->CanNatCity);
+    OpenSettingsKey key(QStringLiteral("software\\QEL\\Mardo"));
+    if (loadProcs)
+        for (const TSettingsLoadProc& proc : *loadProcs)
+            proc();
+}
+
+bool SaveSettings()
+{
+    OpenSettingsKey key(QStringLiteral("software\\QEL\\MARDO"));
+    if (saveFuncs)
+        for (const TSettingsSaveFunc& func : *saveFuncs)
+            if (!func())
+                return false;
+    return true;
+}
+
+void StartAreaDatabase()
+{
+    auto data = std::make_unique<TMardoData>();
+    MardoData = data.get();
+    try {
+        data->SetVData();
+        data->userAves->LoadData();
+        data->SetVData();
+        data->cities->SetNatIdxs();
+        LoadSettings();
+    } catch (...) {
+        MardoData = nullptr;
+        throw;
+    }
+    data.release();
+}
+
+void CloseAreaDatabase()
+{
+    delete MardoData;
+    MardoData = nullptr;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The program's settings hub and its shared city records. Units that keep
+// settings under "software\QEL\Mardo" register a load procedure, a save
+// function or both; the main window runs the load procedures once the area
+// database exists and the save functions, in registration order, when it is
+// about to close.
+
+#include "arearecords.h"
+
+#include "platform/registry.h"
+
+#include <functional>
+#include <vector>
+
+using TSettingsLoadProc = std::function<void()>;
+// True: saved, go on with the next one.
+using TSettingsSaveFunc = std::function<bool()>;
+
+// The current base and destination cities every screen reads and updates.
+extern TCityDataRec BaseCityRec;
+extern TCityDataRec DestCityRec;
+
+// Open only while the registered procedures run.
+extern Registry* SettingsRegistry;
+
+// The methodology document that screens print and attach.
+extern const QString MethodologyFileName;
+
+// The area database unit: its initialization creates the two lists, clears
+// the database-loaded flag and creates the usage-activity recorder; its
+// finalization frees them.
+void InitializeMardoDataUnit();
+void FinalizeMardoDataUnit();
+
+void RegisterSettingsLoadProc(TSettingsLoadProc proc);
+void RegisterSettingsSaveFunc(TSettingsSaveFunc func);
+int SettingsLoadProcCount();
+int SettingsSaveFuncCount();
+
+// Sets the default base (the U.S. average) and destination (the Canadian
+// average) and runs the load procedures. "Error reading system registry."
+// when the program's key can be neither opened nor created.
+void LoadSettings();
+// Runs the save functions until one returns false; the result is true when
+// all returned true.
+bool SaveSettings();
+
+// The area database's start at program start: created, its averages
+// loaded, the national indexes set and the settings loaded. A failure frees
+// what was made and passes on.
+void StartAreaDatabase();
+// Frees the area database (its countries file is written back).
+void CloseAreaDatabase();

@@ -1,0 +1,33 @@
+#pragma once
+// What screens post their usage facts to. The posting recorder, which sends
+// them to the maker's web service from a thread of its own, is one
+// implementation; until it is installed a recorder that does nothing stands
+// in for it.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TActivityRecorder {
+public:
+    virtual ~TActivityRecorder() = default;
+    // Records VarName=Value for Screen (a later value of the same name
+    // replaces the earlier one); FlushBuffer asks for the facts to be sent.
+    virtual void Post(const QString& Screen, const QString& VarName, const QString& Value, bool FlushBuffer) = 0;
+    virtual void FlushBuffer() = 0;
+};
+
+class TSilentActivityRecorder : public TActivityRecorder {
+public:
+    void Post(const QString&, const QString&, const QString&, bool) override {}
+    void FlushBuffer() override {}
+};
+
+// The one recorder; created by the area database unit's initialization.
+extern TActivityRecorder* ActivityRecorder;
+
+// How that initialization makes the recorder: the start-up wiring installs
+// the posting recorder's factory; by default the silent one is made.
+using TActivityRecorderFactory = std::function<std::unique_ptr<TActivityRecorder>()>;
+void SetActivityRecorderFactory(TActivityRecorderFactory factory);
+std::unique_ptr<TActivityRecorder> MakeActivityRecorder();

@@ -1,0 +1,117 @@
+#include "areafixture.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "foundation/activityrecorder.h"
+#include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsHub : public testing::Test {
+protected:
+    SettingsHub()
+    {
+        InitializeMardoDataUnit();
+        AreaFixture().WriteTo(folder);
+    }
+    ~SettingsHub() override
+    {
+        CloseAreaDatabase();
+        FinalizeMardoDataUnit();
+    }
+    TestFolder folder;
+};
+
+TEST_F(SettingsHub, RunsProceduresInRegistrationOrder)
+{
+    QStringList calls;
+    RegisterSettingsLoadProc([&] {
+        calls << QStringLiteral("load header");
+        SettingsRegistry->WriteString(QStringLiteral("Personal File"), QStringLiteral("QEL.PRF"));
+    });
+    RegisterSettingsLoadProc([&] {
+        calls << QStringLiteral("load two-city");
+        EXPECT_EQ(SettingsRegistry->ReadString(QStringLiteral("personal file")), QStringLiteral("QEL.PRF"));
+    });
+    RegisterSettingsSaveFunc([&] { calls << QStringLiteral("save header"); return true; });
+    RegisterSettingsSaveFunc([&] { calls << QStringLiteral("save wage"); return true; });
+    RegisterSettingsSaveFunc([&] { calls << QStringLiteral("save table"); return false; });
+    RegisterSettingsSaveFunc([&] { calls << QStringLiteral("save main window"); return true; });
+
+    StartAreaDatabase();
+    EXPECT_EQ(SettingsRegistry, nullptr) << "open only while the procedures run";
+    EXPECT_FALSE(SaveSettings()) << "the first false stops the saves";
+    EXPECT_EQ(calls, QStringList({QStringLiteral("load header"), QStringLiteral("load two-city"), QStringLiteral("save header"),
+                                  QStringLiteral("save wage"), QStringLiteral("save table")}));
+    EXPECT_EQ(SettingsLoadProcCount(), 2);
+    EXPECT_EQ(SettingsSaveFuncCount(), 4);
+}
+
+TEST_F(SettingsHub, NoSaveFunctionsMeansSaved)
+{
+    StartAreaDatabase();
+    EXPECT_TRUE(SaveSettings());
+}
+
+TEST_F(SettingsHub, StartsWithTheNationalAveragesAsBaseAndDestination)
+{
+    BaseCityRec = TCityDataRec{};
+    StartAreaDatabase();
+    EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_EQ(BaseCityRec.cityCode, 14);
+    EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("Canada Average"));
+    EXPECT_EQ(MardoData->cities->UsNatCityIdx, fx::UnitedStatesAverage);
+    EXPECT_TRUE(DatabaseLoaded());
+    EXPECT_NE(ActivityRecorder, nullptr);
+    EXPECT_EQ(MethodologyFileName, QStringLiteral("ZDMethodUS.pdf"));
+}
+
+TEST_F(SettingsHub, AnUnusableRegistryStopsTheStart)
+{
+    folder.WriteFile(QStringLiteral("blocked"), "a file where the settings folder should be");
+    Registry::SetFolder(folder.PathOf(QStringLiteral("blocked/QEL")));
+    try {
+        StartAreaDatabase();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error reading system registry."));
+    }
+    EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(SettingsHub, CountyNamesDescribeBothCities)
+{
+    StartAreaDatabase();
+    const TCities& cities = *MardoData->cities;
+    TCityDataRec inUpperCaseCounty = *cities.Rec(fx::SaintLouis);
+    inUpperCaseCounty.countyIdx = fx::SaintLouisCounty;
+    TCityDataRec average = *cities.Rec(fx::Boston);
+    average.userDef = true;
+    average.city.Assign(QStringLiteral("Bay"));
+    TCityDataRec noCounty = *cities.Rec(fx::London);
+    TCityDataRec none{};
+
+    struct Case {
+        const TCityDataRec& base;
+        const TCityDataRec& dest;
+        QString text;
+    };
+    const Case cases[] = {
+        {*cities.Rec(fx::Boston), inUpperCaseCounty,
+         QStringLiteral("Boston is in the county of Middlesex County.\r\n\r\nSaint Louis is in the county of SAINT LOUIS.")},
+        {average, none, QStringLiteral("Bay is a User-Defined Average.")},
+        {noCounty, average, QStringLiteral("London is in the county of (no county).\r\n\r\nBay is a User-Defined Average.")},
+    };
+    for (const Case& c : cases) {
+        ScriptedPresenter boxes;
+        MardoData->CountyNames(c.base, c.dest);
+        EXPECT_EQ(boxes.Messages(), QStringList({c.text}));
+        EXPECT_EQ(boxes.Boxes().at(0).type, TMsgDlgType::mtInformation);
+    }
+}
+
+} // namespace

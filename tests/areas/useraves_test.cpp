@@ -1,0 +1,478 @@
+#include "areafixture.h"
+
+#include "areas/arearecordio.h"
+#include "areas/cities.h"
+#include "areas/counties.h"
+#include "areas/countries.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "areas/states.h"
+#include "areas/useraves.h"
+#include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRecord = 6550;
+constexpr double kDataDate = 43009; // 10/01/2017
+
+class Averages : public testing::Test {
+protected:
+    Averages()
+    {
+        dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder.PathOf(QStringLiteral("data")).toUtf8());
+        fixture.WriteTo(folder);
+    }
+    ~Averages() override
+    {
+        CloseAreaDatabase();
+        qputenv("XDG_DATA_HOME", dataHome);
+    }
+
+    void Start()
+    {
+        CloseAreaDatabase();
+        StartAreaDatabase();
+    }
+    TUserAves& Aves() { return *MardoData->userAves; }
+    QString UsrPath() const { return folder.ProgramFolder() + QStringLiteral("/VERIDURI.USR"); }
+    QByteArray Usr() const { return TestFolder::ReadFile(UsrPath()); }
+
+    // Areas by full name: group 0 countries, 1 states, 2 counties, 3 cities.
+    TAveAreaLists Areas(std::initializer_list<std::pair<int, const char*>> names)
+    {
+        TAveAreaLists lists;
+        const TArea* groups[] = {MardoData->countries.get(), MardoData->states.get(), MardoData->counties.get(),
+                                 MardoData->cities.get()};
+        for (const auto& [group, name] : names) {
+            int found = kMissingArea;
+            const_cast<TArea*>(groups[group])->Find(QString::fromUtf8(name), true, false, found);
+            lists[size_t(group)].append({QString::fromUtf8(name), found < 0 ? kMissingArea : found});
+        }
+        return lists;
+    }
+    bool Add(const char* name, std::initializer_list<std::pair<int, const char*>> names)
+    {
+        int idx = -1;
+        return Aves().AddNewAverage(QString::fromUtf8(name), Areas(names), idx);
+    }
+    QStringList Names(const TCities& list) const
+    {
+        QStringList names;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Rec(i)->userDef)
+                names << list.Rec(i)->city.Text();
+        return names;
+    }
+    QString RecordName(int index) const
+    {
+        const QByteArray usr = Usr();
+        const int at = 8 + index * kRecord;
+        return QString::fromLatin1(usr.mid(at + 1, uint8_t(usr.at(at))));
+    }
+
+    TestFolder folder;
+    AreaFixture fixture;
+    QByteArray dataHome;
+};
+
+TEST_F(Averages, CreatedSavedAndLoadedAgain)
+{
+    Start();
+    ScriptedPresenter boxes;
+    int idx = -1;
+    ASSERT_TRUE(Aves().AddNewAverage(QStringLiteral("Bay"), Areas({{3, "Boston, Massachusetts"}, {3, "Cambridge, Massachusetts"}}), idx));
+    EXPECT_EQ(idx, 0);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+
+    const TCityDataRec& bay = *Aves().Rec(0);
+    EXPECT_TRUE(bay.userDef);
+    EXPECT_EQ(bay.cntryIdx, fx::UnitedStates);
+    EXPECT_EQ(bay.stateIdx, fx::Massachusetts);
+    EXPECT_EQ(bay.countyIdx, fx::Middlesex);
+    EXPECT_FLOAT_EQ(bay.salEq[slMid].coef, (1.2f + 1.15f) / 2);
+    EXPECT_FLOAT_EQ(bay.colEq[slMid].coef, (1.4f + 1.3f) / 2);
+    EXPECT_EQ(Aves().FullAreaName(0, false), QStringLiteral("Bay, User-Defined"));
+    EXPECT_EQ(Names(*MardoData->cities), QStringList({QStringLiteral("Bay")}));
+
+    // The file: the data date, then the record with its listed areas.
+    const QByteArray usr = Usr();
+    ASSERT_EQ(usr.size(), 8 + kRecord);
+    ByteReader header(usr);
+    EXPECT_EQ(header.F64(), kDataDate);
+    EXPECT_EQ(RecordName(0), QStringLiteral("Bay"));
+    EXPECT_EQ(uint8_t(usr.at(8 + 61)), 2) << "the count of listed areas";
+    const int areas = 8 + 63;
+    for (int separator = 0; separator < 3; ++separator)
+        EXPECT_EQ(usr.at(areas + separator * 61), 0);
+    EXPECT_EQ(usr.mid(areas + 3 * 61, 22), QByteArray("\x15" "Boston, Massachusetts"));
+    EXPECT_TRUE(QFile::exists(folder.PathOf(QStringLiteral("data/Qel Brenmoor/backup/ZD/VERIDURI.USR"))));
+
+    ASSERT_TRUE(Add("Alps", {{0, "France"}}));
+    EXPECT_TRUE(QFile::exists(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK")));
+
+    // Loaded again with the same data date: stored as they are. A marker
+    // in the stored equation shows that nothing was recomputed.
+    QByteArray changed = Usr();
+    changed[8 + 6346 + 68 + 3 * 8 + 3] = char(0x42);
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), changed);
+    const float before = Aves().Rec(0)->salEq[slHigh].coef;
+    Start();
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("Alps"), QStringLiteral("Bay")}));
+    EXPECT_NE(Aves().Rec(1)->salEq[slHigh].coef, before);
+    EXPECT_EQ(Names(*MardoData->cities), QStringList({QStringLiteral("Alps"), QStringLiteral("Bay")}));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(Averages, WhatEachKindOfAreaContributes)
+{
+    Start();
+    ScriptedPresenter boxes;
+    TCityDataRec ave;
+    int cities = 0;
+    // A state gives its state-level record only.
+    ASSERT_TRUE(Aves().CreateAverage(QStringLiteral("S"), Areas({{1, "Massachusetts"}}), ave, cities));
+    EXPECT_EQ(cities, 1);
+    EXPECT_FLOAT_EQ(ave.salEq[slMid].coef, 1.08f);
+    EXPECT_EQ(ave.countyIdx, 9998);
+    // A county gives all its cities; their differing records become -1.
+    ASSERT_TRUE(Aves().CreateAverage(QStringLiteral("C"), Areas({{2, "Middlesex County, Massachusetts"}}), ave, cities));
+    EXPECT_EQ(cities, 3);
+    EXPECT_FLOAT_EQ(ave.salEq[slMid].coef, float((1.2f + 1.15f) + 0.98f) / 3);
+    EXPECT_EQ(ave.stateIdx, fx::Massachusetts);
+    // A country gives every record of the country, its average included.
+    ASSERT_TRUE(Aves().CreateAverage(QStringLiteral("F"), Areas({{0, "France"}}), ave, cities));
+    EXPECT_EQ(cities, 2);
+    EXPECT_EQ(ave.cntryIdx, fx::France);
+    EXPECT_EQ(ave.stateIdx, -1);
+    EXPECT_EQ(ave.countyIdx, -1);
+    // Areas that no longer exist give zero equations and the United States.
+    ASSERT_TRUE(Aves().CreateAverage(QStringLiteral("Gone"), Areas({{3, "Gone City, Missouri"}}), ave, cities));
+    EXPECT_EQ(cities, 0);
+    EXPECT_EQ(ave.cntryIdx, fx::UnitedStates);
+    EXPECT_EQ(ave.salEq[slWage].coef, 0.0f);
+    EXPECT_TRUE(ave.userDef);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(Averages, CreationFailuresAreShown)
+{
+    Start();
+    ASSERT_TRUE(Add("Bay", {{3, "Boston, Massachusetts"}}));
+    // The average sorts before Boston in the city list, so indexes are looked up.
+    const TAveArea boston = Areas({{3, "Boston, Massachusetts"}})[agCities].at(0);
+    TAveAreaLists hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred[agCities].append(boston);
+    TAveAreaLists tooMany = hundred;
+    tooMany[agCities].append(boston);
+
+    int bayIndex = -1;
+    MardoData->cities->Find(QStringLiteral("Bay, User-Defined"), true, false, bayIndex);
+    ASSERT_GE(bayIndex, 0);
+    TAveAreaLists onlyAverages;
+    onlyAverages[agCities].append({QStringLiteral("Bay, User-Defined"), bayIndex});
+
+    struct Case {
+        const char* what;
+        TAveAreaLists areas;
+        QString message;
+    };
+    const Case cases[] = {
+        {"100 areas", hundred, QString()},
+        {"101 areas", tooMany, QStringLiteral("A maximum of 100 areas has been exceeded.")},
+        {"two countries", Areas({{3, "Boston, Massachusetts"}, {3, "Paris, France"}}),
+         QStringLiteral("Averaging areas in more than one country is not allowed.")},
+        {"only averages", onlyAverages,
+         QStringLiteral("User-Defined Averages cannot be included when creating another User-Defined Average.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPresenter boxes;
+        TCityDataRec ave;
+        int cities = 0;
+        EXPECT_EQ(Aves().CreateAverage(QStringLiteral("X"), c.areas, ave, cities), c.message.isEmpty());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.Boxes().isEmpty());
+        } else {
+            EXPECT_EQ(boxes.Messages(), QStringList({c.message + QStringLiteral("\r\n\r\nUnable to create average.")}));
+            EXPECT_EQ(boxes.Boxes().at(0).type, TMsgDlgType::mtError);
+        }
+    }
+}
+
+TEST_F(Averages, DeletedAndRestoredInTheirOldPlace)
+{
+    Start();
+    ScriptedPresenter boxes;
+    ASSERT_TRUE(Add("A", {{3, "Boston, Massachusetts"}}));
+    ASSERT_TRUE(Add("B", {{3, "Cambridge, Massachusetts"}}));
+    ASSERT_TRUE(Add("C", {{3, "Saint Louis, Missouri"}}));
+    const TAveAreaLists bAreas = Areas({{3, "Cambridge, Massachusetts"}});
+
+    ASSERT_TRUE(Aves().Delete(QStringLiteral("B")));
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(Names(*MardoData->cities), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(RecordName(1), QString());
+    ASSERT_EQ(Aves().Deleted.size(), 1);
+    EXPECT_EQ(Aves().Deleted[0].name, QStringLiteral("(DELETED AVERAGE #001)"));
+    EXPECT_EQ(Aves().Deleted[0].fileIdx, 1);
+    EXPECT_EQ(Aves().Deleted[0].count, 1);
+    EXPECT_FALSE(Aves().Delete(QStringLiteral("No Such")));
+
+    ASSERT_TRUE(Aves().Update(QStringLiteral("B"), bAreas, 0));
+    EXPECT_EQ(RecordName(1), QStringLiteral("B"));
+    EXPECT_TRUE(Aves().Deleted.isEmpty());
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+
+    // A new average takes the last free record; a deleted entry whose
+    // record was taken can no longer be restored over it.
+    ASSERT_TRUE(Aves().Delete(QStringLiteral("A")));
+    ASSERT_TRUE(Aves().Delete(QStringLiteral("C")));
+    ASSERT_TRUE(Add("D", {{3, "Toronto, Ontario"}}));
+    EXPECT_EQ(RecordName(2), QStringLiteral("D"));
+    ASSERT_EQ(Aves().Deleted.size(), 1);
+    EXPECT_EQ(Aves().Deleted[0].fileIdx, 0);
+    ASSERT_TRUE(Add("E", {{3, "Paris, France"}}));
+    EXPECT_EQ(RecordName(0), QStringLiteral("E"));
+    EXPECT_TRUE(Aves().Deleted.isEmpty());
+    ASSERT_TRUE(Add("F", {{3, "London, United Kingdom"}}));
+    EXPECT_EQ(RecordName(3), QStringLiteral("F")) << "appended when no record is free";
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+
+    // Deleted entries are found again at the next start.
+    ASSERT_TRUE(Aves().Delete(QStringLiteral("D")));
+    Start();
+    ASSERT_EQ(Aves().Deleted.size(), 1);
+    EXPECT_EQ(Aves().Deleted[0].fileIdx, 2);
+}
+
+TEST_F(Averages, RebuiltWhenTheDataChange)
+{
+    Start();
+    ASSERT_TRUE(Add("Bay", {{3, "Boston, Massachusetts"}}));
+    ASSERT_TRUE(Add("Lost", {{3, "Saint Louis, Missouri"}}));
+    // A new quarter: Boston pays more, Saint Louis is gone.
+    CloseAreaDatabase();
+    QByteArray usr = Usr();
+    usr.replace(0, 8, QByteArray::fromHex("00000000c0dfe440")); // 42750 = 01/15/2017
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), usr);
+    AreaFixture next = fixture;
+    next.cities[fx::Boston].sal.fill(0);
+    next.cities.erase(next.cities.begin() + fx::SaintLouis);
+    next.WriteTo(folder);
+
+    ScriptedPresenter boxes;
+    StartAreaDatabase();
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    ASSERT_EQ(Names(Aves()), QStringList({QStringLiteral("Bay"), QStringLiteral("Lost")}));
+    EXPECT_FLOAT_EQ(Aves().Rec(0)->salEq[slMid].coef, 1.0f);
+    EXPECT_EQ(Aves().Rec(1)->salEq[slMid].coef, 0.0f);
+    EXPECT_EQ(Aves().Rec(1)->cntryIdx, fx::UnitedStates);
+    const QByteArray rebuilt = Usr();
+    ByteReader header(rebuilt);
+    EXPECT_EQ(header.F64(), kDataDate) << "the header takes the current data date";
+}
+
+TEST_F(Averages, RenamedAreasAreUpdatedInTheFile)
+{
+    Start();
+    ASSERT_TRUE(Add("Towns", {{3, "Boston, Massachusetts"}}));
+    CloseAreaDatabase();
+    QByteArray usr = Usr();
+    const int entry = 8 + 63 + 3 * 61;
+    QByteArray oldName = QByteArray("Old Town, Massachusetts");
+    usr.replace(entry, 61, char(oldName.size()) + oldName + QByteArray(60 - oldName.size(), '\0'));
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), usr);
+    Start();
+    EXPECT_EQ(Usr().mid(entry, 22), QByteArray("\x15" "Boston, Massachusetts"));
+}
+
+TEST_F(Averages, ADamagedRecordAsksForRepair)
+{
+    Start();
+    ASSERT_TRUE(Add("A", {{3, "Boston, Massachusetts"}}));
+    ASSERT_TRUE(Add("B", {{3, "Cambridge, Massachusetts"}}));
+    ASSERT_TRUE(Add("C", {{3, "Toronto, Ontario"}}));
+    CloseAreaDatabase();
+    QByteArray usr = Usr();
+    usr[8 + kRecord + 6346 + 1] = 'X'; // B's city record now names "X"
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), usr);
+
+    {
+        ScriptedPresenter boxes;
+        boxes.Answer(mrNo);
+        StartAreaDatabase();
+        ASSERT_EQ(boxes.Boxes().size(), 2);
+        EXPECT_EQ(boxes.Messages().at(0), QStringLiteral("User-Defined Average file (\"VERIDURI.USR\") is damaged. Attempt repair?"));
+        EXPECT_EQ(boxes.Boxes().at(0).buttons, TMsgDlgButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+        EXPECT_EQ(boxes.Messages().at(1), QStringLiteral("Error loading User-Defined Averages.\r\n\r\nDamaged file."));
+        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A")}));
+        EXPECT_EQ(Usr(), usr) << "the file is not changed further";
+    }
+    CloseAreaDatabase();
+    {
+        ScriptedPresenter boxes;
+        boxes.Answer(mrYes);
+        StartAreaDatabase();
+        EXPECT_EQ(boxes.Boxes().size(), 1);
+        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        EXPECT_EQ(Usr().at(8 + kRecord + 6346 + 1), 'B') << "repaired in place";
+    }
+}
+
+// A file of the layout before April 2011, written from its layout table:
+// 6502-byte records of name, count, 103 area names and 156 bytes of an
+// older city record.
+QByteArray OldLayoutFile(const QList<std::pair<QByteArray, QList<QByteArray>>>& records)
+{
+    QByteArray file = QByteArray::fromHex("000000000088e340"); // 40000 = 07/06/2009
+    for (const auto& [name, cities] : records) {
+        QByteArray record = char(name.size()) + name + QByteArray(60 - name.size(), '\0');
+        record += char(cities.size()) + QByteArray(1, '\0');
+        QList<QByteArray> entries = {QByteArray(), QByteArray(), QByteArray()};
+        entries += cities;
+        for (int i = 0; i < 103; ++i) {
+            const QByteArray e = i < entries.size() ? entries[i] : QByteArray();
+            record += char(e.size()) + e + QByteArray(60 - e.size(), '\0');
+        }
+        record += QByteArray(156, '\x7f');
+        file += record;
+    }
+    return file;
+}
+
+TEST_F(Averages, AnOldFileIsConverted)
+{
+    const QByteArray old = OldLayoutFile({{"Mix", {"Boston, Massachusetts", "Old Town, Massachusetts"}},
+                                          {"", {"Cambridge, Massachusetts"}},
+                                          {"Far", {"Toronto, Ontario"}}});
+    ASSERT_EQ(old.size(), 8 + 3 * 6502);
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), old);
+    ScriptedPresenter boxes;
+    Start();
+    EXPECT_TRUE(boxes.Boxes().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("Far"), QStringLiteral("Mix")}));
+    EXPECT_FLOAT_EQ(Aves().Rec(1)->salEq[slMid].coef, 1.2f);
+    const QByteArray usr = Usr();
+    EXPECT_EQ(usr.size(), 8 + 2 * kRecord);
+    EXPECT_EQ(RecordName(0), QStringLiteral("Mix"));
+    EXPECT_EQ(RecordName(1), QStringLiteral("Far"));
+    // The renamed city is stored under its new name.
+    EXPECT_EQ(usr.mid(8 + 63 + 4 * 61, 22), QByteArray("\x15" "Boston, Massachusetts"));
+    const QByteArray kept = TestFolder::ReadFile(folder.ProgramFolder() + QStringLiteral("/VeridUriUsr01-11.bak"));
+    EXPECT_EQ(kept.size(), old.size());
+    EXPECT_FALSE(QFile::exists(folder.ProgramFolder() + QStringLiteral("/VeridUriUsr.@@@")));
+}
+
+TEST_F(Averages, AFailedConversionKeepsTheOldFileUnchangeable)
+{
+    const QByteArray old = OldLayoutFile({{"Mix", {"Boston, Massachusetts"}}});
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), old);
+    QDir().mkpath(folder.ProgramFolder() + QStringLiteral("/VeridUriUsr.@@@/blocked"));
+    ScriptedPresenter boxes;
+    Start();
+    EXPECT_EQ(boxes.Messages(),
+              QStringList({QStringLiteral("Error loading User-Defined Averages.\r\n\r\nUnable to process out-of-date user file.")}));
+    EXPECT_EQ(Usr(), old);
+    // The old layout is never written with the new record size.
+    int idx = -1;
+    EXPECT_FALSE(Aves().AddNewAverage(QStringLiteral("New"), Areas({{3, "Paris, France"}}), idx));
+    EXPECT_TRUE(boxes.Messages().last().endsWith(QStringLiteral("\r\n\r\nError saving Average to disk.")));
+    EXPECT_EQ(Usr(), old);
+    EXPECT_TRUE(Names(Aves()).isEmpty());
+}
+
+TEST_F(Averages, FileFailures)
+{
+    {
+        // No file: no averages and nothing said.
+        ScriptedPresenter boxes;
+        Start();
+        EXPECT_TRUE(boxes.Boxes().isEmpty());
+        EXPECT_EQ(Aves().Count(), 0);
+    }
+    {
+        // A file that exists but cannot be opened is reported.
+        QDir().mkpath(UsrPath());
+        ScriptedPresenter boxes;
+        Start();
+        ASSERT_EQ(boxes.Boxes().size(), 1);
+        EXPECT_TRUE(boxes.Messages().at(0).startsWith(
+            QStringLiteral("Error loading User-Defined Averages.\r\n\r\nError opening file: ") + UsrPath()));
+        QDir(UsrPath()).removeRecursively();
+    }
+    Start();
+    ASSERT_TRUE(Add("A", {{3, "Boston, Massachusetts"}}));
+    ASSERT_TRUE(Add("B", {{3, "Cambridge, Massachusetts"}}));
+    const QByteArray saved = Usr();
+    {
+        // A record cut short: the averages read until then stay.
+        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), saved.left(saved.size() - 100));
+        ScriptedPresenter boxes;
+        Start();
+        EXPECT_EQ(boxes.Messages(), QStringList({QStringLiteral("Error loading User-Defined Averages.\r\n\r\nError reading from the file: ") + UsrPath()}));
+        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A")}));
+        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), saved);
+        Start();
+    }
+    {
+        // A save that fails leaves the file as it was and changes nothing.
+        QFile::remove(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK"));
+        QDir().mkpath(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK/blocked"));
+        ScriptedPresenter boxes;
+        int idx = -1;
+        EXPECT_THROW(Aves().AddNewAverage(QStringLiteral("C"), Areas({{3, "Paris, France"}}), idx), EStreamError);
+        EXPECT_TRUE(boxes.Messages().at(0).endsWith(QStringLiteral("\r\n\r\nError saving Average to disk.")));
+        EXPECT_FALSE(Aves().Delete(QStringLiteral("A")));
+        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+        EXPECT_EQ(Names(*MardoData->cities), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+        EXPECT_EQ(Usr(), saved);
+        QDir(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK")).removeRecursively();
+    }
+    {
+        // A record whose name cannot be read whole is damage.
+        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), saved + QByteArray(30, 'x'));
+        int64_t fileSeek = 0, delSeek = 0;
+        try {
+            Aves().FindOnDisk(QStringLiteral("Z"), fileSeek, delSeek);
+            ADD_FAILURE() << "no exception";
+        } catch (const EUserAveError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("User-defined averages file (\"VERIDURI.USR\") is damaged."));
+        }
+    }
+}
+
+TEST_F(Averages, ListsAndChecksStoredAreas)
+{
+    Start();
+    ASSERT_TRUE(Add("Mix", {{1, "Massachusetts"}, {2, "Middlesex County, Massachusetts"}, {3, "Saint Louis, Missouri"}}));
+    TAveAreaLists lists;
+    bool allFound = false;
+    EXPECT_EQ(Aves().LoadFromDisk(QStringLiteral("Mix, User-Defined"), lists, allFound, true), 3);
+    EXPECT_TRUE(allFound);
+    EXPECT_EQ(lists[agStates].at(0).index, fx::Massachusetts);
+    EXPECT_EQ(lists[agCounties].at(0).index, fx::Middlesex);
+    EXPECT_TRUE(Aves().AllAreasExist(*Aves().Rec(0)));
+    EXPECT_TRUE(Aves().AllAreasExist(*MardoData->cities->Rec(fx::Boston)));
+
+    // Saint Louis disappears from the data.
+    CloseAreaDatabase();
+    AreaFixture next = fixture;
+    next.cities.erase(next.cities.begin() + fx::SaintLouis);
+    next.WriteTo(folder);
+    Start();
+    EXPECT_EQ(Aves().LoadFromDisk(QStringLiteral("MIX"), lists, allFound, true), 3);
+    EXPECT_FALSE(allFound);
+    EXPECT_EQ(lists[agCities].at(0).index, kMissingArea);
+    EXPECT_EQ(lists[agCities].at(0).name, QStringLiteral("Saint Louis, Missouri"));
+    EXPECT_EQ(Aves().LoadFromDisk(QStringLiteral("Mix"), lists, allFound, false), 2);
+    EXPECT_FALSE(Aves().AllAreasExist(*Aves().Rec(0)));
+}
+
+} // namespace
