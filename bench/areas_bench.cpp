@@ -1,6 +1,8 @@
 // Loading the area database and looking areas up, over the sample data.
 
+#include "areas/calculate.h"
 #include "areas/cities.h"
+#include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "foundation/datafiles.h"
 
@@ -78,6 +80,37 @@ void BM_FindCity(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindCity)->Arg(1)->Arg(0)->ArgName("exact")->Unit(benchmark::kMicrosecond);
+
+// Salary and cost of living of every city at all eight levels in one
+// currency (a comparison list of the whole database); per city.
+void BM_CalculateEveryCity(benchmark::State& state)
+{
+    UseSampleFolder();
+    static TMardoData* data = [] {
+        auto* d = new TMardoData;
+        d->SetVData();
+        return d;
+    }();
+    MardoData = data;
+    const TCities& cities = *data->cities;
+    const int currency = data->countries->USIdx;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int level = 0; level < kSalLevelCount; ++level) {
+            Calculator->DefaultLevel = false;
+            int l = level;
+            Calculator->SetBaseCity(cities.UsNatCity, LevelSalaries[level] + 1000.0, currency, l);
+            for (int i = 0; i < cities.Count(); ++i) {
+                sum += Calculator->CitySalary(*cities.Rec(i), currency);
+                sum += Calculator->CityCOL(*cities.Rec(i), currency, false);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * cities.Count());
+    state.counters["cities"] = cities.Count();
+}
+BENCHMARK(BM_CalculateEveryCity)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
