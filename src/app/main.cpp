@@ -9,6 +9,7 @@
 #include "areas/mardodata.h"
 #include "areas/states.h"
 #include "foundation/datafiles.h"
+#include "foundation/singleinstance.h"
 #include "platform/registry.h"
 #include "platform/volumes.h"
 
@@ -65,10 +66,14 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zentrimo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZENTRIMO_VERSION));
+    // A second start hands its request to the running instance and ends.
+    if (!EnforceSingleInstance())
+        return 0;
     InitializeUnits();
     QTextStream out(stdout);
     ReportWhatIsThere(out);
     out.flush();
     FinalizeUnits();
+    ReleaseSingleInstance();
     return 0;
 }

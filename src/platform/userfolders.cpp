@@ -1,6 +1,14 @@
 #include "userfolders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -9,6 +17,26 @@ QString WithSlash(QString folder)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+// Creates Folder with mode 0700 when missing and accepts it only when it is a
+// real folder (not a link) owned by this user that nobody else can enter.
+bool PrivateFolderReady(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+QString UserName()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(::geteuid());
 }
 
 } // namespace
@@ -21,4 +49,12 @@ QString UserAppDataFolder()
 QString UserConfigFolder()
 {
     return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+QString UserTempFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() ? runtime + QStringLiteral("/QEL")
+                                              : QDir::tempPath() + QStringLiteral("/QEL-") + UserName();
+    return PrivateFolderReady(folder) ? folder + QLatin1Char('/') : QString();
 }

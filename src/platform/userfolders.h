@@ -10,3 +10,11 @@ QString UserAppDataFolder();
 // The user's configuration folder: $XDG_CONFIG_HOME (default ~/.config),
 // with a trailing "/". Empty when it cannot be determined.
 QString UserConfigFolder();
+
+// The per-user temporary folder for files shared with the maker's other
+// programs, exports and the single-instance lock: $XDG_RUNTIME_DIR/QEL/ when
+// XDG_RUNTIME_DIR is set, else "QEL-<user>/" under the system temporary
+// folder, created with mode 0700. A folder there that is not a real folder
+// owned by this user with no access for others is refused (empty result),
+// so nothing is ever written where another user could read or replace it.
+QString UserTempFolder();

@@ -1,0 +1,198 @@
+#include "librarylocator.h"
+
+#include "foundation/datafiles.h"
+#include "foundation/drivesearch.h"
+#include "foundation/folderfinder.h"
+#include "foundation/messagedialog.h"
+#include "foundation/systemservices.h"
+#include "foundation/textformat.h"
+#include "platform/pathcase.h"
+#include "platform/registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+const QString PlatformKey = QStringLiteral("software\\QEL\\Platform");
+const QString LocationValue = QStringLiteral("Location");
+const QString LibraryName = QStringLiteral("\"Qel's Duvizazo Raveriv\"");
+// A date file holds one short line; anything longer is no date file.
+constexpr qint64 MaxDateFileSize = 256;
+
+QString WithSlash(QString folder)
+{
+    folder = ToSlashes(folder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString FilePart(const QString& name)
+{
+    const QString path = ToSlashes(name);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+std::optional<QDate> ReadDateFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDateFileSize)
+        return std::nullopt;
+    QString text = QString::fromLatin1(file.readAll()).trimmed();
+    if (text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF"))) // a UTF-8 byte order mark
+        text = text.mid(3).trimmed();
+    try {
+        const QDate date = StrToDateFmt(text, QStringLiteral("mm/dd/yyyy"), QLatin1Char('/'));
+        if (date.isValid())
+            return date;
+    } catch (const Exception&) {
+        // Not a date: the folder holds no usable library.
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> RegistryLocation()
+{
+    try {
+        Registry registry;
+        if (registry.OpenKey(PlatformKey, true) && registry.ValueExists(LocationValue))
+            return registry.ReadString(LocationValue);
+    } catch (const Exception&) {
+        // An unreadable key only means one candidate fewer.
+    }
+    return std::nullopt;
+}
+
+void StoreLocation(const QString& folder)
+{
+    try {
+        Registry registry;
+        if (registry.OpenKey(PlatformKey, true))
+            registry.WriteString(LocationValue, folder);
+    } catch (const Exception&) {
+        // The pick still holds for this run.
+    }
+}
+
+// Every candidate of the search after Folder and the registry, in order.
+QStringList DriveCandidates()
+{
+    QStringList candidates;
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const TDriveType type = DriveTypeOf(QChar(letter));
+        if ((type != TDriveType::dtFixed && type != TDriveType::dtCDROM) || !DriveReady(QChar(letter)))
+            continue;
+        const QString root = WithSlash(VolumeOfDrive(QChar(letter))->rootPath);
+        candidates << root + QStringLiteral("QEL/Platform") << root + QStringLiteral("Program Files/QEL/Platform")
+                   << root;
+    }
+    return candidates;
+}
+
+QString NotFoundMessage(const QString& purpose, const QDate& requiredDate)
+{
+    const QString date = QLocale::c().monthName(requiredDate.month()) + QLatin1Char(' ') +
+                         QString::number(requiredDate.year());
+    QString message =
+        purpose.isEmpty()
+            ? QStringLiteral("Cannot find ") + LibraryName + QStringLiteral(" dated ") + date + QStringLiteral(" or later.")
+            : QStringLiteral("Cannot find ") + LibraryName + QStringLiteral(".\n\nYou must have ") + LibraryName +
+                  QStringLiteral(" dated ") + date +
+                  QStringLiteral(" or later in your DVD drive or installed to your hard disk to ") + purpose;
+    return message + QStringLiteral("\n\nWould you like to download or search manually for ") + LibraryName +
+           QStringLiteral(" data?");
+}
+
+} // namespace
+
+std::optional<QDate> LibraryDataDate(const QString& folder)
+{
+    const QString base = WithSlash(folder);
+    for (const QString& name : {QStringLiteral("PL/DataDate.txt"), QStringLiteral("sub/DataDate.txt")}) {
+        const QString path = ResolveBelow(base, name);
+        if (QFileInfo(path).isFile())
+            return ReadDateFile(path);
+    }
+    return std::nullopt;
+}
+
+bool IsPlatformLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    const QString base = WithSlash(folder);
+    for (int i = 1; i < requiredFiles.size(); ++i) {
+        const QString& name = requiredFiles[i];
+        if (name.isEmpty())
+            continue;
+        if (!PathDriveReady(base))
+            return false;
+        if (!QFileInfo::exists(ResolveBelow(base, name)) &&
+            !QFileInfo::exists(ResolveBelow(base, QStringLiteral("sub/") + FilePart(name))))
+            return false;
+    }
+    const std::optional<QDate> date = LibraryDataDate(base);
+    return date && *date >= requiredDate;
+}
+
+bool TryPlatformLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate,
+                              QString& result)
+{
+    if (!IsPlatformLibraryFolder(folder, requiredFiles, requiredDate))
+        return false;
+    result = WithSlash(folder);
+    return true;
+}
+
+QString ProgramParentFolder()
+{
+    const QString program = DataPath(QString(), true);
+    return WithSlash(QFileInfo(program).path());
+}
+
+bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
+                         QString& folder, const QDate& requiredDate)
+{
+    QStringList candidates;
+    if (tryCurrent)
+        candidates << folder;
+    if (const std::optional<QString> location = RegistryLocation())
+        candidates << *location;
+    candidates << DriveCandidates() << ProgramParentFolder();
+    for (const QString& candidate : candidates)
+        if (TryPlatformLibraryFolder(candidate, requiredFiles, requiredDate, folder))
+            return true;
+
+    if (!askUser)
+        return false;
+    if (MessageDialog(QString(), NotFoundMessage(purpose, requiredDate), TMsgDlgType::mtConfirmation,
+                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
+        return false;
+    return AskPlatformLibraryFolder(requiredFiles, requiredDate, folder);
+}
+
+bool AskPlatformLibraryFolder(const QStringList& requiredFiles, const QDate& requiredDate, QString& folder)
+{
+    QString picked;
+    const auto qualifies = [requiredFiles, requiredDate](const QString& candidate, const QStringList&) {
+        return IsPlatformLibraryFolder(candidate, requiredFiles, requiredDate);
+    };
+    if (FindDirectory(QStringLiteral("Enter folder containing ") + LibraryName, folder, picked, requiredFiles,
+                      QStringLiteral("*.*"), false, qualifies, faReadOnly | faHidden | faArchive,
+                      DownloadAddress()) != mrOk)
+        return false;
+    QString chosen = ToSlashes(picked);
+    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/')))
+        chosen.chop(1);
+    // Only a last folder named "sub" is the disc layout's inner folder; a
+    // folder whose name merely ends in "sub" is a library folder itself.
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0 && chosen.mid(slash + 1).compare(QLatin1String("sub"), Qt::CaseInsensitive) == 0)
+        chosen.truncate(slash);
+    chosen = WithSlash(chosen);
+    StoreLocation(chosen);
+    folder = chosen;
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Starting programs, opening documents and web pages, and context help.
+// Programs start through QProcess with an argument list, never through a
+// shell; documents, folders and web addresses open through the desktop.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QUrl;
+
+// Results of ShellExec, by the values of the Windows shell: above 32 is
+// success.
+enum ShellExecResult : int {
+    seBlankFile = 0,
+    seFileNotFound = 2,
+    seAccessDenied = 5,
+    seNoAssociation = 31,
+    seSucceeded = 42,
+};
+
+// Starts File: an executable file runs with Params as its arguments in the
+// working folder Dir (the current folder when empty); any other file, a
+// folder or a web address opens with the desktop's default program (Params
+// then unused). Verb is empty or "open"; the desktop offers no other verb.
+// Returns seBlankFile without doing anything when File is blank.
+int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb = QString());
+
+// Opens a web address in the user's browser. When the desktop cannot open
+// it, an information box says so and names the maker's web address. No
+// drive is ever searched for a browser program.
+void OpenURL(const QString& url);
+
+// Shows help topic Ctx: the program folder's page "help/<Ctx>.html" in the
+// browser. ShowLibraryHelpContext does the same for the data library's
+// pages in "pl/help/". Neither changes the process's current folder.
+void ShowHelpContext(int ctx);
+void ShowLibraryHelpContext(int ctx);
+QString HelpTopicPath(int ctx);
+
+// What opens documents and web addresses; QDesktopServices unless a test
+// installed its own (an empty function restores the desktop).
+using TUrlOpener = std::function<bool(const QUrl& url)>;
+void SetUrlOpener(TUrlOpener opener);

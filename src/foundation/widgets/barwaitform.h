@@ -1,0 +1,54 @@
+#pragma once
+// The progress window of long work on the GUI thread: "Please Wait..." with a
+// message, a progress bar and an optional Cancel button. It shows without
+// blocking while the calling window is disabled; the work polls
+// WaitCancelled between steps.
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Set by the Cancel button; cleared when a new progress window is created and
+// kept after the window is gone until then.
+extern bool WaitCancelled;
+
+class TBarWaitForm : public QWidget {
+    Q_OBJECT
+public:
+    TBarWaitForm();
+
+    QLabel* MesLabel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+    void SetMes(const QString& mes);
+    void CancelBtnClick();
+
+    // The windows disabled while this one shows; each is enabled again when
+    // it hides, also when a later call named another window.
+    QList<QPointer<QWidget>> FDisabledForms;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Shows the window with Msg, creating it (bar at 0, WaitCancelled cleared)
+// when it does not exist. FormToDisable (may be null) is disabled until
+// HideWaitForm. A call while the window shows changes the message and the
+// Cancel button but keeps the bar and the flag.
+void ShowWaitForm(const QString& msg, QWidget* formToDisable, bool showCancel);
+
+// Moves the bar when the window exists and Position differs from it; with
+// Pump set, pending events run (a press of Cancel among them).
+void SetWaitProgress(int position, bool pump);
+
+// Enables the disabled windows again, closes the window and lets pending
+// events run (also when no window was shown).
+void HideWaitForm();
+
+// The window while it exists, else null.
+TBarWaitForm* BarWaitForm();

@@ -1,0 +1,122 @@
+#include "messageform.h"
+
+#include "foundation/shellexec.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QStyle::StandardPixmap IconOf(TMsgDlgType type, bool& hasIcon)
+{
+    hasIcon = true;
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QStyle::SP_MessageBoxWarning;
+    case TMsgDlgType::mtError: return QStyle::SP_MessageBoxCritical;
+    case TMsgDlgType::mtInformation: return QStyle::SP_MessageBoxInformation;
+    case TMsgDlgType::mtConfirmation: return QStyle::SP_MessageBoxQuestion;
+    case TMsgDlgType::mtCustom: break;
+    }
+    hasIcon = false;
+    return QStyle::SP_MessageBoxInformation;
+}
+
+// The button that Escape and the close box press.
+int EscapeResultOf(const TMsgDlgButtons& buttons)
+{
+    for (TMsgDlgBtn button : {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK})
+        if (buttons.contains(button))
+            return ModalResultOf(button);
+    return mrCancel;
+}
+
+} // namespace
+
+TMessageForm::TMessageForm(const MessageBoxRequest& request, QWidget* parent)
+    : QDialog(parent), request_(request), escapeResult_(EscapeResultOf(request.buttons))
+{
+    setWindowTitle(request.caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* text = new QLabel(request.message);
+    text->setObjectName(QStringLiteral("Message"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* messageRow = new QHBoxLayout;
+    bool hasIcon = false;
+    const QStyle::StandardPixmap pixmap = IconOf(request.type, hasIcon);
+    if (hasIcon) {
+        auto* icon = new QLabel;
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(size, size));
+        icon->setAlignment(Qt::AlignTop);
+        messageRow->addWidget(icon);
+    }
+    messageRow->addWidget(text, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    for (int i = 0; i < request.buttons.size(); ++i) {
+        const TMsgDlgBtn kind = request.buttons[i];
+        auto* button = new QPushButton(request.buttonCaptions.value(i, StandardButtonCaption(kind)));
+        const int result = ModalResultOf(kind);
+        if (kind == TMsgDlgBtn::mbHelp) {
+            connect(button, &QPushButton::clicked, this, [this] { ShowHelpContext(request_.helpContext); });
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        }
+        if (request.defaultResult != mrNone && result == request.defaultResult && !defaultButton_) {
+            defaultButton_ = button;
+            button->setDefault(true);
+        }
+        buttons_ << button;
+        buttonRow->addWidget(button);
+    }
+    buttonRow->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(messageRow);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    text->setMaximumWidth(480);
+}
+
+void TMessageForm::reject()
+{
+    done(escapeResult_);
+}
+
+void TMessageForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && request_.helpContext != 0) {
+        ShowHelpContext(request_.helpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TMessageForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (defaultButton_)
+        defaultButton_->setFocus();
+    if (request_.centredOnScreen || !parentWidget()) {
+        const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+        QRect frame = frameGeometry();
+        frame.moveCenter(shownOn->geometry().center());
+        move(frame.topLeft());
+    }
+}
+
+int WidgetMessagePresenter::Present(const MessageBoxRequest& request)
+{
+    TMessageForm form(request, QApplication::activeWindow());
+    return form.exec();
+}

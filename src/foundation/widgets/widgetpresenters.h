@@ -1,0 +1,15 @@
+#pragma once
+// Puts the foundation's dialogs behind the seams that non-visual code calls
+// (message boxes and the folder finder), and brings the program's own window
+// forward when a second start asks for it.
+
+class QWidget;
+
+// Every MessageDialog and FindDirectory from now on shows its dialog.
+void InstallWidgetPresenters();
+// Back to the non-visual fallbacks (before the application object ends).
+void RemoveWidgetPresenters();
+
+// Restores Window when it is minimised, otherwise raises it, and makes it
+// the active window.
+void ActivateAppWindow(QWidget* window);

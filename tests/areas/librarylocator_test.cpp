@@ -1,0 +1,264 @@
+#include "areas/librarylocator.h"
+#include "foundation/folderfinder.h"
+#include "foundation/messagedialog.h"
+#include "platform/pathcase.h"
+#include "platform/registry.h"
+#include "platform/volumes.h"
+#include "samplelibrary.h"
+#include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
+#include "support/testfolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate LibraryDate(2017, 10, 1);
+
+// Answers the folder finder as a user would: the pick, or Cancel.
+class ScriptedFinder : public FolderFinder {
+public:
+    ScriptedFinder() { SetFolderFinder(this); }
+    ~ScriptedFinder() override { SetFolderFinder(nullptr); }
+    int Find(const FindDirectoryRequest& request, QString& folder) override
+    {
+        requests << request;
+        if (pick.isEmpty())
+            return mrCancel;
+        folder = pick;
+        return mrOk;
+    }
+    QString pick;
+    QList<FindDirectoryRequest> requests;
+};
+
+class LibraryLocator : public ::testing::Test {
+protected:
+    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+
+    // Drive C and the further drives, each a folder of the test.
+    void Drives(const QList<std::pair<QString, QString>>& mountsAndTypes, bool removableD = false)
+    {
+        QList<Volume> volumes;
+        for (const auto& [mount, type] : mountsAndTypes) {
+            QDir().mkpath(folder.PathOf(mount));
+            volumes << Volume{folder.PathOf(mount), type, {}, true, removableD && !volumes.isEmpty()};
+        }
+        SetVolumesForTesting(volumes);
+        ClearPathCaseCache();
+    }
+
+    QString Location()
+    {
+        Registry registry;
+        if (!registry.OpenKey(QStringLiteral("Software\\QEL\\Platform"), false) ||
+            !registry.ValueExists(QStringLiteral("Location")))
+            return QStringLiteral("<none>");
+        return registry.ReadString(QStringLiteral("Location"));
+    }
+
+    void SetLocation(const QString& value)
+    {
+        Registry registry;
+        registry.OpenKey(QStringLiteral("software\\qel\\platform"), true);
+        registry.WriteString(QStringLiteral("Location"), value);
+    }
+
+    TestFolder folder;
+    ScriptedPresenter boxes;
+};
+
+TEST_F(LibraryLocator, FolderTest)
+{
+    const QString installed = MakeSampleLibrary(folder.PathOf(QStringLiteral("installed")), LibraryDate);
+    const QString disc = MakeSampleLibrary(folder.PathOf(QStringLiteral("disc")), LibraryDate, LibraryLayout::Disc);
+    const QString noLauncher = MakeSampleLibrary(folder.PathOf(QStringLiteral("nolauncher")), LibraryDate);
+    QFile::remove(noLauncher + QStringLiteral("/QEL.exe"));
+    const QString lacksFile = MakeSampleLibrary(folder.PathOf(QStringLiteral("lacks")), LibraryDate);
+    QFile::remove(lacksFile + QStringLiteral("/PL/ZPSocDes.idx"));
+    const QString noDate = MakeSampleLibrary(folder.PathOf(QStringLiteral("nodate")), LibraryDate);
+    QFile::remove(noDate + QStringLiteral("/PL/DataDate.txt"));
+    const QString badDate = MakeSampleLibrary(folder.PathOf(QStringLiteral("baddate")), LibraryDate);
+    folder.WriteFile(QStringLiteral("baddate/PL/DataDate.txt"), "sometime");
+    // A date in "sub" does not stand in for a broken one in "PL".
+    folder.WriteFile(QStringLiteral("baddate/sub/DataDate.txt"), "10/01/2017");
+    ClearPathCaseCache();
+
+    const struct {
+        const char* what;
+        QString folder;
+        QDate required;
+        bool qualifies;
+    } cases[] = {
+        {"installed, as recent as required", installed, LibraryDate, true},
+        {"with a trailing slash", installed + QLatin1Char('/'), LibraryDate, true},
+        {"older than required", installed, QDate(2017, 10, 2), false},
+        {"a disc layout", disc, QDate(2016, 1, 1), true},
+        {"the first file is never tested", noLauncher, LibraryDate, true},
+        {"a required file missing", lacksFile, LibraryDate, false},
+        {"no data date", noDate, LibraryDate, false},
+        {"a data date that is no date", badDate, LibraryDate, false},
+        {"no folder at all", QString(), LibraryDate, false},
+        {"a folder that does not exist", folder.PathOf(QStringLiteral("missing")), LibraryDate, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsPlatformLibraryFolder(c.folder, SampleRequiredFiles(), c.required), c.qualifies);
+        QString result = QStringLiteral("unchanged");
+        EXPECT_EQ(TryPlatformLibraryFolder(c.folder, SampleRequiredFiles(), c.required, result), c.qualifies);
+        EXPECT_EQ(result, c.qualifies ? QDir::cleanPath(c.folder) + QLatin1Char('/') : QStringLiteral("unchanged"));
+    }
+    EXPECT_EQ(LibraryDataDate(disc), LibraryDate);
+}
+
+TEST_F(LibraryLocator, FoundOnAFixedDriveWithoutTheRegistryAndWithoutAsking)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}, {QStringLiteral("d"), QStringLiteral("ext4")}});
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("d/QEL/Platform")), LibraryDate);
+    ClearPathCaseCache();
+    QString found;
+    EXPECT_TRUE(FindPlatformLibrary(QStringLiteral("view wages."), SampleRequiredFiles(), true, false, found, LibraryDate));
+    EXPECT_EQ(found, folder.PathOf(QStringLiteral("d/QEL/Platform/")));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    EXPECT_EQ(Location(), QStringLiteral("<none>"));
+}
+
+TEST_F(LibraryLocator, SearchOrder)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")},
+            {QStringLiteral("dvd"), QStringLiteral("iso9660")},
+            {QStringLiteral("usb"), QStringLiteral("vfat")}},
+           true);
+    const QString current = MakeSampleLibrary(folder.PathOf(QStringLiteral("current")), LibraryDate);
+    const QString stored = MakeSampleLibrary(folder.PathOf(QStringLiteral("stored")), LibraryDate);
+    const QString onDisc = MakeSampleLibrary(folder.PathOf(QStringLiteral("dvd")), LibraryDate, LibraryLayout::Disc);
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("c/Program Files/QEL/Platform")), LibraryDate);
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("usb/QEL/Platform")), LibraryDate);
+    ClearPathCaseCache();
+    const QStringList files = SampleRequiredFiles();
+
+    QString found = current;
+    EXPECT_TRUE(FindPlatformLibrary({}, files, false, true, found, LibraryDate));
+    EXPECT_EQ(found, current + QLatin1Char('/'));
+
+    SetLocation(stored);
+    found = current;
+    EXPECT_TRUE(FindPlatformLibrary({}, files, false, false, found, LibraryDate));
+    EXPECT_EQ(found, stored + QLatin1Char('/'));
+
+    SetLocation(folder.PathOf(QStringLiteral("gone")));
+    EXPECT_TRUE(FindPlatformLibrary({}, files, false, false, found, LibraryDate));
+    EXPECT_EQ(found, folder.PathOf(QStringLiteral("c/Program Files/QEL/Platform/")));
+
+    // Without C's copy the disc's root comes next; the removable drive
+    // never counts.
+    QDir(folder.PathOf(QStringLiteral("c/Program Files"))).removeRecursively();
+    ClearPathCaseCache();
+    EXPECT_TRUE(FindPlatformLibrary({}, files, false, false, found, LibraryDate));
+    EXPECT_EQ(found, onDisc + QLatin1Char('/'));
+    QDir(onDisc).removeRecursively();
+    ClearPathCaseCache();
+    found.clear();
+    EXPECT_FALSE(FindPlatformLibrary({}, files, false, false, found, LibraryDate));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(LibraryLocator, ProgramInsideTheLibraryFindsItsParentFolder)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    // The program folder is <test folder>/program.
+    MakeSampleLibrary(folder.Path(), LibraryDate);
+    ClearPathCaseCache();
+    EXPECT_EQ(ProgramParentFolder(), folder.Path() + QLatin1Char('/'));
+    QString found;
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, folder.Path() + QLatin1Char('/'));
+}
+
+TEST_F(LibraryLocator, TooOldEverywhereAsksWithTheRequiredMonth)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("c/QEL/Platform")), LibraryDate);
+    ClearPathCaseCache();
+    const QDate required(2018, 3, 15);
+    const QString ask = QStringLiteral("\n\nWould you like to download or search manually for \"Qel's Duvizazo Raveriv\" data?");
+    const struct {
+        QString purpose;
+        bool askUser;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("use the \"Immigration Analysis\" page."), true,
+         QStringLiteral("Cannot find \"Qel's Duvizazo Raveriv\".\n\nYou must have \"Qel's Duvizazo Raveriv\" dated March "
+                        "2018 or later in your DVD drive or installed to your hard disk to use the \"Immigration "
+                        "Analysis\" page.") + ask},
+        {QString(), true, QStringLiteral("Cannot find \"Qel's Duvizazo Raveriv\" dated March 2018 or later.") + ask},
+        {QStringLiteral("anything"), false, QString()},
+    };
+    for (const auto& c : cases) {
+        ScriptedPresenter asked;
+        asked.Answer(mrNo);
+        QString found;
+        EXPECT_FALSE(FindPlatformLibrary(c.purpose, SampleRequiredFiles(), c.askUser, false, found, required));
+        EXPECT_EQ(asked.Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(asked.Boxes()[0].type, TMsgDlgType::mtConfirmation);
+            EXPECT_EQ(asked.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+        }
+    }
+}
+
+TEST_F(LibraryLocator, YesLetsTheUserPickAndThePickIsKept)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    const QString library = MakeSampleLibrary(folder.PathOf(QStringLiteral("Library")), LibraryDate, LibraryLayout::Disc);
+    ClearPathCaseCache();
+    ScriptedFinder finder;
+    finder.pick = library + QStringLiteral("/SUB/");
+    boxes.Answer(mrYes);
+    QString found = folder.PathOf(QStringLiteral("start"));
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), true, false, found, QDate(2030, 1, 1)));
+    EXPECT_EQ(found, library + QLatin1Char('/'));
+    EXPECT_EQ(Location(), library + QLatin1Char('/'));
+
+    ASSERT_EQ(finder.requests.size(), 1);
+    const FindDirectoryRequest& request = finder.requests[0];
+    EXPECT_EQ(request.caption, QStringLiteral("Enter folder containing \"Qel's Duvizazo Raveriv\""));
+    EXPECT_EQ(request.startDir, folder.PathOf(QStringLiteral("start")));
+    EXPECT_EQ(request.mask, QStringLiteral("*.*"));
+    EXPECT_FALSE(request.allFiles);
+    EXPECT_EQ(request.names, SampleRequiredFiles());
+    // The finder accepts only what the folder test accepts, with the same date.
+    ASSERT_TRUE(request.dirOk);
+    EXPECT_FALSE(request.dirOk(library, request.names)); // dated 2017, 2030 required
+}
+
+TEST_F(LibraryLocator, PickedFoldersAsStored)
+{
+    const struct {
+        QString pick;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("/media/dvd/sub"), QStringLiteral("/media/dvd/")},
+        {QStringLiteral("/media/dvd/Sub/"), QStringLiteral("/media/dvd/")},
+        {QStringLiteral("/srv/Pubsub"), QStringLiteral("/srv/Pubsub/")},
+        {QStringLiteral("/srv/lib/"), QStringLiteral("/srv/lib/")},
+        {QStringLiteral("/sub"), QStringLiteral("/")},
+    };
+    for (const auto& c : cases) {
+        ScriptedFinder finder;
+        finder.pick = c.pick;
+        QString folderSeen;
+        EXPECT_TRUE(AskPlatformLibraryFolder(SampleRequiredFiles(), LibraryDate, folderSeen));
+        EXPECT_EQ(folderSeen, c.stored);
+        EXPECT_EQ(Location(), c.stored);
+    }
+    ScriptedFinder cancelling;
+    SetLocation(QStringLiteral("/kept/"));
+    QString untouched = QStringLiteral("/before/");
+    EXPECT_FALSE(AskPlatformLibraryFolder(SampleRequiredFiles(), LibraryDate, untouched));
+    EXPECT_EQ(untouched, QStringLiteral("/before/"));
+    EXPECT_EQ(Location(), QStringLiteral("/kept/"));
+}
+
+} // namespace

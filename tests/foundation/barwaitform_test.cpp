@@ -1,0 +1,97 @@
+#include "foundation/widgets/barwaitform.h"
+#include "modalwidgets.h"
+#include "support/qtprinters.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(BarWaitForm, CancelSetsTheFlagAndEveryDisabledWindowComesBack)
+{
+    QWidget main;
+    QWidget dialog;
+    ASSERT_TRUE(ShowActive(main));
+    WaitCancelled = true;
+
+    ShowWaitForm(QStringLiteral("Loading area data index.\rPlease wait."), &main, true);
+    TBarWaitForm* form = BarWaitForm();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Please Wait..."));
+    EXPECT_EQ(form->MesLabel->text(), QStringLiteral("Loading area data index.\rPlease wait."));
+    EXPECT_EQ(form->ProgressBar->value(), 0);
+    EXPECT_TRUE(form->CancelBtn->isVisible());
+    EXPECT_FALSE(WaitCancelled);
+    EXPECT_FALSE(main.isEnabled());
+
+    SetWaitProgress(40, true);
+    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+    EXPECT_TRUE(WaitCancelled);
+
+    // A second call changes the message and the button, keeps bar and flag,
+    // and the window it names comes back too.
+    ShowWaitForm(QStringLiteral("Generating Exports"), &dialog, false);
+    EXPECT_EQ(BarWaitForm(), form);
+    EXPECT_EQ(form->MesLabel->text(), QStringLiteral("Generating Exports"));
+    EXPECT_FALSE(form->CancelBtn->isVisible());
+    EXPECT_EQ(form->ProgressBar->value(), 40);
+    EXPECT_TRUE(WaitCancelled);
+    EXPECT_FALSE(dialog.isEnabled());
+
+    HideWaitForm();
+    EXPECT_EQ(BarWaitForm(), nullptr);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_TRUE(WaitCancelled); // kept until the next window
+
+    ShowWaitForm(QStringLiteral("Again"), nullptr, true);
+    EXPECT_FALSE(WaitCancelled);
+    QTest::keyClick(BarWaitForm(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitCancelled);
+    BarWaitForm()->close(); // the window cannot be closed by the user
+    EXPECT_TRUE(BarWaitForm()->isVisible());
+    HideWaitForm();
+}
+
+TEST(BarWaitForm, TheSamePositionDoesNothing)
+{
+    ShowWaitForm(QStringLiteral("Printing"), nullptr, false);
+    SetWaitProgress(10, true);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    BarWaitForm()->installEventFilter(&counter);
+    SetWaitProgress(10, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    SetWaitProgress(11, false);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(BarWaitForm()->ProgressBar->value(), 11);
+    HideWaitForm();
+    // Without a window nothing moves, and nothing fails.
+    SetWaitProgress(50, true);
+}
+
+TEST(BarWaitForm, HideWithoutAWindowOnlyLetsEventsRun)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    HideWaitForm();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(BarWaitForm(), nullptr);
+}
+
+} // namespace

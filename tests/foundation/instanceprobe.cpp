@@ -1,0 +1,44 @@
+// A small program for the single-instance tests: it starts as the program
+// does and reports on standard output what happened to it.
+//   instanceprobe run          take the instance or hand the request on;
+//                              as the running instance, print what arrives
+//   instanceprobe send <text>  send a tab-switch text to the running one
+#include "foundation/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zentrimo"));
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    if (mode == QLatin1String("send")) {
+        out << (SendToRunningInstance(args.value(2)) ? "sent" : "nobody") << Qt::endl;
+        return 0;
+    }
+    if (!EnforceSingleInstance()) {
+        out << "second" << Qt::endl;
+        return 0;
+    }
+    if (!InstanceGuard()) {
+        out << "unguarded" << Qt::endl;
+        return 2;
+    }
+    out << "first" << Qt::endl;
+    QObject::connect(InstanceGuard(), &TInstanceGuard::ActivateRequested, [&] {
+        out << "activate" << Qt::endl;
+        app.quit();
+    });
+    QObject::connect(InstanceGuard(), &TInstanceGuard::CopyDataReceived, [&](const QString& text) {
+        out << "copydata:" << text << Qt::endl;
+        app.quit();
+    });
+    QTimer::singleShot(20000, &app, [&] { app.exit(3); });
+    const int result = app.exec();
+    ReleaseSingleInstance();
+    return result;
+}

@@ -1,0 +1,244 @@
+#include "foundation/widgets/numedit.h"
+#include "modalwidgets.h"
+#include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
+
+#include <QClipboard>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Config {
+    TNumericType type = TNumericType::ntCurrency;
+    int decimals = 2;
+    int digits = 12;
+    double min = 0;
+    double max = 0;
+    bool validate = false;
+    bool allowZero = false;
+    double start = 0;
+};
+
+// A window with the numeric edit and a second field to move the focus to.
+class NumEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        layout = new QVBoxLayout(&window);
+        other = new QLineEdit;
+        layout->addWidget(other);
+        ASSERT_TRUE(ShowActive(window));
+    }
+
+    TNumEdit* Fresh(const Config& config = {})
+    {
+        // Gone before the focus moves: a refused entry of the last one
+        // would otherwise be refused again.
+        delete edit;
+        other->setFocus(Qt::TabFocusReason);
+        edit = new TNumEdit;
+        layout->insertWidget(0, edit);
+        edit->SetNumericType(config.type);
+        edit->SetDecimals(config.decimals);
+        edit->SetDigits(config.digits);
+        edit->SetMin(config.min);
+        edit->SetMax(config.max);
+        edit->SetAllowZero(config.allowZero);
+        edit->SetValidate(config.validate);
+        edit->SetValue(config.start);
+        QCoreApplication::processEvents();
+        return edit;
+    }
+    void Enter()
+    {
+        edit->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    void Leave()
+    {
+        other->setFocus(Qt::TabFocusReason);
+        // The focus comes back to a refused entry once the change is done.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget window;
+    QVBoxLayout* layout = nullptr;
+    QLineEdit* other = nullptr;
+    TNumEdit* edit = nullptr;
+};
+
+TEST_F(NumEdit, TypedAndPastedTexts)
+{
+    Config zeroDecimals;
+    zeroDecimals.decimals = 0;
+    Config ranged = zeroDecimals;
+    ranged.min = 1;
+    ranged.max = 1000;
+    ranged.validate = true;
+    ranged.start = 10;
+    Config rangedWithZero = ranged;
+    rangedWithZero.allowZero = true;
+    Config percent;
+    percent.type = TNumericType::ntPercentage;
+    Config percentRanged = percent;
+    percentRanged.max = 50;
+    percentRanged.validate = true;
+    Config fourDigits = zeroDecimals;
+    fourDigits.digits = 4;
+    Config fourDigitsFrom7 = fourDigits;
+    fourDigitsFrom7.decimals = 2;
+    fourDigitsFrom7.start = 7;
+
+    const QString rangeMessage = QStringLiteral("Value must be between 1 and 1,000.");
+    const QString notANumber = QStringLiteral("This is not a valid numeric value.  Pleas try again.");
+    const struct {
+        const char* what;
+        Config config;
+        QString typed;
+        QString pasted;
+        QString text; // shown after leaving; for a refused entry the bare number back in editing
+        double value;
+        QString message;
+    } cases[] = {
+        {"whole dollars round the cents away", zeroDecimals, QStringLiteral("36000.4"), {}, QStringLiteral("$36,000"),
+         36000, {}},
+        {"keys that belong to no number are dropped", {}, QStringLiteral("1a2b3"), {}, QStringLiteral("$123.00"), 123, {}},
+        {"a second decimal point moves to where it is typed", {}, QStringLiteral("12.3.4"), {}, QStringLiteral("$123.40"),
+         123.4, {}},
+        {"a second - is refused", {}, QStringLiteral("--5"), {}, QStringLiteral("($5.00)"), -5, {}},
+        {"a - at the end is the sign", {}, QStringLiteral("5-"), {}, QStringLiteral("($5.00)"), -5, {}},
+        {"an empty field is 0", {}, QStringLiteral("\b"), {}, QStringLiteral("$0.00"), 0, {}},
+        {"below the range", ranged, QStringLiteral("0"), {}, QStringLiteral("10"), 10, rangeMessage},
+        {"zero allowed", rangedWithZero, QStringLiteral("0"), {}, QStringLiteral("$0"), 0, {}},
+        {"above the range with zero allowed", rangedWithZero, QStringLiteral("5000"), {}, QStringLiteral("10"), 10,
+         QStringLiteral("Value must be between 1 and 1,000 or equal to 0.")},
+        {"a percentage holds the fraction", percent, QStringLiteral("5"), {}, QStringLiteral("5.00%"), 0.05, {}},
+        {"the range of a percentage is in percent", percentRanged, QStringLiteral("60"), {}, QStringLiteral("0.00"), 0,
+         QStringLiteral("Value must be between 0.00 and 50.00.")},
+        {"Digits limits what can be typed", fourDigits, QStringLiteral("123456"), {}, QStringLiteral("$1,234"), 1234, {}},
+        {"a - makes room for itself", fourDigits, QStringLiteral("-1234"), {}, QStringLiteral("($1,234)"), -1234, {}},
+        {"a pasted amount", {}, {}, QStringLiteral("$1,234.56"), QStringLiteral("$1,234.56"), 1234.56, {}},
+        {"a pasted amount in parentheses", {}, {}, QStringLiteral("(12)"), QStringLiteral("($12.00)"), -12, {}},
+        {"a pasted text that is no number", {}, {}, QStringLiteral("1.2.3"), QStringLiteral("0.00"), 0, notANumber},
+        {"a pasted text without digits", {}, {}, QStringLiteral("abc"), QStringLiteral("$0.00"), 0, {}},
+        {"a paste longer than Digits is refused", fourDigitsFrom7, {}, QStringLiteral("123456"),
+         QStringLiteral("$7.00"), 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPresenter boxes;
+        Fresh(c.config);
+        Enter();
+        if (!c.typed.isEmpty())
+            QTest::keyClicks(edit, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            edit->paste();
+        }
+        Leave();
+        EXPECT_EQ(edit->text(), c.text);
+        EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+        EXPECT_EQ(boxes.Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        // A refused entry keeps the focus, and the user is editing again.
+        EXPECT_EQ(edit->hasFocus(), !c.message.isEmpty());
+        EXPECT_EQ(edit->Editing(), !c.message.isEmpty());
+        EXPECT_EQ(edit->isValid, !c.message.startsWith(QStringLiteral("Value")));
+    }
+}
+
+TEST_F(NumEdit, EditingShowsTheBareNumberSelected)
+{
+    Config config;
+    config.start = -1234.5;
+    Fresh(config);
+    EXPECT_EQ(edit->text(), QStringLiteral("($1,234.50)"));
+    EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    Enter();
+    EXPECT_EQ(edit->text(), QStringLiteral("-1,234.50"));
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_DOUBLE_EQ(edit->Value(), -1234.5);
+    Leave();
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    Enter();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    Leave();
+    EXPECT_TRUE(edit->Modified());
+}
+
+TEST_F(NumEdit, LeavingWhileItsFormVarIsHiddenDoesNothing)
+{
+    ScriptedPresenter boxes;
+    Config config;
+    config.min = 1;
+    config.max = 3;
+    config.validate = true;
+    config.start = 2;
+    Fresh(config);
+    QWidget hiddenForm;
+    edit->FormVar = &hiddenForm;
+    Enter();
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    Leave();
+    EXPECT_EQ(edit->text(), QStringLiteral("9"));
+    EXPECT_TRUE(edit->Editing());
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(NumEdit, NewBoundsMoveTheValueEvenWithoutValidation)
+{
+    ScriptedPresenter boxes;
+    Fresh();
+    edit->SetValue(5);
+    edit->SetMin(10);
+    EXPECT_DOUBLE_EQ(edit->Value(), 10);
+    EXPECT_EQ(edit->text(), QStringLiteral("$10.00"));
+    edit->SetMax(20);
+    edit->SetValue(30);
+    EXPECT_DOUBLE_EQ(edit->Value(), 30);
+    edit->SetMax(25);
+    EXPECT_DOUBLE_EQ(edit->Value(), 25);
+    EXPECT_EQ(edit->text(), QStringLiteral("$25.00"));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(NumEdit, SetValueOutsideTheRangeIsRefusedWithTheMessage)
+{
+    ScriptedPresenter boxes;
+    Config config;
+    config.decimals = 0;
+    config.min = 1;
+    config.max = 1000;
+    config.start = 5000;
+    Fresh(config); // without validation 5000 is accepted
+    EXPECT_DOUBLE_EQ(edit->Value(), 5000);
+    edit->SetValidate(true); // outside the range: Value becomes Min
+    EXPECT_DOUBLE_EQ(edit->Value(), 1);
+    edit->SetValue(2000);
+    EXPECT_DOUBLE_EQ(edit->Value(), 1);
+    EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("Value must be between 1 and 1,000.")});
+    EXPECT_FALSE(edit->isValid);
+}
+
+TEST_F(NumEdit, PlainNumbersFollowTheirMasks)
+{
+    Config config;
+    config.type = TNumericType::ntGeneral;
+    Fresh(config);
+    edit->SetValue(1234.4);
+    EXPECT_EQ(edit->text(), QStringLiteral("1,234"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 1234);
+    edit->SetValue(-5);
+    EXPECT_EQ(edit->text(), QStringLiteral("-5"));
+    edit->Masks().SetNegativeMask(QStringLiteral("(#,##0)"));
+    EXPECT_EQ(edit->text(), QStringLiteral("(5)"));
+    EXPECT_DOUBLE_EQ(edit->Value(), -5);
+    edit->Masks().SetPositiveMask(QStringLiteral("#,##0.00 \"dollars per hour\" x"));
+    EXPECT_EQ(edit->Masks().PositiveMask(), QStringLiteral("#,##0.00 \"dollars per hou"));
+}
+
+} // namespace

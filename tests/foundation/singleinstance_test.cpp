@@ -1,0 +1,95 @@
+// Two real processes of the probe program share one per-user folder.
+#include "support/qtprinters.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class SingleInstance : public ::testing::Test {
+protected:
+    std::unique_ptr<QProcess> Start(const QStringList& args)
+    {
+        auto probe = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        probe->setProcessEnvironment(env);
+        probe->start(QStringLiteral(INSTANCE_PROBE), args);
+        EXPECT_TRUE(probe->waitForStarted(10000));
+        return probe;
+    }
+
+    // The probe's next line of output.
+    static QString NextLine(QProcess& probe)
+    {
+        while (!probe.canReadLine())
+            if (!probe.waitForReadyRead(20000))
+                return QStringLiteral("<nothing>");
+        return QString::fromUtf8(probe.readLine()).trimmed();
+    }
+
+    static int Finish(QProcess& probe)
+    {
+        EXPECT_TRUE(probe.waitForFinished(20000));
+        return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    }
+
+    QString LockFile() const { return runtime.path() + QStringLiteral("/QEL/ZentrimoMutex1.lock"); }
+
+    QTemporaryDir runtime;
+};
+
+TEST_F(SingleInstance, SecondStartHandsItsRequestToTheFirstAndEnds)
+{
+    auto first = Start({QStringLiteral("run")});
+    ASSERT_EQ(NextLine(*first), QStringLiteral("first"));
+    EXPECT_TRUE(QFileInfo::exists(LockFile()));
+
+    auto second = Start({QStringLiteral("run")});
+    EXPECT_EQ(NextLine(*second), QStringLiteral("second"));
+    EXPECT_EQ(Finish(*second), 0);
+
+    EXPECT_EQ(NextLine(*first), QStringLiteral("activate"));
+    EXPECT_EQ(Finish(*first), 0);
+    // The first instance gave its lock up when it ended.
+    EXPECT_FALSE(QFileInfo::exists(LockFile()));
+}
+
+TEST_F(SingleInstance, TabSwitchTextReachesTheRunningInstance)
+{
+    auto first = Start({QStringLiteral("run")});
+    ASSERT_EQ(NextLine(*first), QStringLiteral("first"));
+    auto sender = Start({QStringLiteral("send"), QStringLiteral("QVB2 \u00E9")});
+    EXPECT_EQ(NextLine(*sender), QStringLiteral("sent"));
+    Finish(*sender);
+    EXPECT_EQ(NextLine(*first), QStringLiteral("copydata:QVB2 \u00E9"));
+    EXPECT_EQ(Finish(*first), 0);
+
+    // With nobody running there is nobody to send to.
+    auto lonely = Start({QStringLiteral("send"), QStringLiteral("QVB1")});
+    EXPECT_EQ(NextLine(*lonely), QStringLiteral("nobody"));
+    Finish(*lonely);
+}
+
+TEST_F(SingleInstance, CrashedInstanceLeavesNoBlockingLock)
+{
+    auto crashed = Start({QStringLiteral("run")});
+    ASSERT_EQ(NextLine(*crashed), QStringLiteral("first"));
+    crashed->kill();
+    crashed->waitForFinished(20000);
+    // The lock file and the socket stay behind, as after a real crash.
+    ASSERT_TRUE(QFileInfo::exists(LockFile()));
+
+    auto next = Start({QStringLiteral("run")});
+    ASSERT_EQ(NextLine(*next), QStringLiteral("first"));
+    auto second = Start({QStringLiteral("run")});
+    EXPECT_EQ(NextLine(*second), QStringLiteral("second"));
+    Finish(*second);
+    EXPECT_EQ(NextLine(*next), QStringLiteral("activate"));
+    EXPECT_EQ(Finish(*next), 0);
+}
+
+} // namespace
