@@ -1,19 +1,55 @@
 #include "unitinit.h"
 
 #include "areas/settingshub.h"
+#include "comms/proxysettings.h"
+#include "foundation/systemservices.h"
+#include "screens/mainform.h"
 
-// The order below is the order in which the units' settings procedures must
-// run: the personal report header, the two-city screen, the main window for
-// loading; the personal report header, the prevailing wage screen, the
-// two-city screen, the comparison list and the main window for saving. Each
-// unit adds its registration here when it exists.
+namespace {
+
+QStringList loadOrder;
+QStringList saveOrder;
+
+// Each unit that keeps settings registers here under its name, in the order
+// the units start: "personal report header", "prevailing wage screen"
+// (saves only), "two-city screen", "comparison list" (saves only) and "main
+// window". Units that are not part of the program yet have no line.
+void RegisterUnitSettings(const QString& unit, TSettingsLoadProc load, TSettingsSaveFunc save)
+{
+    if (load) {
+        RegisterSettingsLoadProc(std::move(load));
+        loadOrder << unit;
+    }
+    if (save) {
+        RegisterSettingsSaveFunc(std::move(save));
+        saveOrder << unit;
+    }
+}
+
+} // namespace
 
 void InitializeUnits()
 {
+    loadOrder.clear();
+    saveOrder.clear();
     InitializeMardoDataUnit();
+    InitializeProxyUnit();
+    RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }
 
 void FinalizeUnits()
 {
+    FinalizeProxyUnit();
+    SetDownloadAddress(QString());
     FinalizeMardoDataUnit();
+}
+
+QStringList SettingsLoadOrder()
+{
+    return loadOrder;
+}
+
+QStringList SettingsSaveOrder()
+{
+    return saveOrder;
 }

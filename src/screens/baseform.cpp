@@ -1,0 +1,180 @@
+#include "baseform.h"
+
+#include "clipboardtext.h"
+#include "datadate.h"
+#include "mainform.h"
+#include "pdfprint.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "comms/accountidentity.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLocale>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+namespace {
+
+// Re-enables the main window however the print frame ends.
+class MainWindowDisabled {
+public:
+    MainWindowDisabled()
+    {
+        if (MainForm)
+            MainForm->setEnabled(false);
+    }
+    ~MainWindowDisabled()
+    {
+        if (MainForm)
+            MainForm->setEnabled(true);
+    }
+};
+
+} // namespace
+
+TBaseForm::TBaseForm(QWidget* parent) : TChildForm(parent)
+{
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    setFont(arial);
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Panel1);
+    ReportProc = CreateReportProcessor(*this);
+    PrintFormClass = PrinterSetupFormClass();
+}
+
+TBaseForm::~TBaseForm()
+{
+    FreeReportProcessor(ReportProc);
+}
+
+void TBaseForm::PrintScreen()
+{
+    if (!PrintFormClass)
+        throw EReportEngineMissing();
+    std::unique_ptr<QDialog> form(PrintFormClass(nullptr));
+    PrintForm = form.get();
+    struct ClearPrintForm {
+        QDialog*& field;
+        ~ClearPrintForm() { field = nullptr; }
+    } clear{PrintForm};
+    MainWindowDisabled disabled;
+    InitPrintForm(PrintForm);
+    ShowCurrentPrinter(PrintForm);
+    if (PrintForm->exec() == QDialog::Accepted) {
+        PrintForm->hide();
+        CallReportPrinter();
+    }
+}
+
+void TBaseForm::CallReportPrinter()
+{
+    PrintReportOnPrinter(ReportProc);
+}
+
+QString TBaseForm::ClipboardGetStr(int, int, bool&, bool& done)
+{
+    done = true;
+    return {};
+}
+
+void TBaseForm::CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths)
+{
+    const std::optional<TAccountIdentity> identity = AccountIdentity();
+    const QStringList lines = ClipboardLines(
+        separator, ClipboardColWidths,
+        [this](int col, int row, bool& newRow, bool& done) { return ClipboardGetStr(col, row, newRow, done); },
+        QDate::currentDate(), DataDate(),
+        identity ? std::optional<QString>(identity->accountNumber) : std::nullopt);
+    QApplication::clipboard()->setText(ClipboardText(lines));
+}
+
+void TBaseForm::CallPrintInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
+                              bool pCalcTotalPages)
+{
+    PrintTemplate(ReportProc, pTitle, pTxtFileName, pEndPrintJob, pCalcTotalPages);
+}
+
+QString TBaseForm::ReportVariableText(int id, const QString& name)
+{
+    switch (id) {
+    case 200: return QStringLiteral("Zentrimo");
+    case 500: return QString::number(ReportBottomPage(ReportProc));
+    case 800: return ReportWritesPDF(ReportProc) ? QStringLiteral("Arial Narrow") : QStringLiteral("Times New Roman");
+    case 996: return QLocale::c().toString(DataDate(), QStringLiteral("yyyy"));
+    case 997: {
+        const std::optional<TAccountIdentity> identity = AccountIdentity();
+        return identity ? identity->accountNumber : QString();
+    }
+    case 998: return ReportDateTimeText(QDateTime::currentDateTime());
+    case 999: return LongDateText(DataDate());
+    default: return PersonalHeaderVariable(id, name);
+    }
+}
+
+QString TBaseForm::AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMetrics* canvas)
+{
+    if (canvas)
+        return AbbreviateCityName(cRec, maxLen, [canvas](const QString& text) { return canvas->horizontalAdvance(text); });
+    const int pixels = maxLen == 0 ? 0 : ReportUnitsToPixelsX(ReportProc, maxLen);
+    return AbbreviateCityName(cRec, pixels, [this](const QString& text) { return ReportTextWidth(ReportProc, text); });
+}
+
+void TBaseForm::PrintBasePDF(const QString& fileName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(SelectedPrinterName());
+    PrintPdfDocument(fileName, printer);
+}
+
+QString AbbreviateCityName(const TCityDataRec& cRec, int maxLen, const std::function<int(const QString&)>& textWidth)
+{
+    const TCities& cities = *MardoData->cities;
+    QString result = cities.FullAreaNamePtr(&cRec, false);
+    const auto fits = [&] { return textWidth(result) <= maxLen; };
+    if (maxLen == 0 || fits())
+        return result;
+
+    // The own name without what follows its comma, and the parent area short.
+    QString name = cRec.city.Text();
+    const qsizetype ownComma = name.indexOf(QLatin1Char(','));
+    if (ownComma >= 0)
+        name.truncate(ownComma);
+    result = name;
+    cities.AddParentAreaStr(&cRec, true, result);
+    if (fits())
+        return result;
+
+    // Positions count from 1: "..." replaces the three characters before
+    // the first comma (without a comma, the last three), then the
+    // characters before "..." go one by one, from the right.
+    const qsizetype comma = result.indexOf(QLatin1Char(','));
+    qsizetype p = comma < 0 ? result.size() + 1 : comma + 1;
+    if (p - 1 <= 3)
+        return result;
+    p -= 3;
+    result.remove(p - 1, 3);
+    result.insert(p - 1, QStringLiteral("..."));
+    if (fits())
+        return result;
+    while (p > 4) {
+        --p;
+        result.remove(p - 1, 1);
+        if (fits())
+            break;
+    }
+    return result;
+}
+
+QString ReportDateTimeText(const QDateTime& when)
+{
+    return QLocale::c().toString(when, QStringLiteral("MMMM dd, yyyy  h:mm ap"));
+}

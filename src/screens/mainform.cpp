@@ -1,0 +1,789 @@
+#include "mainform.h"
+
+#include "childform.h"
+#include "datadate.h"
+#include "reportlink.h"
+#include "splashform.h"
+#include "twocityform.h"
+#include "updatedialogform.h"
+
+#include "areas/countries.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "comms/proxysettings.h"
+#include "comms/updatecheck.h"
+#include "comms/widgets/proxysetupform.h"
+#include "foundation/activityrecorder.h"
+#include "foundation/messagedialog.h"
+#include "foundation/shellexec.h"
+#include "foundation/systemservices.h"
+#include "foundation/singleinstance.h"
+#include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/widgetpresenters.h"
+#include "platform/registry.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QStringList kTabCaptions = {QStringLiteral("Two City Comparison"), QStringLiteral("Graphs"),
+                                  QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
+const QString kPlatformKey = QStringLiteral("software\\QEL\\Platform");
+const QString kUpdaterMissing = QStringLiteral("The update program is not installed.");
+constexpr int kMainHelpContext = 5005;
+constexpr int kMethodologyHelpContext = 5010;
+
+std::array<TTabScreenClass, kTabCount>& TabScreenClasses()
+{
+    static std::array<TTabScreenClass, kTabCount> classes = [] {
+        std::array<TTabScreenClass, kTabCount> made;
+        made[tabTwoCity].create = [](QWidget* parent) -> TChildForm* { return new TTwoCityForm(parent); };
+        return made;
+    }();
+    return classes;
+}
+
+void PlainMessage(const QString& text)
+{
+    MessageDialog(QString(), text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+void OpenMakerPage(const QString& path)
+{
+    OpenURL(MakerWebAddress() + path);
+}
+
+// The hourglass shows while the start-up works.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Freezes painting of a window while its screen is replaced.
+class FrozenPainting {
+public:
+    explicit FrozenPainting(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
+    ~FrozenPainting() { Thaw(); }
+    void Thaw()
+    {
+        if (window_) {
+            window_->setUpdatesEnabled(true);
+            window_ = nullptr;
+        }
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+TTabScreenClass& TabScreenClass(int tab)
+{
+    return TabScreenClasses().at(size_t(tab));
+}
+
+// ---------------------------------------------------------------- tab row
+
+TMainTabBar::TMainTabBar(QWidget* parent) : QTabBar(parent)
+{
+    setDrawBase(true);
+    setExpanding(false);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+int TMainTabBar::TabUnderPointer() const
+{
+    return tabAt(pressing_ ? pressPos_ : mapFromGlobal(QCursor::pos()));
+}
+
+void TMainTabBar::mousePressEvent(QMouseEvent* event)
+{
+    pressing_ = true;
+    pressPos_ = event->position().toPoint();
+    QTabBar::mousePressEvent(event);
+    pressing_ = false;
+}
+
+// ------------------------------------------------------------ main window
+
+TMainForm::TMainForm()
+{
+    MainForm = this;
+    setWindowTitle(QStringLiteral("Zentrimo\u00AE"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(11);
+    setFont(arial);
+    CreateMenus();
+    CreateTabArea();
+    resize(632, 432 + menuBar()->sizeHint().height());
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kMainHelpContext); });
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    DiscardSplash();
+    // A start-up that ended early leaves the screen and the database behind.
+    FreeChild();
+    if (databaseOpen_) {
+        CloseAreaDatabase();
+        databaseOpen_ = false;
+    }
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const QString& caption, std::function<void()> onClick)
+{
+    QAction* item = menu->addAction(caption);
+    if (onClick)
+        connect(item, &QAction::triggered, this, [this, onClick] { CallGuarded(this, onClick); });
+    return item;
+}
+
+void TMainForm::MarkUnavailable(QAction* item)
+{
+    unavailable_ << item;
+    item->setEnabled(false);
+}
+
+void TMainForm::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    FileMenu = bar->addMenu(QStringLiteral("&File"));
+    PrintItem = AddItem(FileMenu, QStringLiteral("&Print"), [this] {
+        if (child)
+            child->PrintScreen();
+    });
+    ExportToPDF = AddItem(FileMenu, QStringLiteral("Expor&t to PDF"), [this] {
+        if (child)
+            child->SendEmail(true);
+    });
+    EMailCurrentScreen = AddItem(FileMenu, QStringLiteral("&E-Mail Current Screen"), [this] {
+        if (child)
+            child->SendEmail(false);
+    });
+    FileMenu->addSeparator();
+    ExitItem = AddItem(FileMenu, QStringLiteral("E&xit"), [this] { close(); });
+
+    EditMenu = bar->addMenu(QStringLiteral("&Edit"));
+    BaseCity = AddItem(EditMenu, QStringLiteral("&Base City"), {});
+    DestinationCity = AddItem(EditMenu, QStringLiteral("&Destination City"), {});
+    UserDefinedAverage = AddItem(EditMenu, QStringLiteral("&User-Defined Average"), {});
+    EditMenu->addSeparator();
+    CopyToClipboardMenu = EditMenu->addMenu(QStringLiteral("&Copy To Clipboard"));
+    ForSpreadsheets = AddItem(CopyToClipboardMenu, QStringLiteral("For &Spreadsheets"),
+                              [this] { EditCopyToClipboard(QLatin1Char('\t')); });
+    ForTextFiles =
+        AddItem(CopyToClipboardMenu, QStringLiteral("For &Text Files"), [this] { EditCopyToClipboard(QLatin1Char(' ')); });
+
+    ViewMenu = bar->addMenu(QStringLiteral("&View"));
+    SalarySurveys = AddItem(ViewMenu, QStringLiteral("&Salary Surveys"), {});
+    ReliabilityStatistics =
+        AddItem(ViewMenu, QStringLiteral("&Reliability Statistics"), [this] { ShowReliabilityStatistics(); });
+    ViewMethodology =
+        AddItem(ViewMenu, QStringLiteral("&Methodology"), [] { ShowHelpContext(kMethodologyHelpContext); });
+
+    OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
+    FilterAreasMenu = OptionsMenu->addMenu(QStringLiteral("&Filter Areas"));
+    filterGroup_ = new QActionGroup(this);
+    filterGroup_->setExclusive(true);
+    const QStringList filters = {QStringLiteral("All Areas"),      QStringLiteral("US Areas"),
+                                 QStringLiteral("Canadian Areas"), QStringLiteral("US and Canadian Areas"),
+                                 QStringLiteral("EU Areas"),       QStringLiteral("UK Areas"),
+                                 QStringLiteral("EU and UK Areas")};
+    for (int i = 0; i < int(filters.size()); ++i) {
+        FilterItems[i] = AddItem(FilterAreasMenu, filters[i], [i] {
+            if (MardoData)
+                MardoData->SetVDataFilter(TVDataFilter(i));
+        });
+        FilterItems[i]->setCheckable(true);
+        filterGroup_->addAction(FilterItems[i]);
+    }
+    connect(FilterAreasMenu, &QMenu::aboutToShow, this, [this] {
+        if (MardoData)
+            FilterItems[size_t(MardoData->VDataFilter())]->setChecked(true);
+    });
+
+    LibraryMenu = bar->addMenu(QStringLiteral("&Library"));
+    LoadLibrary = AddItem(LibraryMenu, QStringLiteral("&Load Qel's Duvizazo Raveriv"), {});
+    PlatformLocation = AddItem(LibraryMenu, QStringLiteral("&Platform Location"), {});
+
+    InternetMenu = bar->addMenu(QStringLiteral("&Internet"));
+    VisitWebSite = AddItem(InternetMenu, QStringLiteral("Visit &Qel's Web Site"), [] { OpenURL(MakerWebAddress()); });
+    CheckForUpdates = AddItem(InternetMenu, QStringLiteral("&Check for Updates"), [this] { CheckForUpdatesClick(); });
+    AutomaticUpdates = AddItem(InternetMenu, QStringLiteral("Disable Automatic Check for Updates"),
+                               [this] { AutomaticUpdatesClick(); });
+    ProxyServerSetup = AddItem(InternetMenu, QStringLiteral("&Proxy Server Setup"), [] { EditProxySettings(); });
+
+    HelpMenu = bar->addMenu(QStringLiteral("&Help"));
+    OnCurrentScreen = AddItem(HelpMenu, QStringLiteral("&On Current Screen"),
+                              [this] { ShowHelpContext(child ? child->helpFileId : kMainHelpContext); });
+    Contents = AddItem(HelpMenu, QStringLiteral("&Contents"), [] { ShowHelpContext(kMainHelpContext); });
+    HelpMethodology =
+        AddItem(HelpMenu, QStringLiteral("&Methodology"), [] { ShowHelpContext(kMethodologyHelpContext); });
+    HowToOrder = AddItem(HelpMenu, QStringLiteral("How to Order/Upgrade"), [] { ShowHelpContext(4035); });
+    HelpMenu->addSeparator();
+    RestoreDeletedAverages = AddItem(HelpMenu, QStringLiteral("Restore Deleted User-Defined Averages"), {});
+    HelpMenu->addSeparator();
+    CourseCrosswalk = AddItem(HelpMenu, QStringLiteral("Qel Software/QVB Course Crosswalk"),
+                              [] { OpenMakerPage(QStringLiteral("/qvb/ombrantxwalk#ZD")); });
+    Tutorial = AddItem(HelpMenu, QStringLiteral("Tuto&rial"), [] { ShowLibraryHelpContext(4335); });
+    TechnicalSupport = AddItem(HelpMenu, QStringLiteral("Online T&echnical Support"),
+                               [] { OpenMakerPage(QStringLiteral("/TechSupport/NewTechFaq/index.htm")); });
+    Glossary = AddItem(HelpMenu, QStringLiteral("&Glossary of Compensation and Benefit Terms"),
+                       [] { OpenMakerPage(QStringLiteral("/glossary")); });
+    HelpMenu->addSeparator();
+    LicenseAgreement = AddItem(HelpMenu, QStringLiteral("License &Agreement"), [] { ShowHelpContext(4015); });
+    InstallationInformation = AddItem(HelpMenu, QStringLiteral("Installation Information"), {});
+    HelpMenu->addSeparator();
+    AboutItem = AddItem(HelpMenu, QStringLiteral("&About"), [] { ShowAbout(); });
+    AboutQel = AddItem(HelpMenu, QStringLiteral("About &Qel"), [] { ShowHelpContext(4005); });
+
+    // Commands whose screens and reports the program does not hold yet
+    // stay disabled, whatever screen is shown.
+    if (!ReportEngineLinked())
+        MarkUnavailable(PrintItem);
+    for (QAction* later : {ExportToPDF, EMailCurrentScreen, UserDefinedAverage, SalarySurveys, LoadLibrary,
+                           PlatformLocation, RestoreDeletedAverages, InstallationInformation})
+        MarkUnavailable(later);
+    BaseCity->setEnabled(false);
+    DestinationCity->setEnabled(false);
+}
+
+void TMainForm::CreateTabArea()
+{
+    TabControl1 = new QWidget(this);
+    Tabs = new TMainTabBar(TabControl1);
+    for (const QString& caption : kTabCaptions)
+        Tabs->addTab(caption);
+    for (int tab = 0; tab < kTabCount; ++tab)
+        Tabs->setTabEnabled(tab, bool(TabScreenClass(tab).create));
+    connect(Tabs, &QTabBar::currentChanged, this, &TMainForm::CurrentTabChanged);
+
+    ScreenArea = new QWidget(TabControl1);
+    auto* screenLayout = new QVBoxLayout(ScreenArea);
+    screenLayout->setContentsMargins(2, 2, 2, 2);
+
+    StatusBar = new QStatusBar(TabControl1);
+    StatusBar->setSizeGripEnabled(false);
+    const int widths[3] = {170, 150, 50};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(StatusBar);
+        StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        StatusPanels[i]->setMinimumWidth(widths[i]);
+        StatusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+    StatusPanels[2]->setText(QStringLiteral("File:"));
+
+    auto* layout = new QVBoxLayout(TabControl1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Tabs);
+    layout->addWidget(ScreenArea, 1);
+    layout->addWidget(StatusBar);
+    setCentralWidget(TabControl1);
+}
+
+// ----------------------------------------------------------------- start-up
+
+bool TMainForm::FormCreate(const QStringList& arguments)
+{
+    MaxWidth = 640;
+    bool halt = false;
+    {
+        WaitCursor hourglass;
+        // Every failure of the start-up reaches the user through the
+        // handler, so it is there from the start.
+        InstallExceptHandler();
+        bool startingDatabase = false;
+        try {
+            LoadProxySettings();
+            SetDataDate(ReadDataFileDate());
+            StatusPanels[0]->setText(QStringLiteral("Data as of: ") + LongDateText(DataDate()));
+            ShowSplash();
+            child = nullptr;
+            LastTabIndex = TabIndex();
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                move((screen->geometry().width() - 640) / 2, 1);
+
+            if (NumericDateText(DataDate()) != kProgramDataDate) {
+                ShowUpdateDialog();
+                throw EDataFilesDate();
+            }
+
+            startingDatabase = true;
+            StartAreaDatabase();
+            databaseOpen_ = true;
+            startingDatabase = false;
+            SetTabIndex(FirstTab(arguments));
+        } catch (const EDataFilesDate&) {
+            halt = true;
+        } catch (const std::exception& e) {
+            HandleAppException(this, e);
+            // An abort outside the database's start lets the start-up go on;
+            // a half-built database never runs on.
+            halt = startingDatabase || !dynamic_cast<const EAbort*>(&e);
+        }
+    }
+    ReleaseSplash();
+    if (halt)
+        return false;
+
+    QString digits = kProgramDataDate;
+    SetDownloadAddress(MakerWebAddress() + QStringLiteral("/download/") + digits.remove(QLatin1Char('/')));
+    ReadUpdateMenuState();
+    RunStartUpUpdate();
+    RecordDataFolder(QStringLiteral("VeridUriDir"));
+    return true;
+}
+
+int TMainForm::FirstTab(const QStringList& arguments) const
+{
+    const TTabScreenClass& immigration = TabScreenClass(tabImmigration);
+    if (arguments.value(1) == QLatin1String("ZIDEZORE") && immigration.create && immigration.startChecks &&
+        immigration.startChecks() &&
+        MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId)
+        return tabImmigration;
+    return tabTwoCity;
+}
+
+void TMainForm::RunStartUpUpdate()
+{
+    if (UpdateDue())
+        ShellExec(LocateUpdater(), {}, QString());
+}
+
+// ------------------------------------------------------------------ tabs
+
+int TMainForm::TabIndex() const
+{
+    return shownTabIndex_;
+}
+
+void TMainForm::SetTabIndex(int index)
+{
+    shownTabIndex_ = index;
+    const QSignalBlocker quiet(Tabs);
+    Tabs->setCurrentIndex(index);
+}
+
+void TMainForm::CurrentTabChanged(int index)
+{
+    // The tab row has already moved: put it back until the guard agrees.
+    const int previous = shownTabIndex_;
+    SetTabIndex(previous);
+    if (index < 0 || index == previous || !TabControl1Changing(index))
+        return;
+    SetTabIndex(index);
+    CallGuarded(this, [this] { TabControl1Change(); });
+}
+
+bool TMainForm::TabControl1Changing(int newIndex)
+{
+    if (!AllowTabControlChange || InTabControl1Change)
+        return false;
+    if (newIndex != tabImmigration)
+        return true;
+    // Only a click on "Immigration Analysis" is refused here; a change made
+    // with the keyboard goes on to the prevailing-wage checks.
+    const int pointed = Tabs->TabUnderPointer();
+    if (pointed < 0 || Tabs->tabText(pointed) != kTabCaptions[tabImmigration])
+        return true;
+    if (MardoData && MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId &&
+        !DestCityRec.userDef)
+        return true;
+    MessageDialog(QString(),
+                  QStringLiteral("Immigration Analysis data is only available for U.S. cities. \rPlease change the "
+                                 "destination city to a U.S. city."),
+                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    return false;
+}
+
+bool TMainForm::BuildChecksPass(int tab)
+{
+    const TTabScreenClass& screenClass = TabScreenClass(tab);
+    return screenClass.create && (!screenClass.buildChecks || screenClass.buildChecks());
+}
+
+void TMainForm::TabControl1Change()
+{
+    InTabControl1Change = true;
+    struct ChangeEnds {
+        bool& flag;
+        ~ChangeEnds() { flag = false; }
+    } ends{InTabControl1Change};
+
+    if (TabIndex() == tabImmigration && LastTabIndex == tabImmigration)
+        LastTabIndex = tabTwoCity;
+    if (!BuildChecksPass(TabIndex())) {
+        RestoreLastTab();
+        // A refused first change has no screen to keep, and a refused
+        // change back to the prevailing-wage tab returns to the two-city
+        // tab: the restored tab gets its screen.
+        if (!child || childTab_ != TabIndex()) {
+            FreeChild();
+            CreateTabScreen();
+        }
+        return;
+    }
+
+    {
+        FrozenPainting frozen(this);
+        FreeChild();
+        try {
+            CreateTabScreen();
+        } catch (...) {
+            frozen.Thaw();
+            RestoreLastTab();
+            CreateTabScreen();
+            throw;
+        }
+    }
+    if (ActivityRecorder)
+        ActivityRecorder->FlushBuffer();
+}
+
+void TMainForm::RestoreLastTab()
+{
+    SetTabIndex(LastTabIndex);
+}
+
+void TMainForm::CreateTabScreen()
+{
+    const TTabScreenClass& screenClass = TabScreenClass(TabIndex());
+    if (!screenClass.create)
+        return;
+    {
+        FrozenPainting frozen(this);
+        child = screenClass.create(ScreenArea);
+    }
+    ScreenArea->layout()->addWidget(child);
+    childTab_ = TabIndex();
+    LastTabIndex = TabIndex();
+    child->show();
+    child->setFocus();
+}
+
+void TMainForm::FreeChild()
+{
+    if (!child)
+        return;
+    TChildForm* closing = child;
+    child = nullptr;
+    childTab_ = -1;
+    closing->FormClose();
+    delete closing;
+    // Whatever the screen installed goes with it.
+    FOnFormKeyPress = nullptr;
+    FOnReliabilityStatistics = nullptr;
+}
+
+void TMainForm::FormActivate()
+{
+    activationPending_ = false;
+    if (!child) {
+        FOnFormKeyPress = nullptr;
+        TabControl1Change();
+    }
+    if (child && !child->isVisible())
+        child->show();
+}
+
+void TMainForm::CopyDataReceived(const QString& text)
+{
+    const int tab = CopyDataTabIndex(text);
+    // Like a click, it waits for the splash and for a change under way.
+    if (tab < 0 || !AllowTabControlChange || InTabControl1Change)
+        return;
+    SetTabIndex(tab);
+    if (isVisible() || isMinimized())
+        CallGuarded(this, [this] { TabControl1Change(); });
+}
+
+void TMainForm::ListenToOtherInstances(TInstanceGuard* guard)
+{
+    if (!guard)
+        return;
+    connect(guard, &TInstanceGuard::ActivateRequested, this, [this] { ActivateAppWindow(this); });
+    connect(guard, &TInstanceGuard::CopyDataReceived, this, &TMainForm::CopyDataReceived);
+}
+
+int CopyDataTabIndex(const QString& text)
+{
+    if (text.size() <= 4 || text.left(3).toUpper() != QLatin1String("QVB"))
+        return -1;
+    const QChar fifth = text[4];
+    if (fifth < QLatin1Char('0') || fifth > QLatin1Char('9'))
+        return 0;
+    const int digit = fifth.unicode() - '0';
+    return digit <= 3 ? digit : -1;
+}
+
+// -------------------------------------------------------------- services
+
+QString TMainForm::ScreenName() const
+{
+    return Tabs->tabText(TabIndex());
+}
+
+void TMainForm::PostActivity(bool FlushBuffer)
+{
+    if (!ActivityRecorder)
+        return;
+    const QString screen = ScreenName();
+    ActivityRecorder->Post(screen, QStringLiteral("BaseCity"), BaseCityRec.city.Text(), false);
+    ActivityRecorder->Post(screen, QStringLiteral("BaseCityId"), QString::number(BaseCityRec.cityCode), false);
+    ActivityRecorder->Post(screen, QStringLiteral("DestinationCity"), DestCityRec.city.Text(), false);
+    ActivityRecorder->Post(screen, QStringLiteral("DestinationCityId"), QString::number(DestCityRec.cityCode),
+                           FlushBuffer);
+}
+
+void TMainForm::ClipboardMessage()
+{
+    MessageDialog(QString(), QStringLiteral("Now use the Edit-Paste feature in a spreadsheet or text editor."),
+                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+void TMainForm::EditCopyToClipboard(QChar separator)
+{
+    if (!child)
+        return;
+    child->CopyToClipboard(separator, {});
+    ClipboardMessage();
+}
+
+void TMainForm::ShowReliabilityStatistics()
+{
+    if (FOnReliabilityStatistics) {
+        FOnReliabilityStatistics();
+        return;
+    }
+    MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
+                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+void TMainForm::EnableAllMenuItems()
+{
+    const std::function<void(QMenu*)> enable = [&](QMenu* menu) {
+        for (QAction* item : menu->actions()) {
+            if (item == BaseCity || item == DestinationCity)
+                continue;
+            item->setEnabled(MenuItemAvailable(item));
+            if (item->menu())
+                enable(item->menu());
+        }
+    };
+    for (QAction* top : menuBar()->actions()) {
+        top->setEnabled(true);
+        if (top->menu())
+            enable(top->menu());
+    }
+}
+
+bool TMainForm::MenuItemAvailable(QAction* item) const
+{
+    return !unavailable_.contains(item);
+}
+
+void TMainForm::DetachCityHandlers(QObject* screen)
+{
+    for (QAction* item : {BaseCity, DestinationCity}) {
+        disconnect(item, &QAction::triggered, screen, nullptr);
+        item->setEnabled(false);
+    }
+}
+
+void InsInMainMenu(QMenu* menuFrom, QMenu* menuTo, int pos)
+{
+    const QList<QAction*> items = menuFrom->actions();
+    for (QAction* item : items) {
+        menuFrom->removeAction(item);
+        menuTo->insertAction(menuTo->actions().value(pos), item);
+        ++pos;
+    }
+}
+
+void MainFormLoadSettings() {}
+
+bool MainFormSaveSettings()
+{
+    return true;
+}
+
+// ---------------------------------------------------------------- updates
+
+void TMainForm::ReadUpdateMenuState()
+{
+    QString disable = QStringLiteral("false");
+    try {
+        Registry registry;
+        if (registry.OpenKey(kPlatformKey, true) && registry.ValueExists(QStringLiteral("DisableUpdates")))
+            disable = registry.ReadString(QStringLiteral("DisableUpdates"));
+    } catch (const Exception&) {
+        // Unreadable: automatic checks count as on.
+    }
+    const bool disabled = disable != QLatin1String("false");
+    AutomaticUpdates->setText(disabled ? QStringLiteral("Enable Automatic Check for Updates")
+                                       : QStringLiteral("Disable Automatic Check for Updates"));
+    AutomaticUpdates->setData(disabled ? 1 : 0);
+}
+
+void TMainForm::AutomaticUpdatesClick()
+{
+    if (LocateUpdater().isEmpty()) {
+        PlainMessage(kUpdaterMissing);
+        return;
+    }
+    const bool enable = AutomaticUpdates->data().toInt() == 1;
+    try {
+        Registry registry;
+        if (registry.OpenKey(kPlatformKey, true))
+            registry.WriteString(QStringLiteral("DisableUpdates"),
+                                 enable ? QStringLiteral("false") : QStringLiteral("true"));
+    } catch (const Exception&) {
+        // The choice holds for this run all the same.
+    }
+    AutomaticUpdates->setText(enable ? QStringLiteral("Disable Automatic Check for Updates")
+                                     : QStringLiteral("Enable Automatic Check for Updates"));
+    AutomaticUpdates->setData(enable ? 0 : 1);
+}
+
+void TMainForm::CheckForUpdatesClick()
+{
+    const QString updater = LocateUpdater();
+    if (updater.isEmpty() || !QFileInfo::exists(updater)) {
+        PlainMessage(kUpdaterMissing);
+        return;
+    }
+    ShellExec(updater, {QStringLiteral("/v")}, QString());
+}
+
+// ------------------------------------------------------- window events
+
+bool TMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        CallGuarded(this, [this] { FormActivate(); });
+    return QMainWindow::event(event);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The splash stays in front until it goes, on any window manager.
+    if (TSplashForm* splash = CurrentSplash())
+        splash->raise();
+    // Some platforms never activate a window (the offscreen one): the
+    // first screen is built once the window shows, all the same.
+    if (!child && !activationPending_) {
+        activationPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (activationPending_)
+                CallGuarded(this, [this] { FormActivate(); });
+        });
+    }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int frame = frameGeometry().width() - width();
+    if (frameGeometry().width() > MaxWidth)
+        resize(MaxWidth - frame, height());
+    if (const QScreen* shownOn = screen())
+        move(shownOn->geometry().left() + (shownOn->geometry().width() - frameGeometry().width()) / 2, y());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    // A key reaches the focus widget first and then its parents: preview it
+    // once, at the first.
+    QWidget* first = QApplication::focusWidget();
+    if (widget != (first ? first : this))
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    int key = keyEvent->key();
+    if (type == QEvent::KeyRelease) {
+        if (child)
+            child->FormKeyUp(watched, key, keyEvent->modifiers());
+        return key == 0;
+    }
+    if (child)
+        child->FormKeyDown(watched, key, keyEvent->modifiers());
+    if (key == 0)
+        return true;
+    if (FOnFormKeyPress && !keyEvent->text().isEmpty()) {
+        QChar typed = keyEvent->text().at(0);
+        FOnFormKeyPress(watched, typed);
+        if (typed.isNull())
+            return true;
+    }
+    return false;
+}
+
+// ----------------------------------------------------------------- closing
+
+bool TMainForm::FormCloseQuery()
+{
+    try {
+        if (child)
+            child->FormCloseQuery();
+        return SaveSettings();
+    } catch (const EUnsavedWorkError& e) {
+        HandleAppException(this, e);
+        return MessageDialog(QString(), QStringLiteral("Your changes have not been saved.  Close Zentrimo anyway?"),
+                             TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrNo,
+                             0) == mrYes;
+    } catch (const std::exception& e) {
+        HandleAppException(this, e);
+        return true;
+    }
+}
+
+void TMainForm::FormClose()
+{
+    RemoveExceptHandler();
+    FreeChild();
+    if (databaseOpen_) {
+        CloseAreaDatabase();
+        databaseOpen_ = false;
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    QCoreApplication::quit();
+}

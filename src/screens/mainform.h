@@ -1,0 +1,226 @@
+#pragma once
+// The main window: it loads the area database and the settings at start-up
+// behind the splash screen, then hosts exactly one tab screen at a time in
+// its tab area, switches screens when the tab changes, previews keys for
+// the current screen, offers the menus whose commands act on that screen,
+// and on closing saves the settings and frees the area database.
+
+#include "platform/exceptions.h"
+
+#include <QMainWindow>
+#include <QTabBar>
+#include <array>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class TChildForm;
+class TInstanceGuard;
+
+// The area data belong to another quarterly update than the program.
+class EDataFilesDate : public Exception {
+public:
+    EDataFilesDate() : Exception(QString()) {}
+};
+
+// Raised by a settings save function whose failure leaves the user's work
+// unsaved: closing the program then asks before the work is lost.
+class EUnsavedWorkError : public Exception {
+    using Exception::Exception;
+};
+
+// How a tab's screen is made. A tab without one is disabled.
+struct TTabScreenClass {
+    std::function<TChildForm*(QWidget* parent)> create;
+    // Must pass before the screen is built on a tab change (the
+    // prevailing-wage data); none: nothing to check.
+    std::function<bool()> buildChecks;
+    // Must pass for the screen to be the first at start-up when the program
+    // is started for it; none: never.
+    std::function<bool()> startChecks;
+};
+
+constexpr int kTabCount = 4;
+enum TMainTab : int { tabTwoCity = 0, tabGraphs = 1, tabComparisonList = 2, tabImmigration = 3 };
+
+// The screen classes of the four tabs; tab 0 is the two-city screen.
+TTabScreenClass& TabScreenClass(int tab);
+
+// Handler a screen installs for the key presses the main window previews;
+// setting Key to a null character consumes it.
+using TFormKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
+
+// The tab row: it knows which tab the mouse pointer is on.
+class TMainTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TMainTabBar(QWidget* parent = nullptr);
+    // The tab under the mouse pointer (during a click, where it was
+    // clicked), -1 when none.
+    int TabUnderPointer() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool pressing_ = false;
+    QPoint pressPos_;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainForm();
+    ~TMainForm() override;
+
+    // The start-up: proxy settings, the data date and its check, the
+    // splash, the area database and the settings, the first tab, the
+    // update check. Arguments: the command line, the program's name first.
+    // False: the program must end (the reason was shown).
+    bool FormCreate(const QStringList& arguments);
+
+    TChildForm* child = nullptr;
+    TFormKeyPressEvent FOnFormKeyPress;
+    // Installed by the graph screen: View, "&Reliability Statistics".
+    std::function<void()> FOnReliabilityStatistics;
+    int LastTabIndex = 0;
+    bool InTabControl1Change = false;
+    bool AllowTabControlChange = false;
+    int MaxWidth = 640;
+
+    QWidget* TabControl1 = nullptr;
+    TMainTabBar* Tabs = nullptr;
+    QWidget* ScreenArea = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    std::array<QLabel*, 3> StatusPanels{};
+
+    QMenu* FileMenu = nullptr;
+    QAction* PrintItem = nullptr;
+    QAction* ExportToPDF = nullptr;
+    QAction* EMailCurrentScreen = nullptr;
+    QAction* ExitItem = nullptr;
+    QMenu* EditMenu = nullptr;
+    QAction* BaseCity = nullptr;
+    QAction* DestinationCity = nullptr;
+    QAction* UserDefinedAverage = nullptr;
+    QMenu* CopyToClipboardMenu = nullptr;
+    QAction* ForSpreadsheets = nullptr;
+    QAction* ForTextFiles = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QAction* SalarySurveys = nullptr;
+    QAction* ReliabilityStatistics = nullptr;
+    QAction* ViewMethodology = nullptr;
+    QMenu* OptionsMenu = nullptr;
+    QMenu* FilterAreasMenu = nullptr;
+    std::array<QAction*, 7> FilterItems{};
+    QMenu* LibraryMenu = nullptr;
+    QAction* LoadLibrary = nullptr;
+    QAction* PlatformLocation = nullptr;
+    QMenu* InternetMenu = nullptr;
+    QAction* VisitWebSite = nullptr;
+    QAction* CheckForUpdates = nullptr;
+    QAction* AutomaticUpdates = nullptr;
+    QAction* ProxyServerSetup = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* OnCurrentScreen = nullptr;
+    QAction* Contents = nullptr;
+    QAction* HelpMethodology = nullptr;
+    QAction* HowToOrder = nullptr;
+    QAction* RestoreDeletedAverages = nullptr;
+    QAction* CourseCrosswalk = nullptr;
+    QAction* Tutorial = nullptr;
+    QAction* TechnicalSupport = nullptr;
+    QAction* Glossary = nullptr;
+    QAction* LicenseAgreement = nullptr;
+    QAction* InstallationInformation = nullptr;
+    QAction* AboutItem = nullptr;
+    QAction* AboutQel = nullptr;
+
+    // The tab whose screen is shown or being built.
+    int TabIndex() const;
+    // Selects a tab without running the tab change.
+    void SetTabIndex(int index);
+    // The guard a user's change asks first: false refuses it.
+    bool TabControl1Changing(int newIndex);
+    // Replaces the current screen by the screen of the current tab.
+    void TabControl1Change();
+    // Builds the first screen when there is none yet.
+    void FormActivate();
+    // Another program's tab switch ("QVB" and a tab digit).
+    void CopyDataReceived(const QString& text);
+    // A second start brings this window forward; other programs' tab
+    // switches arrive through the same guard.
+    void ListenToOtherInstances(TInstanceGuard* guard);
+
+    // The caption of the current tab, under which usage is recorded.
+    QString ScreenName() const;
+    // Records the base and destination cities; only the last record asks
+    // for the records to be sent when FlushBuffer is set.
+    void PostActivity(bool FlushBuffer);
+    void ClipboardMessage();
+
+    // The close sequence: the screen's close query, then the settings
+    // saved; false keeps the program running.
+    bool FormCloseQuery();
+    void FormClose();
+
+    // Enables every menu item the program offers, for a new screen.
+    void EnableAllMenuItems();
+    // False for the items whose commands the program does not offer yet.
+    bool MenuItemAvailable(QAction* item) const;
+    // Lets go of a screen's handlers of "&Base City" and "&Destination City".
+    void DetachCityHandlers(QObject* screen);
+
+    // The update check's menu item: caption and state from "DisableUpdates".
+    void ReadUpdateMenuState();
+    void AutomaticUpdatesClick();
+    void CheckForUpdatesClick();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateTabArea();
+    QAction* AddItem(QMenu* menu, const QString& caption, std::function<void()> onClick);
+    void MarkUnavailable(QAction* item);
+    void CurrentTabChanged(int index);
+    bool BuildChecksPass(int tab);
+    void RestoreLastTab();
+    void CreateTabScreen();
+    void FreeChild();
+    int FirstTab(const QStringList& arguments) const;
+    void RunStartUpUpdate();
+    void EditCopyToClipboard(QChar separator);
+    void ShowReliabilityStatistics();
+
+    QList<QAction*> unavailable_;
+    QActionGroup* filterGroup_ = nullptr;
+    int shownTabIndex_ = 0;
+    int childTab_ = -1;
+    bool databaseOpen_ = false;
+    bool activationPending_ = false;
+};
+
+// The one main window; none before it is created and after it is freed.
+extern TMainForm* MainForm;
+
+// Moves every item of MenuFrom, first to last, into MenuTo at positions
+// Pos, Pos + 1, ...; they stay owned by whoever owned them.
+void InsInMainMenu(QMenu* menuFrom, QMenu* menuTo, int pos);
+
+// The tab another program's text asks for: it must begin with "QVB" in any
+// letter case and hold more than four characters; a fifth character 0 to 3
+// names that tab, any other non-digit tab 0, the digits 4 to 9 none (-1).
+int CopyDataTabIndex(const QString& text);
+
+// The main window's settings procedures; it keeps no settings of its own.
+void MainFormLoadSettings();
+bool MainFormSaveSettings();

@@ -1,0 +1,62 @@
+#pragma once
+// Everything the screen bases ask of the report engine, in this one place:
+// the report processor each report screen owns, the print dialog the
+// screens' own dialogs derive from, the printer the user chose and the
+// personal report header. The rest of the screens' code reaches the engine
+// only through these functions.
+//
+// Until the engine is part of the program, ReportEngineLinked() is false:
+// report screens own no report processor, the main window keeps "&Print"
+// disabled, and the operations that need the engine raise
+// EReportEngineMissing instead of pretending to print.
+
+#include "foundation/myexceptions.h"
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+class TBaseForm;
+class TReportProcessor;
+
+class EReportEngineMissing : public EMyException {
+public:
+    EReportEngineMissing();
+};
+
+// The class of a screen's print dialog: makes a new dialog owned by Owner
+// (none: the application).
+using TPrinterFormClass = std::function<QDialog*(QWidget* owner)>;
+
+bool ReportEngineLinked();
+
+// The report processor of a report screen: portrait, its variables
+// answered by Host.ReportProcVariable. Null without the engine.
+TReportProcessor* CreateReportProcessor(TBaseForm& host);
+void FreeReportProcessor(TReportProcessor* proc);
+
+// The base print dialog ("Print Report"); an empty class without the engine.
+TPrinterFormClass PrinterSetupFormClass();
+// Shows the selected printer in a print dialog of the engine; any other
+// dialog has nowhere to show it and is left as it is.
+void ShowCurrentPrinter(QDialog* printForm);
+// The printer the print dialog selected, by its name in the printer list.
+QString SelectedPrinterName();
+
+// The processor's template on the selected printer.
+void PrintReportOnPrinter(TReportProcessor* proc);
+// Sets the title, template file and options, then prints.
+void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
+                   bool calcTotalPages);
+
+// For variable answers and name fitting while a run exists: the lowest
+// printable position in report units, whether the run writes a PDF, report
+// units in pixels of the running report, and a text's width on its canvas.
+int ReportBottomPage(TReportProcessor* proc);
+bool ReportWritesPDF(TReportProcessor* proc);
+int ReportUnitsToPixelsX(TReportProcessor* proc, int units);
+int ReportTextWidth(TReportProcessor* proc, const QString& text);
+
+// The personal report header's answer for a variable id and name.
+QString PersonalHeaderVariable(int id, const QString& name);

@@ -1,0 +1,370 @@
+#include "screensfixture.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "modalwidgets.h"
+#include "platform/registry.h"
+#include "screens/baseform.h"
+#include "screens/clipboardtext.h"
+#include "screens/datadate.h"
+#include "screens/pdfprint.h"
+#include "support/qtprinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+// A table of cells by rows; the last cell of each row ends it, the last
+// row's last cell ends the table.
+TClipboardCell Table(const QList<QStringList>& rows, bool markLastRowEnd = true)
+{
+    return [rows, markLastRowEnd](int col, int row, bool& newRow, bool& done) {
+        const QStringList& cells = rows.at(row);
+        const bool lastCell = col == cells.size() - 1;
+        const bool lastRow = row == rows.size() - 1;
+        newRow = lastCell && (!lastRow || markLastRowEnd);
+        done = lastCell && lastRow;
+        return cells.at(col);
+    };
+}
+
+const QDate Today(2024, 3, 3);
+const QDate DataDay(2017, 10, 1);
+
+TEST(ClipboardText, ForSpreadsheetsTheCellsAreSeparatedByTabs)
+{
+    const QStringList lines = ClipboardLines(QLatin1Char('\t'), {}, Table({{"Salary", "36,000", "41,200"}, {"Level", "Mid"}}),
+                                             Today, DataDay, std::nullopt);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("Qel's Zentrimo"), QStringLiteral("Today's Date: \tMarch 3, 2024"),
+                                  QString(), QStringLiteral("Salary\t36,000\t41,200"), QStringLiteral("Level\tMid"),
+                                  QString(), QStringLiteral("Data as of: \tOctober 1, 2017"), QString(),
+                                  QStringLiteral("Qel Account Number: \tNA"),
+                                  QStringLiteral("Copyright \u00A9 2017 Qel Brenmoor. All rights reserved.")}));
+    EXPECT_EQ(ClipboardText({QStringLiteral("a"), QString()}), QStringLiteral("a\r\n\r\n"));
+}
+
+TEST(ClipboardText, ForTextFilesEachCellFillsItsColumn)
+{
+    const QStringList lines = ClipboardLines(QLatin1Char(' '), {5, 0, 3}, Table({{"abc", "x", "toolong"}}), Today,
+                                             DataDay, QStringLiteral("12345"));
+    // 5 wide and a blank, 25 wide (none given) and a blank, then the last
+    // cell padded but not cut and without a separator.
+    EXPECT_EQ(lines[3], QStringLiteral("abc  ") + QLatin1Char(' ') + QStringLiteral("x").leftJustified(25) +
+                            QLatin1Char(' ') + QStringLiteral("toolong"));
+    EXPECT_EQ(lines[1], QStringLiteral("Today's Date:  March 3, 2024"));
+    EXPECT_EQ(lines[7], QStringLiteral("Qel Account Number:  12345"));
+}
+
+TEST(ClipboardText, TheTablesLastCellEndsItsRow)
+{
+    const QStringList lines =
+        ClipboardLines(QLatin1Char('\t'), {}, Table({{"a", "b"}, {"c", "d"}}, false), Today, DataDay, QString());
+    EXPECT_EQ(lines.mid(3, 3), QStringList({QStringLiteral("a\tb"), QStringLiteral("c\td"), QString()}));
+    EXPECT_EQ(lines[8], QStringLiteral("Qel Account Number: \t")) << "an identity without a number is no NA";
+}
+
+TEST(ReportVariables, TheDateAndTimeReadAsOnReports)
+{
+    EXPECT_EQ(ReportDateTimeText(QDateTime(QDate(2024, 3, 3), QTime(9, 5))), QStringLiteral("March 03, 2024  9:05 am"));
+    EXPECT_EQ(ReportDateTimeText(QDateTime(QDate(2017, 10, 1), QTime(12, 30))),
+              QStringLiteral("October 01, 2017  12:30 pm"));
+    EXPECT_EQ(ReportDateTimeText(QDateTime(QDate(2017, 12, 31), QTime(0, 0))),
+              QStringLiteral("December 31, 2017  12:00 am"));
+}
+
+TEST(CopyData, TheTabOfAnotherProgramsText)
+{
+    const std::pair<QString, int> cases[] = {
+        {QStringLiteral("QVB?0"), 0},  {QStringLiteral("qvb?2"), 2},  {QStringLiteral("QvB 3"), 3},
+        {QStringLiteral("qvb?1xyz"), 1}, {QStringLiteral("qvb?x"), 0}, {QStringLiteral("qvb? "), 0},
+        {QStringLiteral("qvb?4"), -1}, {QStringLiteral("qvb?9"), -1}, {QStringLiteral("qvb?"), -1},
+        {QStringLiteral("qvb"), -1},   {QString(), -1},              {QStringLiteral("QVC?1"), -1},
+        {QStringLiteral(" QVB?1"), -1}, {QStringLiteral("qvb?\u0663"), 0},
+    };
+    for (const auto& [text, tab] : cases)
+        EXPECT_EQ(CopyDataTabIndex(text), tab) << text.toStdString();
+}
+
+class ScreenBases : public ScreensFixture {
+protected:
+    ScreenBases()
+    {
+        StartAndShow();
+        SetDataDate(DataDay);
+    }
+};
+
+class TestReportScreen : public TBaseForm {
+public:
+    explicit TestReportScreen(QWidget* parent = nullptr) : TBaseForm(parent) {}
+    void CallReportPrinter() override
+    {
+        printed = true;
+        mainWindowDisabledMeanwhile = MainForm && !MainForm->isEnabled();
+        if (failToPrint)
+            throw Exception(QStringLiteral("printer jammed"));
+    }
+    void InitPrintForm(QDialog* dialog) override { initialised = dialog; }
+    QString ClipboardGetStr(int col, int row, bool& newRow, bool& done) override
+    {
+        newRow = col == 1;
+        done = row == 1 && col == 1;
+        return QStringLiteral("r%1c%2").arg(row).arg(col);
+    }
+    using TChildForm::AttachCityHandlers;
+    bool printed = false;
+    bool mainWindowDisabledMeanwhile = false;
+    bool failToPrint = false;
+    QDialog* initialised = nullptr;
+};
+
+TEST_F(ScreenBases, AnswersTheReportVariablesAllScreensShare)
+{
+    TestReportScreen screen;
+    EXPECT_EQ(screen.ReportVariableText(200, QString()), QStringLiteral("Zentrimo"));
+    EXPECT_EQ(screen.ReportVariableText(996, QString()), QStringLiteral("2017"));
+    EXPECT_EQ(screen.ReportVariableText(999, QString()), QStringLiteral("October 01, 2017"));
+    EXPECT_EQ(screen.ReportVariableText(997, QString()), QString()) << "no account identity";
+    EXPECT_TRUE(screen.ReportVariableText(998, QString()).contains(QStringLiteral("  ")));
+
+    Registry registry;
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\QEL\\Platform"), true));
+    registry.WriteString(QStringLiteral("ProgramCode"), QStringLiteral("ZD"));
+    registry.WriteString(QStringLiteral("CustomerCode"), QStringLiteral("C1"));
+    registry.WriteString(QStringLiteral("AccountNumber"), QStringLiteral("40017"));
+    EXPECT_EQ(screen.ReportVariableText(997, QString()), QStringLiteral("40017"));
+}
+
+TEST_F(ScreenBases, CopiesTheScreensTableBetweenHeaderAndFooter)
+{
+    TestReportScreen screen;
+    QApplication::clipboard()->clear();
+    screen.CopyToClipboard(QLatin1Char('\t'), {});
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Qel's Zentrimo\r\nToday's Date: \t"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n\r\nr0c0\tr0c1\r\nr1c0\tr1c1\r\n\r\nData as of: \tOctober 1, 2017\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Qel Account Number: \tNA\r\nCopyright \u00A9 2017 Qel Brenmoor. All "
+                                             "rights reserved.\r\n")));
+}
+
+TEST_F(ScreenBases, PrintsAfterTheDialogsOkOnly)
+{
+    TestReportScreen screen;
+    QPointer<QDialog> made;
+    screen.PrintFormClass = [&made](QWidget* owner) {
+        auto* dialog = new QDialog(owner);
+        made = dialog;
+        return dialog;
+    };
+    for (bool ok : {false, true}) {
+        screen.printed = false;
+        OnNextModal([ok](QWidget* modal) {
+            EXPECT_NE(MainForm->isEnabled(), true) << "the main window waits";
+            static_cast<QDialog*>(modal)->done(ok ? QDialog::Accepted : QDialog::Rejected);
+        });
+        screen.PrintScreen();
+        EXPECT_EQ(screen.printed, ok);
+        EXPECT_EQ(screen.initialised != nullptr, true);
+        EXPECT_TRUE(made.isNull()) << "the dialog is freed";
+        EXPECT_EQ(screen.PrintForm, nullptr);
+        EXPECT_TRUE(form->isEnabled());
+    }
+    EXPECT_TRUE(screen.mainWindowDisabledMeanwhile);
+}
+
+TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
+{
+    TestReportScreen screen;
+    QPointer<QDialog> made;
+    screen.PrintFormClass = [&made](QWidget*) {
+        made = new QDialog;
+        return made.data();
+    };
+    screen.failToPrint = true;
+    OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    EXPECT_THROW(screen.PrintScreen(), Exception);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(ScreenBases, WithoutTheReportEngineNothingPretendsToPrint)
+{
+    TestReportScreen screen;
+    EXPECT_EQ(screen.ReportProc, nullptr);
+    EXPECT_FALSE(screen.PrintFormClass);
+    EXPECT_THROW(screen.PrintScreen(), EReportEngineMissing);
+    EXPECT_THROW(screen.ReportVariableText(500, QString()), EReportEngineMissing);
+    EXPECT_THROW(screen.ReportVariableText(201, QStringLiteral("NB")), EReportEngineMissing);
+    EXPECT_FALSE(form->PrintItem->isEnabled());
+}
+
+TEST_F(ScreenBases, AScreenPointsTheCityItemsAtItsHandlers)
+{
+    QStringList clicked;
+    {
+        TestReportScreen screen(form->ScreenArea);
+        EXPECT_FALSE(form->BaseCity->isEnabled());
+        screen.AttachCityHandlers([&] { clicked << QStringLiteral("base"); },
+                                  [&] { clicked << QStringLiteral("destination"); });
+        EXPECT_TRUE(form->BaseCity->isEnabled());
+        form->BaseCity->trigger();
+        form->DestinationCity->trigger();
+        screen.FormClose();
+        EXPECT_FALSE(form->DestinationCity->isEnabled());
+        form->BaseCity->trigger();
+    }
+    EXPECT_EQ(clicked, QStringList({QStringLiteral("base"), QStringLiteral("destination")}));
+}
+
+TEST_F(ScreenBases, ANewScreenEnablesTheMenuExceptWhatTheProgramLacks)
+{
+    for (QAction* item : {form->ExitItem, form->Contents, form->FilterItems[2]})
+        item->setEnabled(false);
+    TestReportScreen screen(form->ScreenArea);
+    for (QAction* item : {form->ExitItem, form->Contents, form->FilterItems[2]})
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isEnabled()) << "a screen with a table";
+    EXPECT_FALSE(form->EMailCurrentScreen->isEnabled());
+    EXPECT_FALSE(form->UserDefinedAverage->isEnabled());
+    EXPECT_EQ(screen.helpFileId, 5005);
+}
+
+TEST_F(ScreenBases, MovesAScreensMenuItemsIntoTheMainMenu)
+{
+    const QList<QAction*> before = form->EditMenu->actions();
+    {
+        QWidget screen;
+        QMenu own;
+        auto* first = new QAction(QStringLiteral("Currency"), &screen);
+        auto* second = new QAction(QStringLiteral("Exchange Rate"), &screen);
+        own.addAction(first);
+        own.addAction(second);
+        InsInMainMenu(&own, form->EditMenu, 3);
+        EXPECT_TRUE(own.actions().isEmpty());
+        const QList<QAction*> after = form->EditMenu->actions();
+        ASSERT_EQ(after.size(), before.size() + 2);
+        EXPECT_EQ(after[2], form->UserDefinedAverage);
+        EXPECT_EQ(after[3], first);
+        EXPECT_EQ(after[4], second);
+    }
+    EXPECT_EQ(form->EditMenu->actions(), before) << "they go with their screen";
+}
+
+TEST_F(ScreenBases, FitsAreaNamesIntoAWidth)
+{
+    const TCities& cities = *MardoData->cities;
+    int boston = -1;
+    for (int i = 0; i < cities.Count() && boston < 0; ++i)
+        if (cities.Rec(i)->city.Text() == QLatin1String("Boston") &&
+            cities.ParentAreaStr(cities.Rec(i), false) == QLatin1String("Massachusetts"))
+            boston = i;
+    ASSERT_GE(boston, 0);
+    const TCityDataRec place = *cities.Rec(boston);
+    const auto named = [&](const QString& name) {
+        TCityDataRec rec = place;
+        rec.city.Assign(name);
+        return rec;
+    };
+    const auto length = [](const QString& text) { return int(text.size()); };
+    const struct {
+        TCityDataRec rec;
+        int maxLen;
+        QString fitted;
+    } cases[] = {
+        {named(QStringLiteral("Boston")), 0, QStringLiteral("Boston, Massachusetts")},
+        {named(QStringLiteral("Boston")), 21, QStringLiteral("Boston, Massachusetts")},
+        {named(QStringLiteral("Boston")), 12, QStringLiteral("Boston, MA")},
+        {named(QStringLiteral("Springfield, Chicopee")), 16, QStringLiteral("Springfield, MA")},
+        {named(QStringLiteral("Minneapolis")), 15, QStringLiteral("Minneapolis, MA")},
+        {named(QStringLiteral("Minneapolis")), 14, QStringLiteral("Minneap..., MA")},
+        {named(QStringLiteral("Minneapolis")), 12, QStringLiteral("Minne..., MA")},
+        {named(QStringLiteral("Minneapolis")), 1, QStringLiteral("Min..., MA")},
+        {named(QStringLiteral("Ely")), 3, QStringLiteral("Ely, MA")},
+        {named(QStringLiteral("Lowe")), 3, QStringLiteral("L..., MA")},
+        {cities.UsNatCity, 18, QStringLiteral("United States A...")},
+        {cities.UsNatCity, 21, QStringLiteral("United States Average")},
+        {cities.UsNatCity, 5, QStringLiteral("Uni...")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AbbreviateCityName(c.rec, c.maxLen, length), c.fitted)
+            << c.rec.city.Text().toStdString() << " in " << c.maxLen;
+}
+
+TEST(PdfPrint, PrintsEveryPageOfAStoredDocument)
+{
+    TestFolder folder;
+    const QString source = folder.PathOf(QStringLiteral("method.pdf"));
+    {
+        QPdfWriter writer(source);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("page one"));
+        writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("page two"));
+        writer.newPage();
+        painter.fillRect(0, 0, 500, 500, Qt::black);
+    }
+    const QString printed = folder.PathOf(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    PrintPdfDocument(source, printer);
+
+    QPdfDocument result;
+    ASSERT_EQ(result.load(printed), QPdfDocument::Error::None);
+    EXPECT_EQ(result.pageCount(), 3);
+    QImage third(85, 110, QImage::Format_RGB32);
+    third.fill(Qt::white);
+    QPainter(&third).drawImage(0, 0, result.render(2, third.size()));
+    EXPECT_LT(QColor(third.pixel(2, 2)).lightness(), 30) << "the drawing came through";
+    EXPECT_GT(QColor(third.pixel(80, 100)).lightness(), 200);
+}
+
+TEST(PdfPrint, ADocumentThatCannotBeReadNamesIt)
+{
+    TestFolder folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
+    const QString missing = folder.PathOf(QStringLiteral("ZDMethodUS.pdf"));
+    try {
+        PrintPdfDocument(missing, printer);
+        ADD_FAILURE() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error opening file: ") + missing);
+    }
+}
+
+TEST(DataDate, ReadFromTheCountriesFilesHeader)
+{
+    TestFolder folder;
+    folder.CopySampleData();
+    EXPECT_EQ(ReadDataFileDate(), QDate(2017, 10, 1));
+    const QString countries = folder.ProgramFolder() + QStringLiteral("/Veriduri.cry");
+    QFile file(countries);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(1);
+    file.write("13/45/2017");
+    file.close();
+    EXPECT_FALSE(ReadDataFileDate().isValid());
+    QFile::remove(countries);
+    EXPECT_THROW(ReadDataFileDate(), EFOpenError);
+    EXPECT_EQ(LongDateText(QDate(2017, 10, 1)), QStringLiteral("October 01, 2017"));
+    EXPECT_EQ(LongDateTextNoPad(QDate(2017, 10, 1)), QStringLiteral("October 1, 2017"));
+    EXPECT_EQ(NumericDateText(QDate(2017, 10, 1)), QStringLiteral("10/01/2017"));
+}
+
+} // namespace

@@ -1,0 +1,542 @@
+#include "screensfixture.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "foundation/myexceptions.h"
+#include "foundation/singleinstance.h"
+#include "platform/registry.h"
+#include "screens/twocityform.h"
+#include "support/qtprinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+class MainWindow : public ScreensFixture {
+protected:
+    void ClickTab(int tab)
+    {
+        QTest::mouseClick(form->Tabs, Qt::LeftButton, {}, form->Tabs->tabRect(tab).center());
+        Settle();
+    }
+    TestScreen* Screen() const { return qobject_cast<TestScreen*>(form->child); }
+    QString ScreenShown() const
+    {
+        if (qobject_cast<TTwoCityForm*>(form->child))
+            return QStringLiteral("two-city");
+        return Screen() ? Screen()->name : QStringLiteral("none");
+    }
+    static void PointerAway() { QCursor::setPos(-1000, -1000); }
+
+    // An updater beside the program (in the folder above its folder) that
+    // writes its arguments to "ran.txt".
+    QString PlaceUpdater()
+    {
+        const QString ran = folder.PathOf(QStringLiteral("ran.txt"));
+        const QString path = folder.WriteFile(QStringLiteral("pl/QelUpdate"),
+                                              QByteArray("#!/bin/sh\necho \"[$*]\" > '") + QFile::encodeName(ran) +
+                                                  "'\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return ran;
+    }
+    static QByteArray WaitForFile(const QString& path)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray text = file.readAll();
+                if (text.endsWith('\n'))
+                    return text;
+            }
+            QTest::qWait(20);
+        }
+        return "<not run>";
+    }
+    static void SetPlatformValue(const QString& name, const QString& value)
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\QEL\\Platform"), true));
+        registry.WriteString(name, value);
+    }
+    static QString PlatformValue(const QString& name)
+    {
+        Registry registry;
+        if (!registry.OpenKeyReadOnly(QStringLiteral("Software\\QEL\\Platform")) || !registry.ValueExists(name))
+            return QStringLiteral("<none>");
+        return registry.ReadString(name);
+    }
+};
+
+const QString kUSOnly = QStringLiteral(
+    "Immigration Analysis data is only available for U.S. cities. \rPlease change the destination city to a U.S. city.");
+
+TEST_F(MainWindow, TabChangesWaitForTheSplash)
+{
+    EnableTestScreen(tabComparisonList);
+    ASSERT_TRUE(Start());
+    form->show();
+    Settle();
+    ClickTab(tabComparisonList);
+    EXPECT_EQ(form->TabIndex(), tabTwoCity) << "refused while the splash shows";
+    EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << "silently";
+
+    TickSplashTimer();
+    const int flushes = recorder->flushes;
+    ClickTab(tabComparisonList);
+    EXPECT_EQ(form->TabIndex(), tabComparisonList);
+    EXPECT_EQ(ScreenShown(), QStringLiteral("tab 2"));
+    EXPECT_EQ(form->LastTabIndex, tabComparisonList);
+    EXPECT_EQ(form->ScreenName(), QStringLiteral("Comparison List"));
+    EXPECT_EQ(form->Tabs->currentIndex(), tabComparisonList);
+    EXPECT_EQ(recorder->flushes, flushes + 1) << "a change sends the usage records";
+    EXPECT_EQ(form->child->parentWidget(), form->ScreenArea);
+
+    ClickTab(tabTwoCity);
+    EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
+    EXPECT_EQ(TestScreen::events,
+              QStringList({QStringLiteral("made tab 2"), QStringLiteral("closed tab 2"), QStringLiteral("freed tab 2")}));
+}
+
+TEST_F(MainWindow, AChangeUnderWayRefusesAnother)
+{
+    EnableTestScreen(tabGraphs);
+    StartAndShow();
+    form->InTabControl1Change = true;
+    ClickTab(tabGraphs);
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    EXPECT_EQ(form->Tabs->currentIndex(), tabTwoCity);
+    form->InTabControl1Change = false;
+}
+
+TEST_F(MainWindow, ClickingImmigrationAnalysisNeedsAUSCity)
+{
+    EnableTestScreen(tabImmigration, [] { return true; });
+    StartAndShow();
+    const TCityDataRec us = MardoData->cities->UsNatCity;
+    TCityDataRec usAverage = us;
+    usAverage.userDef = true;
+    const struct {
+        const char* what;
+        TCityDataRec destination;
+        bool allowed;
+    } cases[] = {
+        {"the Canadian average", MardoData->cities->CanNatCity, false},
+        {"a U.S. user-defined average", usAverage, false},
+        {"a U.S. city", us, true},
+    };
+    for (const auto& c : cases) {
+        DestCityRec = c.destination;
+        const int boxes = int(presenter.Boxes().size());
+        ClickTab(tabImmigration);
+        EXPECT_EQ(form->TabIndex() == tabImmigration, c.allowed) << c.what;
+        EXPECT_EQ(presenter.Messages().mid(boxes), c.allowed ? QStringList() : QStringList{kUSOnly}) << c.what;
+    }
+    EXPECT_EQ(ScreenShown(), QStringLiteral("tab 3"));
+}
+
+TEST_F(MainWindow, TheUSRefusalIsOnlyForTheImmigrationTab)
+{
+    EnableTestScreen(tabGraphs);
+    EnableTestScreen(tabImmigration, [] { return true; });
+    StartAndShow();
+    DestCityRec = MardoData->cities->CanNatCity;
+    ClickTab(tabGraphs);
+    EXPECT_EQ(form->TabIndex(), tabGraphs);
+    EXPECT_TRUE(presenter.Boxes().isEmpty());
+}
+
+TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
+{
+    int checked = 0;
+    EnableTestScreen(tabImmigration, [&] {
+        ++checked;
+        return false;
+    });
+    StartAndShow();
+    DestCityRec = MardoData->cities->CanNatCity;
+    PointerAway();
+    form->Tabs->setFocus();
+    QTest::keyClick(form->Tabs, Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << "no U.S. box without the pointer on the tab";
+    EXPECT_EQ(form->TabIndex(), tabTwoCity) << "the failed checks select the previous tab again";
+    EXPECT_EQ(form->Tabs->currentIndex(), tabTwoCity);
+    EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
+}
+
+TEST_F(MainWindow, AFailedReturnToTheImmigrationTabGoesToTheTwoCityTab)
+{
+    bool dataThere = true;
+    EnableTestScreen(tabImmigration, [&] { return dataThere; });
+    StartAndShow();
+    DestCityRec = MardoData->cities->UsNatCity;
+    ClickTab(tabImmigration);
+    ASSERT_EQ(ScreenShown(), QStringLiteral("tab 3"));
+    dataThere = false;
+    form->CopyDataReceived(QStringLiteral("QVB 3"));
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
+}
+
+TEST_F(MainWindow, AScreenThatFailsToBuildBringsBackThePreviousOne)
+{
+    TabScreenClass(tabGraphs).create = [](QWidget*) -> TChildForm* {
+        throw EMyException(QStringLiteral("The graph cannot be drawn."));
+    };
+    StartAndShow();
+    ClickTab(tabGraphs);
+    EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("The graph cannot be drawn.")});
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
+    EXPECT_FALSE(form->InTabControl1Change);
+}
+
+TEST_F(MainWindow, OtherProgramsSwitchTabsWithATextMessage)
+{
+    for (int tab : {tabGraphs, tabComparisonList, tabImmigration})
+        EnableTestScreen(tab, [] { return true; });
+    StartAndShow();
+    DestCityRec = MardoData->cities->CanNatCity;
+    const struct {
+        QString text;
+        int tab;
+    } cases[] = {
+        {QStringLiteral("qvb?2"), tabComparisonList},
+        {QStringLiteral("QVB?1 and more"), tabGraphs},
+        {QStringLiteral("qvb?x"), tabTwoCity},
+        {QStringLiteral("QvB 3"), tabImmigration}, // no U.S. check: the guard is not asked
+        {QStringLiteral("qvb?7"), tabImmigration},
+        {QStringLiteral("qvb?"), tabImmigration},
+        {QStringLiteral("QVA?0"), tabImmigration},
+        {QStringLiteral("qvb?0"), tabTwoCity},
+    };
+    for (const auto& c : cases) {
+        form->CopyDataReceived(c.text);
+        EXPECT_EQ(form->TabIndex(), c.tab) << c.text.toStdString();
+        EXPECT_EQ(form->LastTabIndex, c.tab) << c.text.toStdString();
+    }
+    EXPECT_TRUE(presenter.Boxes().isEmpty());
+}
+
+TEST_F(MainWindow, TextMessagesWaitForTheSplashAndForAChangeUnderWay)
+{
+    EnableTestScreen(tabGraphs);
+    ASSERT_TRUE(Start());
+    form->show();
+    Settle();
+    form->CopyDataReceived(QStringLiteral("QVB 1"));
+    EXPECT_EQ(form->TabIndex(), tabTwoCity) << "the splash still shows";
+    TickSplashTimer();
+    form->InTabControl1Change = true;
+    form->CopyDataReceived(QStringLiteral("QVB 1"));
+    EXPECT_EQ(form->TabIndex(), tabTwoCity) << "a change is under way";
+    form->InTabControl1Change = false;
+    form->hide();
+    form->CopyDataReceived(QStringLiteral("QVB 1"));
+    EXPECT_EQ(form->TabIndex(), tabGraphs) << "hidden: the tab is chosen";
+    EXPECT_EQ(ScreenShown(), QStringLiteral("two-city")) << "but its screen waits";
+}
+
+TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
+{
+    EnableTestScreen(tabComparisonList);
+    StartAndShow();
+    ASSERT_TRUE(EnforceSingleInstance());
+    form->ListenToOtherInstances(InstanceGuard());
+    ASSERT_TRUE(SendToRunningInstance(QStringLiteral("QVB02")));
+    QElapsedTimer waited;
+    waited.start();
+    while (form->TabIndex() != tabComparisonList && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_EQ(ScreenShown(), QStringLiteral("tab 2"));
+    ReleaseSingleInstance();
+}
+
+TEST_F(MainWindow, PreviewsKeysForTheScreen)
+{
+    EnableTestScreen(tabGraphs);
+    StartAndShow();
+    ClickTab(tabGraphs);
+    ASSERT_TRUE(Screen());
+    QString typed;
+    form->FOnFormKeyPress = [&typed](QObject*, QChar& key) { typed += key; };
+    // Keys go to the widget with the focus, as the keyboard's do.
+    Screen()->setFocus();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    QTest::keyClick(target, Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(typed, QStringLiteral("a"));
+    EXPECT_EQ(Screen()->keysDown, QList<int>{Qt::Key_A});
+    EXPECT_EQ(Screen()->keysUp, QList<int>{Qt::Key_A});
+
+    // A key the screen takes on its way down is not typed.
+    Screen()->swallowKeys = true;
+    QTest::keyClick(target, Qt::Key_B, Qt::NoModifier);
+    EXPECT_EQ(typed, QStringLiteral("a"));
+
+    // A tab change lets go of the screen's handler.
+    ClickTab(tabTwoCity);
+    EXPECT_FALSE(form->FOnFormKeyPress);
+}
+
+TEST_F(MainWindow, PostsTheCitiesUnderTheScreensName)
+{
+    StartAndShow();
+    BaseCityRec = MardoData->cities->UsNatCity;
+    DestCityRec = MardoData->cities->CanNatCity;
+    recorder->posts.clear();
+    form->PostActivity(true);
+    ASSERT_EQ(recorder->posts.size(), 4);
+    const QStringList names = {QStringLiteral("BaseCity"), QStringLiteral("BaseCityId"),
+                               QStringLiteral("DestinationCity"), QStringLiteral("DestinationCityId")};
+    const QStringList values = {BaseCityRec.city.Text(), QString::number(BaseCityRec.cityCode),
+                                DestCityRec.city.Text(), QString::number(DestCityRec.cityCode)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorder->posts[i].screen, QStringLiteral("Two City Comparison"));
+        EXPECT_EQ(recorder->posts[i].name, names[i]);
+        EXPECT_EQ(recorder->posts[i].value, values[i]);
+        EXPECT_EQ(recorder->posts[i].flush, i == 3);
+    }
+    recorder->posts.clear();
+    form->PostActivity(false);
+    EXPECT_FALSE(recorder->posts.last().flush);
+}
+
+TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
+{
+    StartAndShow();
+    for (QAction* later : {form->PrintItem, form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
+                           form->SalarySurveys, form->LoadLibrary, form->PlatformLocation,
+                           form->RestoreDeletedAverages, form->InstallationInformation, form->BaseCity,
+                           form->DestinationCity, form->CopyToClipboardMenu->menuAction()})
+        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+    for (QAction* offered :
+         {form->ExitItem, form->ReliabilityStatistics, form->ViewMethodology, form->FilterAreasMenu->menuAction(),
+          form->VisitWebSite, form->CheckForUpdates, form->AutomaticUpdates, form->ProxyServerSetup,
+          form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
+          form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
+          form->AboutQel})
+        EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
+}
+
+TEST_F(MainWindow, HelpTopicsOpenTheirPages)
+{
+    StartAndShow();
+    const struct {
+        QAction* item;
+        QString page;
+    } cases[] = {
+        {form->OnCurrentScreen, QStringLiteral("5005.html")}, {form->Contents, QStringLiteral("5005.html")},
+        {form->ViewMethodology, QStringLiteral("5010.html")}, {form->HelpMethodology, QStringLiteral("5010.html")},
+        {form->HowToOrder, QStringLiteral("4035.html")},      {form->LicenseAgreement, QStringLiteral("4015.html")},
+        {form->AboutQel, QStringLiteral("4005.html")},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        c.item->trigger();
+        ASSERT_EQ(opened.size(), 1) << c.item->text().toStdString();
+        EXPECT_TRUE(opened[0].isLocalFile());
+        EXPECT_EQ(opened[0].fileName(), c.page);
+        EXPECT_TRUE(QFile::exists(opened[0].toLocalFile())) << c.page.toStdString();
+    }
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << "every page is installed";
+}
+
+TEST_F(MainWindow, WebCommandsOpenTheMakersPages)
+{
+    StartAndShow();
+    const struct {
+        QAction* item;
+        QString address;
+    } cases[] = {
+        {form->VisitWebSite, QStringLiteral("https://www.qel.example")},
+        {form->CourseCrosswalk, QStringLiteral("https://www.qel.example/qvb/ombrantxwalk#ZD")},
+        {form->TechnicalSupport, QStringLiteral("https://www.qel.example/TechSupport/NewTechFaq/index.htm")},
+        {form->Glossary, QStringLiteral("https://www.qel.example/glossary")},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        c.item->trigger();
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(c.address)}) << c.item->text().toStdString();
+    }
+    SetPlatformValue(QStringLiteral("WebSiteURL"), QStringLiteral("https://qel.test"));
+    opened.clear();
+    form->Glossary->trigger();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://qel.test/glossary"))});
+}
+
+TEST_F(MainWindow, ReliabilityStatisticsBelongToTheGraphs)
+{
+    StartAndShow();
+    form->ReliabilityStatistics->trigger();
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Reliability statistics may be accessed only while viewing graphs.")});
+    int shown = 0;
+    form->FOnReliabilityStatistics = [&shown] { ++shown; };
+    form->ReliabilityStatistics->trigger();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindow, FiltersTheAreas)
+{
+    StartAndShow();
+    Q_EMIT form->FilterAreasMenu->aboutToShow();
+    EXPECT_TRUE(form->FilterItems[vdfAll]->isChecked());
+    form->FilterItems[vdfEU]->trigger();
+    EXPECT_EQ(MardoData->VDataFilter(), vdfEU);
+    MardoData->SetVDataFilter(vdfUS_Can);
+    Q_EMIT form->FilterAreasMenu->aboutToShow();
+    EXPECT_TRUE(form->FilterItems[vdfUS_Can]->isChecked());
+    EXPECT_FALSE(form->FilterItems[vdfEU]->isChecked());
+}
+
+TEST_F(MainWindow, TheUpdateMenuFollowsTheDisableSwitch)
+{
+    StartAndShow();
+    const struct {
+        QString stored;
+        QString caption;
+    } cases[] = {
+        {QStringLiteral("false"), QStringLiteral("Disable Automatic Check for Updates")},
+        {QStringLiteral("False"), QStringLiteral("Enable Automatic Check for Updates")},
+        {QStringLiteral("true"), QStringLiteral("Enable Automatic Check for Updates")},
+        {QString(), QStringLiteral("Enable Automatic Check for Updates")},
+    };
+    EXPECT_EQ(form->AutomaticUpdates->text(), QStringLiteral("Disable Automatic Check for Updates")) << "nothing stored";
+    for (const auto& c : cases) {
+        SetPlatformValue(QStringLiteral("DisableUpdates"), c.stored);
+        form->ReadUpdateMenuState();
+        EXPECT_EQ(form->AutomaticUpdates->text(), c.caption) << c.stored.toStdString();
+    }
+}
+
+TEST_F(MainWindow, SwitchingAutomaticUpdatesNeedsTheUpdater)
+{
+    StartAndShow();
+    form->AutomaticUpdates->trigger();
+    EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("The update program is not installed.")});
+    EXPECT_EQ(PlatformValue(QStringLiteral("DisableUpdates")), QStringLiteral("<none>"));
+
+    PlaceUpdater();
+    form->AutomaticUpdates->trigger();
+    EXPECT_EQ(PlatformValue(QStringLiteral("DisableUpdates")), QStringLiteral("true"));
+    EXPECT_EQ(form->AutomaticUpdates->text(), QStringLiteral("Enable Automatic Check for Updates"));
+    form->AutomaticUpdates->trigger();
+    EXPECT_EQ(PlatformValue(QStringLiteral("DisableUpdates")), QStringLiteral("false"));
+    EXPECT_EQ(form->AutomaticUpdates->text(), QStringLiteral("Disable Automatic Check for Updates"));
+}
+
+TEST_F(MainWindow, ChecksForUpdatesOnDemand)
+{
+    StartAndShow();
+    form->CheckForUpdates->trigger();
+    EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("The update program is not installed.")});
+    const QString ran = PlaceUpdater();
+    form->CheckForUpdates->trigger();
+    EXPECT_EQ(WaitForFile(ran), QByteArray("[/v]\n"));
+}
+
+TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
+{
+    const QString ran = PlaceUpdater();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(WaitForFile(ran), QByteArray("[]\n")) << "nothing stored: due";
+}
+
+TEST_F(MainWindow, StartsNoUpdaterWhenChecksAreSwitchedOff)
+{
+    const QString ran = PlaceUpdater();
+    SetPlatformValue(QStringLiteral("DisableUpdates"), QStringLiteral("true"));
+    ASSERT_TRUE(Start());
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(ran));
+}
+
+TEST_F(MainWindow, ClosingSavesTheSettingsInOrder)
+{
+    QStringList saved;
+    RegisterSettingsSaveFunc([&] {
+        saved << QStringLiteral("first");
+        EXPECT_NE(SettingsRegistry, nullptr);
+        return true;
+    });
+    RegisterSettingsSaveFunc([&] {
+        saved << QStringLiteral("second");
+        return true;
+    });
+    EnableTestScreen(tabGraphs);
+    StartAndShow();
+    ClickTab(tabGraphs);
+    TestScreen::events.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(saved, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(TestScreen::events, QStringList({QStringLiteral("closed tab 1"), QStringLiteral("freed tab 1")}));
+    EXPECT_EQ(form->child, nullptr);
+    EXPECT_EQ(MardoData, nullptr) << "the area database is freed";
+}
+
+TEST_F(MainWindow, ASaveThatDeclinesKeepsTheProgramOpen)
+{
+    QStringList saved;
+    RegisterSettingsSaveFunc([&] {
+        saved << QStringLiteral("table");
+        return false;
+    });
+    RegisterSettingsSaveFunc([&] {
+        saved << QStringLiteral("later");
+        return true;
+    });
+    StartAndShow();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(saved, QStringList{QStringLiteral("table")});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(MardoData, nullptr);
+}
+
+TEST_F(MainWindow, ASaveThatFailsIsShownAndTheProgramCloses)
+{
+    RegisterSettingsSaveFunc([]() -> bool { throw EMyException(QStringLiteral("Error writing to the file: x")); });
+    StartAndShow();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("Error writing to the file: x")});
+    EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(MainWindow, UnsavedWorkAsksBeforeClosing)
+{
+    RegisterSettingsSaveFunc(
+        []() -> bool { throw EUnsavedWorkError(QStringLiteral("#>Error writing to the file: list.tbl")); });
+    StartAndShow();
+    presenter.Answer(mrOk);
+    presenter.Answer(mrNo);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(presenter.Boxes().size(), 2);
+    EXPECT_EQ(presenter.Boxes()[0].message, QStringLiteral("Error writing to the file: list.tbl"));
+    EXPECT_EQ(presenter.Boxes()[1].type, TMsgDlgType::mtConfirmation);
+    EXPECT_NE(MardoData, nullptr);
+
+    presenter.Answer(mrOk);
+    presenter.Answer(mrYes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(MainWindow, KeepsItsWidth)
+{
+    StartAndShow();
+    form->resize(900, form->height());
+    Settle();
+    EXPECT_LE(form->frameGeometry().width(), form->MaxWidth);
+}
+
+} // namespace

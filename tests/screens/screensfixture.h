@@ -1,0 +1,75 @@
+#pragma once
+// A program folder with the sample area data and the help pages, the
+// program's units started, message boxes scripted, web pages and usage
+// records recorded, and the main window when a test starts the program.
+
+#include "foundation/activityrecorder.h"
+#include "screens/childform.h"
+#include "screens/mainform.h"
+#include "support/scriptedpresenter.h"
+#include "support/testfolder.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct PostedRecord {
+    QString screen, name, value;
+    bool flush = false;
+};
+
+class RecordingRecorder : public TActivityRecorder {
+public:
+    void Post(const QString& screen, const QString& name, const QString& value, bool flush) override
+    {
+        posts << PostedRecord{screen, name, value, flush};
+    }
+    void FlushBuffer() override { ++flushes; }
+    QList<PostedRecord> posts;
+    int flushes = 0;
+};
+
+// A tab screen for tests: it says when it is made and freed, and records
+// the keys it is given.
+class TestScreen : public TChildForm {
+    Q_OBJECT
+public:
+    TestScreen(const QString& name, QWidget* parent);
+    ~TestScreen() override;
+    void FormClose() override;
+    void FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers) override;
+    void FormKeyUp(QObject*, int& key, Qt::KeyboardModifiers) override;
+    QString name;
+    QList<int> keysDown, keysUp;
+    bool swallowKeys = false;
+    static QStringList events;
+};
+
+class ScreensFixture : public ::testing::Test {
+protected:
+    ScreensFixture();
+    ~ScreensFixture() override;
+
+    // A screen class for Tab that records its screens; Checks (when given)
+    // must pass before it is built.
+    void EnableTestScreen(int tab, std::function<bool()> checks = {});
+    // Creates the main window and runs its start-up; the result of it.
+    bool Start(const QStringList& arguments = {QStringLiteral("zentrimo")});
+    // Start, expecting success; then the splash's timer ticks and the
+    // window shows its first screen.
+    void StartAndShow();
+    void TickSplashTimer();
+    // Lets posted events (deferred deletions among them) run.
+    static void Settle();
+
+    TestFolder folder;
+    ScriptedPresenter presenter;
+    QList<QUrl> opened;
+    RecordingRecorder* recorder = nullptr;
+    std::unique_ptr<TMainForm> form;
+
+private:
+    std::array<TTabScreenClass, kTabCount> savedClasses_;
+};
