@@ -11,6 +11,7 @@
 #include "areas/settingshub.h"
 #include "areas/useraves.h"
 #include "platform/localesettings.h"
+#include "screens/twocitygraph.h"
 #include "screens/twocitysettings.h"
 #include "screens/twocityvalues.h"
 #include "support/qtprinters.h"
@@ -241,3 +242,69 @@ TEST_F(TwoCity, SettingsRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TwoCityGraphAxis, StepsAndStarts)
+{
+    const std::pair<double, double> steps[] = {{2.3, 2.5}, {2.7, 3}, {2.5, 2}, {3.5, 4}, {0, 0.1}, {0.2, 0.5}, {4, 4}, {0.5, 0}};
+    for (const auto& [raw, expected] : steps)
+        EXPECT_EQ(AxisStep(raw), expected == 0 ? 0.1 : expected) << raw;
+
+    TGraphInfo info;
+    // All differences 0: the axis runs from -0.8 to 0.0, zero at the ninth label.
+    FillAxis(0, 0, info);
+    EXPECT_DOUBLE_EQ(info.step, 0.1);
+    EXPECT_NEAR(info.bgXaxis[0], -0.8, 1e-9);
+    EXPECT_NEAR(info.bgXaxis[8], 0, 1e-9);
+    EXPECT_EQ(info.zeroPosition, 1410);
+
+    // Destinations below the base: the axis ends at 0 (12 / 8 = 1.5 rounds to 2).
+    FillAxis(-12, 0, info);
+    EXPECT_EQ(info.step, 2);
+    EXPECT_EQ(info.bgXaxis[0], -16);
+    EXPECT_EQ(info.bgXaxis[8], 0);
+
+    // A step rounded down (20 / 8 = 2.5 becomes 2) grows until the
+    // longest bar fits on the axis.
+    FillAxis(0, 20, info);
+    EXPECT_GE(info.bgXaxis[8], 20);
+    EXPECT_EQ(info.bgXaxis[0], 0);
+    EXPECT_EQ(info.zeroPosition, 210);
+    FillAxis(-20, 0, info);
+    EXPECT_LE(info.bgXaxis[0], -20);
+    FillAxis(-7, 13, info);
+    EXPECT_LE(info.bgXaxis[0], -7);
+    EXPECT_GE(info.bgXaxis[8], 13);
+}
+
+} // namespace
+
+TEST_F(TwoCity, GraphComparisonValues)
+{
+    TTwoCityValues v;
+    v.SetBaseCity(City(fx::UnitedStatesAverage), 36000);
+    v.SetDestCity(City(fx::Boston));
+    Calculator->DefaultLevel = false;
+    DefaultLevelSaved = false;
+    const TTwoCityGraph graph = FillGraphVals(v);
+    EXPECT_FALSE(Calculator->DefaultLevel) << "restored";
+    // Base salaries: the U.S. minimum, then 24,000 to 72,000; Boston pays 20 % more.
+    EXPECT_EQ(graph.baseSalaries[0], 15080);
+    EXPECT_EQ(graph.baseSalaries[5], 72000);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(graph.SalGraphVals[i], std::max(1.2 * graph.baseSalaries[i], 22880.0), kCent) << i;
+        EXPECT_NEAR(graph.ColGraphVals[i], 1.4 * graph.baseSalaries[i], kCent) << i;
+        EXPECT_NEAR(graph.GraphInfo.bgCols[i], 40, kCent) << i;
+    }
+    EXPECT_NEAR(graph.GraphInfo.bgSals[0], (22880 - 15080) * 100.0 / 15080, kCent);
+    // hi = 51.7: step 51.7 / 8 = 6.47 becomes 6.5, the axis 0 to 52.
+    EXPECT_EQ(graph.GraphInfo.step, 6.5);
+    EXPECT_EQ(graph.GraphInfo.zeroPosition, 210);
+    EXPECT_EQ(graph.GraphInfo.bgColsBar[1].start, 1850);
+    EXPECT_EQ(graph.GraphInfo.bgColsBar[1].length, int32_t(std::nearbyint(40 * 150 / 6.5)));
+    EXPECT_EQ(GraphYAxisValue(graph, 7), std::max(1.4 * 72000, 84000.0));
+    EXPECT_EQ(GraphYAxisValue(graph, 1), 15000);
+    DefaultLevelSaved = true;
+    Calculator->DefaultLevel = true;
+}
