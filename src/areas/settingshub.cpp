@@ -103,6 +103,7 @@ bool SaveSettings()
 
 void StartAreaDatabase()
 {
+    CloseAreaDatabase();
     auto data = std::make_unique<TMardoData>();
     MardoData = data.get();
     try {

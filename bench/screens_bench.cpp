@@ -1,0 +1,73 @@
+// The two-city screen's work per user action, over the sample data: one
+// keystroke in the type-ahead city picker, and one recomputation of the
+// figures.
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "foundation/datafiles.h"
+#include "platform/registry.h"
+#include "screens/inputarea.h"
+#include "screens/twocityvalues.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void OpenSampleDatabase()
+{
+    static QTemporaryDir copy;
+    static bool opened = false;
+    if (opened)
+        return;
+    for (const char* name : {"Veriduri.cry", "VeridUri.sts", "MARDO.CTY", "MARDO.DAT", "CityMinimumWage.txt", "AreaNameUpdates.txt"})
+        QFile::copy(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + QLatin1String(name), copy.filePath(QLatin1String(name)));
+    SetDataPathFolder(copy.path());
+    Registry::SetFolder(copy.filePath(QStringLiteral("QEL")));
+    InitializeMardoDataUnit();
+    StartAreaDatabase();
+    opened = true;
+}
+
+void BM_PickerKeystroke(benchmark::State& state)
+{
+    OpenSampleDatabase();
+    TInpCityForm form;
+    form.SetAreaList(MardoData->cities.get());
+    const QStringList typed = {QStringLiteral("s"), QStringLiteral("sa"), QStringLiteral("san"), QStringLiteral("san "),
+                               QStringLiteral("san f"), QStringLiteral("san fr")};
+    int i = 0;
+    for (auto _ : state)
+        form.SearchEdit->setText(typed[i++ % typed.size()]);
+}
+BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_TwoCityRecompute(benchmark::State& state)
+{
+    OpenSampleDatabase();
+    TTwoCityValues values;
+    values.SetBaseCity(BaseCityRec, 75000);
+    values.SetDestCity(DestCityRec);
+    for (auto _ : state) {
+        values.CalculateVals(75000);
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < values.RowCount(); ++row)
+                benchmark::DoNotOptimize(values.Cell(column, row));
+    }
+}
+BENCHMARK(BM_TwoCityRecompute)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,293 @@
+#include "inputarea.h"
+
+#include "lastcities.h"
+
+#include "areas/area.h"
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "foundation/shellexec.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+bool RememberedCityRole = true;
+
+VisibleAreaModel::VisibleAreaModel(const TArea* area, QObject* parent) : QAbstractListModel(parent), area_(area) {}
+
+int VisibleAreaModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !area_ ? 0 : area_->VCount();
+}
+
+QVariant VisibleAreaModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !area_)
+        return {};
+    return area_->VFullAreaName(index.row(), false);
+}
+
+TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
+    resize(452, 344);
+
+    SearchEdit = new QLineEdit(this);
+    FoundLabel = new QLabel(this);
+    FoundLabel->setAlignment(Qt::AlignCenter);
+    DrawGrid = new QListView(this);
+    DrawGrid->setUniformItemSizes(true);
+    DrawGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DrawGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DrawGrid->setMinimumWidth(308);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setDefault(true);
+    BitBtn3 = new QPushButton(QStringLiteral("&Browse"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    HelpButton = new QPushButton(QStringLiteral("&Help"), this);
+    // Browsing the areas level by level comes with the browse window.
+    BitBtn3->setEnabled(false);
+
+    topArea = new QVBoxLayout;
+    topArea->addWidget(SearchEdit);
+    topArea->addWidget(FoundLabel);
+    auto* left = new QVBoxLayout;
+    left->addLayout(topArea);
+    left->addWidget(DrawGrid, 1);
+    buttonColumn = new QVBoxLayout;
+    for (QPushButton* button : {OkButton, BitBtn3, BitBtn2, HelpButton})
+        buttonColumn->addWidget(button);
+    buttonColumn->addStretch(1);
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(buttonColumn);
+    setTabOrder(SearchEdit, DrawGrid);
+
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChange(); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
+    connect(DrawGrid, &QListView::doubleClicked, this, [this] { OkButtonClick(); });
+    SearchEdit->installEventFilter(this);
+    DrawGrid->installEventFilter(this);
+    for (QPushButton* button : {OkButton, BitBtn3, BitBtn2, HelpButton})
+        button->installEventFilter(this);
+}
+
+void TInpAreaBaseForm::SetAreaList(TArea* Area)
+{
+    fAreaType = Area;
+    fReturnArea = Area;
+    model_ = std::make_unique<VisibleAreaModel>(Area);
+    DrawGrid->setModel(model_.get());
+    FoundLabel->setText(Area->GetTypeNamePlural(0) + QStringLiteral(" Found"));
+    SetCurrentRow(0);
+}
+
+int TInpAreaBaseForm::CurrentRow() const
+{
+    return DrawGrid->currentIndex().isValid() ? DrawGrid->currentIndex().row() : -1;
+}
+
+void TInpAreaBaseForm::SetCurrentRow(int row)
+{
+    if (!model_ || row < 0 || row >= model_->rowCount())
+        return;
+    DrawGrid->setCurrentIndex(model_->index(row));
+}
+
+void TInpAreaBaseForm::SearchEditChange()
+{
+    if (!fAreaType)
+        return;
+    int found = -1;
+    if (!fAreaType->Find_Alt(SearchEdit->text(), false, false, found))
+        return;
+    const int row = fAreaType->MapToVData(found);
+    if (row < 0)
+        return;
+    SetCurrentRow(row);
+    // Five rows of context above the found one.
+    if (row > 4)
+        DrawGrid->scrollTo(model_->index(row - 5), QAbstractItemView::PositionAtTop);
+    else
+        DrawGrid->scrollTo(model_->index(0), QAbstractItemView::PositionAtTop);
+}
+
+void TInpAreaBaseForm::OkButtonClick()
+{
+    fIdx = CurrentRow();
+    fReturnArea = fAreaType;
+    if (fIdx >= 0)
+        accept();
+}
+
+bool TInpAreaBaseForm::SearchEditAdd(int key, const QString& text)
+{
+    QString search = SearchEdit->text();
+    if (key == Qt::Key_Backspace) {
+        search.chop(1);
+    } else if (key == Qt::Key_Space) {
+        search += QLatin1Char(' ');
+    } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        const QChar letter = text.isEmpty() ? QChar(char16_t(key)) : text.at(0);
+        search += upperCaseSearch ? letter.toUpper() : letter;
+    } else {
+        return false;
+    }
+    SearchEdit->setText(search);
+    SearchEdit->setFocus();
+    SearchEdit->deselect();
+    SearchEdit->setCursorPosition(int(search.size()));
+    return true;
+}
+
+bool TInpAreaBaseForm::SearchEditKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool intoGrid = key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Down || key == Qt::Key_Up;
+    if (!intoGrid)
+        return false;
+    const int row = CurrentRow();
+    const int last = model_ ? model_->rowCount() - 1 : -1;
+    if (key == Qt::Key_Up || row == last) {
+        if (row > 0)
+            SetCurrentRow(row - 1);
+    } else {
+        SetCurrentRow(row + 1);
+    }
+    DrawGrid->setFocus();
+    Q_UNUSED(modifiers);
+    return true;
+}
+
+bool TInpAreaBaseForm::DrawGridKeyDown(int key, const QString& text)
+{
+    if (CurrentRow() <= 0 && (key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_Up)) {
+        SearchEdit->setFocus();
+        SearchEdit->selectAll();
+        return true;
+    }
+    return SearchEditAdd(key, text);
+}
+
+bool TInpAreaBaseForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == SearchEdit) {
+            if (upperCaseSearch && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z && key->modifiers() == Qt::NoModifier) {
+                SearchEdit->insert(key->text().toUpper());
+                return true;
+            }
+            return SearchEditKeyDown(key->key(), key->modifiers());
+        }
+        if (watched == DrawGrid)
+            return DrawGridKeyDown(key->key(), key->text());
+        // A button has the focus: letters and Backspace continue the search.
+        if (key->key() != Qt::Key_Space && qobject_cast<QPushButton*>(watched))
+            return SearchEditAdd(key->key(), key->text());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TInpAreaForm::TInpAreaForm(QWidget* parent) : TInpAreaBaseForm(parent)
+{
+    upperCaseSearch = false;
+    PromptLabel = new QLabel(this);
+    PromptLabel->setAlignment(Qt::AlignCenter);
+    topArea->insertWidget(0, PromptLabel);
+}
+
+TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
+{
+    upperCaseSearch = false;
+    setWindowTitle(QStringLiteral("Input City"));
+    resize(449, 354);
+    auto* roles = new QHBoxLayout;
+    roles->addWidget(new QLabel(QStringLiteral("Enter the Beginning Letters of"), this));
+    BaseCityRb = new QRadioButton(QStringLiteral("Base City"), this);
+    DestCityRb = new QRadioButton(QStringLiteral("Destination City"), this);
+    roles->addWidget(BaseCityRb);
+    roles->addWidget(DestCityRb);
+    roles->addStretch(1);
+    topArea->insertLayout(0, roles);
+    ZipCodeButton = new QPushButton(QStringLiteral("&ZIP Search"), this);
+    // The search by ZIP code comes with the sibling program's ZIP file.
+    ZipCodeButton->setEnabled(false);
+    buttonColumn->insertWidget(2, ZipCodeButton);
+    ZipCodeButton->installEventFilter(this);
+}
+
+bool OpensPicker(QChar key)
+{
+    return key.isPrint() && !key.isSpace();
+}
+
+int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+                  TInpAreaBaseForm* Form)
+{
+    Form->SetAreaList(Area);
+    Form->fAreasChosen = AreasChosen;
+    Form->fEditAve = EditAve;
+    if (OpensPicker(FirstKey)) {
+        Form->SearchEdit->setText(QString(FirstKey));
+        Form->SearchEdit->deselect();
+        Form->SearchEdit->setCursorPosition(1);
+    }
+    Form->SearchEdit->setFocus();
+    const int result = Form->exec();
+    if (result == QDialog::Accepted && Form->fReturnArea && Form->fIdx >= 0 && Form->fIdx < Form->fReturnArea->VCount()) {
+        Index = Form->fReturnArea->VData[size_t(Form->fIdx)];
+        ReturnArea = Form->fReturnArea;
+        return QDialog::Accepted;
+    }
+    return QDialog::Rejected;
+}
+
+int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+              const QString& TypeName)
+{
+    TInpAreaForm form(QApplication::activeWindow());
+    const QString type = TypeName.isEmpty() ? Area->GetTypeName(0) : TypeName;
+    form.PromptLabel->setText(QStringLiteral("Enter Beginning Letters of ") + type);
+    form.setWindowTitle(QStringLiteral("Input ") + type);
+    return RunAreaPicker(FirstKey, Area, Index, ReturnArea, AreasChosen, EditAve, &form);
+}
+
+int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& City)
+{
+    if (LastCityType)
+        IsBase = RememberedCityRole;
+    TInpCityForm form(QApplication::activeWindow());
+    (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
+    int index = -1;
+    TArea* list = nullptr;
+    const int result = RunAreaPicker(FirstKey, MardoData->cities.get(), index, list, nullptr, false, &form);
+    if (result != QDialog::Accepted)
+        return result;
+    const TCities* cities = static_cast<const TCities*>(list);
+    City = *cities->Rec(index);
+    City.city.Assign(cities->FullAreaName(index, false).left(60));
+    IsBase = form.BaseCityRb->isChecked();
+    RememberedCityRole = IsBase;
+    WriteLastCities(IsBase, City.city.Text());
+    return result;
+}
+
+int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, QStringList* AreasChosen,
+                     bool EditAve, bool IsBase)
+{
+    TInpCityForm form(QApplication::activeWindow());
+    (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
+    (IsBase ? form.DestCityRb : form.BaseCityRb)->setEnabled(false);
+    return RunAreaPicker(FirstKey, Cities, Index, ReturnArea, AreasChosen, EditAve, &form);
+}

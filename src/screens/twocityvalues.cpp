@@ -1,0 +1,188 @@
+#include "twocityvalues.h"
+
+#include "twocitysettings.h"
+
+#include "areas/calculate.h"
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "areas/useraves.h"
+#include "foundation/textformat.h"
+
+#include <cmath>
+
+namespace {
+
+double Rate(int column)
+{
+    return CountryRate(CurrencyIdx[column]);
+}
+
+QString Percent(double value)
+{
+    return RealToText(0, 1, false, value, true) + QStringLiteral(" %");
+}
+
+// Grid rows 0, 1, 3 and 4 show figures 0 to 3; -1 for the others.
+int FigureOfRow(int row)
+{
+    switch (row) {
+    case 0: return 0;
+    case 1: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+double SalaryForCurrency(double salaryUS, int currency)
+{
+    return std::nearbyint(CountryRate(currency) * salaryUS);
+}
+
+void TTwoCityValues::SetBaseCity(const TCityDataRec& city, double salary)
+{
+    for (int column = 0; column < 2; ++column)
+        if (!CurrencyChosen[column])
+            CurrencyIdx[column] = city.cntryIdx;
+    BaseCity = city;
+    Calculator->SetBaseCity(BaseCity, salary, CurrencyIdx[0], SalLevel);
+    BaseCityList = ReadUserDefList(BaseCity);
+}
+
+void TTwoCityValues::SetDestCity(const TCityDataRec& city)
+{
+    DestCity = city;
+    DestCityList = ReadUserDefList(DestCity);
+}
+
+double TTwoCityValues::PctOfBase(double d, double b) const
+{
+    return (d / Rate(1)) * 100 / (b / Rate(0));
+}
+
+void TTwoCityValues::CalculateVals(double S)
+{
+    BaseSalaryUS = std::nearbyint(S / Rate(0));
+    Calculator->SetBaseCity(BaseCity, S, CurrencyIdx[0], SalLevel);
+    Cells[1][0] = S;
+    Cells[2][0] = Calculator->CitySalary(DestCity, CurrencyIdx[1]);
+    Cells[3][0] = PctOfBase(Cells[2][0], Cells[1][0]);
+    Cells[1][1] = Calculator->PctOfNationalSal(Cells[1][0], CurrencyIdx[0]);
+    Cells[2][1] = Calculator->PctOfNationalSal(Cells[2][0], CurrencyIdx[1]);
+    Cells[1][2] = S;
+    Cells[2][2] = Calculator->CityCOL(DestCity, CurrencyIdx[1], false);
+    Cells[3][2] = PctOfBase(Cells[2][2], Cells[1][2]);
+    Cells[1][3] = Calculator->PctOfNationalCol(Cells[1][2], CurrencyIdx[0]);
+    Cells[2][3] = Calculator->PctOfNationalCol(Cells[2][2], CurrencyIdx[1]);
+}
+
+QList<TMemberArea> TTwoCityValues::ReadUserDefList(const TCityDataRec& city) const
+{
+    const auto shorten = [this](const QString& name) { return shortenName ? shortenName(name) : name; };
+    QList<TMemberArea> list;
+    TAveAreaLists areas;
+    bool allFound = true;
+    if (city.userDef)
+        MardoData->userAves->LoadFromDisk(city.city.Text(), areas, allFound, true);
+    for (int group = 0; group < kAveAreaGroups; ++group)
+        for (const TAveArea& area : areas[size_t(group)]) {
+            int found = -1;
+            if (group == agCities && MardoData->cities->Find(area.name, true, false, found))
+                list.append({area.name, shorten(MardoData->cities->FullAreaName(found, false)), found});
+            else
+                list.append({area.name, area.name, -1});
+        }
+    if (list.isEmpty()) {
+        const QString name = MardoData->cities->FullAreaNamePtr(&city, false);
+        int found = -1;
+        MardoData->cities->Find(name, true, false, found);
+        list.append({name, shorten(name), found});
+    }
+    return list;
+}
+
+TTwoCityValues::TSalaryBounds TTwoCityValues::SetSalEditMinMax(double& salaryField) const
+{
+    const double minimum = MinimumWageFloor(BaseCity, CurrencyIdx[0], 0);
+    const double minimumUS = std::nearbyint(minimum / Rate(0));
+    BaseSalaryUS = std::nearbyint(salaryField / Rate(0));
+    if (BaseSalaryUS < minimumUS) {
+        BaseSalaryUS = minimumUS;
+        salaryField = SalaryForCurrency(BaseSalaryUS, CurrencyIdx[0]);
+    }
+    return {std::trunc(minimum) - 0.00001, std::nearbyint(MaximumSalary(CurrencyIdx[0]))};
+}
+
+int TTwoCityValues::RowCount() const
+{
+    return kFirstMemberRow + int(std::max(BaseCityList.size(), DestCityList.size()));
+}
+
+QString TTwoCityValues::AverageString() const
+{
+    QString text = (QStringLiteral("% of ") + Calculator->NationalAve.city.Text()).left(65);
+    if (text.size() > 20) {
+        const qsizetype at = text.indexOf(QStringLiteral("Average"));
+        if (at >= 0)
+            text.replace(at, 7, QStringLiteral("Avg."));
+    }
+    return text;
+}
+
+double TTwoCityValues::DestCityMinWage() const
+{
+    return MinimumWageFloor(DestCity, CurrencyIdx[1], 0);
+}
+
+TTwoCityCell TTwoCityValues::Cell(int column, int row) const
+{
+    TTwoCityCell cell;
+    if (row == kSeparatorRows[0] || row == kSeparatorRows[1]) {
+        cell.fill = TTwoCityCell::Separator;
+        return cell;
+    }
+    if (column == 0) {
+        cell.label = true;
+        cell.fill = row >= kFirstMemberRow ? TTwoCityCell::MoneyGreen : TTwoCityCell::Cream;
+        if (row == 0)
+            cell.text = QStringLiteral("Salary");
+        else if (row == 1 || row == 4)
+            cell.text = AverageString();
+        else if (row == 3)
+            cell.text = QStringLiteral("Cost of Living");
+        else
+            cell.text = QStringLiteral("Area Included");
+        return cell;
+    }
+    if (row >= kFirstMemberRow) {
+        const QList<TMemberArea>* list = column == 1 ? &BaseCityList : column == 2 ? &DestCityList : nullptr;
+        const int member = row - kFirstMemberRow;
+        if (!list || member >= list->size()) {
+            cell.fill = TTwoCityCell::Silver;
+            return cell;
+        }
+        cell.text = list->at(member).shortName;
+        cell.margin = 10;
+        return cell;
+    }
+    const int i = FigureOfRow(row);
+    const double value = Cells[column][i];
+    const bool blank = value < 0 || ((column == 2 || column == 3) && i == 2 && DestCityMinWage() > Cells[2][2]) ||
+                       (column == 3 && (i == 1 || i == 3)) ||
+                       ((column == 1 || column == 2) && i == 3 && Cells[1][3] >= 500) ||
+                       (column == 2 && i == 3 && Cells[2][2] < 0);
+    if (blank) {
+        cell.fill = TTwoCityCell::Silver;
+        return cell;
+    }
+    if (column == 3) {
+        cell.text = Percent(value);
+        cell.margin = 20;
+    } else {
+        cell.text = (i == 1 || i == 3) ? Percent(value) : RealToText(0, 0, false, value, true);
+        cell.margin = 40;
+    }
+    return cell;
+}
