@@ -92,6 +92,13 @@ private:
     QWidget* window_;
 };
 
+// A splash that stays on top would hide the box that ends the start-up.
+void HideSplashForMessages()
+{
+    if (TSplashForm* splash = CurrentSplash())
+        splash->hide();
+}
+
 } // namespace
 
 TTabScreenClass& TabScreenClass(int tab)
@@ -142,6 +149,7 @@ TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
     DiscardSplash();
+    RemoveExceptHandler();
     // A start-up that ended early leaves the screen and the database behind.
     FreeChild();
     if (databaseOpen_) {
@@ -328,6 +336,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
                 move((screen->geometry().width() - 640) / 2, 1);
 
             if (NumericDateText(DataDate()) != kProgramDataDate) {
+                HideSplashForMessages();
                 ShowUpdateDialog();
                 throw EDataFilesDate();
             }
@@ -340,6 +349,8 @@ bool TMainForm::FormCreate(const QStringList& arguments)
         } catch (const EDataFilesDate&) {
             halt = true;
         } catch (const std::exception& e) {
+            if (!dynamic_cast<const EAbort*>(&e))
+                HideSplashForMessages();
             HandleAppException(this, e);
             // An abort outside the database's start lets the start-up go on;
             // a half-built database never runs on.

@@ -123,9 +123,11 @@ TEST_F(StartUp, ADataDateOfAnotherUpdateEndsTheProgram)
     bool loaded = false;
     RegisterSettingsLoadProc([&] { loaded = true; });
     QStringList seen;
-    OnNextModal([&seen](QWidget* modal) {
+    bool splashInFront = true;
+    OnNextModal([&seen, &splashInFront](QWidget* modal) {
         auto* dialog = qobject_cast<TUpdateDialogForm*>(modal);
         ASSERT_TRUE(dialog);
+        splashInFront = CurrentSplash() && CurrentSplash()->isVisible();
         seen << dialog->windowTitle() << dialog->MessageLabel->text() << dialog->DownloadLabel->text()
              << dialog->UpdateLink->text();
         dialog->UpdateLink->Click();
@@ -143,6 +145,7 @@ TEST_F(StartUp, ADataDateOfAnotherUpdateEndsTheProgram)
     EXPECT_FALSE(loaded) << "the area database was never loaded";
     EXPECT_EQ(MardoData, nullptr);
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << "nothing shown after the dialog";
+    EXPECT_FALSE(splashInFront) << "the splash does not cover the dialog";
 }
 
 TEST_F(StartUp, AMissingCountriesFileIsShownAndEndsTheProgram)
