@@ -4,6 +4,7 @@
 #include "comms/proxysettings.h"
 #include "foundation/systemservices.h"
 #include "screens/mainform.h"
+#include "screens/twocitysettings.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void InitializeUnits()
     saveOrder.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
+    InitializeTwoCityUnit();
+    RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }
 

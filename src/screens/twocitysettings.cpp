@@ -122,6 +122,4 @@ void InitializeTwoCityUnit()
 {
     DefaultLevelSaved = true;
     CurrencyChosen[0] = CurrencyChosen[1] = false;
-    RegisterSettingsLoadProc(LoadTwoCitySettings);
-    RegisterSettingsSaveFunc(SaveTwoCitySettings);
 }

@@ -26,5 +26,6 @@ public:
 void LoadTwoCitySettings();
 bool SaveTwoCitySettings();
 
-// The unit's start: registers the two procedures and resets its state.
+// The unit's start: resets its state (the start-up wiring registers the
+// two procedures in the program's order).
 void InitializeTwoCityUnit();

@@ -30,6 +30,8 @@ protected:
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         InitializeTwoCityUnit();
+        RegisterSettingsLoadProc(LoadTwoCitySettings);
+        RegisterSettingsSaveFunc(SaveTwoCitySettings);
         StartAreaDatabase();
         Calculator->DefaultLevel = true;
     }
