@@ -41,7 +41,7 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
     setFont(font);
     resize(452, 344);
 
-    SearchEdit = new QLineEdit(this);
+    SearchEdit = new TSearchEdit(this);
     FoundLabel = new QLabel(this);
     FoundLabel->setAlignment(Qt::AlignCenter);
     DrawGrid = new QListView(this);
@@ -121,6 +121,23 @@ void TInpAreaBaseForm::SearchEditChange()
         DrawGrid->scrollTo(model_->index(row - 5), QAbstractItemView::PositionAtTop);
     else
         DrawGrid->scrollTo(model_->index(0), QAbstractItemView::PositionAtTop);
+}
+
+void TSearchEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    deselect();
+    setCursorPosition(int(text().size()));
+}
+
+void TInpAreaBaseForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    SearchEdit->setFocus();
+    if (!firstKey.isNull()) {
+        SearchEdit->setText(QString(firstKey));
+        firstKey = QChar();
+    }
 }
 
 void TInpAreaBaseForm::OkButtonClick()
@@ -238,12 +255,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, Q
     Form->SetAreaList(Area);
     Form->fAreasChosen = AreasChosen;
     Form->fEditAve = EditAve;
-    if (OpensPicker(FirstKey)) {
-        Form->SearchEdit->setText(QString(FirstKey));
-        Form->SearchEdit->deselect();
-        Form->SearchEdit->setCursorPosition(1);
-    }
-    Form->SearchEdit->setFocus();
+    Form->firstKey = OpensPicker(FirstKey) ? FirstKey : QChar();
     const int result = Form->exec();
     if (result == QDialog::Accepted && Form->fReturnArea && Form->fIdx >= 0 && Form->fIdx < Form->fReturnArea->VCount()) {
         Index = Form->fReturnArea->VData[size_t(Form->fIdx)];

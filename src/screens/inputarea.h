@@ -5,11 +5,11 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QLineEdit>
 #include <QStringList>
 #include <memory>
 
 class QLabel;
-class QLineEdit;
 class QListView;
 class QPushButton;
 class QRadioButton;
@@ -29,12 +29,23 @@ private:
     const TArea* area_;
 };
 
+// The search field: it never selects its text by itself when it gets the
+// focus, so the key that opened the picker is not typed over.
+class TSearchEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
 class TInpAreaBaseForm : public QDialog {
     Q_OBJECT
 public:
     explicit TInpAreaBaseForm(QWidget* parent = nullptr);
 
-    QLineEdit* SearchEdit;
+    TSearchEdit* SearchEdit;
     QLabel* FoundLabel;
     QListView* DrawGrid;
     QPushButton* OkButton;
@@ -58,8 +69,13 @@ public:
     void SearchEditChange();
     void OkButtonClick();
 
+    // The key that opened the picker: typed into the search field when the
+    // dialog shows, with the caret after it and nothing selected.
+    QChar firstKey;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     virtual int HelpContext() const { return 0; }
     // The search text in capitals (the base form) or as typed.
     bool upperCaseSearch = true;

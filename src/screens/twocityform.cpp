@@ -1,13 +1,408 @@
 #include "twocityform.h"
 
+#include "exchangerate.h"
+#include "inputarea.h"
 #include "mainform.h"
+#include "twocitygrid.h"
+#include "twocitysettings.h"
+
+#include "areas/calculate.h"
+#include "areas/cities.h"
+#include "areas/countries.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "foundation/activityrecorder.h"
+#include "foundation/textformat.h"
+#include "foundation/widgets/numedit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT Clicked(event->globalPosition().toPoint());
+    QLabel::mouseReleaseEvent(event);
+}
+
+namespace {
+
+constexpr int kHelpTopic = 5015;
+
+QFrame* HeaderPanel(QWidget* parent, int width)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setFixedWidth(width);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    return panel;
+}
+
+QLabel* Centred(QLabel* label)
+{
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
 
 TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
 {
-    // No table to copy yet.
+    helpFileId = kHelpTopic;
+    values.shortenName = [this](const TCityDataRec& member) {
+        const QFontMetrics metrics(Grid->viewport()->font());
+        return AbrevCity(member, TTwoCityGrid::kColumnWidths[1] - 15, &metrics);
+    };
+
+    TitlePanel = Centred(new QLabel(Panel1));
+    QFont titleFont = TitlePanel->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(14);
+    TitlePanel->setFont(titleFont);
+
+    QFrame* levelPanel = HeaderPanel(Panel1, TTwoCityGrid::kColumnWidths[0]);
+    levelPanel->layout()->addWidget(Centred(new QLabel(QStringLiteral("Base City's Base Salary Level"), levelPanel)));
+    InputCurLabel = new TClickLabel(QString(), levelPanel);
+    levelPanel->layout()->addWidget(Centred(InputCurLabel));
+    SalaryEdit = new TNumEdit(levelPanel);
+    SalaryEdit->SetNumericType(TNumericType::ntGeneral);
+    SalaryEdit->SetDecimals(0);
+    SalaryEdit->SetDigits(12);
+    SalaryEdit->Masks().SetPositiveMask(QStringLiteral("#,##0"));
+    SalaryEdit->SetUseRounding(true);
+    // Out-of-range salaries are moved to the nearest bound on leaving the
+    // field, so the field's own range message never shows.
+    SalaryEdit->SetValidate(false);
+    SalaryEdit->FormVar = this;
+    levelPanel->layout()->addWidget(SalaryEdit);
+
+    QFrame* basePanel = HeaderPanel(Panel1, TTwoCityGrid::kColumnWidths[1]);
+    BaseCityCaption = new TClickLabel(QStringLiteral("Base City:"), basePanel);
+    BaseLabel = new TClickLabel(QString(), basePanel);
+    BaseCurLabel = new TClickLabel(QString(), basePanel);
+    for (QLabel* label : {static_cast<QLabel*>(BaseCityCaption), static_cast<QLabel*>(BaseLabel), static_cast<QLabel*>(BaseCurLabel)})
+        basePanel->layout()->addWidget(Centred(label));
+
+    QFrame* destPanel = HeaderPanel(Panel1, TTwoCityGrid::kColumnWidths[2]);
+    DestCityCaption = new TClickLabel(QStringLiteral("Destination City:"), destPanel);
+    DestLabel = new TClickLabel(QString(), destPanel);
+    DestCurLabel = new TClickLabel(QString(), destPanel);
+    for (QLabel* label : {static_cast<QLabel*>(DestCityCaption), static_cast<QLabel*>(DestLabel), static_cast<QLabel*>(DestCurLabel)})
+        destPanel->layout()->addWidget(Centred(label));
+
+    QFrame* pctPanel = HeaderPanel(Panel1, TTwoCityGrid::kColumnWidths[3]);
+    for (const char* line : {"Destination City", "as a Percentage of", "Base City"}) {
+        auto* label = Centred(new QLabel(QString::fromLatin1(line), pctPanel));
+        label->setWordWrap(true);
+        pctPanel->layout()->addWidget(label);
+    }
+
+    Grid = new TTwoCityGrid(&values, Panel1);
+    auto* headers = new QHBoxLayout;
+    headers->setSpacing(0);
+    for (QFrame* panel : {levelPanel, basePanel, destPanel, pctPanel})
+        headers->addWidget(panel);
+    headers->addStretch(1);
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->addWidget(TitlePanel);
+    layout->addLayout(headers);
+    layout->addWidget(Grid, 1);
+
+    // The currency menu of the currency labels.
+    CurrencyPopup = new QMenu(this);
+    ChangeAllCurrencies = CurrencyPopup->addAction(QStringLiteral("Change &All Currencies"));
+    ChangeSelectedCurrency = CurrencyPopup->addAction(QStringLiteral("Change &Selected Currency"));
+    ModifyExchangeRate = CurrencyPopup->addAction(QStringLiteral("&Modify U.S. Dollar Exchange Rate"));
+    RestoreCurrencyDefault = CurrencyPopup->addAction(QStringLiteral("Restore Currency Default"));
+    connect(ChangeAllCurrencies, &QAction::triggered, this, [this] { ChangeCurrency(-1); });
+    connect(ChangeSelectedCurrency, &QAction::triggered, this, [this] { ChangeCurrency(popupTag_); });
+    connect(ModifyExchangeRate, &QAction::triggered, this, [this] { EditExchangeRateOf(CurrencyIdx[popupTag_]); });
+    connect(RestoreCurrencyDefault, &QAction::triggered, this, &TTwoCityForm::RestoreCurrencies);
+    connect(InputCurLabel, &TClickLabel::Clicked, this, [this](const QPoint& at) { ShowCurrencyPopup(0, at); });
+    connect(BaseCurLabel, &TClickLabel::Clicked, this, [this](const QPoint& at) { ShowCurrencyPopup(0, at); });
+    connect(DestCurLabel, &TClickLabel::Clicked, this, [this](const QPoint& at) { ShowCurrencyPopup(1, at); });
+    for (TClickLabel* label : {BaseCityCaption, BaseLabel})
+        connect(label, &TClickLabel::Clicked, this, [this] { EditCity(true, false, QChar()); });
+    for (TClickLabel* label : {DestCityCaption, DestLabel})
+        connect(label, &TClickLabel::Clicked, this, [this] { EditCity(false, false, QChar()); });
+
+    // The screen's own View and Edit items, shown in the main menu while it is.
+    auto* viewItems = new QMenu(this);
+    CountiesItem = viewItems->addAction(QStringLiteral("&Counties"));
+    connect(CountiesItem, &QAction::triggered, this, [this] { MardoData->CountyNames(values.BaseCity, values.DestCity); });
+    auto* editItems = new QMenu(this);
+    CurrencyMenu = new QMenu(QStringLiteral("Currency"), this);
+    connect(CurrencyMenu->addAction(QStringLiteral("&All Currencies")), &QAction::triggered, this, [this] { ChangeCurrency(-1); });
+    connect(CurrencyMenu->addAction(QStringLiteral("&Base City Currency")), &QAction::triggered, this, [this] { ChangeCurrency(0); });
+    connect(CurrencyMenu->addAction(QStringLiteral("&Destination City Currency")), &QAction::triggered, this,
+            [this] { ChangeCurrency(1); });
+    connect(CurrencyMenu->addAction(QStringLiteral("&Restore Default Currencies")), &QAction::triggered, this,
+            &TTwoCityForm::RestoreCurrencies);
+    ExchangeRateMenu = new QMenu(QStringLiteral("U.S. Dollar Exchange Rate"), this);
+    BaseRateItem = ExchangeRateMenu->addAction(QStringLiteral("&Base City"));
+    DestRateItem = ExchangeRateMenu->addAction(QStringLiteral("&Destination City"));
+    connect(BaseRateItem, &QAction::triggered, this, [this] { EditExchangeRateOf(CurrencyIdx[0]); });
+    connect(DestRateItem, &QAction::triggered, this, [this] { EditExchangeRateOf(CurrencyIdx[1]); });
+    connect(ExchangeRateMenu, &QMenu::aboutToShow, this, [this] {
+        BaseRateItem->setEnabled(MardoData->countries->GetDataRec(CurrencyIdx[0]).id != kUnitedStatesId);
+        DestRateItem->setEnabled(MardoData->countries->GetDataRec(CurrencyIdx[1]).id != kUnitedStatesId);
+    });
+    editItems->addMenu(CurrencyMenu);
+    editItems->addMenu(ExchangeRateMenu);
+    if (MainForm) {
+        InsInMainMenu(viewItems, MainForm->ViewMenu, 0);
+        InsInMainMenu(editItems, MainForm->EditMenu, 3);
+        MainForm->FOnFormKeyPress = [this](QObject*, QChar& key) { FormKeyPress(key); };
+        MainForm->CopyToClipboardMenu->menuAction()->setEnabled(true);
+    }
+    AttachCityHandlers([this] { EditCity(true, false, QChar()); }, [this] { EditCity(false, false, QChar()); });
+
+    connect(SalaryEdit, &TCustomStrEdit::Enter, this, &TTwoCityForm::SetSalEditMinMax);
+    connect(SalaryEdit, &TCustomStrEdit::Exit, this, &TTwoCityForm::SalaryEditExit);
+
+    Calculator->DefaultLevel = DefaultLevelSaved;
+    // The saved salary is in U.S. dollars: the field shows it in the
+    // currency the base city brings, so the currencies are settled first.
+    for (int column = 0; column < 2; ++column)
+        if (!CurrencyChosen[column])
+            CurrencyIdx[column] = BaseCityRec.cntryIdx;
+    SetSalEdit();
+    SetBaseCity(BaseCityRec);
+    SetDestCity(DestCityRec);
+    SetCurrencyLabels();
+    CalculateVals();
+}
+
+TTwoCityForm::~TTwoCityForm() = default;
+
+void TTwoCityForm::ShowCityLabel(TClickLabel* label, const TCityDataRec& city)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString shown = AbrevCity(city, TTwoCityGrid::kColumnWidths[1] - 8, &metrics);
+    label->setText(shown);
+    label->setToolTip(shown.contains(QLatin1Char('.')) ? MardoData->cities->FullAreaNamePtr(&city, false) : QString());
+}
+
+void TTwoCityForm::SetBaseCity(const TCityDataRec& city)
+{
+    values.SetBaseCity(city, SalaryEdit->Value());
+    SetCurrencyLabels();
+    ShowCityLabel(BaseLabel, city);
+    SetSalEditMinMax();
+    Grid->Refresh();
+}
+
+void TTwoCityForm::SetDestCity(const TCityDataRec& city)
+{
+    values.SetDestCity(city);
+    ShowCityLabel(DestLabel, city);
+    Grid->Refresh();
+}
+
+void TTwoCityForm::SetCurrencyLabels()
+{
+    const QString base = MardoData->countries->Currency(CurrencyIdx[0]);
+    InputCurLabel->setText(base);
+    BaseCurLabel->setText(base);
+    DestCurLabel->setText(MardoData->countries->Currency(CurrencyIdx[1]));
+}
+
+void TTwoCityForm::SetSalEdit()
+{
+    SalaryEdit->SetValue(SalaryForCurrency(BaseSalaryUS, CurrencyIdx[0]));
+}
+
+void TTwoCityForm::SetSalEditMinMax()
+{
+    double salary = SalaryEdit->Value();
+    const TTwoCityValues::TSalaryBounds bounds = values.SetSalEditMinMax(salary);
+    if (salary != SalaryEdit->Value())
+        SalaryEdit->SetValue(salary);
+    SalaryEdit->SetMin(bounds.minimum);
+    SalaryEdit->SetMax(bounds.maximum);
+}
+
+void TTwoCityForm::CalculateVals()
+{
+    values.CalculateVals(SalaryEdit->Value());
+    TitlePanel->setText(QStringLiteral("Calculations for ") + SalLevelNames.value(Calculator->FSalLevel) +
+                        QStringLiteral(" Structure"));
+    Grid->Refresh();
+}
+
+void TTwoCityForm::PostActivity()
+{
     if (MainForm)
-        MainForm->CopyToClipboardMenu->menuAction()->setEnabled(false);
+        MainForm->PostActivity(false);
+    if (ActivityRecorder)
+        ActivityRecorder->Post(MainForm ? MainForm->ScreenName() : QStringLiteral("Two City Comparison"),
+                               QStringLiteral("SalaryLevel"), RealToText(1, 0, false, SalaryEdit->Value(), false), true);
+}
+
+void TTwoCityForm::SalaryEditExit()
+{
+    double salary = SalaryEdit->Value();
+    if (salary < SalaryEdit->Min())
+        salary = SalaryEdit->Min();
+    else if (salary > SalaryEdit->Max())
+        salary = SalaryEdit->Max();
+    if (salary != SalaryEdit->Value())
+        SalaryEdit->SetValue(salary);
+    Calculator->DefaultLevel = true;
+    CalculateVals();
+    PostActivity();
+}
+
+void TTwoCityForm::EditCity(bool IsBaseCity, bool LastCityType, QChar key)
+{
+    bool isBase = IsBaseCity;
+    TCityDataRec city{};
+    if (InputCity(key, isBase, LastCityType, city) == QDialog::Accepted) {
+        if (isBase) {
+            SetBaseCity(city);
+            BaseCityRec = city;
+        } else {
+            SetDestCity(city);
+            DestCityRec = city;
+        }
+        PostActivity();
+    }
+    CalculateVals();
+    SalaryEdit->setFocus();
+}
+
+void TTwoCityForm::FormKeyPress(QChar& key)
+{
+    QChar upper = key;
+    if (upper >= QLatin1Char('a') && upper <= QLatin1Char('z'))
+        upper = upper.toUpper();
+    if (upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) {
+        key = QChar();
+        EditCity(false, true, upper);
+        return;
+    }
+    if ((key == QLatin1Char('\r') || key == QLatin1Char('\n')) && SalaryEdit->hasFocus()) {
+        // Leaving the field and coming back runs its exit handling.
+        key = QChar();
+        SalaryEdit->clearFocus();
+        SalaryEdit->setFocus();
+        return;
+    }
+    if (!SalaryEdit->hasFocus())
+        SalaryEdit->setFocus();
+}
+
+void TTwoCityForm::ShowCurrencyPopup(int tag, const QPoint& globalPos)
+{
+    popupTag_ = tag;
+    ModifyExchangeRate->setEnabled(MardoData->countries->GetDataRec(CurrencyIdx[tag]).id != kUnitedStatesId);
+    CurrencyPopup->popup(globalPos + QPoint(0, 4));
+}
+
+void TTwoCityForm::ChangeCurrency(int tag)
+{
+    int index = -1;
+    TArea* list = nullptr;
+    if (InputArea(QChar(), MardoData->countries.get(), index, list, nullptr, false, QString()) != QDialog::Accepted)
+        return;
+    for (int column = 0; column < 2; ++column)
+        if (tag == -1 || tag == column) {
+            CurrencyIdx[column] = index;
+            CurrencyChosen[column] = true;
+        }
+    SetCurrencyLabels();
+    SetSalEditMinMax();
+    SetSalEdit();
+    CalculateVals();
+}
+
+void TTwoCityForm::RestoreCurrencies()
+{
+    CurrencyChosen[0] = CurrencyChosen[1] = false;
+    SetBaseCity(values.BaseCity);
+    SetSalEdit();
+    CalculateVals();
+}
+
+void TTwoCityForm::EditExchangeRateOf(int country)
+{
+    TCountriesDataRec rec = MardoData->countries->GetDataRec(country);
+    if (EditExchangeRate(rec) != QDialog::Accepted)
+        return;
+    MardoData->countries->SetDataRec(country, rec);
+    if (rec.curncy.Text().compare(QLatin1String("EURO"), Qt::CaseInsensitive) == 0)
+        MardoData->countries->ModifyAllEuroCountries(rec.exchg);
+    SetSalEditMinMax();
+    SalaryEditExit();
+}
+
+void TTwoCityForm::UpdateScreen(const TCityDataRec& dataRec)
+{
+    if (dataRec.city.Text().compare(BaseCityRec.city.Text(), Qt::CaseInsensitive) == 0)
+        BaseCityRec = dataRec;
+    SetBaseCity(BaseCityRec);
+    if (dataRec.city.Text().compare(DestCityRec.city.Text(), Qt::CaseInsensitive) == 0)
+        DestCityRec = dataRec;
+    SetDestCity(DestCityRec);
+    CalculateVals();
+}
+
+void TTwoCityForm::FormClose()
+{
+    DefaultLevelSaved = Calculator->DefaultLevel;
+    if (MainForm)
+        MainForm->FOnFormKeyPress = nullptr;
+    TBaseForm::FormClose();
+}
+
+void TTwoCityForm::CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths)
+{
+    const QList<uint8_t> widths = ClipboardColWidths.isEmpty() ? QList<uint8_t>{35, 35, 35, 35} : ClipboardColWidths;
+    TBaseForm::CopyToClipboard(separator, widths);
+}
+
+QString TTwoCityForm::ClipboardGetStr(int col, int row, bool& newRow, bool& done)
+{
+    newRow = col == 3;
+    done = false;
+    switch (row) {
+    case 0:
+        newRow = true;
+        return TitlePanel->text();
+    case 1:
+    case 5:
+        return {};
+    case 2: {
+        static const char* const headings[] = {"Base City's Base Salary Level", "Base City:", "Destination City:",
+                                               "Destination City"};
+        return QString::fromLatin1(headings[col]);
+    }
+    case 3: {
+        const QString texts[] = {InputCurLabel->text(), BaseLabel->text(), DestLabel->text(),
+                                 QStringLiteral("as a Percentage of")};
+        return texts[col];
+    }
+    case 4: {
+        const QString texts[] = {RealToText(0, 0, false, SalaryEdit->Value(), true), BaseCurLabel->text(),
+                                 DestCurLabel->text(), QStringLiteral("Base City")};
+        return texts[col];
+    }
+    default: {
+        const int gridRow = row - 6;
+        done = col == 3 && gridRow >= values.RowCount() - 1;
+        return values.Cell(col, gridRow).text;
+    }
+    }
 }

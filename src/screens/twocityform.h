@@ -1,12 +1,84 @@
 #pragma once
-// The "Two City Comparison" screen of tab 0. It shows nothing yet: its
-// figures, reports and clipboard text come with the comparison itself, and
-// until then it offers none of them.
+// The "Two City Comparison" screen of tab 0: for a base city, a salary in
+// its currency and a destination it shows the salary and cost-of-living
+// equivalents in both cities, as percentages of their national averages and
+// the destination as a percentage of the base, with the member areas of
+// user-defined averages below.
 
 #include "baseform.h"
+#include "twocityvalues.h"
+
+#include <QLabel>
+
+class QMenu;
+class QAction;
+class TClickLabel;
+class TNumEdit;
+class TTwoCityGrid;
 
 class TTwoCityForm : public TBaseForm {
     Q_OBJECT
 public:
     explicit TTwoCityForm(QWidget* parent = nullptr);
+    ~TTwoCityForm() override;
+
+    TTwoCityValues values;
+    TTwoCityGrid* Grid = nullptr;
+    QLabel* TitlePanel = nullptr;
+    TClickLabel* InputCurLabel = nullptr;
+    TNumEdit* SalaryEdit = nullptr;
+    TClickLabel* BaseCityCaption = nullptr;
+    TClickLabel* BaseLabel = nullptr;
+    TClickLabel* BaseCurLabel = nullptr;
+    TClickLabel* DestCityCaption = nullptr;
+    TClickLabel* DestLabel = nullptr;
+    TClickLabel* DestCurLabel = nullptr;
+
+    QMenu* CurrencyPopup = nullptr;
+    QAction* ChangeAllCurrencies = nullptr;
+    QAction* ChangeSelectedCurrency = nullptr;
+    QAction* ModifyExchangeRate = nullptr;
+    QAction* RestoreCurrencyDefault = nullptr;
+    QAction* CountiesItem = nullptr;
+    QMenu* CurrencyMenu = nullptr;
+    QMenu* ExchangeRateMenu = nullptr;
+    QAction* BaseRateItem = nullptr;
+    QAction* DestRateItem = nullptr;
+
+    void SetBaseCity(const TCityDataRec& city);
+    void SetDestCity(const TCityDataRec& city);
+    void CalculateVals();
+    void EditCity(bool IsBaseCity, bool LastCityType, QChar key);
+    void ChangeCurrency(int tag);
+    void RestoreCurrencies();
+    void EditExchangeRateOf(int country);
+    void SetSalEdit();
+    void SetSalEditMinMax();
+    void SetCurrencyLabels();
+    void SalaryEditExit();
+    void FormKeyPress(QChar& key);
+    // Opens the currency menu for column Tag (0 base, 1 destination).
+    void ShowCurrencyPopup(int tag, const QPoint& globalPos);
+
+    void UpdateScreen(const TCityDataRec& dataRec) override;
+    void FormClose() override;
+    void CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths) override;
+    QString ClipboardGetStr(int col, int row, bool& newRow, bool& done) override;
+
+private:
+    void ShowCityLabel(TClickLabel* label, const TCityDataRec& city);
+    void PostActivity();
+    int popupTag_ = 0;
+};
+
+// A label that reports clicks, with a hand cursor.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TClickLabel(const QString& text, QWidget* parent = nullptr);
+Q_SIGNALS:
+    void Clicked(const QPoint& globalPos);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -80,7 +80,9 @@ void TTwoCityValues::CalculateVals(double S)
 
 QList<TMemberArea> TTwoCityValues::ReadUserDefList(const TCityDataRec& city) const
 {
-    const auto shorten = [this](const QString& name) { return shortenName ? shortenName(name) : name; };
+    const auto shorten = [this](const TCityDataRec& member) {
+        return shortenName ? shortenName(member) : MardoData->cities->FullAreaNamePtr(&member, false);
+    };
     QList<TMemberArea> list;
     TAveAreaLists areas;
     bool allFound = true;
@@ -90,7 +92,7 @@ QList<TMemberArea> TTwoCityValues::ReadUserDefList(const TCityDataRec& city) con
         for (const TAveArea& area : areas[size_t(group)]) {
             int found = -1;
             if (group == agCities && MardoData->cities->Find(area.name, true, false, found))
-                list.append({area.name, shorten(MardoData->cities->FullAreaName(found, false)), found});
+                list.append({area.name, shorten(*MardoData->cities->Rec(found)), found});
             else
                 list.append({area.name, area.name, -1});
         }
@@ -98,7 +100,7 @@ QList<TMemberArea> TTwoCityValues::ReadUserDefList(const TCityDataRec& city) con
         const QString name = MardoData->cities->FullAreaNamePtr(&city, false);
         int found = -1;
         MardoData->cities->Find(name, true, false, found);
-        list.append({name, shorten(name), found});
+        list.append({name, shorten(city), found});
     }
     return list;
 }

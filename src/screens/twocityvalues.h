@@ -39,8 +39,9 @@ public:
     double Cells[4][4] = {};
     int SalLevel = slWage;
 
-    // How a member's name is shortened to its column (the identity when unset).
-    std::function<QString(const QString&)> shortenName;
+    // How a member city's name is shortened to its column (its full name
+    // when unset).
+    std::function<QString(const TCityDataRec&)> shortenName;
 
     // Sets the base: unchosen currencies follow its country; the calculation
     // takes it with the salary given (in the base currency).

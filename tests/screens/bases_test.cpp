@@ -101,6 +101,8 @@ class ScreenBases : public ScreensFixture {
 protected:
     ScreenBases()
     {
+        // A quiet screen on tab 0, so that the bases are tried on their own.
+        EnableTestScreen(0);
         StartAndShow();
         SetDataDate(DataDay);
     }

@@ -265,6 +265,7 @@ TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
 
 TEST_F(MainWindow, PreviewsKeysForTheScreen)
 {
+    EnableTestScreen(tabTwoCity);
     EnableTestScreen(tabGraphs);
     StartAndShow();
     ClickTab(tabGraphs);
@@ -317,15 +318,14 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
     StartAndShow();
     for (QAction* later : {form->PrintItem, form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
                            form->SalarySurveys, form->LoadLibrary, form->PlatformLocation,
-                           form->RestoreDeletedAverages, form->InstallationInformation, form->BaseCity,
-                           form->DestinationCity, form->CopyToClipboardMenu->menuAction()})
+                           form->RestoreDeletedAverages, form->InstallationInformation})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
     for (QAction* offered :
          {form->ExitItem, form->ReliabilityStatistics, form->ViewMethodology, form->FilterAreasMenu->menuAction(),
           form->VisitWebSite, form->CheckForUpdates, form->AutomaticUpdates, form->ProxyServerSetup,
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
-          form->AboutQel})
+          form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction()})
         EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
 }
 
@@ -336,7 +336,7 @@ TEST_F(MainWindow, HelpTopicsOpenTheirPages)
         QAction* item;
         QString page;
     } cases[] = {
-        {form->OnCurrentScreen, QStringLiteral("5005.html")}, {form->Contents, QStringLiteral("5005.html")},
+        {form->OnCurrentScreen, QStringLiteral("5015.html")}, {form->Contents, QStringLiteral("5005.html")},
         {form->ViewMethodology, QStringLiteral("5010.html")}, {form->HelpMethodology, QStringLiteral("5010.html")},
         {form->HowToOrder, QStringLiteral("4035.html")},      {form->LicenseAgreement, QStringLiteral("4015.html")},
         {form->AboutQel, QStringLiteral("4005.html")},

@@ -184,7 +184,7 @@ TEST_F(TwoCity, AnAverageListsItsMembers)
     int idx = -1;
     ASSERT_TRUE(MardoData->userAves->AddNewAverage(QStringLiteral("Bay"), areas, idx));
     TTwoCityValues v;
-    v.shortenName = [](const QString& name) { return name.left(6); };
+    v.shortenName = [](const TCityDataRec& city) { return city.city.Text().left(6); };
     v.SetBaseCity(*MardoData->userAves->Rec(idx), 60000);
     v.SetDestCity(City(fx::Toronto));
     ASSERT_EQ(v.BaseCityList.size(), 3);
