@@ -1,0 +1,3 @@
+#include "report/reportcanvas.h"
+
+TReportCanvas::~TReportCanvas() = default;

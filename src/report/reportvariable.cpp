@@ -1,0 +1,23 @@
+#include "report/reportvariable.h"
+
+TPrintPageRange PrintPageRange;
+int RunningPageOffset = 0;
+
+QString BoolToTF(bool value) { return value ? QStringLiteral("T") : QStringLiteral("F"); }
+
+QString DefaultVariableText(const TVariable& v)
+{
+    return QStringLiteral("#%1 :%2  :%3").arg(v.id).arg(v.i[0]).arg(v.i[1]);
+}
+
+TPageRangeGuard::TPageRangeGuard(uint16_t from, uint16_t to) : saved_(PrintPageRange)
+{
+    PrintPageRange.From = from;
+    PrintPageRange.To = to;
+}
+
+TPageRangeGuard::~TPageRangeGuard() { PrintPageRange = saved_; }
+
+EPrintAborted::EPrintAborted() : EAbort() {}
+
+ERPCexception::ERPCexception() : Exception(QStringLiteral("Variable buffer size limit exceeded")) {}

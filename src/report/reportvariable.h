@@ -1,0 +1,73 @@
+#pragma once
+// What a report run shares with the screens that print through it: the
+// description of one template variable handed to the host, the Boolean
+// convention every template tests, the process-wide print range and the
+// failures a run raises.
+
+#include "foundation/myexceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// One template variable as the host sees it: <NB209>, <301:2:5[7]>.
+struct TVariable {
+    QByteArray name;                    // the letters of the name part, at most 80
+    int id = 0;                         // the number in the name part
+    std::array<int16_t, 10> i{};        // the parameters after ":"
+    uint16_t pageNum = 0;               // the current page
+    int loopLevel = 0;                  // LOOP nesting, 0 outside loops
+    std::array<int, 10> loopIdx{};      // counters of levels 1..loopLevel (1 on a first pass)
+    int xPos = 0, yPos = 0;             // current print position, report units
+    int info = 0;                       // the number in square brackets
+};
+
+// "T" or "F": every Boolean report variable answers this way, and IF and
+// LOOP treat "F" as false.
+QString BoolToTF(bool value);
+
+// A variable's value when no host answers: "#<id> :<i1>  :<i2>".
+QString DefaultVariableText(const TVariable& v);
+
+enum class TPrintDestination { pdPrinter, pdPDF, pdOther };
+enum class TGetLineBufType { glbBody, glbHeader, glbFooter };
+// Left, top, right, bottom.
+using TMargins = std::array<int, 4>;
+
+// The pages a run draws, From..To; one pair for the whole process, since one
+// run happens at a time. Counting passes and the preview change it and put
+// it back.
+struct TPrintPageRange {
+    uint16_t From = 1;
+    uint16_t To = 65535;
+};
+extern TPrintPageRange PrintPageRange;
+
+// Added to every drawn y while pages are stacked on one canvas.
+extern int RunningPageOffset;
+
+// Sets PrintPageRange for a scope and restores it however the scope ends.
+class TPageRangeGuard {
+public:
+    TPageRangeGuard(uint16_t from, uint16_t to);
+    ~TPageRangeGuard();
+    TPageRangeGuard(const TPageRangeGuard&) = delete;
+    TPageRangeGuard& operator=(const TPageRangeGuard&) = delete;
+
+private:
+    TPrintPageRange saved_;
+};
+
+// The user cancelled a run, or an enciphered template could not be read:
+// silent, like every abort.
+class EPrintAborted : public EAbort {
+public:
+    EPrintAborted();
+};
+
+// A variable's value grew the input beyond what a run may hold.
+class ERPCexception : public Exception {
+public:
+    ERPCexception();
+};
