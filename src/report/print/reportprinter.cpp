@@ -4,6 +4,8 @@
 
 QPrinter& Printer()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    // Never destroyed: the print system's plug-ins are gone once the
+    // application object is, and a printer torn down after that may crash.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
 }
