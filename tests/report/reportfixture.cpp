@@ -29,6 +29,16 @@ QStringList ReportBench::RunTexts(const QByteArray& tpl)
     return canvas.Texts();
 }
 
+QStringList ReportBench::Printed(const QByteArray& tpl)
+{
+    QStringList out;
+    for (const QString& t : RunTexts(tpl)) {
+        const qsizetype quote = t.indexOf(QLatin1Char('"'));
+        out << t.mid(quote + 1, t.size() - quote - 2);
+    }
+    return out;
+}
+
 TPrintFormat& ReportBench::Open(const QByteArray& tpl)
 {
     stream_.close();

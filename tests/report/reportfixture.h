@@ -30,6 +30,8 @@ public:
     QString Run(const QByteArray& tpl, int width = 2550, int height = 3300);
     // The printed texts only, as "x,y text".
     QStringList RunTexts(const QByteArray& tpl);
+    // Only what the texts say, without their positions.
+    QStringList Printed(const QByteArray& tpl);
 
     // A run over the template that has not started: for feeding words to
     // the body interpreter one at a time.

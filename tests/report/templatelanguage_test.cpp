@@ -225,3 +225,286 @@ TEST(Commands, ParsingStoredFormAndEffect)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Words, LiteralsVariablesAndUnknownCommands)
+{
+    struct Case {
+        QByteArray tpl;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"{{x}", {"{x}"}},
+        {"a<<b>", {"a<b>"}},
+        {"{NOSUCH(1,2)}", {"{NOSUCH(1,2)"}},
+        {"{NOSUCH", {"{NOSUCH"}},
+        {"{FONT(B", {}},
+        {"x}y>z", {"x}y>z"}},
+        // Without a host the value is the id and the first two parameters.
+        {"<123:4:5>", {"#123 :4  :5"}},
+        // A value is read again as template text: blanks split it, and the
+        // "{{" written before a variable in the same word stays literal.
+        {"{{<5>", {"{#5 :0  :0"}},
+    };
+    for (const Case& c : cases) {
+        ReportBench bench;
+        bench.proc.OnVariable = nullptr;
+        EXPECT_EQ(bench.Printed(c.tpl), c.printed) << c.tpl.toStdString();
+    }
+}
+
+TEST(Words, ValuesCarryCommandsUnlessMarkedLiteral)
+{
+    ReportBench bench;
+    bench.answers[5] = QStringLiteral("{FONT(B)}Bold<<");
+    bench.answers[6] = LiteralText(QStringLiteral("A{B}<C> {FONT(B)}"));
+    bench.Run("<5>\r\n<6>");
+    const QStringList lines = bench.canvas.Lines();
+    EXPECT_EQ(lines, (QStringList{"font Times New Roman 10 B", "align baseline-left", "text 300,342 \"Bold<\"",
+                                  "text 300,392 \"A{B}<C> {FONT(B)}\""}));
+}
+
+TEST(Words, ReservedCharactersFromHostsAreNoCommands)
+{
+    ReportBench bench;
+    bench.answers[5] = Stored(cmdNEWPAGE, 0) + QStringLiteral("x");
+    EXPECT_EQ(bench.Printed("<5>"), QStringList{QStringLiteral("\uFFFD\uFFFDx")});
+    EXPECT_EQ(bench.canvas.Lines().filter(QStringLiteral("text")).size(), 1);
+}
+
+TEST(Parameters, QuotingSeparatorsAndVariables)
+{
+    struct Case {
+        const char* text;
+        int n;
+        bool upper;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a,b,c", 2, false, "b"},
+        {"a,b,c", 4, false, ""},
+        {"\"x,y\",z", 1, false, "x,y"},
+        {"\"x,y\",z", 2, false, "z"},
+        {"\"say \"\"hi\"\"\"", 1, false, "say \"hi\""},
+        {"a(b)c", 2, false, "b"},
+        {"\"(a{b})\"", 1, false, "(a{b})"},
+        {"a{b", 1, false, "ab"},
+        {"Arial Narrow", 1, true, "ARIAL NARROW"},
+        {"<800>,x", 1, false, "Times"},
+        {"<", 1, false, "<"},
+        {"<801>", 1, false, "{B}"},
+        {"", 1, false, ""},
+    };
+    ReportBench bench;
+    bench.answers[800] = QStringLiteral("Times");
+    bench.answers[801] = LiteralText(QStringLiteral("{B}"));
+    TPrintFormat& f = bench.Open();
+    for (const Case& c : cases)
+        EXPECT_EQ(f.GetParam(QString::fromLatin1(c.text), c.n, c.upper), QString::fromLatin1(c.expected)) << c.text;
+}
+
+TEST(Parameters, NumbersDistancesAndPagePositions)
+{
+    ReportBench bench;
+    TPrintFormat& f = bench.Open();
+    f.xPos = 1000;
+    f.yPos = 2000;
+    f.unprintLeft = 50;
+    f.unprintTop = 40;
+    f.unitsPerInch = 600; // one unit is half a pixel
+    f.ExecCommand(cmdBOXLINESWIDTH, 0, 0, true); // an empty slot reads 0
+    EXPECT_EQ(f.boxLinesW, 0);
+    bench.Feed(QStringLiteral("{BOX1(+100,-100,3,1,\"7x\")}"));
+    const int slot = storedcmd::SlotOf(f.lineBuf[1]);
+    // x1, y1 relative; all four page positions (the unprintable edge
+    // subtracted); the shade a plain number.
+    EXPECT_EQ(f.ReadNumericParams(slot, 1, 5, 4, 1, 4, true), (std::array<int, 10>{1000, 1910, -48, -39, 7}));
+    // Not absolute: no subtraction; 1 unit stays at least 1 pixel, 3 is 1.5 and goes to the even 2.
+    EXPECT_EQ(f.ReadNumericParams(slot, 3, 2, 2, 1, 0, false), (std::array<int, 10>{2, 1}));
+    EXPECT_EQ(f.UnitsToPixelsX(1), 1);
+    EXPECT_EQ(f.UnitsToPixelsX(5), 2);
+    EXPECT_EQ(f.UnitsToPixelsX(-1), 0);
+    EXPECT_EQ(f.PixelsToUnitsX(3), 6);
+}
+
+TEST(Variables, TheHostSeesNameIdParametersLoopsAndPosition)
+{
+    ReportBench bench;
+    bench.answers[7] = QStringLiteral("T");
+    bench.proc.OnVariable = [&](TReportProcessor&, const TVariable& v, QString& ret) {
+        bench.asked << v;
+        ret = (v.id == 7 && v.loopIdx[0] > 2) ? QStringLiteral("F") : QStringLiteral("T");
+    };
+    bench.Run("{LOOP(7)}<NB209> <301:2:-5:x:9[1000]> <:1:2:3:4:5:6:7:8:9:10:11>\r\n{ENDLOOP}");
+    QStringList seen;
+    for (const TVariable& v : bench.asked) {
+        QStringList params;
+        for (int p : v.i)
+            params << QString::number(p);
+        seen << QStringLiteral("%1 %2 [%3] info=%4 page=%5 loops=%6:%7 at=%8,%9")
+                    .arg(QString::fromLatin1(v.name))
+                    .arg(v.id)
+                    .arg(params.join(QLatin1Char(',')))
+                    .arg(v.info)
+                    .arg(v.pageNum)
+                    .arg(v.loopLevel)
+                    .arg(v.loopIdx[0])
+                    .arg(v.xPos)
+                    .arg(v.yPos);
+    }
+    const QStringList expected = {
+        " 7 [0,0,0,0,0,0,0,0,0,0] info=0 page=1 loops=1:1 at=300,300",
+        "NB 209 [0,0,0,0,0,0,0,0,0,0] info=0 page=1 loops=1:1 at=300,300",
+        " 301 [2,-5,0,9,0,0,0,0,0,0] info=1000 page=1 loops=1:1 at=321,300",
+        " 0 [1,2,3,4,5,6,7,8,9,11] info=0 page=1 loops=1:1 at=352,300",
+        " 7 [0,0,0,0,0,0,0,0,0,0] info=0 page=1 loops=1:2 at=300,392",
+        "NB 209 [0,0,0,0,0,0,0,0,0,0] info=0 page=1 loops=1:2 at=300,392",
+        " 301 [2,-5,0,9,0,0,0,0,0,0] info=1000 page=1 loops=1:2 at=321,392",
+        " 0 [1,2,3,4,5,6,7,8,9,11] info=0 page=1 loops=1:2 at=352,392",
+        " 7 [0,0,0,0,0,0,0,0,0,0] info=0 page=1 loops=1:3 at=300,442",
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+struct FlowCase {
+    QByteArray tpl;
+    QMap<int, QString> answers;
+    QStringList printed;
+};
+
+TEST(Conditions, IfElseifEndifWithHostAnswers)
+{
+    const QByteArray nested = "{IF(5)}a{IF(6)}b{ELSEIF}c{ENDIF}d{ELSEIF}e{ENDIF}";
+    const FlowCase cases[] = {
+        {"{IF(5)}yes{ELSEIF}no{ENDIF}", {{5, "T"}}, {"yes"}},
+        {"{IF(5)}yes{ELSEIF}no{ENDIF}", {{5, "F"}}, {"no"}},
+        {"{IF(5)}yes{ELSEIF}no{ENDIF}", {{5, "f"}}, {"no"}},
+        {"{IF(5)}yes{ELSEIF}no{ENDIF}", {{5, ""}}, {"yes"}},
+        {"{IF(5)}yes{ELSEIF}no{ENDIF}", {{5, LiteralText("F")}}, {"no"}},
+        {nested, {{5, "T"}, {6, "T"}}, {"abd"}},
+        {nested, {{5, "T"}, {6, "F"}}, {"acd"}},
+        {nested, {{5, "F"}, {6, "T"}}, {"e"}},
+        {nested, {{5, "F"}, {6, "F"}}, {"e"}},
+        {"{ENDIF}x", {}, {"x"}},
+        {"{ELSEIF}x{ENDIF}y", {}, {"y"}},
+        {"{IF(5)}x y\r\nz <6>", {{5, "F"}}, {}},
+        // A skip begun inside a value covers the rest of its word, which is
+        // read again with it, and ends with the value.
+        {"{IF(5)}a<6>b{ENDIF}c d", {{5, "T"}, {6, "{IF(7)}"}, {7, "F"}}, {"a d"}},
+    };
+    for (const FlowCase& c : cases) {
+        ReportBench bench;
+        bench.answers = c.answers;
+        EXPECT_EQ(bench.Printed(c.tpl), c.printed) << c.tpl.toStdString();
+    }
+}
+
+TEST(Loops, RepeatWhileTheHostAnswersOtherThanF)
+{
+    struct Case {
+        QByteArray tpl;
+        int stopAfter7, stopAfter9;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"{LOOP(7)}<8>\r\n{ENDLOOP}", 3, 0, {"1.0", "2.0", "3.0"}},
+        {"{LOOP(7)}<8>\r\n{ENDLOOP}", 0, 0, {}},
+        {"{LOOP(7)}\r\n{LOOP(9)}<8>\r\n{ENDLOOP}\r\n{ENDLOOP}", 2, 2, {"1.1", "1.2", "2.1", "2.2"}},
+        {"{LOOP(7)}\r\n{LOOP(9)}<8>\r\n{ENDLOOP}\r\n{ENDLOOP}", 2, 0, {}},
+        // Inside a skipped part a loop is skipped as a whole.
+        {"{IF(10)}{LOOP(7)}\r\nx\r\n{ENDLOOP}{ELSEIF}y{ENDIF}", 3, 0, {"y"}},
+        {"{ENDLOOP}x", 3, 0, {"x"}},
+    };
+    for (const Case& c : cases) {
+        ReportBench bench;
+        bench.proc.OnVariable = [&](TReportProcessor&, const TVariable& v, QString& ret) {
+            const int outer = v.loopLevel >= 1 ? v.loopIdx[0] : 0;
+            const int inner = v.loopLevel >= 2 ? v.loopIdx[1] : 0;
+            if (v.id == 7)
+                ret = BoolToTF(outer <= c.stopAfter7);
+            else if (v.id == 9)
+                ret = BoolToTF(inner <= c.stopAfter9);
+            else if (v.id == 8)
+                ret = QStringLiteral("%1.%2").arg(outer).arg(inner);
+            else if (v.id == 10)
+                ret = BoolToTF(false);
+        };
+        EXPECT_EQ(bench.Printed(c.tpl), c.printed) << c.tpl.toStdString();
+    }
+}
+
+TEST(Loops, ALoopThatNeverEndsStopsWithAnError)
+{
+    ReportBench bench;
+    bench.proc.MaxLoopPasses = 50;
+    try {
+        bench.Run("{LOOP}x\r\n{ENDLOOP}");
+        FAIL() << "no error";
+    } catch (const ETemplateError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The print template repeats a loop more than 50 times."));
+    }
+    EXPECT_EQ(bench.canvas.Texts().size(), 51);
+}
+
+TEST(Loops, ALoopInsideAValueCannotJumpBackIntoIt)
+{
+    ReportBench bench;
+    bench.proc.MaxLoopPasses = 5;
+    bench.answers[8] = QStringLiteral("{LOOP}v {ENDLOOP}");
+    EXPECT_EQ(bench.Printed("<8> w"), (QStringList{"v  w"}));
+}
+
+TEST(HeaderFooter, RecordingHoldsTheTemplateTextAndExecutesNothing)
+{
+    ReportBench bench;
+    TPrintFormat& f = bench.Open();
+    const QStringList words = {"{HEADER}{FONT(B)}Title", " <5>", "\t", "{IF(6)}x{ENDIF}", "\r\n", "{ENDHEADER}"};
+    for (const QString& w : words)
+        bench.Feed(w);
+    EXPECT_EQ(bench.Pass().headerBuf.Text(), QStringLiteral("{FONT(B)}Title <5>\t{IF(6)}x{ENDIF}\r\n"));
+    EXPECT_TRUE(bench.asked.isEmpty());
+    EXPECT_FALSE(bench.canvas.Font().bold);
+    EXPECT_EQ(f.skipBlock, 0);
+    EXPECT_EQ(f.absPageNum, 0); // nothing started a page
+}
+
+TEST(HeaderFooter, ReplayedOnEveryPageWithItsOwnLayout)
+{
+    ReportBench bench;
+    bench.answers[5] = QStringLiteral("X");
+    const QStringList texts = bench.RunTexts(
+        "{HEADER}{MARGINS(100,100,100,0)}Head <5> {PAGENUM}\r\n{ENDHEADER}{FOOTER}{YPOS(3100)}Foot {PAGENUM}\r\n"
+        "{ENDFOOTER}Body\fBody2");
+    EXPECT_EQ(texts, (QStringList{"100,142 \"Head X 1\"", "300,342 \"Body\"", "300,3100 \"Foot 1\"",
+                                  "100,3442 \"Head X 2\"", "300,3692 \"Body2\"", "300,6400 \"Foot 2\""}));
+}
+
+TEST(Mends, NoTemplateCrashesOrHangs)
+{
+    const QByteArray nul("a\0b {ASCII(0)}c\0", 16);
+    const QByteArray cases[] = {
+        "{UNITSPERINCH(0)}{UNITSPERINCH(-5)}{MARGINS(1)}x",
+        nul,
+        "{NOSUCH}{{{<{<<}}}>>{FONT({B",
+        "}{)(<>{}{|}{|}{|}",
+        "{ENDLOOP}{ENDLOOP}{ENDIF}{ELSEIF}{ENDIF}",
+        "{MARGINS(99999999999999,-99999999999999,1e308,)}{LNSP(99999999999)}a\r\nb\r\nc",
+        "{FONT(99999999999999999B)}{FONT(0)}x{COLUMNS(2000000000,5)}y\fz",
+        "{TABS(R99999999999:99999999999,C-99999999999)}\ta\tb",
+        "{JUSTIFY(ON)}{RIGHTMAR(3000)}a b c d e f",
+        "{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}{LOOP(1)}x",
+        "{HEADER}{HEADER}{ENDHEADER}{FOOTER}{NEWPAGE}{ENDFOOTER}\f\f{CLRHEADER}{CLRFOOTER}{ENDFOOTER}",
+        "{SHADE(0,0,1,1,-99999999999)}{BOX2(1,1,0,0,1,\"unclosed)}",
+    };
+    for (const QByteArray& tpl : cases) {
+        ReportBench bench;
+        bench.proc.MaxLoopPasses = 100;
+        EXPECT_NO_THROW(bench.Run(tpl)) << tpl.toStdString();
+    }
+    ReportBench nulBench;
+    // A NUL byte is an ordinary character (the recording shows it escaped).
+    EXPECT_EQ(nulBench.Printed(nul), QStringList{QStringLiteral("a\\x00b c\\x00")});
+}
+
+} // namespace
