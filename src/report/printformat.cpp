@@ -1098,7 +1098,11 @@ void TPrintFormat::AddWord(const QString& wordIn)
     QString word = wordIn;
     const bool formFeed = word == QLatin1String("\f");
     const bool lineEnd = word == QLatin1String("\r\n");
-    if (formFeed || (lineEnd && (!wordWrap || eop || lineBuf.isEmpty()))) {
+    // A line end right after another one is an empty template line, which
+    // ends the paragraph even with word wrap on.
+    const bool emptyLine = lineEnd && lastWordLineEnd_;
+    lastWordLineEnd_ = lineEnd;
+    if (formFeed || (lineEnd && (!wordWrap || eop || lineBuf.isEmpty() || emptyLine))) {
         if (formFeed)
             lineBuf.append(QLatin1Char('\f'));
         const bool saved = justify;
@@ -1177,7 +1181,11 @@ void TPrintFormat::CutTabSegment(int tabIndexInLine, int clip)
 
 void TPrintFormat::OutputLine(bool advance)
 {
+    // Starting the first page moves x to a line start; the line keeps the
+    // end it reached while it was measured, which its alignment needs.
+    const int measuredX = xPos;
     EnsurePageStarted();
+    xPos = measuredX;
     const TReportFont measured = canvas_->Font();
     canvas_->SetFont(saveFont);
     const bool wasEmpty = lineBuf.isEmpty();

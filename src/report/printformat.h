@@ -231,4 +231,5 @@ private:
     std::array<QString, kSlotCount + 1> cmdParams_{};
     std::array<bool, kSlotCount + 1> slotUsed_{};
     std::unique_ptr<TVariableBuffer> varBuf_;
+    bool lastWordLineEnd_ = false;
 };
