@@ -348,7 +348,7 @@ void TPrintFormat::ProcessWord()
                 i += 2;
                 continue;
             }
-            i = ParseCommand(w, i, fromVariable);
+            i = ParseCommand(w, i);
             continue;
         }
         Emit(QString(c), QString(c));
@@ -363,7 +363,7 @@ void TPrintFormat::ProcessWord()
     }
 }
 
-int TPrintFormat::ParseCommand(const QString& w, int start, bool)
+int TPrintFormat::ParseCommand(const QString& w, int start)
 {
     const int n = int(w.size());
     int j = start + 1;

@@ -210,7 +210,7 @@ private:
     int UnitsToPixels(qint64 u, int dpi) const { return UnitsToPixels(u, dpi, unitsPerInch); }
     int PixelsToUnits(qint64 px, int dpi) const;
     int TakeSlot(const QString& text);
-    int ParseCommand(const QString& word, int start, bool fromVar);
+    int ParseCommand(const QString& word, int start);
     void Emit(const QString& plain, const QString& recorded);
     void PushValue(const QString& text);
     bool ConditionFails(const QString& condition);

@@ -1,4 +1,4 @@
-#include "report/recordingcanvas.h"
+#include "report/textrecordingcanvas.h"
 
 namespace {
 
