@@ -1,12 +1,18 @@
+// The template interpreter: reading words, commands and their parameters,
+// variables, conditions and loops.
+
 #include "report/printformat.h"
 
 #include "foundation/textformat.h"
 #include "report/pfreport.h"
+#include "report/printformatlimits.h"
 #include "report/reportprocessor.h"
 #include "report/templatebuffer.h"
 
 #include <algorithm>
 #include <cmath>
+
+using namespace printlimits;
 
 namespace {
 
@@ -25,75 +31,6 @@ const TCommandInfo kCommands[storedcmd::kCommandCount] = {
     {"ASCII", true, true},      {"COLUMNS", true, false},
 };
 
-// Every distance and position stays within this many pixels, so no
-// template, however odd its numbers, can overflow the arithmetic.
-constexpr qint64 kMaxCoord = qint64(1) << 26;
-// Numbers as written are kept within this range before any conversion.
-constexpr qint64 kMaxNumber = 1000000000;
-
-qint64 ClampNumber(qint64 v) { return std::clamp(v, -kMaxNumber, kMaxNumber); }
-
-int HalfEven(double v) { return int(std::clamp(std::nearbyint(v), -double(kMaxCoord), double(kMaxCoord))); }
-
-bool IsControlCommand(int code)
-{
-    return code == cmdIF || code == cmdELSEIF || code == cmdENDIF || code == cmdLOOP || code == cmdENDLOOP;
-}
-
-QRect GdiRect(int x1, int y1, int x2, int y2) { return QRect(x1, y1, x2 - x1, y2 - y1); }
-
-struct TNamedColor {
-    const char* name;
-    int r, g, b;
-};
-const TNamedColor kColors[] = {
-    {"AQUA", 0, 255, 255},   {"BLACK", 0, 0, 0},       {"BLUE", 0, 0, 255},      {"DKGRAY", 128, 128, 128},
-    {"FUCHSIA", 255, 0, 255}, {"GRAY", 128, 128, 128}, {"GREEN", 0, 128, 0},     {"LIME", 0, 255, 0},
-    {"LTGRAY", 192, 192, 192}, {"MAROON", 128, 0, 0},  {"NAVY", 0, 0, 128},      {"OLIVE", 128, 128, 0},
-    {"PURPLE", 128, 0, 128}, {"RED", 255, 0, 0},       {"SILVER", 192, 192, 192}, {"TEAL", 0, 128, 128},
-    {"WHITE", 255, 255, 255}, {"YELLOW", 255, 255, 0},
-};
-
-QColor ColorFromWord(const QString& word)
-{
-    for (const auto& c : kColors)
-        if (word == QLatin1String(c.name))
-            return QColor(c.r, c.g, c.b);
-    if (word.startsWith(QLatin1Char('$')) && word.size() > 1) {
-        bool ok = false;
-        const qulonglong v = word.mid(1).toULongLong(&ok, 16);
-        if (ok) // the lowest byte is red, then green, then blue
-            return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-    }
-    return QColor(Qt::black);
-}
-
-bool PenStyleFromWord(const QString& w, TPenKind& out)
-{
-    static const std::pair<const char*, TPenKind> styles[] = {
-        {"SOLID", TPenKind::Solid}, {"DASH", TPenKind::Dash}, {"DOT", TPenKind::Dot},
-        {"DASHDOT", TPenKind::DashDot}, {"DASHDOTDOT", TPenKind::DashDotDot}};
-    for (const auto& [name, kind] : styles)
-        if (w == QLatin1String(name)) {
-            out = kind;
-            return true;
-        }
-    return false;
-}
-
-bool BrushStyleFromWord(const QString& w, TBrushKind& out)
-{
-    static const std::pair<const char*, TBrushKind> styles[] = {
-        {"SOLID", TBrushKind::Solid},       {"CLEAR", TBrushKind::Clear},     {"BDIAGONAL", TBrushKind::BDiagonal},
-        {"FDIAGONAL", TBrushKind::FDiagonal}, {"CROSS", TBrushKind::Cross},   {"DIAGCROSS", TBrushKind::DiagCross},
-        {"HORIZONTAL", TBrushKind::Horizontal}, {"VERTICAL", TBrushKind::Vertical}};
-    for (const auto& [name, kind] : styles)
-        if (w == QLatin1String(name)) {
-            out = kind;
-            return true;
-        }
-    return false;
-}
 
 // Text the interpreter built is read again as input behind a variable's
 // value: its literal braces and angle brackets are doubled so that they
@@ -110,6 +47,11 @@ QString EscapeForReread(const QString& text)
     return out;
 }
 
+bool IsControlCommand(int code)
+{
+    return code == cmdIF || code == cmdELSEIF || code == cmdENDIF || code == cmdLOOP || code == cmdENDLOOP;
+}
+
 } // namespace
 
 const TCommandInfo& CommandInfo(int code) { return kCommands[std::clamp(code, 0, storedcmd::kCommandCount - 1)]; }
@@ -120,39 +62,6 @@ int FindCommand(const QString& upperName)
         if (upperName == QLatin1String(kCommands[code].name))
             return code;
     return -1;
-}
-
-// ---------------------------------------------------------------- columns
-
-TPFColumns::TPFColumns(TPrintFormat& owner, int colCount, int colSpace)
-    : Margins(owner.margins), ColCount(colCount), ColSpace(colSpace), Owner(owner)
-{
-    const qint64 free = qint64(owner.PageWidth()) - owner.margins[0] - owner.margins[2] - colSpace;
-    ColWidth = HalfEven(double(free) / colCount);
-    ColTop = owner.yPos;
-    NewColumn();
-}
-
-TPFColumns::~TPFColumns() { Owner.margins = Margins; }
-
-bool TPFColumns::NewColumn()
-{
-    bool result = true;
-    if (ColIdx >= ColCount) {
-        ColIdx = 0;
-        ++PageCount;
-        result = false;
-    }
-    const qint64 left = Margins[0] + (qint64(ColWidth) + ColSpace) * ColIdx;
-    Owner.margins[0] = int(std::clamp(left, -kMaxCoord, kMaxCoord));
-    Owner.margins[2] = int(std::clamp(qint64(Owner.PageWidth()) - Owner.margins[0] - ColWidth, -kMaxCoord, kMaxCoord));
-    if (PageCount > 0)
-        ColTop = Margins[1];
-    Owner.yPos = ColTop;
-    Owner.margins[1] = ColTop;
-    ++ColIdx;
-    Owner.xPos = Owner.StartLineX();
-    return result;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -773,25 +682,10 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
         FreeSlotsIn(lineBuf);
         ClearLine();
         break;
-    case cmdPENSTYLE:
-        if (paramOk) {
-            PenStyleFromWord(GetParam(param, 1, true), fPenStyle.style);
-            const QString color = GetParam(param, 2, true);
-            if (!color.isEmpty())
-                fPenStyle.color = ColorFromWord(color);
-        }
-        break;
+    case cmdPENSTYLE: ExecPenStyle(slot); break;
     case cmdXADJUST: xAdjust = ReadNumericParams(slot, 1, 1, 1, 1, 0, false)[0]; break;
     case cmdYADJUST: yAdjust = ReadNumericParams(slot, 1, 1, 1, 0, 0, false)[0]; break;
-    case cmdBRUSH:
-        if (paramOk) {
-            BrushStyleFromWord(GetParam(param, 1, true), FBrush.style);
-            const QString color = GetParam(param, 2, true);
-            if (!color.isEmpty())
-                FBrush.color = ColorFromWord(color);
-            canvas_->SetBrush(FBrush);
-        }
-        break;
+    case cmdBRUSH: ExecBrush(slot); break;
     case cmdASCII:
         if (paramOk) {
             const qint64 ch = LenientStrToInt64(GetParam(param, 1, false));
@@ -805,51 +699,6 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
     case cmdCOLUMNS: StartColumns(slot); break;
     default: break;
     }
-}
-
-void TPrintFormat::ExecFont(int slot)
-{
-    const QString* p = SlotText(slot);
-    if (!p)
-        return;
-    TReportFont f = canvas_->Font();
-    const QString style = GetParam(*p, 1, true);
-    if (!style.isEmpty()) {
-        const QChar mode = style[0];
-        const bool b = style.contains(QLatin1Char('B')), i = style.contains(QLatin1Char('I')),
-                   u = style.contains(QLatin1Char('U')), s = style.contains(QLatin1Char('S'));
-        if (mode == QLatin1Char('-')) {
-            f.bold = f.bold && !b;
-            f.italic = f.italic && !i;
-            f.underline = f.underline && !u;
-            f.strikeOut = f.strikeOut && !s;
-        } else if (mode == QLatin1Char('+')) {
-            f.bold = f.bold || b;
-            f.italic = f.italic || i;
-            f.underline = f.underline || u;
-            f.strikeOut = f.strikeOut || s;
-        } else {
-            f.bold = b;
-            f.italic = i;
-            f.underline = u;
-            f.strikeOut = s;
-        }
-        QString digits;
-        for (QChar c : style)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                digits.append(c);
-        if (!digits.isEmpty()) {
-            // A size beyond what any page can show is cut to one that a
-            // font engine can still build.
-            bool ok = false;
-            const qulonglong size = digits.right(6).toULongLong(&ok);
-            f.size = int(std::clamp<qulonglong>(digits.size() > 6 ? 999999 : size, 1, 1638));
-        }
-    }
-    const QString color = GetParam(*p, 2, true);
-    if (!color.isEmpty())
-        f.color = ColorFromWord(color);
-    canvas_->SetFont(f);
 }
 
 void TPrintFormat::SetTabs(int slot, bool append)
@@ -914,439 +763,4 @@ void TPrintFormat::ApplyUnitsPerInch(int upi)
         x(t.position);
         x(t.segWidth);
     }
-}
-
-void TPrintFormat::ShadeRect(QRect r, int percent)
-{
-    const qint64 level = 255 - (qint64(percent) * 255) / 100;
-    const int g = int(((level % 256) + 256) % 256);
-    const TReportBrush savedBrush = canvas_->Brush();
-    const TReportPen savedPen = canvas_->Pen();
-    TReportBrush fill = FBrush;
-    fill.color = QColor(g, g, g);
-    if (fill.style == TBrushKind::Clear)
-        fill.style = TBrushKind::Solid;
-    canvas_->SetBrush(fill);
-    TReportPen pen;
-    pen.style = TPenKind::Clear;
-    pen.color = Qt::black;
-    pen.maskMode = true;
-    canvas_->SetPen(pen);
-    canvas_->FillRect(r);
-    canvas_->SetBrush(savedBrush);
-    canvas_->SetPen(savedPen);
-}
-
-void TPrintFormat::DrawBox(int slot, bool twice)
-{
-    const auto v = ReadNumericParams(slot, 1, 5, 4, 1, 4, true);
-    const QString* p = SlotText(slot);
-    const QString text = p ? GetParam(*p, 6, false) : QString();
-    const int xOff = xAdjust + report_.Owner().GlobalXAdjustPx();
-    const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + RunningPageOffset;
-
-    const auto box = [&](qint64 x1, qint64 y1, qint64 x2, qint64 y2, int shade) {
-        TReportPen pen = canvas_->Pen();
-        pen.width = boxLinesW;
-        pen.style = fPenStyle.style;
-        pen.color = fPenStyle.color;
-        pen.maskMode = false;
-        canvas_->SetPen(pen);
-        const QRect r = GdiRect(Clamp(x1 + xOff), Clamp(y1 + yOff), Clamp(x2 + xOff), Clamp(y2 + yOff));
-        if (shade > 0)
-            ShadeRect(r, shade);
-        canvas_->Rectangle(r);
-        QString cut;
-        qint64 width = 0;
-        for (QChar c : text) {
-            const int cw = canvas_->CharWidth(c);
-            if (width + cw > x2 - x1)
-                break;
-            width += cw;
-            cut.append(c);
-        }
-        if (cut.isEmpty())
-            return;
-        const TReportFontMetrics m = canvas_->Metrics();
-        const qint64 tx = x1 + (x2 - x1 - width) / 2;
-        const qint64 ty = y2 - m.descent - (y2 - y1 + m.internalLeading - boxLinesW - m.cellHeight()) / 2;
-        canvas_->SetTextAlign(TTextAlign::BaselineLeft);
-        canvas_->TextOut(Clamp(tx + xOff), Clamp(ty + yOff), cut);
-    };
-    if (!twice) {
-        box(v[0], v[1], v[2], v[3], v[4]);
-    } else {
-        box(v[0], v[1], v[2], v[3], 0);
-        const qint64 inset = 2 * qint64(boxLinesW);
-        box(v[0] + inset, v[1] + inset, v[2] - inset, v[3] - inset, v[4]);
-    }
-}
-
-void TPrintFormat::DrawLine(int slot)
-{
-    const auto v = ReadNumericParams(slot, 1, 5, 5, 1, 4, true);
-    const int xOff = xAdjust + report_.Owner().GlobalXAdjustPx();
-    const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + RunningPageOffset;
-    TReportPen pen = canvas_->Pen();
-    pen.style = fPenStyle.style;
-    pen.color = fPenStyle.color;
-    pen.maskMode = false;
-    if (v[4] != 0)
-        pen.width = v[4];
-    canvas_->SetPen(pen);
-    const TReportBrush savedBrush = canvas_->Brush();
-    TReportBrush brush = savedBrush;
-    brush.color = pen.color;
-    canvas_->SetBrush(brush);
-    canvas_->MoveTo(Clamp(qint64(v[0]) + xOff), Clamp(qint64(v[1]) + yOff));
-    canvas_->LineTo(Clamp(qint64(v[2]) + xOff), Clamp(qint64(v[3]) + yOff));
-    canvas_->SetBrush(savedBrush);
-}
-
-void TPrintFormat::DrawCustom(int slot)
-{
-    TReportProcessor& owner = report_.Owner();
-    if (!owner.OnCustom)
-        return;
-    const int id = ReadNumericParams(slot, 1, 1, 0, 0, 0, false)[0];
-    const auto v = ReadNumericParams(slot, 2, 4, 4, 0, 4, true);
-    const QString* p = SlotText(slot);
-    const QString text = p ? GetParam(*p, 6, false) : QString();
-    const int xOff = xAdjust + owner.GlobalXAdjustPx();
-    const int yOff = yAdjust + owner.GlobalYAdjustPx() + RunningPageOffset;
-    const QRect bounds = GdiRect(Clamp(qint64(v[0]) + xOff), Clamp(qint64(v[1]) + yOff), Clamp(qint64(v[2]) + xOff),
-                                 Clamp(qint64(v[3]) + yOff));
-    const TTextAlign saved = canvas_->TextAlign();
-    owner.OnCustom(owner, id, bounds, text, *canvas_);
-    canvas_->SetTextAlign(saved);
-}
-
-void TPrintFormat::StartColumns(int slot)
-{
-    const auto v = ReadNumericParams(slot, 1, 2, 0, 0, 0, false);
-    Columns.reset();
-    if (v[0] < 2)
-        return;
-    Columns = std::make_unique<TPFColumns>(*this, v[0], UnitsToPixelsX(v[1]));
-}
-
-// ---------------------------------------------------------------- layout
-
-int TPrintFormat::StartLineX() const
-{
-    return Clamp(qint64(margins[0]) + (paraLine == 1 ? indent[1] : indent[0]));
-}
-
-void TPrintFormat::ClearLine()
-{
-    lineBuf.clear();
-    xPos = StartLineX();
-    curSegSize = 0;
-    tabPos = 0;
-}
-
-int TPrintFormat::MeasureText(const QString& text, int limit, int* fits)
-{
-    qint64 width = 0;
-    int count = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (storedcmd::IsMark(c)) {
-            const int code = storedcmd::CodeOf(c);
-            const int slot = i + 1 < text.size() ? storedcmd::SlotOf(text[i + 1]) : 0;
-            if (code == cmdFONTNAME || code == cmdFONT)
-                ExecCommand(code, slot, i, false);
-            ++i;
-            count = i + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\t')) {
-            count = i + 1;
-            continue;
-        }
-        const int cw = canvas_->CharWidth(c);
-        if (limit >= 0 && width + cw > limit)
-            break;
-        width += cw;
-        count = i + 1;
-    }
-    if (fits)
-        *fits = count;
-    return Clamp(width);
-}
-
-namespace {
-
-bool HasVisibleChar(const QString& line)
-{
-    for (int i = 0; i < line.size(); ++i) {
-        if (storedcmd::IsMark(line[i])) {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void TPrintFormat::AddWord(const QString& wordIn)
-{
-    if (wordIn.isEmpty())
-        return;
-    QString word = wordIn;
-    const bool formFeed = word == QLatin1String("\f");
-    const bool lineEnd = word == QLatin1String("\r\n");
-    // A line end right after another one is an empty template line, which
-    // ends the paragraph even with word wrap on.
-    const bool emptyLine = lineEnd && lastWordLineEnd_;
-    lastWordLineEnd_ = lineEnd;
-    if (formFeed || (lineEnd && (!wordWrap || eop || lineBuf.isEmpty() || emptyLine))) {
-        if (formFeed)
-            lineBuf.append(QLatin1Char('\f'));
-        const bool saved = justify;
-        justify = false;
-        OutputLine(true);
-        justify = saved;
-        paraLine = 1;
-        eop = false;
-        xPos = StartLineX();
-        return;
-    }
-    if (word == QLatin1String("\t")) {
-        tabPos = std::min(tabPos + 1, kTabCount);
-        if (tabPos > 1)
-            tabs[tabPos - 2].segWidth = curSegSize;
-        const TTabStop& stop = tabs[tabPos - 1];
-        if (stop.align == QLatin1Char('L')) {
-            if (stop.relative)
-                xPos = Clamp(qint64(xPos) + stop.position);
-            else
-                xPos = std::max(xPos, Clamp(qint64(margins[0]) + stop.position));
-        }
-        lineBuf.append(QLatin1Char('\t'));
-        curSegSize = 0;
-        return;
-    }
-    if (lineEnd) {
-        if (!HasVisibleChar(lineBuf))
-            return;
-        word = QStringLiteral(" ");
-    }
-    qint64 w = MeasureText(word);
-    const qint64 right = qint64(PageWidth()) - margins[2];
-    if (wordWrap && xPos + w > right) {
-        const int blank = BlankWidth();
-        while (lineBuf.endsWith(QLatin1Char(' '))) {
-            lineBuf.chop(1);
-            xPos = Clamp(qint64(xPos) - blank);
-        }
-        const qint64 blanks = std::max<qint64>(1, lineBuf.count(QLatin1Char(' ')));
-        spaceSize = double(right - xPos) / double(blanks) + blank;
-        OutputLine(true);
-        while (word.startsWith(QLatin1Char(' '))) {
-            word.remove(0, 1);
-            w -= blank;
-        }
-        ++paraLine;
-        xPos = StartLineX();
-    }
-    lineBuf.append(word);
-    curSegSize = Clamp(curSegSize + w);
-    xPos = Clamp(xPos + w);
-}
-
-void TPrintFormat::CutTabSegment(int tabIndexInLine, int clip)
-{
-    const int start = tabIndexInLine + 1;
-    qsizetype end = lineBuf.indexOf(QLatin1Char('\t'), start);
-    if (end < 0)
-        end = lineBuf.size();
-    const QString segment = lineBuf.mid(start, end - start);
-    const TReportFont font = canvas_->Font();
-    int fits = 0;
-    MeasureText(segment, clip, &fits);
-    canvas_->SetFont(font);
-    // The characters past the clip width go; stored commands among them stay,
-    // so the fonts that follow are what the template says.
-    QString kept = segment.left(fits);
-    for (int k = fits; k < segment.size(); ++k)
-        if (storedcmd::IsMark(segment[k])) {
-            kept += segment.mid(k, 2);
-            ++k;
-        }
-    lineBuf.replace(start, end - start, kept);
-}
-
-void TPrintFormat::OutputLine(bool advance)
-{
-    // Starting the first page moves x to a line start; the line keeps the
-    // end it reached while it was measured, which its alignment needs.
-    const int measuredX = xPos;
-    EnsurePageStarted();
-    xPos = measuredX;
-    const TReportFont measured = canvas_->Font();
-    canvas_->SetFont(saveFont);
-    const bool wasEmpty = lineBuf.isEmpty();
-    if (tabPos > 0)
-        tabs[tabPos - 1].segWidth = curSegSize;
-
-    const qint64 pageRight = qint64(PageWidth()) - margins[2];
-    if (align == QLatin1Char('C'))
-        xPos = Clamp(margins[0] + (pageRight - xPos) / 2);
-    else if (align == QLatin1Char('R'))
-        xPos = Clamp(pageRight + margins[0] - xPos);
-    else
-        xPos = StartLineX();
-
-    QString run;
-    double accumulator = 0;
-    int tabN = 0;
-    const auto flush = [&] {
-        if (run.isEmpty())
-            return;
-        if (InRange()) {
-            if (canvas_->TextAlign() != TTextAlign::BaselineLeft)
-                canvas_->SetTextAlign(TTextAlign::BaselineLeft);
-            canvas_->TextOut(DrawX(xPos), DrawY(yPos), run);
-        }
-        qint64 width = 0;
-        for (QChar c : run)
-            width += canvas_->CharWidth(c);
-        xPos = Clamp(xPos + width);
-        run.clear();
-    };
-
-    for (int i = 0; i < lineBuf.size(); ++i) {
-        const QChar c = lineBuf[i];
-        if (storedcmd::IsMark(c)) {
-            flush();
-            const int slot = i + 1 < lineBuf.size() ? storedcmd::SlotOf(lineBuf[i + 1]) : 0;
-            ExecCommand(storedcmd::CodeOf(c), slot, i, true);
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('\t')) {
-            flush();
-            tabN = std::min(tabN + 1, kTabCount);
-            TTabStop& stop = tabs[tabN - 1];
-            if (align == QLatin1Char('L') || stop.relative) {
-                if (stop.clipWidth > 0 && stop.clipWidth < stop.segWidth) {
-                    CutTabSegment(i, stop.clipWidth);
-                    const int start = i + 1;
-                    qsizetype end = lineBuf.indexOf(QLatin1Char('\t'), start);
-                    if (end < 0)
-                        end = lineBuf.size();
-                    const TReportFont font = canvas_->Font();
-                    stop.segWidth = MeasureText(lineBuf.mid(start, end - start));
-                    canvas_->SetFont(font);
-                }
-                const qint64 lm = margins[0];
-                if (stop.align == QLatin1Char('C'))
-                    xPos = Clamp(lm + stop.position - stop.segWidth / 2);
-                else if (stop.align == QLatin1Char('R'))
-                    xPos = Clamp(stop.relative ? qint64(xPos) + stop.position - stop.segWidth
-                                               : lm + stop.position - stop.segWidth);
-                else
-                    xPos = Clamp(stop.relative ? qint64(xPos) + stop.position : lm + stop.position);
-            }
-            continue;
-        }
-        if (c == QLatin1Char('\f')) {
-            flush();
-            NewPage(false);
-            continue;
-        }
-        if (c == QLatin1Char(' ') && justify) {
-            flush();
-            accumulator += spaceSize;
-            const int whole = int(accumulator);
-            xPos = Clamp(qint64(xPos) + whole);
-            accumulator -= whole;
-            continue;
-        }
-        run.append(c);
-    }
-    flush();
-
-    if (advance && !(wasEmpty && skipBlankLine)) {
-        yPos = Clamp(qint64(yPos) + lnsp);
-        FireNewLine();
-    }
-    skipBlankLine = false;
-    if (margins[3] > 0 && yPos > qint64(PageHeight()) - margins[3]) {
-        NewPage(true);
-        skipBlankLine = true;
-    }
-    ClearLine();
-    saveFont = canvas_->Font();
-    canvas_->SetFont(measured);
-}
-
-void TPrintFormat::FireNewLine()
-{
-    TReportProcessor& owner = report_.Owner();
-    if (!owner.OnNewLine)
-        return;
-    const int y0 = PixelsToUnitsY(yPos);
-    const int i10 = PixelsToUnitsX(indent[0]);
-    const int i20 = PixelsToUnitsX(indent[1]);
-    const TMargins m0{PixelsToUnitsX(margins[0]), PixelsToUnitsY(margins[1]), PixelsToUnitsX(margins[2]),
-                      PixelsToUnitsY(margins[3])};
-    int y = y0, i1 = i10, i2 = i20;
-    TMargins m = m0;
-    owner.OnNewLine(owner, y, i1, i2, m);
-    if (y != y0)
-        yPos = UnitsToPixelsY(y);
-    if (i1 != i10 || i2 != i20)
-        indent = {UnitsToPixelsX(i1), UnitsToPixelsX(i2)};
-    if (m != m0)
-        margins = {UnitsToPixelsX(m[0]), UnitsToPixelsY(m[1]), UnitsToPixelsX(m[2]), UnitsToPixelsY(m[3])};
-}
-
-void TPrintFormat::NewPage(bool columnBreak)
-{
-    if (role_ == TRole::Body && absPageNum > 0) {
-        if (columnBreak && Columns && Columns->NewColumn())
-            return;
-        PrintFooter();
-        TReportProcessor& owner = report_.Owner();
-        if (owner.OnNewPage)
-            owner.OnNewPage(owner);
-        if (InRange() && pageNum < PrintPageRange.To) {
-            DeviceNewPage();
-            ++pageNum;
-            PageChanged();
-        } else {
-            ++pageNum;
-        }
-        PrintHeader();
-    }
-    ++absPageNum;
-    const TReportFontMetrics m = canvas_->Metrics();
-    yPos = Columns ? Columns->ColTop : Clamp(qint64(margins[1]) + m.cellHeight() - m.internalLeading);
-    xPos = StartLineX();
-}
-
-void TPrintFormat::EnsurePageStarted()
-{
-    if (absPageNum != 0)
-        return;
-    if (role_ == TRole::Body && PrintPageRange.From == 1)
-        PrintHeader();
-    if (absPageNum == 0)
-        NewPage(false);
-}
-
-void TPrintFormat::PrintHeader()
-{
-    if (role_ == TRole::Body)
-        report_.RunHeaderFooter(report_.Header(), report_.headerBuf, true);
-}
-
-void TPrintFormat::PrintFooter()
-{
-    if (role_ == TRole::Body)
-        report_.RunHeaderFooter(report_.Footer(), report_.footerBuf, false);
 }

@@ -217,6 +217,8 @@ private:
     void SetTabs(int slot, bool append);
     void ApplyUnitsPerInch(int upi);
     void ExecFont(int slot);
+    void ExecPenStyle(int slot);
+    void ExecBrush(int slot);
     void DrawBox(int slot, bool twice);
     void DrawLine(int slot);
     void DrawCustom(int slot);

@@ -1,0 +1,376 @@
+// Page layout: placing words in lines, drawing lines, page and column
+// breaks, and the replay of page headers and footers.
+
+#include "report/printformat.h"
+
+#include "report/pfreport.h"
+#include "report/printformatlimits.h"
+#include "report/reportprocessor.h"
+#include "report/templatebuffer.h"
+
+#include <algorithm>
+
+using namespace printlimits;
+
+// ---------------------------------------------------------------- columns
+
+TPFColumns::TPFColumns(TPrintFormat& owner, int colCount, int colSpace)
+    : Margins(owner.margins), ColCount(colCount), ColSpace(colSpace), Owner(owner)
+{
+    const qint64 free = qint64(owner.PageWidth()) - owner.margins[0] - owner.margins[2] - colSpace;
+    ColWidth = HalfEven(double(free) / colCount);
+    ColTop = owner.yPos;
+    NewColumn();
+}
+
+TPFColumns::~TPFColumns() { Owner.margins = Margins; }
+
+bool TPFColumns::NewColumn()
+{
+    bool result = true;
+    if (ColIdx >= ColCount) {
+        ColIdx = 0;
+        ++PageCount;
+        result = false;
+    }
+    const qint64 left = Margins[0] + (qint64(ColWidth) + ColSpace) * ColIdx;
+    Owner.margins[0] = int(std::clamp(left, -kMaxCoord, kMaxCoord));
+    Owner.margins[2] = int(std::clamp(qint64(Owner.PageWidth()) - Owner.margins[0] - ColWidth, -kMaxCoord, kMaxCoord));
+    if (PageCount > 0)
+        ColTop = Margins[1];
+    Owner.yPos = ColTop;
+    Owner.margins[1] = ColTop;
+    ++ColIdx;
+    Owner.xPos = Owner.StartLineX();
+    return result;
+}
+
+void TPrintFormat::StartColumns(int slot)
+{
+    const auto v = ReadNumericParams(slot, 1, 2, 0, 0, 0, false);
+    Columns.reset();
+    if (v[0] < 2)
+        return;
+    Columns = std::make_unique<TPFColumns>(*this, v[0], UnitsToPixelsX(v[1]));
+}
+
+// ---------------------------------------------------------------- layout
+
+int TPrintFormat::StartLineX() const
+{
+    return Clamp(qint64(margins[0]) + (paraLine == 1 ? indent[1] : indent[0]));
+}
+
+void TPrintFormat::ClearLine()
+{
+    lineBuf.clear();
+    xPos = StartLineX();
+    curSegSize = 0;
+    tabPos = 0;
+}
+
+int TPrintFormat::MeasureText(const QString& text, int limit, int* fits)
+{
+    qint64 width = 0;
+    int count = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (storedcmd::IsMark(c)) {
+            const int code = storedcmd::CodeOf(c);
+            const int slot = i + 1 < text.size() ? storedcmd::SlotOf(text[i + 1]) : 0;
+            if (code == cmdFONTNAME || code == cmdFONT)
+                ExecCommand(code, slot, i, false);
+            ++i;
+            count = i + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\t')) {
+            count = i + 1;
+            continue;
+        }
+        const int cw = canvas_->CharWidth(c);
+        if (limit >= 0 && width + cw > limit)
+            break;
+        width += cw;
+        count = i + 1;
+    }
+    if (fits)
+        *fits = count;
+    return Clamp(width);
+}
+
+namespace {
+
+bool HasVisibleChar(const QString& line)
+{
+    for (int i = 0; i < line.size(); ++i) {
+        if (storedcmd::IsMark(line[i])) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TPrintFormat::AddWord(const QString& wordIn)
+{
+    if (wordIn.isEmpty())
+        return;
+    QString word = wordIn;
+    const bool formFeed = word == QLatin1String("\f");
+    const bool lineEnd = word == QLatin1String("\r\n");
+    // A line end right after another one is an empty template line, which
+    // ends the paragraph even with word wrap on.
+    const bool emptyLine = lineEnd && lastWordLineEnd_;
+    lastWordLineEnd_ = lineEnd;
+    if (formFeed || (lineEnd && (!wordWrap || eop || lineBuf.isEmpty() || emptyLine))) {
+        if (formFeed)
+            lineBuf.append(QLatin1Char('\f'));
+        const bool saved = justify;
+        justify = false;
+        OutputLine(true);
+        justify = saved;
+        paraLine = 1;
+        eop = false;
+        xPos = StartLineX();
+        return;
+    }
+    if (word == QLatin1String("\t")) {
+        tabPos = std::min(tabPos + 1, kTabCount);
+        if (tabPos > 1)
+            tabs[tabPos - 2].segWidth = curSegSize;
+        const TTabStop& stop = tabs[tabPos - 1];
+        if (stop.align == QLatin1Char('L')) {
+            if (stop.relative)
+                xPos = Clamp(qint64(xPos) + stop.position);
+            else
+                xPos = std::max(xPos, Clamp(qint64(margins[0]) + stop.position));
+        }
+        lineBuf.append(QLatin1Char('\t'));
+        curSegSize = 0;
+        return;
+    }
+    if (lineEnd) {
+        if (!HasVisibleChar(lineBuf))
+            return;
+        word = QStringLiteral(" ");
+    }
+    qint64 w = MeasureText(word);
+    const qint64 right = qint64(PageWidth()) - margins[2];
+    if (wordWrap && xPos + w > right) {
+        const int blank = BlankWidth();
+        while (lineBuf.endsWith(QLatin1Char(' '))) {
+            lineBuf.chop(1);
+            xPos = Clamp(qint64(xPos) - blank);
+        }
+        const qint64 blanks = std::max<qint64>(1, lineBuf.count(QLatin1Char(' ')));
+        spaceSize = double(right - xPos) / double(blanks) + blank;
+        OutputLine(true);
+        while (word.startsWith(QLatin1Char(' '))) {
+            word.remove(0, 1);
+            w -= blank;
+        }
+        ++paraLine;
+        xPos = StartLineX();
+    }
+    lineBuf.append(word);
+    curSegSize = Clamp(curSegSize + w);
+    xPos = Clamp(xPos + w);
+}
+
+void TPrintFormat::CutTabSegment(int tabIndexInLine, int clip)
+{
+    const int start = tabIndexInLine + 1;
+    qsizetype end = lineBuf.indexOf(QLatin1Char('\t'), start);
+    if (end < 0)
+        end = lineBuf.size();
+    const QString segment = lineBuf.mid(start, end - start);
+    const TReportFont font = canvas_->Font();
+    int fits = 0;
+    MeasureText(segment, clip, &fits);
+    canvas_->SetFont(font);
+    // The characters past the clip width go; stored commands among them stay,
+    // so the fonts that follow are what the template says.
+    QString kept = segment.left(fits);
+    for (int k = fits; k < segment.size(); ++k)
+        if (storedcmd::IsMark(segment[k])) {
+            kept += segment.mid(k, 2);
+            ++k;
+        }
+    lineBuf.replace(start, end - start, kept);
+}
+
+void TPrintFormat::OutputLine(bool advance)
+{
+    // Starting the first page moves x to a line start; the line keeps the
+    // end it reached while it was measured, which its alignment needs.
+    const int measuredX = xPos;
+    EnsurePageStarted();
+    xPos = measuredX;
+    const TReportFont measured = canvas_->Font();
+    canvas_->SetFont(saveFont);
+    const bool wasEmpty = lineBuf.isEmpty();
+    if (tabPos > 0)
+        tabs[tabPos - 1].segWidth = curSegSize;
+
+    const qint64 pageRight = qint64(PageWidth()) - margins[2];
+    if (align == QLatin1Char('C'))
+        xPos = Clamp(margins[0] + (pageRight - xPos) / 2);
+    else if (align == QLatin1Char('R'))
+        xPos = Clamp(pageRight + margins[0] - xPos);
+    else
+        xPos = StartLineX();
+
+    QString run;
+    double accumulator = 0;
+    int tabN = 0;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        if (InRange()) {
+            if (canvas_->TextAlign() != TTextAlign::BaselineLeft)
+                canvas_->SetTextAlign(TTextAlign::BaselineLeft);
+            canvas_->TextOut(DrawX(xPos), DrawY(yPos), run);
+        }
+        qint64 width = 0;
+        for (QChar c : run)
+            width += canvas_->CharWidth(c);
+        xPos = Clamp(xPos + width);
+        run.clear();
+    };
+
+    for (int i = 0; i < lineBuf.size(); ++i) {
+        const QChar c = lineBuf[i];
+        if (storedcmd::IsMark(c)) {
+            flush();
+            const int slot = i + 1 < lineBuf.size() ? storedcmd::SlotOf(lineBuf[i + 1]) : 0;
+            ExecCommand(storedcmd::CodeOf(c), slot, i, true);
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\t')) {
+            flush();
+            tabN = std::min(tabN + 1, kTabCount);
+            TTabStop& stop = tabs[tabN - 1];
+            if (align == QLatin1Char('L') || stop.relative) {
+                if (stop.clipWidth > 0 && stop.clipWidth < stop.segWidth) {
+                    CutTabSegment(i, stop.clipWidth);
+                    const int start = i + 1;
+                    qsizetype end = lineBuf.indexOf(QLatin1Char('\t'), start);
+                    if (end < 0)
+                        end = lineBuf.size();
+                    const TReportFont font = canvas_->Font();
+                    stop.segWidth = MeasureText(lineBuf.mid(start, end - start));
+                    canvas_->SetFont(font);
+                }
+                const qint64 lm = margins[0];
+                if (stop.align == QLatin1Char('C'))
+                    xPos = Clamp(lm + stop.position - stop.segWidth / 2);
+                else if (stop.align == QLatin1Char('R'))
+                    xPos = Clamp(stop.relative ? qint64(xPos) + stop.position - stop.segWidth
+                                               : lm + stop.position - stop.segWidth);
+                else
+                    xPos = Clamp(stop.relative ? qint64(xPos) + stop.position : lm + stop.position);
+            }
+            continue;
+        }
+        if (c == QLatin1Char('\f')) {
+            flush();
+            NewPage(false);
+            continue;
+        }
+        if (c == QLatin1Char(' ') && justify) {
+            flush();
+            accumulator += spaceSize;
+            const int whole = int(accumulator);
+            xPos = Clamp(qint64(xPos) + whole);
+            accumulator -= whole;
+            continue;
+        }
+        run.append(c);
+    }
+    flush();
+
+    if (advance && !(wasEmpty && skipBlankLine)) {
+        yPos = Clamp(qint64(yPos) + lnsp);
+        FireNewLine();
+    }
+    skipBlankLine = false;
+    if (margins[3] > 0 && yPos > qint64(PageHeight()) - margins[3]) {
+        NewPage(true);
+        skipBlankLine = true;
+    }
+    ClearLine();
+    saveFont = canvas_->Font();
+    canvas_->SetFont(measured);
+}
+
+void TPrintFormat::FireNewLine()
+{
+    TReportProcessor& owner = report_.Owner();
+    if (!owner.OnNewLine)
+        return;
+    const int y0 = PixelsToUnitsY(yPos);
+    const int i10 = PixelsToUnitsX(indent[0]);
+    const int i20 = PixelsToUnitsX(indent[1]);
+    const TMargins m0{PixelsToUnitsX(margins[0]), PixelsToUnitsY(margins[1]), PixelsToUnitsX(margins[2]),
+                      PixelsToUnitsY(margins[3])};
+    int y = y0, i1 = i10, i2 = i20;
+    TMargins m = m0;
+    owner.OnNewLine(owner, y, i1, i2, m);
+    if (y != y0)
+        yPos = UnitsToPixelsY(y);
+    if (i1 != i10 || i2 != i20)
+        indent = {UnitsToPixelsX(i1), UnitsToPixelsX(i2)};
+    if (m != m0)
+        margins = {UnitsToPixelsX(m[0]), UnitsToPixelsY(m[1]), UnitsToPixelsX(m[2]), UnitsToPixelsY(m[3])};
+}
+
+void TPrintFormat::NewPage(bool columnBreak)
+{
+    if (role_ == TRole::Body && absPageNum > 0) {
+        if (columnBreak && Columns && Columns->NewColumn())
+            return;
+        PrintFooter();
+        TReportProcessor& owner = report_.Owner();
+        if (owner.OnNewPage)
+            owner.OnNewPage(owner);
+        if (InRange() && pageNum < PrintPageRange.To) {
+            DeviceNewPage();
+            ++pageNum;
+            PageChanged();
+        } else {
+            ++pageNum;
+        }
+        PrintHeader();
+    }
+    ++absPageNum;
+    const TReportFontMetrics m = canvas_->Metrics();
+    yPos = Columns ? Columns->ColTop : Clamp(qint64(margins[1]) + m.cellHeight() - m.internalLeading);
+    xPos = StartLineX();
+}
+
+void TPrintFormat::EnsurePageStarted()
+{
+    if (absPageNum != 0)
+        return;
+    if (role_ == TRole::Body && PrintPageRange.From == 1)
+        PrintHeader();
+    if (absPageNum == 0)
+        NewPage(false);
+}
+
+void TPrintFormat::PrintHeader()
+{
+    if (role_ == TRole::Body)
+        report_.RunHeaderFooter(report_.Header(), report_.headerBuf, true);
+}
+
+void TPrintFormat::PrintFooter()
+{
+    if (role_ == TRole::Body)
+        report_.RunHeaderFooter(report_.Footer(), report_.footerBuf, false);
+}
