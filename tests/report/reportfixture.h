@@ -17,8 +17,7 @@ public:
     ReportBench();
     ~ReportBench();
 
-    // Host answers by variable text without brackets' content beyond the
-    // id: the key is the variable's id; missing ids answer "".
+    // The host's answers by variable id; an id without one answers "".
     QMap<int, QString> answers;
     // Every variable the engine asked for, in order.
     QList<TVariable> asked;
