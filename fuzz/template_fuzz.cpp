@@ -6,7 +6,7 @@
 // cause are the engine's own errors; anything else is a finding.
 
 #include "report/printformat.h"
-#include "report/textrecordingcanvas.h"
+#include "report/recordingcanvas.h"
 #include "report/reportprocessor.h"
 #include "report/templatecipher.h"
 

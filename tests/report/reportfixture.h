@@ -4,7 +4,7 @@
 
 #include "report/pfcanvas.h"
 #include "report/pfreport.h"
-#include "report/textrecordingcanvas.h"
+#include "report/recordingcanvas.h"
 #include "report/reportprocessor.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "report/textrecordingcanvas.h"
+#include "report/recordingcanvas.h"
 
 namespace {
 
