@@ -361,3 +361,15 @@ TEST_F(HeaderSetting, AShortFileAtStartUpIsReportedOnceToo)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DefaultPersonalFile, BesideTheProgramIsAnEmptyHeader)
+{
+    const QByteArray bytes = TestFolder::ReadFile(QStringLiteral(ZENTRIMO_PROGRAM_DIR "/QEL.PRF"));
+    const std::optional<TPersonalHeader> header = PersonalHeaderFromBytes(bytes);
+    ASSERT_TRUE(header) << "size " << bytes.size();
+    EXPECT_EQ(*header, TPersonalHeader::Empty());
+}
+
+} // namespace

@@ -29,7 +29,7 @@ TPrinterSetupForm::TPrinterSetupForm(QWidget* parent) : TBaseDialogForm(parent)
     PrinterPanel = new QLabel(this);
     PrinterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PrinterPanel->setMinimumHeight(24);
-    PrinterPanel->setContentsMargins(4, 0, 4, 0);
+    PrinterPanel->setMargin(3);
 
     Button1 = new QPushButton(QStringLiteral("Printer &Setup"), this);
     Button2 = new QPushButton(QStringLiteral("&Personalize"), this);
