@@ -41,6 +41,9 @@ TEST(PrintReportDialog, NamesThePrinterAndOffersSetupAndPersonalize)
     EXPECT_EQ(form.OkButton->text(), QStringLiteral("OK"));
     EXPECT_EQ(form.BitBtn2->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(form.OkButton->isDefault());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(QApplication::focusWidget(), form.OkButton);
     form.ShowCurrentPrinter();
     EXPECT_EQ(form.PrinterPanel->text(), QStringLiteral("Printer:  ") + PrinterDisplayName(Printer()));
 }
