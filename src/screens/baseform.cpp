@@ -8,6 +8,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
+#include "report/personalheader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,7 +117,7 @@ QString TBaseForm::ReportVariableText(int id, const QString& name)
     }
     case 998: return ReportDateTimeText(QDateTime::currentDateTime());
     case 999: return LongDateText(DataDate());
-    default: return PersonalHeaderVariable(id, name);
+    default: return PersonalHeaderVariable(id, name).text;
     }
 }
 

@@ -3,6 +3,10 @@
 // true.
 #include "reportlink.h"
 
+#include "report/print/reportprinter.h"
+
+#include <QPrinter>
+
 EReportEngineMissing::EReportEngineMissing()
     : EMyException(QStringLiteral("Printing is not available in this version of Zentrimo."))
 {
@@ -22,14 +26,18 @@ void FreeReportProcessor(TReportProcessor*) {}
 
 TPrinterFormClass PrinterSetupFormClass()
 {
-    return {};
+    return PrinterFormClassOf<TPrinterSetupForm>();
 }
 
-void ShowCurrentPrinter(QDialog*) {}
+void ShowCurrentPrinter(QDialog* printForm)
+{
+    if (auto* form = qobject_cast<TPrinterSetupForm*>(printForm))
+        form->ShowCurrentPrinter();
+}
 
 QString SelectedPrinterName()
 {
-    throw EReportEngineMissing();
+    return Printer().printerName();
 }
 
 void PrintReportOnPrinter(TReportProcessor*)
@@ -58,11 +66,6 @@ int ReportUnitsToPixelsX(TReportProcessor*, int)
 }
 
 int ReportTextWidth(TReportProcessor*, const QString&)
-{
-    throw EReportEngineMissing();
-}
-
-QString PersonalHeaderVariable(int, const QString&)
 {
     throw EReportEngineMissing();
 }

@@ -11,6 +11,7 @@
 // EReportEngineMissing instead of pretending to print.
 
 #include "foundation/myexceptions.h"
+#include "report/widgets/printersetupform.h"
 
 #include <QString>
 #include <functional>
@@ -25,10 +26,6 @@ public:
     EReportEngineMissing();
 };
 
-// The class of a screen's print dialog: makes a new dialog owned by Owner
-// (none: the application).
-using TPrinterFormClass = std::function<QDialog*(QWidget* owner)>;
-
 bool ReportEngineLinked();
 
 // The report processor of a report screen: portrait, its variables
@@ -36,7 +33,7 @@ bool ReportEngineLinked();
 TReportProcessor* CreateReportProcessor(TBaseForm& host);
 void FreeReportProcessor(TReportProcessor* proc);
 
-// The base print dialog ("Print Report"); an empty class without the engine.
+// The base print dialog ("Print Report").
 TPrinterFormClass PrinterSetupFormClass();
 // Shows the selected printer in a print dialog of the engine; any other
 // dialog has nowhere to show it and is left as it is.
@@ -57,6 +54,3 @@ int ReportBottomPage(TReportProcessor* proc);
 bool ReportWritesPDF(TReportProcessor* proc);
 int ReportUnitsToPixelsX(TReportProcessor* proc, int units);
 int ReportTextWidth(TReportProcessor* proc, const QString& text);
-
-// The personal report header's answer for a variable id and name.
-QString PersonalHeaderVariable(int id, const QString& name);
