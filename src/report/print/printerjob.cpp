@@ -4,6 +4,7 @@
 #include "report/print/reportprinter.h"
 #include "report/qpaintercanvas.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 
@@ -101,6 +102,12 @@ void EndPrinterDoc()
 
 void AbortPrinterDoc()
 {
-    Printer().abort();
+    QPrinter& printer = Printer();
+    const bool aborted = printer.abort();
     EndPrinterDoc();
+    // Qt's PDF-based print engines cannot abort: ending the painter writes
+    // the document out whole. Where that is a file, the file goes again.
+    // A job already handed to the print system cannot be called back.
+    if (!aborted && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
 }

@@ -54,5 +54,7 @@ void PrinterNewPage();
 // Ends the document; the job goes to the printer.
 void EndPrinterDoc();
 
-// Abandons the document; nothing of it is printed.
+// Abandons the document. Qt 6.4 cannot withdraw a begun job from its print
+// engines: a document printed to a file is removed; one going to a real
+// printer is still handed to the print system when it ends.
 void AbortPrinterDoc();
