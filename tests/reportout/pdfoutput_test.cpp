@@ -122,6 +122,8 @@ TEST(PdfOutputTest, DocumentInformation)
         << meta.toStdString();
     EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Producer>Qel's Zentrimo</pdf:Producer>"))) << meta.toStdString();
     EXPECT_TRUE(meta.contains(QStringLiteral("Two City &lt;Report&gt;"))) << meta.toStdString();
+    // The packet header carries the byte order mark as UTF-8.
+    EXPECT_TRUE(meta.startsWith(QStringLiteral("<?xpacket begin=\"\uFEFF\""))) << meta.toStdString();
 }
 
 TEST(PdfOutputTest, ShadeKeepsTheTextUnderItReadable)
