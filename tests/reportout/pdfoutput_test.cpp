@@ -1,6 +1,7 @@
 // PDF documents, checked with poppler's tools: page sizes and count, the
 // text in reading order, the document information, the shade over text, and
 // a file that cannot be written.
+#include "report/imageoutput.h"
 #include "report/pdfoutput.h"
 #include "report/styles.h"
 
@@ -99,6 +100,51 @@ TEST(PdfOutputTest, LandscapeAndMixedPages)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +1 rot:\\s+0")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page +2 size:\\s+612 x 1008 pts"))))
         << info.toStdString();
+}
+
+TEST(PdfOutputTest, PdfPagesMeasureTextAsPageImagesDo)
+{
+    // The same template breaks its lines and pages alike in a PDF document
+    // and in an image file.
+    TPdfOutput pdf;
+    TReportCanvas& page = pdf.StartPage(816, 1056);
+    TImageOutput image(816, 1056);
+    const QString text = QStringLiteral("Cost of living index 104.3, housing 97.2; total compensation");
+    for (const char* name : {"Arial", "Arial Narrow", "Times New Roman", "Courier New"}) {
+        for (const int size : {8, 10, 12, 18}) {
+            TReportFont font = FontOf(name, size);
+            font.bold = size == 12;
+            page.SetFont(font);
+            image.Canvas().SetFont(font);
+            EXPECT_EQ(page.Metrics().ascent, image.Canvas().Metrics().ascent) << name << size;
+            EXPECT_EQ(page.Metrics().descent, image.Canvas().Metrics().descent) << name << size;
+            EXPECT_EQ(page.Metrics().internalLeading, image.Canvas().Metrics().internalLeading) << name << size;
+            EXPECT_EQ(page.TextWidth(text), image.Canvas().TextWidth(text)) << name << size;
+            for (const QChar c : text)
+                EXPECT_EQ(page.CharWidth(c), image.Canvas().CharWidth(c)) << name << size << c.toLatin1();
+        }
+    }
+}
+
+TEST(PdfOutputTest, TheCanvasKeepsItsStateOnTheNextPage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("state.pdf"));
+    {
+        TPdfOutput pdf;
+        TReportCanvas& canvas = pdf.StartPage(816, 1056);
+        canvas.SetZoom(200);
+        TReportBrush brush;
+        brush.style = TBrushKind::Solid;
+        brush.color = Qt::blue;
+        canvas.SetBrush(brush);
+        pdf.EndPage();
+        pdf.StartPage(816, 1056).FillRect(QRect(50, 50, 50, 50));
+        pdf.SaveToFile(file);
+    }
+    const QImage page = RenderPdfPage(file, 2, 96);
+    EXPECT_EQ(DarkBounds(page, 128), QRect(100, 100, 100, 100));
+    EXPECT_EQ(page.pixelColor(150, 150), QColor(Qt::blue));
 }
 
 TEST(PdfOutputTest, DocumentInformation)
