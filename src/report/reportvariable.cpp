@@ -10,6 +10,23 @@ QString DefaultVariableText(const TVariable& v)
     return QStringLiteral("#%1 :%2  :%3").arg(v.id).arg(v.i[0]).arg(v.i[1]);
 }
 
+namespace {
+// A private-use character that neither a template byte nor a cleaned host
+// value can hold.
+constexpr char16_t kLiteralMark = 0xE200;
+} // namespace
+
+QString LiteralText(const QString& value)
+{
+    if (IsLiteralText(value))
+        return value;
+    return QChar(kLiteralMark) + value;
+}
+
+bool IsLiteralText(const QString& value) { return value.startsWith(QChar(kLiteralMark)); }
+
+QString WithoutLiteralMark(const QString& value) { return IsLiteralText(value) ? value.mid(1) : value; }
+
 TPageRangeGuard::TPageRangeGuard(uint16_t from, uint16_t to) : saved_(PrintPageRange)
 {
     PrintPageRange.From = from;

@@ -30,6 +30,15 @@ QString BoolToTF(bool value);
 // A variable's value when no host answers: "#<id> :<i1>  :<i2>".
 QString DefaultVariableText(const TVariable& v);
 
+// Marks a value as text to print exactly as it stands: what a user typed (a
+// name, a personal header field, a file name) must not act as template
+// commands or variables. Hand LiteralText(value) back from OnVariable; values
+// the program builds itself are returned plain and keep their commands.
+QString LiteralText(const QString& value);
+bool IsLiteralText(const QString& value);
+// The value without its mark.
+QString WithoutLiteralMark(const QString& value);
+
 enum class TPrintDestination { pdPrinter, pdPDF, pdOther };
 enum class TGetLineBufType { glbBody, glbHeader, glbFooter };
 // Left, top, right, bottom.

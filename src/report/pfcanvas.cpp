@@ -1,0 +1,21 @@
+#include "report/pfcanvas.h"
+
+#include <cmath>
+
+TPfCanvas::TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int left, int top, int width, int height)
+    : TPrintFormat(report, role, canvas, canvas.DpiX(), canvas.DpiY()), left(left), top(top), width(width),
+      height(height)
+{
+}
+
+void TPfCanvas::DeviceNewPage()
+{
+    // Pages of a plain canvas are stacked below each other; the PDF output
+    // changes pages itself.
+    if (PrintDestination == TPrintDestination::pdOther)
+        RunningPageOffset += PageHeight();
+}
+
+int TPfCanvas::PageWidth() const { return int(std::nearbyint(width * PageWidthHeightMult)); }
+
+int TPfCanvas::PageHeight() const { return int(std::nearbyint(height * PageWidthHeightMult)); }

@@ -1,0 +1,18 @@
+#pragma once
+// The interpreter on a given canvas (the preview's page image, a bitmap, a
+// PDF page, a recording): the page is the rectangle it was given, nothing is
+// unprintable, and a new page only moves stacked pages down.
+
+#include "report/printformat.h"
+
+class TPfCanvas : public TPrintFormat {
+public:
+    // left and top are kept but not used: the page starts at the canvas origin.
+    TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int left, int top, int width, int height);
+
+    void DeviceNewPage() override;
+    int PageWidth() const override;
+    int PageHeight() const override;
+
+    int left, top, width, height;
+};

@@ -1,0 +1,129 @@
+#pragma once
+// The component every report screen prints through: which template to run,
+// its options, and the events through which the host supplies variable
+// values and draws boxes of its own. It also offers the host's event
+// handlers unit conversions and drawing on the running report's canvas.
+
+#include "report/pfreport.h"
+#include "report/reportcanvas.h"
+#include "report/reportvariable.h"
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+enum class TPrinterOrientation { poPortrait, poLandscape };
+
+class TReportProcessor {
+public:
+    using TVariableEvent = std::function<void(TReportProcessor& sender, const TVariable& v, QString& retStr)>;
+    using TCustomEvent = std::function<void(TReportProcessor& sender, int id, const QRect& bounds,
+                                            const QString& customText, TReportCanvas& canvas)>;
+    using TNewLineEvent = std::function<void(TReportProcessor& sender, int& yPos, int& indent1, int& indent2,
+                                             TMargins& margins)>;
+    using TPrintEvent = std::function<void(TReportProcessor& sender)>;
+    using TPrintEventCanvas = std::function<void(TReportProcessor& sender, TReportCanvas& printCanvas)>;
+
+    TReportProcessor();
+    ~TReportProcessor();
+    TReportProcessor(const TReportProcessor&) = delete;
+    TReportProcessor& operator=(const TReportProcessor&) = delete;
+
+    // Published properties.
+    bool EndPrintJob = true;
+    bool CalcTotalPages = false;
+    TVariableEvent OnVariable;
+    TCustomEvent OnCustom;
+    TNewLineEvent OnNewLine;
+    TPrintEvent OnNewPage;
+    TPrintEventCanvas OnPrePrint;
+    TPrintEventCanvas OnPostPrint;
+    bool ResetStream = true;
+    QString TxtFileName;
+    QString Title;
+    TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
+    bool Encrypted = false;
+
+    int PDFRotation = 0;
+    int Zoom = 100;
+    double PageWidthHeightMult = 1.0;
+    // How many passes through loop bodies one run may make before it stops
+    // with ETemplateError: a template whose loop never ends must not hang
+    // the program.
+    qint64 MaxLoopPasses = 1000000;
+
+    // Report units, kept in device pixels of the running report.
+    int GlobalXAdjust() const;
+    void SetGlobalXAdjust(int units);
+    int GlobalYAdjust() const;
+    void SetGlobalYAdjust(int units);
+    int GlobalXAdjustPx() const { return globalXAdjust_; }
+    int GlobalYAdjustPx() const { return globalYAdjust_; }
+
+    // Setting up. With a stream the template is read from it (always plain)
+    // and the file name is not used. The caller keeps owning the stream.
+    void InitProperties(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob, bool pCalcTotalPages,
+                        QIODevice* pStream);
+    QIODevice* TemplateStream() const { return stream_; }
+
+    // Runs on a canvas whose page is width x height device pixels: a counting
+    // pass first when CalcTotalPages is set, then the real pass. left and top
+    // are accepted and not used.
+    void PreviewReport(TReportCanvas& canvas, int left, int top, int width, int height,
+                       TPrintDestination destination);
+    // The page size of a letter page at the canvas's resolution, a blank at
+    // (page width, 1), then PreviewReport.
+    void PrintToCanvas(TReportCanvas& canvas, TPrintDestination destination);
+    int TotalPagesFuncCanvas(TReportCanvas& canvas, TPrintDestination destination);
+    // The page of a destination other than the printer: a letter page (5100 x
+    // 6600 at 600 dots per inch, turned for landscape) at the canvas's
+    // resolution. The printer's page comes from the printer side.
+    void GetCanvasWidthHeight(const TReportCanvas& canvas, int& w, int& h, TPrintDestination destination) const;
+
+    // One pass on any device: creates the run with interpreters from the
+    // factory, gives them PageWidthHeightMult and the total page count, runs
+    // it and frees it. Returns the number of pages the body started. The
+    // printer and PDF outputs build their passes on this.
+    int RunPass(const TPfReport::TFormatFactory& makeFormat, int totalPages);
+    void SetZoomMapping(TReportCanvas& canvas) const;
+
+    // For event handlers, while a run exists.
+    TPfReport* Running() const { return run_; }
+    int Units2PX(int u) const;
+    int Units2PY(int u) const;
+    int Px2Units(int px) const;
+    int Py2Units(int py) const;
+    int ActualX(int u) const;
+    int ActualY(int u) const;
+    void RPCMoveTo(int x, int y);
+    void RPCLine(int x1, int y1, int x2, int y2, int pw);
+    void PrintShade(int x1, int y1, int x2, int y2, int shade);
+    void SetTheBrush(const TReportBrush& brush);
+    void WriteText(const QString& txt, int x, int y, QChar just);
+    void WriteTextAngle(const QString& txt, int x, int y, QChar just, int angle);
+    int RpcTextHeight() const;
+    int RpcPageHeight() const;
+    int RpcPageWidth() const;
+    int RpcBottomPage() const;
+    TReportCanvas& GetCanvas() const;
+    QString GetLineBuf(TGetLineBufType& type) const;
+    void GetXYPos(int& x, int& y, TGetLineBufType& type) const;
+
+    // The value of a template variable: the host's answer, or the default
+    // text when no host answers. A value the host marked with LiteralText
+    // comes back with its mark.
+    QString LookupVariable(const TVariable& v);
+
+private:
+    TPrintFormat& BodyFormat() const;
+    const TPrintFormat& ActiveFormat(TGetLineBufType& type) const;
+    int CanvasPass(TReportCanvas& canvas, int left, int top, int width, int height, TPrintDestination destination,
+                   int totalPages);
+
+    QIODevice* stream_ = nullptr;
+    TPfReport* run_ = nullptr;
+    int globalXAdjust_ = 0;
+    int globalYAdjust_ = 0;
+};
