@@ -117,8 +117,17 @@ QString TBaseForm::ReportVariableText(int id, const QString& name)
     }
     case 998: return ReportDateTimeText(QDateTime::currentDateTime());
     case 999: return LongDateText(DataDate());
-    default: return PersonalHeaderVariable(id, name).text;
+    default: {
+        // The contact block is what the user typed: it prints as typed.
+        const TPersonalVariableAnswer answer = PersonalHeaderVariable(id, name);
+        return answer.literal ? LiteralText(answer.text) : answer.text;
     }
+    }
+}
+
+QString TBaseForm::ReportProcVariable(const TVariable& v)
+{
+    return ReportVariableText(v.id, QString::fromLatin1(v.name));
 }
 
 QString TBaseForm::AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMetrics* canvas)

@@ -3,7 +3,10 @@
 // true.
 #include "reportlink.h"
 
+#include "baseform.h"
+
 #include "report/print/reportprinter.h"
+#include "report/reportprocessor.h"
 
 #include <QPrinter>
 
@@ -17,12 +20,21 @@ bool ReportEngineLinked()
     return false;
 }
 
-TReportProcessor* CreateReportProcessor(TBaseForm&)
+TReportProcessor* CreateReportProcessor(TBaseForm& host)
 {
-    return nullptr;
+    auto* proc = new TReportProcessor;
+    proc->OnVariable = [&host](TReportProcessor&, const TVariable& v, QString& retStr) {
+        retStr = host.ReportProcVariable(v);
+    };
+    proc->OnCustom = [&host](TReportProcessor&, int id, const QRect& bounds, const QString& customText,
+                             TReportCanvas& canvas) { host.ReportProcCustom(id, bounds, customText, canvas); };
+    return proc;
 }
 
-void FreeReportProcessor(TReportProcessor*) {}
+void FreeReportProcessor(TReportProcessor* proc)
+{
+    delete proc;
+}
 
 TPrinterFormClass PrinterSetupFormClass()
 {
@@ -50,9 +62,9 @@ void PrintTemplate(TReportProcessor*, const QString&, const QString&, bool, bool
     throw EReportEngineMissing();
 }
 
-int ReportBottomPage(TReportProcessor*)
+int ReportBottomPage(TReportProcessor* proc)
 {
-    throw EReportEngineMissing();
+    return proc->RpcBottomPage();
 }
 
 bool ReportWritesPDF(TReportProcessor*)
@@ -60,12 +72,12 @@ bool ReportWritesPDF(TReportProcessor*)
     throw EReportEngineMissing();
 }
 
-int ReportUnitsToPixelsX(TReportProcessor*, int)
+int ReportUnitsToPixelsX(TReportProcessor* proc, int units)
 {
-    throw EReportEngineMissing();
+    return proc->Units2PX(units);
 }
 
-int ReportTextWidth(TReportProcessor*, const QString&)
+int ReportTextWidth(TReportProcessor* proc, const QString& text)
 {
-    throw EReportEngineMissing();
+    return proc->GetCanvas().TextWidth(text);
 }

@@ -136,6 +136,30 @@ QString LabelBoxName(const TCityDataRec& city, int boxWidth, const std::function
     return name;
 }
 
+QStringList LabelBoxLines(const QString& name, int width, const std::function<int(const QString&)>& textWidth)
+{
+    const QString ellipsis = QStringLiteral("...");
+    QStringList lines;
+    QString line;
+    for (QString word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (textWidth(word) > width) {
+            while (!word.isEmpty() && textWidth(word + ellipsis) > width)
+                word.chop(1);
+            word += ellipsis;
+        }
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && textWidth(joined) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = joined;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 TLabelBox LabelBoxOf(int id)
 {
     switch (id) {

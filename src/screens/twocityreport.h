@@ -9,6 +9,7 @@
 #include "report/reportvariable.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TTwoCityValues;
@@ -39,6 +40,10 @@ QString EquationText(const TCityEqRec& base, const TCityEqRec& dest, int part);
 // wider than the box that holds a hyphen (not at its end) may break after
 // its first hyphen.
 QString LabelBoxName(const TCityDataRec& city, int boxWidth, const std::function<int(const QString&)>& textWidth);
+
+// The lines of a label box: words wrapped into Width; a word wider than the
+// box alone is cut and ends in "...".
+QStringList LabelBoxLines(const QString& name, int width, const std::function<int(const QString&)>& textWidth);
 
 // The drawing operations of a running report the charts use, in template
 // units (300 per inch) on the page.

@@ -1,5 +1,7 @@
 #include "screensfixture.h"
 
+#include "report/personalheader.h"
+
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
@@ -203,12 +205,21 @@ TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
     EXPECT_TRUE(form->isEnabled());
 }
 
-TEST_F(ScreenBases, WithoutTheReportEngineNothingPretendsToPrint)
+TEST_F(ScreenBases, TheContactBlockPrintsAsTyped)
 {
     TestReportScreen screen;
-    EXPECT_EQ(screen.ReportProc, nullptr);
-    EXPECT_THROW(screen.ReportVariableText(500, QString()), EReportEngineMissing);
-    EXPECT_FALSE(form->PrintItem->isEnabled());
+    ASSERT_NE(screen.ReportProc, nullptr);
+    PersonalHeader[pfFirstName] = QStringLiteral("Ann {FONT(B)} <201>");
+    PersonalDefaultFile = false;
+    TVariable firstName;
+    firstName.id = 201;
+    const QString typed = screen.ReportProcVariable(firstName);
+    EXPECT_TRUE(IsLiteralText(typed));
+    EXPECT_EQ(WithoutLiteralMark(typed), QStringLiteral("Ann {FONT(B)} <201>"));
+    TVariable filled = firstName;
+    filled.name = "NB";
+    EXPECT_EQ(screen.ReportProcVariable(filled), QStringLiteral("T")) << "the program's own answer stays plain";
+    ResetPersonalHeader();
 }
 
 TEST_F(ScreenBases, AScreenPointsTheCityItemsAtItsHandlers)
