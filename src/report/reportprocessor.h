@@ -185,14 +185,16 @@ private:
                    int totalPages);
 
     void PrintToImageFile(const QString& fileName, int width, int height, TImageFileFormat format);
-    // The printer side.
-    void ApplyOrientation();
-    void RestoreOrientation();
+    // The printer side. Each run that turns the printer keeps the
+    // orientation it found and puts that back itself, so a run inside
+    // another (the preview's "Print Page") cannot make the outer one
+    // restore the wrong orientation.
+    TPrinterOrientation ApplyOrientation();
+    void RestoreOrientation(TPrinterOrientation saved);
     void BeginPrinterDoc();
     int PrinterPass(int totalPages, const TPrintStatusFactory* makeStatus);
 
     QIODevice* stream_ = nullptr;
-    TPrinterOrientation savedOrientation_ = TPrinterOrientation::poPortrait;
     TPfReport* run_ = nullptr;
     int globalXAdjust_ = 0;
     int globalYAdjust_ = 0;

@@ -38,12 +38,15 @@ void RefreshPrinterSelection()
 
 } // namespace
 
-void TReportProcessor::ApplyOrientation()
+TPrinterOrientation TReportProcessor::ApplyOrientation()
 {
-    savedOrientation_ = PrinterOrientation(ApplyPrinterOrientation(PageOrientation(Orientation)));
+    return PrinterOrientation(ApplyPrinterOrientation(PageOrientation(Orientation)));
 }
 
-void TReportProcessor::RestoreOrientation() { ApplyPrinterOrientation(PageOrientation(savedOrientation_)); }
+void TReportProcessor::RestoreOrientation(TPrinterOrientation saved)
+{
+    ApplyPrinterOrientation(PageOrientation(saved));
+}
 
 void TReportProcessor::BeginPrinterDoc() { SetZoomMapping(::BeginPrinterDoc(Title)); }
 
@@ -67,12 +70,12 @@ int TReportProcessor::PrinterPass(int totalPages, const TPrintStatusFactory* mak
 void TReportProcessor::PrintReport(const TPrintStatusFactory& makeStatus)
 {
     RefreshPrinterSelection();
-    ApplyOrientation();
+    const TPrinterOrientation saved = ApplyOrientation();
     try {
         BeginPrinterDoc();
     } catch (...) {
         // No document of ours was begun (one a caller left open stays so).
-        RestoreOrientation();
+        RestoreOrientation(saved);
         throw;
     }
     try {
@@ -87,12 +90,12 @@ void TReportProcessor::PrintReport(const TPrintStatusFactory& makeStatus)
         // that fails: the half printed document goes, and the printer is
         // left as it was found, ready for the next report.
         AbortPrinterDoc();
-        RestoreOrientation();
+        RestoreOrientation(saved);
         throw;
     }
     if (EndPrintJob) {
         EndPrinterDoc();
-        RestoreOrientation();
+        RestoreOrientation(saved);
     }
 }
 

@@ -54,11 +54,11 @@ void TReportProcessor::PrintInitStream(const QString& pTitle, QIODevice* pStream
 
 void TReportProcessor::PrintPreview()
 {
-    ApplyOrientation();
     struct Restore {
         TReportProcessor& proc;
-        ~Restore() { proc.RestoreOrientation(); }
-    } restore{*this};
+        TPrinterOrientation saved;
+        ~Restore() { proc.RestoreOrientation(saved); }
+    } restore{*this, ApplyOrientation()};
 
     // The preview shows the printer's sheet in the orientation just set.
     const TPageGeometry sheet = PrinterPageGeometry();
