@@ -196,6 +196,8 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
     };
     const Case cases[] = {
         {"a template that does not exist", [&] { tpl = dir.filePath(QStringLiteral("missing.prt")); }},
+        {"a printer that cannot start the document",
+         [&] { Printer().setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/printed.pdf"))); }},
         {"a host that fails half way through printing", [&] {
              const auto answer = proc.OnVariable;
              proc.OnVariable = [answer](TReportProcessor& sender, const TVariable& v, QString& retStr) {
@@ -206,6 +208,7 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
          }},
     };
     for (const Case& c : cases) {
+        QFile::remove(output);
         c.arrange();
         proc.Orientation = TPrinterOrientation::poLandscape;
         PrintPageRange = {2, 7};
@@ -218,6 +221,8 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
         EXPECT_EQ(StatusWindow(), nullptr) << c.what;
 
         PrintPageRange = {1, 65535};
+        Printer().setOutputFileName(output);
+        tpl = tableTpl;
         ExpectTheNextPrintWorks();
     }
 }
@@ -243,6 +248,29 @@ TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)
     EXPECT_EQ(PdfPagesText(output), PagesText({all[1]}));
     EXPECT_EQ(PrintPageRange.From, 2);
     EXPECT_EQ(PrintPageRange.To, 2);
+}
+
+TEST_F(PrinterRuns, AStreamPrintedAfterAPdfCountsItsPages)
+{
+    // A template stream is plain even for an enciphering component; after
+    // a PDF the component counts pages before every print.
+    QBuffer stream;
+    stream.setData(TableTemplate());
+    stream.open(QIODevice::ReadOnly);
+    proc.Encrypted = true;
+    proc.InitProperties(kTitle, QString(), true, false, &stream);
+    const QString pdf = dir.filePath(QStringLiteral("exported.pdf"));
+    proc.PrintToPDF(pdf, QString(), QString(), 0, 8.5, 11);
+    proc.PrintReport();
+
+    const QString expected = PagesText(ExpectedTablePages(kTitle, kRows, kRowsPerPage));
+    EXPECT_EQ(PdfPagesText(pdf), expected);
+    EXPECT_EQ(PdfPagesText(output), expected);
+
+    // PrintInitStream gives the stream and prints it as told: without
+    // counting, the total is 0.
+    proc.PrintInitStream(kTitle, &stream, true, false);
+    EXPECT_TRUE(PdfPagesText(output).contains(QStringLiteral("\nPage 1 of 0\n"))) << PdfPagesText(output).toStdString();
 }
 
 TEST_F(PrinterRuns, TotalPagesFuncCountsWithoutPrinting)
