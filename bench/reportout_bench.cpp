@@ -1,8 +1,14 @@
 // Drawing report pages: 50 letter pages of text lines into a PDF document
 // through the QPainter canvas, against the same lines given to a canvas
-// that draws nothing (the cost of the driving loop alone).
+// that draws nothing (the cost of the driving loop alone). Then a whole
+// report of 50 pages (header, rows the host answers, "Page n of m" footer)
+// run by the report processor into a PDF file, against the same template
+// laid out on the canvas that draws nothing (the page model alone). Both
+// count the pages first, as a PDF run always does.
 #include "report/pdfoutput.h"
+#include "report/reportprocessor.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -89,6 +95,74 @@ void BM_NullCanvasPages(benchmark::State& state)
     state.counters["pages/s"] = benchmark::Counter(double(kPages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NullCanvasPages)->Unit(benchmark::kMillisecond);
+
+// 48 rows fit a page between the margins: 2398 rows and the closing line
+// fill 50 pages, the last but for one line (a last line at the very bottom
+// would start one more page).
+constexpr int kReportRows = kPages * 48 - 2;
+
+const QByteArray kReportTemplate =
+    "{HEADER}{FONTNAME(Arial)}{FONT(14B)}{MARGINS(300,300,300,0)}{ALIGN(C)}<1>\r\n"
+    "{ENDHEADER}{FOOTER}{FONTNAME(Arial)}{FONT(9)}{MARGINS(300,3100,300,0)}{ALIGN(C)}"
+    "Page {PAGENUM} of {TOTPAGES}\r\n"
+    "{ENDFOOTER}{FONTNAME(Times New Roman)}{FONT(10)}{MARGINS(300,500,300,400)}{TABS(L600,R1500,R2100)}{|}\r\n"
+    "{LOOP(10)}Row <11>\tBase salary\t<12>\t<13>\r\n"
+    "{ENDLOOP} End of report\r\n";
+
+// Whether the report fills kPages pages on Canvas.
+bool FillsThePages(TReportProcessor& proc, TReportCanvas& canvas)
+{
+    return proc.TotalPagesFuncCanvas(canvas, TPrintDestination::pdOther) == kPages;
+}
+
+// A processor that reads the template from Stream and answers its rows.
+void SetUpReport(TReportProcessor& proc, QBuffer& stream)
+{
+    stream.setData(kReportTemplate);
+    stream.open(QIODevice::ReadOnly);
+    proc.InitProperties(QStringLiteral("Salary Survey"), QString(), true, true, &stream);
+    proc.OnVariable = [](TReportProcessor&, const TVariable& v, QString& retStr) {
+        const int row = v.loopLevel > 0 ? v.loopIdx[size_t(v.loopLevel - 1)] : 0;
+        switch (v.id) {
+        case 1: retStr = QStringLiteral("Salary Survey"); break;
+        case 10: retStr = BoolToTF(row <= kReportRows); break;
+        case 11: retStr = QString::number(row); break;
+        case 12: retStr = QStringLiteral("52,%1").arg(row % 1000, 3, 10, QLatin1Char('0')); break;
+        case 13: retStr = QStringLiteral("61,%1").arg((row * 7) % 1000, 3, 10, QLatin1Char('0')); break;
+        default: break;
+        }
+    };
+}
+
+void BM_ReportToPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    QBuffer stream;
+    TReportProcessor proc;
+    SetUpReport(proc, stream);
+    TPdfOutput probe;
+    if (!FillsThePages(proc, probe.StartPage(816, 1056)))
+        state.SkipWithError("the template does not fill 50 pages");
+    for (auto _ : state)
+        proc.PrintToPDF(file, QStringLiteral("Qel Brenmoor"), QStringLiteral("Qel's Zentrimo"), 0, 8.5, 11);
+    state.counters["pages/s"] = benchmark::Counter(double(kPages) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ReportPageModel(benchmark::State& state)
+{
+    QBuffer stream;
+    TReportProcessor proc;
+    SetUpReport(proc, stream);
+    TNullCanvas canvas;
+    if (!FillsThePages(proc, canvas))
+        state.SkipWithError("the template does not fill 50 pages");
+    for (auto _ : state)
+        proc.PreviewReport(canvas, 0, 0, 816, 1056, TPrintDestination::pdOther);
+    state.counters["pages/s"] = benchmark::Counter(double(kPages) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReportPageModel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
