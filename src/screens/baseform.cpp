@@ -60,7 +60,7 @@ TBaseForm::~TBaseForm()
 void TBaseForm::PrintScreen()
 {
     if (!PrintFormClass)
-        throw EReportEngineMissing();
+        return;
     std::unique_ptr<QDialog> form(PrintFormClass(nullptr));
     PrintForm = form.get();
     struct ClearPrintForm {

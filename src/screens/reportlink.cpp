@@ -1,6 +1,4 @@
-// The report engine is not part of the program yet. When it is, each
-// function here calls it (see reportlink.h) and ReportEngineLinked answers
-// true.
+// The screens' way into the report engine (see reportlink.h).
 #include "reportlink.h"
 
 #include "baseform.h"
@@ -9,16 +7,6 @@
 #include "report/reportprocessor.h"
 
 #include <QPrinter>
-
-EReportEngineMissing::EReportEngineMissing()
-    : EMyException(QStringLiteral("Printing is not available in this version of Zentrimo."))
-{
-}
-
-bool ReportEngineLinked()
-{
-    return false;
-}
 
 TReportProcessor* CreateReportProcessor(TBaseForm& host)
 {
@@ -52,14 +40,15 @@ QString SelectedPrinterName()
     return Printer().printerName();
 }
 
-void PrintReportOnPrinter(TReportProcessor*)
+void PrintReportOnPrinter(TReportProcessor* proc)
 {
-    throw EReportEngineMissing();
+    proc->PrintReport();
 }
 
-void PrintTemplate(TReportProcessor*, const QString&, const QString&, bool, bool)
+void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
+                   bool calcTotalPages)
 {
-    throw EReportEngineMissing();
+    proc->PrintInit(title, txtFileName, endPrintJob, calcTotalPages);
 }
 
 int ReportBottomPage(TReportProcessor* proc)
@@ -67,9 +56,9 @@ int ReportBottomPage(TReportProcessor* proc)
     return proc->RpcBottomPage();
 }
 
-bool ReportWritesPDF(TReportProcessor*)
+bool ReportWritesPDF(TReportProcessor* proc)
 {
-    throw EReportEngineMissing();
+    return proc->PDF != nullptr;
 }
 
 int ReportUnitsToPixelsX(TReportProcessor* proc, int units)

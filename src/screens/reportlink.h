@@ -4,11 +4,6 @@
 // screens' own dialogs derive from, the printer the user chose and the
 // personal report header. The rest of the screens' code reaches the engine
 // only through these functions.
-//
-// Until the engine is part of the program, ReportEngineLinked() is false:
-// report screens own no report processor, the main window keeps "&Print"
-// disabled, and the operations that need the engine raise
-// EReportEngineMissing instead of pretending to print.
 
 #include "foundation/myexceptions.h"
 #include "report/widgets/printersetupform.h"
@@ -21,15 +16,9 @@ class QWidget;
 class TBaseForm;
 class TReportProcessor;
 
-class EReportEngineMissing : public EMyException {
-public:
-    EReportEngineMissing();
-};
-
-bool ReportEngineLinked();
-
 // The report processor of a report screen: portrait, its variables
-// answered by Host.ReportProcVariable. Null without the engine.
+// answered by Host.ReportProcVariable and its CUSTOM boxes drawn by
+// Host.ReportProcCustom.
 TReportProcessor* CreateReportProcessor(TBaseForm& host);
 void FreeReportProcessor(TReportProcessor* proc);
 
