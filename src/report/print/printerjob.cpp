@@ -70,6 +70,11 @@ TReportCanvas& BeginPrinterDoc(const QString& title)
     // unprintable strips itself.
     printer.setFullPage(false);
     if (!doc.painter.begin(&printer)) {
+        // Without a printer and without a file to print into, say what to do.
+        if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty())
+            throw Exception(QStringLiteral("No printer is chosen for \"%1\". Choose a printer or a PDF file "
+                                           "with \"Printer Setup\" in the print dialog.")
+                                .arg(title));
         throw Exception(QStringLiteral("The printer \"%1\" could not start the document \"%2\".")
                             .arg(printer.printerName(), title));
     }
