@@ -3,6 +3,7 @@
 #include "areas/settingshub.h"
 #include "comms/proxysettings.h"
 #include "foundation/systemservices.h"
+#include "report/personalheader.h"
 #include "screens/mainform.h"
 #include "screens/twocitysettings.h"
 
@@ -35,6 +36,8 @@ void InitializeUnits()
     saveOrder.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
+    ResetPersonalHeader();
+    RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);

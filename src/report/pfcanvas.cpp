@@ -1,5 +1,8 @@
 #include "report/pfcanvas.h"
 
+#include "report/pfreport.h"
+#include "report/reportprocessor.h"
+
 #include <cmath>
 
 TPfCanvas::TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int left, int top, int width, int height)
@@ -10,10 +13,12 @@ TPfCanvas::TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int l
 
 void TPfCanvas::DeviceNewPage()
 {
-    // Pages of a plain canvas are stacked below each other; the PDF output
-    // changes pages itself.
+    // Pages of a plain canvas are stacked below each other; a PDF document
+    // goes on to its next page.
     if (PrintDestination == TPrintDestination::pdOther)
         RunningPageOffset += PageHeight();
+    else if (PrintDestination == TPrintDestination::pdPDF)
+        Report().Owner().ChangePDFPage();
 }
 
 int TPfCanvas::PageWidth() const { return int(std::nearbyint(width * PageWidthHeightMult)); }

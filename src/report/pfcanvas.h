@@ -1,7 +1,8 @@
 #pragma once
 // The interpreter on a given canvas (the preview's page image, a bitmap, a
 // PDF page, a recording): the page is the rectangle it was given, nothing is
-// unprintable, and a new page only moves stacked pages down.
+// unprintable, and a new page moves stacked pages down or, in a PDF
+// document, goes on to the document's next page.
 
 #include "report/printformat.h"
 

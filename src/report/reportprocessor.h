@@ -11,8 +11,23 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class QImage;
+class TPdfOutput;
+enum class TImageFileFormat;
+
+// What a printer pass shows while it runs: its status window. The window
+// (with the program's other windows) shows the title it was made with, and
+// its Cancel sets the run's abortPrintout.
+class TPrintStatus {
+public:
+    virtual ~TPrintStatus() = default;
+    // "Printing Page #<page>".
+    virtual void ShowPage(int page) = 0;
+};
+using TPrintStatusFactory = std::function<std::unique_ptr<TPrintStatus>(TPfReport& run, const QString& title)>;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
@@ -46,6 +61,8 @@ public:
     TPrinterOrientation Orientation = TPrinterOrientation::poPortrait;
     bool Encrypted = false;
 
+    // The PDF document while PrintToPDF runs, otherwise none.
+    TPdfOutput* PDF = nullptr;
     int PDFRotation = 0;
     int Zoom = 100;
     double PageWidthHeightMult = 1.0;
@@ -89,6 +106,51 @@ public:
     int RunPass(const TPfReport::TFormatFactory& makeFormat, int totalPages);
     void SetZoomMapping(TReportCanvas& canvas) const;
 
+    // PDF and image outputs (reportoutputs.cpp).
+    // A PDF document of pages AWidth x AHeight inches (turned in landscape),
+    // built in memory and written to FileName whole: CalcTotalPages becomes
+    // true (and stays so), a counting pass, then the real pass with a new
+    // letter page at every page break. The title and Producer are the
+    // document's title and creator; Author and Producer go into its
+    // metadata. Rotation is kept in PDFRotation only: Qt's writer turns no
+    // pages, a landscape page is simply wider than high.
+    void PrintToPDF(const QString& FileName, const QString& Author, const QString& Producer, int Rotation,
+                    double AWidth, double AHeight);
+    // Starts the next page of PDF: AWidth x AHeight inches at 96 pixels per
+    // inch, turned in landscape. A Rotation other than 0 becomes PDFRotation.
+    TReportCanvas& StartPDFPage(int Rotation, double AWidth, double AHeight);
+    // A page break of a PDF pass: the page ends, the next letter page starts,
+    // and the interpreters go on drawing on it with their font. Nothing
+    // without PDF.
+    void ChangePDFPage();
+    // All pages stacked from the first at the top on one white image, as
+    // wide as a page: a letter page at 96 pixels per inch, or Width x Height
+    // when Width is not 0. A first pass finds the height.
+    void PrintToBitmap(QImage& bmp, int Width, int Height);
+    void PrintToBitmapFile(const QString& FileName, int Width, int Height);
+    void PrintToPngFile(const QString& FileName, int Width, int Height);
+    void PrintToJpegFile(const QString& FileName, int Width, int Height);
+    void PrintToGifFile(const QString& FileName, int Width, int Height);
+
+    // The printer (zentrimo_report_print, printerruns.cpp). Printer() is
+    // the printer; failures of any kind abort the printer document and put
+    // the printer's orientation back before they reach the caller.
+    // The template on the printer, with makeStatus's window during the real
+    // pass (none when it is empty).
+    void PrintReport(const TPrintStatusFactory& makeStatus);
+    // The number of pages the template starts on the printer; the document
+    // begun for counting is abandoned, so nothing is printed.
+    int TotalPagesFunc();
+
+    // The printer with the "Printing Status" window, and the print preview
+    // (zentrimo_report_widgets, reportwindows.cpp).
+    void PrintReport();
+    void PrintInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob, bool pCalcTotalPages);
+    void PrintInitStream(const QString& pTitle, QIODevice* pStream, bool pEndPrintJob, bool pCalcTotalPages);
+    void PrintPreview();
+    void PrintPreviewInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
+                          bool pCalcTotalPages, QIODevice* pStream);
+
     // For event handlers, while a run exists.
     TPfReport* Running() const { return run_; }
     int Units2PX(int u) const;
@@ -121,6 +183,16 @@ private:
     const TPrintFormat& ActiveFormat(TGetLineBufType& type) const;
     int CanvasPass(TReportCanvas& canvas, int left, int top, int width, int height, TPrintDestination destination,
                    int totalPages);
+
+    void PrintToImageFile(const QString& fileName, int width, int height, TImageFileFormat format);
+    // The printer side. Each run that turns the printer keeps the
+    // orientation it found and puts that back itself, so a run inside
+    // another (the preview's "Print Page") cannot make the outer one
+    // restore the wrong orientation.
+    TPrinterOrientation ApplyOrientation();
+    void RestoreOrientation(TPrinterOrientation saved);
+    void BeginPrinterDoc();
+    int PrinterPass(int totalPages, const TPrintStatusFactory* makeStatus);
 
     QIODevice* stream_ = nullptr;
     TPfReport* run_ = nullptr;

@@ -8,6 +8,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
+#include "report/personalheader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +60,7 @@ TBaseForm::~TBaseForm()
 void TBaseForm::PrintScreen()
 {
     if (!PrintFormClass)
-        throw EReportEngineMissing();
+        return;
     std::unique_ptr<QDialog> form(PrintFormClass(nullptr));
     PrintForm = form.get();
     struct ClearPrintForm {
@@ -116,8 +117,17 @@ QString TBaseForm::ReportVariableText(int id, const QString& name)
     }
     case 998: return ReportDateTimeText(QDateTime::currentDateTime());
     case 999: return LongDateText(DataDate());
-    default: return PersonalHeaderVariable(id, name);
+    default: {
+        // The contact block is what the user typed: it prints as typed.
+        const TPersonalVariableAnswer answer = PersonalHeaderVariable(id, name);
+        return answer.literal ? LiteralText(answer.text) : answer.text;
     }
+    }
+}
+
+QString TBaseForm::ReportProcVariable(const TVariable& v)
+{
+    return ReportVariableText(v.id, QString::fromLatin1(v.name));
 }
 
 QString TBaseForm::AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMetrics* canvas)

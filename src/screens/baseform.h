@@ -7,12 +7,16 @@
 #include "childform.h"
 #include "reportlink.h"
 
+#include "report/reportvariable.h"
+
 #include <QDateTime>
 #include <functional>
 
 class QDialog;
 class QFontMetrics;
 class QFrame;
+class QRect;
+class TReportCanvas;
 
 class TBaseForm : public TChildForm {
     Q_OBJECT
@@ -49,6 +53,10 @@ public:
     // The answer to the report variables that the templates of all report
     // screens share; screens ask it first and then answer their own ids.
     QString ReportVariableText(int id, const QString& name);
+    // The report processor's variable and CUSTOM events; a screen answers
+    // its own ids and draws its own boxes.
+    virtual QString ReportProcVariable(const TVariable& v);
+    virtual void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) {}
     // The area name of cRec that fits MaxLen: pixels of Canvas, or report
     // units of the running report when Canvas is none. 0: the full name.
     QString AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMetrics* canvas);

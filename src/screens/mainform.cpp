@@ -270,8 +270,6 @@ void TMainForm::CreateMenus()
 
     // Commands whose screens and reports the program does not hold yet
     // stay disabled, whatever screen is shown.
-    if (!ReportEngineLinked())
-        MarkUnavailable(PrintItem);
     for (QAction* later : {ExportToPDF, EMailCurrentScreen, UserDefinedAverage, SalarySurveys, LoadLibrary,
                            PlatformLocation, RestoreDeletedAverages, InstallationInformation})
         MarkUnavailable(later);

@@ -1,68 +1,72 @@
-// The report engine is not part of the program yet. When it is, each
-// function here calls it (see reportlink.h) and ReportEngineLinked answers
-// true.
+// The screens' way into the report engine (see reportlink.h).
 #include "reportlink.h"
 
-EReportEngineMissing::EReportEngineMissing()
-    : EMyException(QStringLiteral("Printing is not available in this version of Zentrimo."))
+#include "baseform.h"
+
+#include "report/print/reportprinter.h"
+#include "report/reportprocessor.h"
+
+#include <QPrinter>
+
+TReportProcessor* CreateReportProcessor(TBaseForm& host)
 {
+    auto* proc = new TReportProcessor;
+    proc->OnVariable = [&host](TReportProcessor&, const TVariable& v, QString& retStr) {
+        retStr = host.ReportProcVariable(v);
+    };
+    proc->OnCustom = [&host](TReportProcessor&, int id, const QRect& bounds, const QString& customText,
+                             TReportCanvas& canvas) { host.ReportProcCustom(id, bounds, customText, canvas); };
+    return proc;
 }
 
-bool ReportEngineLinked()
+void FreeReportProcessor(TReportProcessor* proc)
 {
-    return false;
+    delete proc;
 }
-
-TReportProcessor* CreateReportProcessor(TBaseForm&)
-{
-    return nullptr;
-}
-
-void FreeReportProcessor(TReportProcessor*) {}
 
 TPrinterFormClass PrinterSetupFormClass()
 {
-    return {};
+    return PrinterFormClassOf<TPrinterSetupForm>();
 }
 
-void ShowCurrentPrinter(QDialog*) {}
+void ShowCurrentPrinter(QDialog* printForm)
+{
+    if (auto* form = qobject_cast<TPrinterSetupForm*>(printForm))
+        form->ShowCurrentPrinter();
+}
 
 QString SelectedPrinterName()
 {
-    throw EReportEngineMissing();
+    return Printer().printerName();
 }
 
-void PrintReportOnPrinter(TReportProcessor*)
+void PrintReportOnPrinter(TReportProcessor* proc)
 {
-    throw EReportEngineMissing();
+    proc->PrintReport();
 }
 
-void PrintTemplate(TReportProcessor*, const QString&, const QString&, bool, bool)
+void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
+                   bool calcTotalPages)
 {
-    throw EReportEngineMissing();
+    proc->PrintInit(title, txtFileName, endPrintJob, calcTotalPages);
 }
 
-int ReportBottomPage(TReportProcessor*)
+int ReportBottomPage(TReportProcessor* proc)
 {
-    throw EReportEngineMissing();
+    return proc->RpcBottomPage();
 }
 
-bool ReportWritesPDF(TReportProcessor*)
+bool ReportWritesPDF(TReportProcessor* proc)
 {
-    throw EReportEngineMissing();
+    return proc->PDF != nullptr;
 }
 
-int ReportUnitsToPixelsX(TReportProcessor*, int)
+int ReportUnitsToPixelsX(TReportProcessor* proc, int units)
 {
-    throw EReportEngineMissing();
+    return proc->Units2PX(units);
 }
 
-int ReportTextWidth(TReportProcessor*, const QString&)
+int ReportTextWidth(TReportProcessor* proc, const QString& text)
 {
-    throw EReportEngineMissing();
-}
-
-QString PersonalHeaderVariable(int, const QString&)
-{
-    throw EReportEngineMissing();
+    return proc->GetCanvas().TextWidth(text);
 }

@@ -4,13 +4,9 @@
 // screens' own dialogs derive from, the printer the user chose and the
 // personal report header. The rest of the screens' code reaches the engine
 // only through these functions.
-//
-// Until the engine is part of the program, ReportEngineLinked() is false:
-// report screens own no report processor, the main window keeps "&Print"
-// disabled, and the operations that need the engine raise
-// EReportEngineMissing instead of pretending to print.
 
 #include "foundation/myexceptions.h"
+#include "report/widgets/printersetupform.h"
 
 #include <QString>
 #include <functional>
@@ -20,23 +16,13 @@ class QWidget;
 class TBaseForm;
 class TReportProcessor;
 
-class EReportEngineMissing : public EMyException {
-public:
-    EReportEngineMissing();
-};
-
-// The class of a screen's print dialog: makes a new dialog owned by Owner
-// (none: the application).
-using TPrinterFormClass = std::function<QDialog*(QWidget* owner)>;
-
-bool ReportEngineLinked();
-
 // The report processor of a report screen: portrait, its variables
-// answered by Host.ReportProcVariable. Null without the engine.
+// answered by Host.ReportProcVariable and its CUSTOM boxes drawn by
+// Host.ReportProcCustom.
 TReportProcessor* CreateReportProcessor(TBaseForm& host);
 void FreeReportProcessor(TReportProcessor* proc);
 
-// The base print dialog ("Print Report"); an empty class without the engine.
+// The base print dialog ("Print Report").
 TPrinterFormClass PrinterSetupFormClass();
 // Shows the selected printer in a print dialog of the engine; any other
 // dialog has nowhere to show it and is left as it is.
@@ -57,6 +43,3 @@ int ReportBottomPage(TReportProcessor* proc);
 bool ReportWritesPDF(TReportProcessor* proc);
 int ReportUnitsToPixelsX(TReportProcessor* proc, int units);
 int ReportTextWidth(TReportProcessor* proc, const QString& text);
-
-// The personal report header's answer for a variable id and name.
-QString PersonalHeaderVariable(int id, const QString& name);

@@ -4,6 +4,7 @@
 #include "inputarea.h"
 #include "mainform.h"
 #include "twocitygrid.h"
+#include "twocityreport.h"
 #include "twocitysettings.h"
 
 #include "areas/calculate.h"
@@ -13,9 +14,13 @@
 #include "areas/settingshub.h"
 #include "foundation/activityrecorder.h"
 #include "foundation/textformat.h"
+#include "foundation/datafiles.h"
 #include "foundation/widgets/numedit.h"
+#include "report/reportprocessor.h"
+#include "report/widgets/printoptionforms.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -61,6 +66,10 @@ QLabel* Centred(QLabel* label)
 TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
 {
     helpFileId = kHelpTopic;
+    ReportProc->TxtFileName = QStringLiteral("ZdTwoCity.prt");
+    ReportProc->Title = QStringLiteral("Printing Two City Comparison");
+    ReportProc->Encrypted = true;
+    PrintFormClass = PrinterFormClassOf<TTwoCityPrintSetupForm>();
     values.shortenName = [this](const TCityDataRec& member) {
         const QFontMetrics metrics(Grid->viewport()->font());
         return AbrevCity(member, TTwoCityGrid::kColumnWidths[1] - 15, &metrics);
@@ -405,4 +414,146 @@ QString TTwoCityForm::ClipboardGetStr(int col, int row, bool& newRow, bool& done
         return values.Cell(col, gridRow).text;
     }
     }
+}
+
+// ------------------------------------------------------------------ printing
+
+namespace {
+
+// The charts' drawing on the running report, in template units.
+class ProcessorChartPainter : public TChartPainter {
+public:
+    explicit ProcessorChartPainter(TReportProcessor& rp) : rp_(rp) {}
+    void SetFont(int size, bool bold) override
+    {
+        TReportCanvas& canvas = rp_.GetCanvas();
+        TReportFont font = canvas.Font();
+        font.size = size;
+        font.bold = bold;
+        canvas.SetFont(font);
+    }
+    void Text(const QString& text, int x, int y, QChar just, int angle) override
+    {
+        if (angle != 0)
+            rp_.WriteTextAngle(text, x, y, just, angle);
+        else
+            rp_.WriteText(text, x, y, just);
+    }
+    void Line(int x1, int y1, int x2, int y2, int penWidth) override { rp_.RPCLine(x1, y1, x2, y2, penWidth); }
+    void Shade(int x1, int y1, int x2, int y2, int shade) override { rp_.PrintShade(x1, y1, x2, y2, shade); }
+
+private:
+    TReportProcessor& rp_;
+};
+
+constexpr int kUnitsPerInch = 300;
+
+} // namespace
+
+bool TTwoCityForm::HasUserDefinedArea() const
+{
+    return values.BaseCity.userDef || values.DestCity.userDef;
+}
+
+void TTwoCityForm::InitPrintForm(QDialog* PrintForm)
+{
+    auto* form = qobject_cast<TTwoCityPrintSetupForm*>(PrintForm);
+    if (!form || HasUserDefinedArea())
+        return;
+    form->PrintUserCB->setChecked(false);
+    form->PrintUserCB->setEnabled(false);
+}
+
+void TTwoCityForm::CallReportPrinter()
+{
+    auto* form = qobject_cast<TTwoCityPrintSetupForm*>(PrintForm);
+    if (!form)
+        return;
+    CreateReport(form->PrintTableCB->isChecked(), form->PrintGraphCompCB->isChecked(),
+                 form->PrintUserCB->isChecked() && form->PrintUserCB->isEnabled());
+    if (form->Methodcb->isChecked())
+        PrintBasePDF(DataPath(MethodologyFileName));
+}
+
+void TTwoCityForm::CreateReport(bool PrintTable, bool PrintGraph, bool PrintUserList)
+{
+    ReportProc->CalcTotalPages = false;
+    if (PrintTable) {
+        ReportProc->Orientation = TPrinterOrientation::poPortrait;
+        CallPrintInit(QStringLiteral("Printing Two City Table"), QStringLiteral("ZdTwoCity.prt"), true, false);
+    }
+    if (PrintGraph) {
+        ReportProc->Orientation = TPrinterOrientation::poLandscape;
+        graph = FillGraphVals(values);
+        CallPrintInit(QStringLiteral("Printing Graph Comparison"), QStringLiteral("GraphComp.prt"), true, false);
+    }
+    if (PrintUserList) {
+        ReportProc->Orientation = TPrinterOrientation::poPortrait;
+        CallPrintInit(QStringLiteral("Printing User-Defined Cities"), QStringLiteral("ZdUserDef.prt"), true, true);
+    }
+}
+
+QString TTwoCityForm::ReportProcVariable(const TVariable& v)
+{
+    TTwoCityReportData data;
+    data.values = &values;
+    data.graph = &graph;
+    data.baseCurrency = CurrencyIdx[0];
+    data.baseCurrencyCaption = BaseCurLabel->text();
+    data.destCurrencyCaption = DestCurLabel->text();
+    data.abbreviate = [this](const TCityDataRec& city, int width) { return AbrevCity(city, width, nullptr); };
+    const QString text = TwoCityVariableText(data, v, TBaseForm::ReportProcVariable(v));
+    if (v.id >= 1001 && v.id <= 1003)
+        DrawLabelBox(v.id);
+    // Area names may be the names users gave their averages: they print as typed.
+    switch (v.id) {
+    case 2:
+    case 3:
+    case 402:
+    case 403: return LiteralText(text);
+    default: return text;
+    }
+}
+
+void TTwoCityForm::ReportProcCustom(int id, const QRect&, const QString&, TReportCanvas&)
+{
+    ProcessorChartPainter painter(*ReportProc);
+    if (id == 1)
+        DrawTwoCityLineChart(graph, values.DestCity.city.Text(), painter);
+    else if (id == 2)
+        DrawTwoCityBarChart(graph, painter);
+}
+
+void TTwoCityForm::DrawLabelBox(int id)
+{
+    TReportProcessor& rp = *ReportProc;
+    TReportCanvas& canvas = rp.GetCanvas();
+    const TLabelBox box = LabelBoxOf(id);
+    const int left = rp.ActualX(int(std::lround(box.left * kUnitsPerInch)));
+    const int top = rp.ActualY(int(std::lround(box.top * kUnitsPerInch)));
+    const int width = rp.Units2PX(int(std::lround(box.width * kUnitsPerInch)));
+    const auto textWidth = [&canvas](const QString& text) { return canvas.TextWidth(text); };
+
+    const TReportFont savedFont = canvas.Font();
+    const TReportBrush savedBrush = canvas.Brush();
+    TReportFont font = savedFont;
+    font.bold = font.italic = font.underline = font.strikeOut = false;
+    canvas.SetFont(font);
+    canvas.SetBrush(TReportBrush{TBrushKind::Clear, Qt::black});
+    canvas.SetTextAlign(TTextAlign::TopLeft);
+
+    const TCityDataRec& city = id == 1001 ? values.BaseCity : values.DestCity;
+    const QStringList lines = LabelBoxLines(LabelBoxName(city, width, textWidth), width, textWidth);
+    const int lineHeight = canvas.Metrics().cellHeight();
+    const int height = int(lines.size()) * lineHeight;
+    const int minimum = rp.Units2PY(150);
+    int y = height < minimum ? top + minimum - height : top;
+    for (const QString& line : lines) {
+        canvas.TextOut(left + (width - textWidth(line)) / 2, y, line);
+        y += lineHeight;
+    }
+
+    canvas.SetTextAlign(TTextAlign::BaselineLeft);
+    canvas.SetBrush(savedBrush);
+    canvas.SetFont(savedFont);
 }

@@ -6,6 +6,7 @@
 // user-defined averages below.
 
 #include "baseform.h"
+#include "twocitygraph.h"
 #include "twocityvalues.h"
 
 #include <QLabel>
@@ -60,6 +61,17 @@ public:
     // Opens the currency menu for column Tag (0 base, 1 destination).
     void ShowCurrencyPopup(int tag, const QPoint& globalPos);
 
+    // Printing: the three reports and the methodology, as the print dialog
+    // asks; the report variables and the charts of the graph comparison.
+    TTwoCityGraph graph;
+    void InitPrintForm(QDialog* PrintForm) override;
+    void CallReportPrinter() override;
+    void CreateReport(bool PrintTable, bool PrintGraph, bool PrintUserList);
+    QString ReportProcVariable(const TVariable& v) override;
+    void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) override;
+    // Whether either area is a user-defined average (its member list prints).
+    bool HasUserDefinedArea() const;
+
     void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;
     void CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths) override;
@@ -67,6 +79,7 @@ public:
 
 private:
     void ShowCityLabel(TClickLabel* label, const TCityDataRec& city);
+    void DrawLabelBox(int id);
     void PostActivity();
     int popupTag_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "screensfixture.h"
 
+#include "report/personalheader.h"
+
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
@@ -167,7 +169,7 @@ TEST_F(ScreenBases, PrintsAfterTheDialogsOkOnly)
     TestReportScreen screen;
     QPointer<QDialog> made;
     screen.PrintFormClass = [&made](QWidget* owner) {
-        auto* dialog = new QDialog(owner);
+        auto* dialog = new TPrinterSetupForm(owner);
         made = dialog;
         return dialog;
     };
@@ -192,8 +194,9 @@ TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
     TestReportScreen screen;
     QPointer<QDialog> made;
     screen.PrintFormClass = [&made](QWidget*) {
-        made = new QDialog;
-        return made.data();
+        auto* dialog = new TPrinterSetupForm;
+        made = dialog;
+        return dialog;
     };
     screen.failToPrint = true;
     OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
@@ -202,15 +205,21 @@ TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
     EXPECT_TRUE(form->isEnabled());
 }
 
-TEST_F(ScreenBases, WithoutTheReportEngineNothingPretendsToPrint)
+TEST_F(ScreenBases, TheContactBlockPrintsAsTyped)
 {
     TestReportScreen screen;
-    EXPECT_EQ(screen.ReportProc, nullptr);
-    EXPECT_FALSE(screen.PrintFormClass);
-    EXPECT_THROW(screen.PrintScreen(), EReportEngineMissing);
-    EXPECT_THROW(screen.ReportVariableText(500, QString()), EReportEngineMissing);
-    EXPECT_THROW(screen.ReportVariableText(201, QStringLiteral("NB")), EReportEngineMissing);
-    EXPECT_FALSE(form->PrintItem->isEnabled());
+    ASSERT_NE(screen.ReportProc, nullptr);
+    PersonalHeader[pfFirstName] = QStringLiteral("Ann {FONT(B)} <201>");
+    PersonalDefaultFile = false;
+    TVariable firstName;
+    firstName.id = 201;
+    const QString typed = screen.ReportProcVariable(firstName);
+    EXPECT_TRUE(IsLiteralText(typed));
+    EXPECT_EQ(WithoutLiteralMark(typed), QStringLiteral("Ann {FONT(B)} <201>"));
+    TVariable filled = firstName;
+    filled.name = "NB";
+    EXPECT_EQ(screen.ReportProcVariable(filled), QStringLiteral("T")) << "the program's own answer stays plain";
+    ResetPersonalHeader();
 }
 
 TEST_F(ScreenBases, AScreenPointsTheCityItemsAtItsHandlers)

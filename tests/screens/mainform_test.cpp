@@ -316,7 +316,7 @@ TEST_F(MainWindow, PostsTheCitiesUnderTheScreensName)
 TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
 {
     StartAndShow();
-    for (QAction* later : {form->PrintItem, form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
+    for (QAction* later : {form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
                            form->SalarySurveys, form->LoadLibrary, form->PlatformLocation,
                            form->RestoreDeletedAverages, form->InstallationInformation})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
@@ -325,7 +325,8 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
           form->VisitWebSite, form->CheckForUpdates, form->AutomaticUpdates, form->ProxyServerSetup,
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
-          form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction()})
+          form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction(),
+          form->PrintItem})
         EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
 }
 

@@ -12,11 +12,16 @@
 #include "screens/twocitygrid.h"
 #include "screens/twocityform.h"
 #include "screens/twocitysettings.h"
+#include "report/personalheader.h"
+#include "report/reportprocessor.h"
 #include "support/qtprinters.h"
+#include "foundation/textformat.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -161,6 +166,91 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     screen->CopyToClipboard(QLatin1Char(' '), {});
     const QStringList padded = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
+}
+
+// What a command-line tool printed.
+QString ToolOutput(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Whether every text occurs in Page, each after the one before.
+::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
+{
+    qsizetype from = 0;
+    for (const QString& text : texts) {
+        const qsizetype at = page.indexOf(text, from);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
+                                                 << " in:\n" << page.toStdString();
+        from = at + text.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TwoCityScreen, EachReportPrintsToPdf)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt")});
+    PersonalHeader[pfFirstName] = QStringLiteral("Ann");
+    PersonalHeader[pfLastName] = QStringLiteral("Analyst");
+    PersonalHeader[pfCompany] = QStringLiteral("Acme <Pay> {Data}");
+    PersonalHeader[pfPhone] = QStringLiteral("(555) 123-4567");
+    PersonalDefaultFile = false;
+
+    int newYork = -1;
+    ASSERT_TRUE(MardoData->cities->Find(QStringLiteral("New York City, New York"), true, false, newYork));
+    const int uk = CountryIndex("United Kingdom");
+    int london = 0;
+    while (london < MardoData->cities->Count() &&
+           !(MardoData->cities->Rec(london)->city.Text().startsWith(QStringLiteral("London")) &&
+             MardoData->cities->Rec(london)->cntryIdx == uk))
+        ++london;
+    ASSERT_LT(london, MardoData->cities->Count());
+    screen->SetBaseCity(*MardoData->cities->Rec(newYork));
+    screen->SetDestCity(*MardoData->cities->Rec(london));
+    TypeSalary(75000);
+    screen->graph = FillGraphVals(screen->values);
+
+    const auto whole = [](double v) { return RealToText(0, 0, false, v, true); };
+    const TTwoCityValues& v = screen->values;
+    const TTwoCityGraph& g = screen->graph;
+    const struct {
+        QString templateName;
+        bool landscape;
+        QStringList inOrder;
+    } reports[] = {
+        {QStringLiteral("ZdTwoCity.prt"), false,
+         {QStringLiteral("Two City Comparison"), QStringLiteral("New York City"), QStringLiteral("London"),
+          QStringLiteral("Salary"), whole(v.Cells[1][0]), whole(v.Cells[2][0]), QStringLiteral("Cost of Living"),
+          whole(v.Cells[1][2]), whole(v.Cells[2][2]), QStringLiteral("Questions Contact:"),
+          QStringLiteral("Ann Analyst, Phone: (555) 123-4567"), QStringLiteral("Acme <Pay> {Data}"),
+          QStringLiteral("Zentrimo"), QStringLiteral("Data as of October 01, 2017"), QStringLiteral("Page 1")}},
+        {QStringLiteral("GraphComp.prt"), true,
+         {QStringLiteral("Graph Comparison: New York City"), QStringLiteral("London"), whole(g.baseSalaries[5]),
+          QStringLiteral("Salary"), whole(g.SalGraphVals[5]), QStringLiteral("Cost of Living"),
+          whole(g.ColGraphVals[5]), QStringLiteral("Page 1")}},
+        {QStringLiteral("ZdUserDef.prt"), false,
+         {QStringLiteral("User-Defined City List"), QStringLiteral("New York City"), QStringLiteral("London"),
+          QStringLiteral("Page 1 of 1")}},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.templateName.toStdString());
+        const QString pdf = folder.PathOf(report.templateName + QStringLiteral(".pdf"));
+        screen->ReportProc->TxtFileName = report.templateName;
+        screen->ReportProc->Orientation =
+            report.landscape ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+        screen->ReportProc->PrintToPDF(pdf, QStringLiteral("Qel Brenmoor"), QStringLiteral("Zentrimo"), 0, 8.5, 11);
+        EXPECT_TRUE(InOrder(ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}),
+                            report.inOrder));
+        const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(report.landscape ? QStringLiteral("792 x 612 pts") : QStringLiteral("612 x 792 pts")))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    }
+    ResetPersonalHeader();
 }
 
 } // namespace

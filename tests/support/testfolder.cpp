@@ -29,15 +29,19 @@ TestFolder::~TestFolder()
 
 void TestFolder::CopySampleData() const
 {
+    CopyBuiltFiles({QStringLiteral("Veriduri.cry"), QStringLiteral("VeridUri.sts"), QStringLiteral("MARDO.CTY"),
+                    QStringLiteral("MARDO.DAT"), QStringLiteral("CityMinimumWage.txt"),
+                    QStringLiteral("AreaNameUpdates.txt")});
+}
+
+void TestFolder::CopyBuiltFiles(const QStringList& names) const
+{
     const QDir sample(QStringLiteral(ZENTRIMO_SAMPLE_DIR));
-    const QStringList names = {QStringLiteral("Veriduri.cry"), QStringLiteral("VeridUri.sts"), QStringLiteral("MARDO.CTY"),
-                               QStringLiteral("MARDO.DAT"), QStringLiteral("CityMinimumWage.txt"),
-                               QStringLiteral("AreaNameUpdates.txt")};
     for (const QString& name : names) {
         const QString target = ProgramFolder() + QLatin1Char('/') + name;
         QFile::remove(target);
         if (!QFile::copy(sample.filePath(name), target))
-            throw std::runtime_error("the sample data has not been generated");
+            throw std::runtime_error("the program folder lacks " + name.toStdString() + ": build it first");
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     ClearPathCaseCache();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class TestFolder {
@@ -18,6 +19,9 @@ public:
 
     // Copies the generated sample area data into the program folder.
     void CopySampleData() const;
+    // Copies files the build put into the program folder (templates,
+    // documents) into this one.
+    void CopyBuiltFiles(const QStringList& names) const;
 
     // Writes bytes to a file below the folder, creating its folders.
     QString WriteFile(const QString& relative, const QByteArray& bytes) const;

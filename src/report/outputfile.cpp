@@ -1,0 +1,15 @@
+#include "report/outputfile.h"
+
+#include "platform/exceptions.h"
+
+#include <QSaveFile>
+
+void SaveOutputFile(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved) {
+        throw EFCreateError(QStringLiteral("Error creating file: ") + fileName + QStringLiteral(".  ") +
+                            file.errorString());
+    }
+}

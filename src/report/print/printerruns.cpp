@@ -1,0 +1,115 @@
+// The report processor on the printer: the printer document, its
+// orientation, the counting pass and the real pass with the status window.
+#include "report/print/pfprinter.h"
+#include "report/print/printerjob.h"
+#include "report/print/reportprinter.h"
+#include "report/reportprocessor.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+QPageLayout::Orientation PageOrientation(TPrinterOrientation orientation)
+{
+    return orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+TPrinterOrientation PrinterOrientation(QPageLayout::Orientation orientation)
+{
+    return orientation == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
+                                                 : TPrinterOrientation::poPortrait;
+}
+
+// Selects the default printer and then the chosen one again, so that the
+// print system hands over the chosen printer's current settings. A printer
+// that writes a file has no settings to fetch.
+void RefreshPrinterSelection()
+{
+    QPrinter& printer = Printer();
+    const QString chosen = printer.printerName();
+    const QString standard = QPrinterInfo::defaultPrinterName();
+    if (printer.outputFormat() != QPrinter::NativeFormat || chosen.isEmpty() || standard.isEmpty() ||
+        standard == chosen || PrinterPrinting())
+        return;
+    printer.setPrinterName(standard);
+    printer.setPrinterName(chosen);
+}
+
+} // namespace
+
+TPrinterOrientation TReportProcessor::ApplyOrientation()
+{
+    return PrinterOrientation(ApplyPrinterOrientation(PageOrientation(Orientation)));
+}
+
+void TReportProcessor::RestoreOrientation(TPrinterOrientation saved)
+{
+    ApplyPrinterOrientation(PageOrientation(saved));
+}
+
+void TReportProcessor::BeginPrinterDoc() { SetZoomMapping(::BeginPrinterDoc(Title)); }
+
+int TReportProcessor::PrinterPass(int totalPages, const TPrintStatusFactory* makeStatus)
+{
+    // The window outlives the run that it reports on.
+    std::unique_ptr<TPrintStatus> status;
+    const TPageGeometry geometry = PrinterPageGeometry();
+    TReportCanvas& canvas = PrinterCanvas();
+    return RunPass(
+        [&](TPfReport& run, TPrintFormat::TRole role) -> std::unique_ptr<TPrintFormat> {
+            if (role == TPrintFormat::TRole::Body && makeStatus && *makeStatus)
+                status = (*makeStatus)(run, Title);
+            auto format = std::make_unique<TPfPrinter>(run, role, canvas, geometry, status.get());
+            format->PrintDestination = TPrintDestination::pdPrinter;
+            return format;
+        },
+        totalPages);
+}
+
+void TReportProcessor::PrintReport(const TPrintStatusFactory& makeStatus)
+{
+    RefreshPrinterSelection();
+    const TPrinterOrientation saved = ApplyOrientation();
+    try {
+        BeginPrinterDoc();
+    } catch (...) {
+        // No document of ours was begun (one a caller left open stays so).
+        RestoreOrientation(saved);
+        throw;
+    }
+    try {
+        int totalPages = 0;
+        if (CalcTotalPages) {
+            TPageRangeGuard counting(65535, 65535);
+            totalPages = PrinterPass(0, nullptr);
+        }
+        PrinterPass(totalPages, &makeStatus);
+    } catch (...) {
+        // A cancel, and equally a template that cannot be read or a printer
+        // that fails: the half printed document goes, and the printer is
+        // left as it was found, ready for the next report.
+        AbortPrinterDoc();
+        RestoreOrientation(saved);
+        throw;
+    }
+    if (EndPrintJob) {
+        EndPrinterDoc();
+        RestoreOrientation(saved);
+    }
+}
+
+int TReportProcessor::TotalPagesFunc()
+{
+    BeginPrinterDoc();
+    int pages = 0;
+    try {
+        TPageRangeGuard counting(65535, 65535);
+        pages = PrinterPass(0, nullptr);
+    } catch (...) {
+        AbortPrinterDoc();
+        throw;
+    }
+    AbortPrinterDoc();
+    return pages;
+}

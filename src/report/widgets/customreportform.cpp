@@ -1,0 +1,205 @@
+#include "customreportform.h"
+
+#include "foundation/datafiles.h"
+#include "foundation/messagedialog.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+TPersonalFileChooser& Chooser()
+{
+    static TPersonalFileChooser chooser;
+    return chooser;
+}
+
+QString DesktopFileChooser(QWidget* parent, bool forSaving)
+{
+    QFileDialog dialog(parent);
+    dialog.setNameFilter(QStringLiteral("Personalized Report File (*.prf)"));
+    dialog.setDefaultSuffix(QStringLiteral("prf"));
+    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString ChooseFile(QWidget* parent, bool forSaving)
+{
+    return Chooser() ? Chooser()(parent, forSaving) : DesktopFileChooser(parent, forSaving);
+}
+
+const char* const kLabels[kPersonalFieldCount] = {"First Name:", "Last Name:", "Title:", "Company:",
+                                                   "Address:",    "City:",      "State:", "ZIP:",
+                                                   "Phone:",      "Fax:",       "E-Mail:"};
+
+bool IsPhone(int index)
+{
+    return index == pfPhone || index == pfFax;
+}
+
+} // namespace
+
+void SetPersonalFileChooser(TPersonalFileChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+TCustomReportForm::TCustomReportForm(QWidget* parent) : TBaseDialogForm(parent)
+{
+    setWindowTitle(QStringLiteral("Personalize Report"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    setFont(arial);
+
+    auto* fields = new QGridLayout;
+    for (int i = 0; i < kPersonalFieldCount; ++i) {
+        auto* edit = new QLineEdit(this);
+        edit->setProperty("tag", i + 1);
+        if (IsPhone(i)) {
+            // Digits go into "(999) 999-9999", up to 13 more characters
+            // after them; the literals and the blanks stay in the text, as
+            // the header fields have always held them.
+            edit->setInputMask(QStringLiteral("(000) 000-0000xxxxxxxxxxxxx; "));
+        } else {
+            edit->setMaxLength(kPersonalFieldLength);
+        }
+        auto* label = new QLabel(QString::fromLatin1(kLabels[i]), this);
+        label->setBuddy(edit);
+        fields->addWidget(label, i, 0, Qt::AlignRight);
+        fields->addWidget(edit, i, 1);
+        edits_[size_t(i)] = edit;
+    }
+    fields->setColumnMinimumWidth(1, 260);
+
+    LoadButton = new QPushButton(QStringLiteral("&Load"), this);
+    SaveButton = new QPushButton(QStringLiteral("&Save"), this);
+    DefaultButton = new QPushButton(QStringLiteral("&Default"), this);
+    ClearButton = new QPushButton(QStringLiteral("&Clear"), this);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    OkButton->setDefault(true);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {LoadButton, SaveButton, DefaultButton, ClearButton})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(LoadButton, &QPushButton::clicked, this, &TCustomReportForm::LoadButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &TCustomReportForm::SaveButtonClick);
+    connect(DefaultButton, &QPushButton::clicked, this, &TCustomReportForm::DefaultButtonClick);
+    connect(ClearButton, &QPushButton::clicked, this, &TCustomReportForm::ClearButtonClick);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Enter walks through the fields instead of closing the dialog half
+    // filled in, whichever control has the focus.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool TCustomReportForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // A click into an empty phone field would leave the cursor behind
+        // the mask, where nothing can be typed; start at the first digit.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && (edit == edits_[pfPhone] || edit == edits_[pfFax]) && edit->displayText() == PhoneMaskText)
+            QTimer::singleShot(0, edit, [edit] { edit->setCursorPosition(0); });
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TBaseDialogForm::eventFilter(watched, event);
+}
+
+QString TCustomReportForm::EditText(int index) const
+{
+    const QLineEdit* edit = edits_[size_t(index)];
+    // The masked text with its literals and a blank for every missing
+    // digit: "(   )    -" and blanks when nothing is typed.
+    return IsPhone(index) ? edit->displayText() : edit->text();
+}
+
+void TCustomReportForm::StoreDataInInputFields()
+{
+    for (int i = 0; i < kPersonalFieldCount; ++i)
+        edits_[size_t(i)]->setText(PersonalHeader.fields[size_t(i)]);
+}
+
+void TCustomReportForm::StoreFieldsInData()
+{
+    for (int i = 0; i < kPersonalFieldCount; ++i) {
+        const QString text = EditText(i).left(kPersonalFieldLength);
+        QString& field = PersonalHeader.fields[size_t(i)];
+        if (field != text) {
+            field = text;
+            modified_ = true;
+        }
+    }
+}
+
+void TCustomReportForm::LoadButtonClick()
+{
+    const QString name = ChooseFile(this, false);
+    if (!name.isEmpty() && LoadPersonalFile(name))
+        StoreDataInInputFields();
+}
+
+void TCustomReportForm::SaveButtonClick()
+{
+    const QString name = ChooseFile(this, true);
+    if (name.isEmpty())
+        return;
+    StoreFieldsInData();
+    SavePersonalFileAs(name);
+}
+
+void TCustomReportForm::DefaultButtonClick()
+{
+    if (LoadPersonalFile(DataPath(DefaultPersonalFileName)))
+        StoreDataInInputFields();
+}
+
+void TCustomReportForm::ClearButtonClick()
+{
+    modified_ = true;
+    PersonalHeader = TPersonalHeader::ClearedForEditing();
+    StoreDataInInputFields();
+}
+
+void PersonalizeReport(QWidget* parent)
+{
+    NormalizePhoneFields(PersonalHeader);
+    TCustomReportForm form(parent);
+    form.StoreDataInInputFields();
+    if (form.exec() != QDialog::Accepted)
+        return;
+    form.StoreFieldsInData();
+    if (!form.Modified())
+        return;
+    PersonalDefaultFile = false;
+    if (MessageDialog(QString(), QStringLiteral("Would you like to save changes to a file?"),
+                      TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) == mrYes)
+        form.SaveButtonClick();
+}

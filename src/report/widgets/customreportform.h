@@ -1,0 +1,63 @@
+#pragma once
+// The "Personalize Report" dialog: the user's contact block for reports,
+// edited field by field, loaded from and saved to ".prf" files of their
+// own, or set back to the default file or to nothing.
+
+#include "foundation/widgets/basedialogform.h"
+#include "report/personalheader.h"
+
+#include <array>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+// Asks the user for a header file to open (forSaving false) or to save to;
+// empty when the user cancelled. Tests install their own.
+using TPersonalFileChooser = std::function<QString(QWidget* parent, bool forSaving)>;
+// Nothing (an empty chooser) restores the desktop's file dialogs.
+void SetPersonalFileChooser(TPersonalFileChooser chooser);
+
+class TCustomReportForm : public TBaseDialogForm {
+    Q_OBJECT
+public:
+    explicit TCustomReportForm(QWidget* parent = nullptr);
+
+    // Every edit shows the record's field of its number.
+    void StoreDataInInputFields();
+    // Every field takes its edit's text (60 characters at most); a changed
+    // field marks the dialog modified.
+    void StoreFieldsInData();
+    bool Modified() const { return modified_; }
+
+    // The edit of field number Tag (1..11).
+    QLineEdit* Edit(int tag) const { return edits_[size_t(tag - 1)]; }
+
+    QPushButton* LoadButton;
+    QPushButton* SaveButton;
+    QPushButton* DefaultButton;
+    QPushButton* ClearButton;
+    QPushButton* OkButton;
+    QPushButton* CancelButton;
+
+public Q_SLOTS:
+    void LoadButtonClick();
+    void SaveButtonClick();
+    void DefaultButtonClick();
+    void ClearButtonClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString EditText(int index) const;
+
+    std::array<QLineEdit*, kPersonalFieldCount> edits_{};
+    bool modified_ = false;
+};
+
+// The dialog run from the print dialogs: phone and fax normalized, the
+// record edited; OK stores the edits and, when something changed, leaves
+// the default file and offers to save the header to a file. Cancel keeps
+// what Load, Default and Clear did to the record.
+void PersonalizeReport(QWidget* parent = nullptr);

@@ -1,0 +1,85 @@
+#pragma once
+// The print dialog every screen prints through: it names the printer in
+// use, lets the user choose another one and edit the personal report
+// header. TAPrinterSetup adds the "Options:" box whose check boxes the
+// screens' own print dialogs fill.
+
+#include "foundation/widgets/basedialogform.h"
+
+#include <QList>
+#include <functional>
+#include <span>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QVBoxLayout;
+
+// What the panel says after "Printer:  ": the printer's name; for a
+// printer that writes PDF, the file it writes to, or "PDF file" when none
+// is set yet.
+QString PrinterDisplayName(const QPrinter& printer);
+
+class TPrinterSetupForm : public TBaseDialogForm {
+    Q_OBJECT
+public:
+    explicit TPrinterSetupForm(QWidget* parent = nullptr);
+
+    // The panel names the program's printer (Printer()).
+    void ShowCurrentPrinter();
+
+    QLabel* PrinterPanel;
+    QPushButton* Button1;   // "Printer &Setup"
+    QPushButton* Button2;   // "&Personalize"
+    QPushButton* OkButton;
+    QPushButton* BitBtn2;   // "Cancel"
+
+public Q_SLOTS:
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    // The desktop's printer dialog on the program's printer; true when the
+    // user confirmed a choice. Tests replace it.
+    virtual bool RunPrintSetupDialog();
+
+    // Between the panel and the buttons; descendants put their boxes here.
+    QVBoxLayout* body;
+};
+
+// A class of print dialog: makes a new dialog owned by Owner.
+using TPrinterFormClass = std::function<TPrinterSetupForm*(QWidget* owner)>;
+
+template <class Form>
+TPrinterFormClass PrinterFormClassOf()
+{
+    return [](QWidget* owner) -> TPrinterSetupForm* { return new Form(owner); };
+}
+
+class TAPrinterSetup : public TPrinterSetupForm {
+    Q_OBJECT
+public:
+    explicit TAPrinterSetup(QWidget* parent = nullptr);
+
+    // The option boxes in the order the group holds them, hidden ones too.
+    const QList<QCheckBox*>& Options() const { return options_; }
+    // Each box takes the next value as its ticked state / gives its state
+    // to the next element. The values must cover every box: fewer is a
+    // design error and raises std::logic_error before anything changes.
+    void Init(std::span<const bool> chk);
+    void Save(std::span<bool> chk) const;
+
+    QGroupBox* OptionsGB;
+
+protected:
+    // Adds the next box of the group.
+    QCheckBox* AddOption(const char* name, const QString& caption, bool checked = false);
+
+private:
+    void CheckCovers(size_t count) const;
+
+    QList<QCheckBox*> options_;
+    QVBoxLayout* optionsLayout_;
+};

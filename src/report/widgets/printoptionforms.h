@@ -1,0 +1,64 @@
+#pragma once
+// The screens' print dialogs: the report engine's print dialog with the
+// option boxes of each screen. The prevailing-wage and two-city dialogs
+// remember their boxes from one print to the next within a run, also after
+// Cancel; the graph and comparison-list dialogs start as designed each time.
+
+#include "printersetupform.h"
+
+#include <array>
+
+class QCheckBox;
+
+// The remembered boxes, by position in the dialog's group; not kept
+// between runs.
+extern std::array<bool, 8> PrevailingWagePrintChecks;   // all unticked at start
+extern std::array<bool, 4> TwoCityPrintChecks;          // table and graph comparison ticked at start
+// Back to the values a run starts with.
+void ResetRememberedPrintChecks();
+
+class TCPrinterSetup : public TAPrinterSetup {
+    Q_OBJECT
+public:
+    explicit TCPrinterSetup(QWidget* parent = nullptr);
+    void done(int result) override;
+
+    QCheckBox* PrintOESDataCb;
+    QCheckBox* PrintCensusDataCB;
+    QCheckBox* PrintOESDesCb;
+    QCheckBox* PrintDOTCb;
+    QCheckBox* PrintSurvInpCB;   // hidden
+    QCheckBox* Methodcb;
+    QCheckBox* ImmigrationMethodcb;
+    QCheckBox* PrintJobZoneCB;
+};
+
+class TTwoCityPrintSetupForm : public TAPrinterSetup {
+    Q_OBJECT
+public:
+    explicit TTwoCityPrintSetupForm(QWidget* parent = nullptr);
+    void done(int result) override;
+
+    QCheckBox* PrintTableCB;
+    QCheckBox* PrintGraphCompCB;
+    QCheckBox* PrintUserCB;
+    QCheckBox* Methodcb;
+};
+
+class TGraphPrintSetupForm : public TAPrinterSetup {
+    Q_OBJECT
+public:
+    explicit TGraphPrintSetupForm(QWidget* parent = nullptr);
+
+    QCheckBox* Graphcb;
+    QCheckBox* Methodcb;
+};
+
+class TSalTablePrintSetupForm : public TAPrinterSetup {
+    Q_OBJECT
+public:
+    explicit TSalTablePrintSetupForm(QWidget* parent = nullptr);
+
+    QCheckBox* Methodcb;
+    QCheckBox* PrintSalTableCB;
+};

@@ -1,0 +1,359 @@
+// Report runs on the printer, which prints into a PDF file here (no real
+// printer exists on a test machine): the pages, the "Printing Status"
+// window and its Cancel, the print range and orientation put back, a job
+// left open on request and ended by every failure, page counting, the
+// interpreter's printer page, and the print preview's wiring.
+#include "report/print/pfprinter.h"
+#include "report/print/printerjob.h"
+#include "report/print/reportprinter.h"
+#include "report/recordingcanvas.h"
+#include "report/reportprocessor.h"
+#include "report/widgets/printstatusform.h"
+#include "report/widgets/rpcprevform.h"
+
+#include "../reportui/modaldriver.h"
+#include "pagepixels.h"
+#include "support/qtprinters.h"
+#include "platform/exceptions.h"
+#include "tablereport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Two City Comparison");
+constexpr int kRows = 100;
+// The printer's sheet is a letter page like the PDF's, so the rows fall alike.
+constexpr int kRowsPerPage = 48;
+
+TPrintStatusForm* StatusWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<TPrintStatusForm*>(w); form && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
+QPageLayout::Orientation PrinterOrientationNow() { return Printer().pageLayout().orientation(); }
+
+class PrinterRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrintPageRange = {1, 65535};
+        output = dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter& printer = Printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12)));
+        tableTpl = WriteTemplate(dir.path(), QStringLiteral("table.prt"), TableTemplate());
+        tpl = tableTpl;
+        AnswerTable(proc, kTitle, kRows);
+    }
+
+    void TearDown() override
+    {
+        if (PrinterPrinting())
+            AbortPrinterDoc();
+        PrintPageRange = {1, 65535};
+    }
+
+    // Notes what the host sees of the status window while it answers.
+    void WatchStatus()
+    {
+        const auto answer = proc.OnVariable;
+        proc.OnVariable = [this, answer](TReportProcessor& sender, const TVariable& v, QString& retStr) {
+            answer(sender, v, retStr);
+            if (TPrintStatusForm* form = StatusWindow()) {
+                titles << form->TitleLabel->text();
+                if (pageLabels.isEmpty() || pageLabels.last() != form->PageLabel->text())
+                    pageLabels << form->PageLabel->text();
+            }
+        };
+        proc.OnPrePrint = [this](TReportProcessor&, TReportCanvas&) { windowAtStart << (StatusWindow() != nullptr); };
+    }
+
+    // What a printer in its starting state prints for the table report.
+    void ExpectTheNextPrintWorks()
+    {
+        AnswerTable(proc, kTitle, kRows);
+        proc.Orientation = TPrinterOrientation::poPortrait;
+        proc.PrintInit(kTitle, tableTpl, true, true);
+        EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, kRowsPerPage)));
+    }
+
+    QTemporaryDir dir;
+    QString output;
+    QString tableTpl;
+    QString tpl;
+    TReportProcessor proc;
+    QStringList titles;
+    QStringList pageLabels;
+    QList<bool> windowAtStart;
+};
+
+TEST_F(PrinterRuns, EveryPageWithTheStatusWindow)
+{
+    struct Case {
+        TPrinterOrientation orientation;
+        int rowsPerPage;
+        const char* pageSize;
+    };
+    const Case cases[] = {
+        {TPrinterOrientation::poPortrait, kRowsPerPage, "612 x 792 pts"},
+        {TPrinterOrientation::poLandscape, 33, "792 x 612 pts"},
+    };
+    for (const Case& c : cases) {
+        titles.clear();
+        pageLabels.clear();
+        windowAtStart.clear();
+        AnswerTable(proc, kTitle, kRows);
+        WatchStatus();
+        proc.Orientation = c.orientation;
+        proc.PrintInit(kTitle, tpl, true, true);
+
+        const QList<QStringList> expected = ExpectedTablePages(kTitle, kRows, c.rowsPerPage);
+        EXPECT_EQ(PdfPagesText(output), PagesText(expected));
+        const QString info = ToolOutput(QStringLiteral("pdfinfo"), {output});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(expected.size()))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + QLatin1String(c.pageSize))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Two City Comparison\\n"))))
+            << info.toStdString();
+
+        // The counting pass runs without the window, the real pass with it,
+        // showing the title and each page as it starts.
+        EXPECT_EQ(windowAtStart, (QList<bool>{false, true}));
+        EXPECT_EQ(titles.size(), titles.count(kTitle));
+        EXPECT_FALSE(titles.isEmpty());
+        QStringList labels;
+        for (qsizetype page = 1; page <= expected.size(); ++page)
+            labels << QStringLiteral("Printing Page #%1").arg(page);
+        EXPECT_EQ(pageLabels, labels);
+
+        EXPECT_EQ(StatusWindow(), nullptr);
+        EXPECT_FALSE(PrinterPrinting());
+        EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+    }
+}
+
+TEST_F(PrinterRuns, CancelStopsAtTheNextWord)
+{
+    tpl = WriteTemplate(dir.path(), QStringLiteral("cancel.prt"),
+                        "First line\r\n<2> <3>\r\n{CUSTOM(1,300,900,900,1000)}Last <4>\r\n");
+    bool clicked = false;
+    QList<int> askedAfterClick;
+    int customs = 0;
+    proc.OnVariable = [&](TReportProcessor&, const TVariable& v, QString& retStr) {
+        if (clicked)
+            askedAfterClick << v.id;
+        retStr = QStringLiteral("Answer");
+        TPrintStatusForm* form = StatusWindow();
+        if (v.id == 2 && form) {
+            QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+            clicked = true;
+        }
+    };
+    proc.OnCustom = [&](TReportProcessor&, int, const QRect&, const QString&, TReportCanvas&) { ++customs; };
+    proc.Orientation = TPrinterOrientation::poLandscape;
+    PrintPageRange = {1, 9};
+
+    EXPECT_THROW(proc.PrintInit(kTitle, tpl, true, true), EPrintAborted);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(askedAfterClick.isEmpty()) << askedAfterClick.size();
+    EXPECT_EQ(customs, 0);
+    // The job is gone, the printer as it was, the range as the caller set it.
+    EXPECT_FALSE(PrinterPrinting());
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 9);
+    EXPECT_EQ(StatusWindow(), nullptr);
+
+    PrintPageRange = {1, 65535};
+    ExpectTheNextPrintWorks();
+}
+
+TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a template that does not exist", [&] { tpl = dir.filePath(QStringLiteral("missing.prt")); }},
+        {"a printer that cannot start the document",
+         [&] { Printer().setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/printed.pdf"))); }},
+        {"a host that fails half way through printing", [&] {
+             const auto answer = proc.OnVariable;
+             proc.OnVariable = [answer](TReportProcessor& sender, const TVariable& v, QString& retStr) {
+                 if (v.id == 11 && v.loopIdx[0] == 60 && StatusWindow())
+                     throw Exception(QStringLiteral("The data file went away."));
+                 answer(sender, v, retStr);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(output);
+        c.arrange();
+        proc.Orientation = TPrinterOrientation::poLandscape;
+        PrintPageRange = {2, 7};
+        EXPECT_THROW(proc.PrintInit(kTitle, tpl, true, true), Exception) << c.what;
+        EXPECT_FALSE(PrinterPrinting()) << c.what;
+        EXPECT_FALSE(QFile::exists(output)) << c.what;
+        EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait) << c.what;
+        EXPECT_EQ(PrintPageRange.From, 2) << c.what;
+        EXPECT_EQ(PrintPageRange.To, 7) << c.what;
+        EXPECT_EQ(StatusWindow(), nullptr) << c.what;
+
+        PrintPageRange = {1, 65535};
+        Printer().setOutputFileName(output);
+        tpl = tableTpl;
+        ExpectTheNextPrintWorks();
+    }
+}
+
+TEST_F(PrinterRuns, WithoutEndPrintJobTheJobStaysOpen)
+{
+    proc.Orientation = TPrinterOrientation::poLandscape;
+    proc.PrintInit(kTitle, tpl, false, true);
+    EXPECT_TRUE(PrinterPrinting());
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
+
+    // The caller ends the job.
+    EndPrinterDoc();
+    EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+}
+
+TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)
+{
+    PrintPageRange = {2, 2};
+    proc.PrintInit(kTitle, tpl, true, true);
+    const QList<QStringList> all = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
+    ASSERT_GE(all.size(), 3);
+    EXPECT_EQ(PdfPagesText(output), PagesText({all[1]}));
+    EXPECT_EQ(PrintPageRange.From, 2);
+    EXPECT_EQ(PrintPageRange.To, 2);
+}
+
+TEST_F(PrinterRuns, AStreamPrintedAfterAPdfCountsItsPages)
+{
+    // A template stream is plain even for an enciphering component; after
+    // a PDF the component counts pages before every print.
+    QBuffer stream;
+    stream.setData(TableTemplate());
+    stream.open(QIODevice::ReadOnly);
+    proc.Encrypted = true;
+    proc.InitProperties(kTitle, QString(), true, false, &stream);
+    const QString pdf = dir.filePath(QStringLiteral("exported.pdf"));
+    proc.PrintToPDF(pdf, QString(), QString(), 0, 8.5, 11);
+    proc.PrintReport();
+
+    const QString expected = PagesText(ExpectedTablePages(kTitle, kRows, kRowsPerPage));
+    EXPECT_EQ(PdfPagesText(pdf), expected);
+    EXPECT_EQ(PdfPagesText(output), expected);
+
+    // PrintInitStream gives the stream and prints it as told: without
+    // counting, the total is 0.
+    proc.PrintInitStream(kTitle, &stream, true, false);
+    EXPECT_TRUE(PdfPagesText(output).contains(QStringLiteral("\nPage 1 of 0\n"))) << PdfPagesText(output).toStdString();
+}
+
+TEST_F(PrinterRuns, TotalPagesFuncCountsWithoutPrinting)
+{
+    proc.InitProperties(kTitle, tpl, true, false, nullptr);
+    EXPECT_EQ(proc.TotalPagesFunc(), int(ExpectedTablePages(kTitle, kRows, kRowsPerPage).size()));
+    EXPECT_FALSE(PrinterPrinting());
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 65535);
+}
+
+TEST_F(PrinterRuns, TheInterpreterOnThePrinterPage)
+{
+    // A 300 dots-per-inch letter sheet with 50 pixels unprintable on every
+    // side, drawn on a recording in place of the printer's canvas.
+    TPageGeometry sheet;
+    sheet.dpiX = sheet.dpiY = 300;
+    sheet.physicalWidth = 2550;
+    sheet.physicalHeight = 3300;
+    sheet.printable = QRect(50, 50, 2450, 3200);
+    sheet.unprintableLeft = sheet.unprintableTop = sheet.unprintableRight = sheet.unprintableBottom = 50;
+    QBuffer stream;
+    stream.setData("{XPOS(300)}x\r\n");
+    stream.open(QIODevice::ReadOnly);
+    proc.OnVariable = nullptr;
+    proc.InitProperties(kTitle, QString(), true, false, &stream);
+
+    for (const double mult : {1.0, 1.5}) {
+        TTextRecordingCanvas canvas;
+        proc.PageWidthHeightMult = mult;
+        int bottom = 0, width = 0, height = 0;
+        proc.OnPostPrint = [&](TReportProcessor& sender, TReportCanvas&) {
+            bottom = sender.RpcBottomPage();
+            width = sender.Running()->Body().PageWidth();
+            height = sender.Running()->Body().PageHeight();
+        };
+        proc.RunPass([&](TPfReport& run, TPrintFormat::TRole role) {
+            return std::make_unique<TPfPrinter>(run, role, canvas, sheet, nullptr);
+        }, 0);
+        ASSERT_EQ(canvas.Texts().size(), 1);
+        EXPECT_TRUE(canvas.Texts()[0].startsWith(QStringLiteral("250,"))) << canvas.Texts()[0].toStdString();
+        EXPECT_EQ(width, qRound(2550 * mult));
+        EXPECT_EQ(height, qRound(3300 * mult));
+        EXPECT_EQ(bottom, qRound(3300 * mult) - 50);
+    }
+
+    // The run's abort flag stops it at the next word: nothing is drawn.
+    TTextRecordingCanvas canvas;
+    proc.OnPostPrint = nullptr;
+    proc.OnPrePrint = [](TReportProcessor& sender, TReportCanvas&) { sender.Running()->abortPrintout = true; };
+    EXPECT_THROW(proc.RunPass([&](TPfReport& run, TPrintFormat::TRole role) {
+        return std::make_unique<TPfPrinter>(run, role, canvas, sheet, nullptr);
+    }, 0), EPrintAborted);
+    EXPECT_TRUE(canvas.Texts().isEmpty());
+}
+
+TEST_F(PrinterRuns, ThePreviewShowsPagesAndPrintsTheOneShown)
+{
+    proc.Orientation = TPrinterOrientation::poLandscape;
+    bool checked = false;
+    WhenModal<TRpcprevForm>([&](TRpcprevForm& form) {
+        checked = true;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Print Preview: ") + kTitle);
+        EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
+        // Page 1 at 40 percent, on a landscape sheet, with the report on it.
+        const QImage first = form.PageImage();
+        EXPECT_GT(first.width(), first.height());
+        EXPECT_GT(DarkPixels(first, first.rect(), 128), 100);
+        form.PageField->setValue(2);
+        EXPECT_NE(form.PageImage(), first);
+        form.oxButton1->click();
+        form.oxButton2->click();
+    });
+    proc.PrintPreviewInit(kTitle, tpl, true, true, nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+    const QList<QStringList> all = ExpectedTablePages(kTitle, kRows, 33);
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(PdfPagesText(output), PagesText({all[1]}));
+    // A later print is not cut to the page last shown.
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 65535);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "headerfolder.h"
+#include "modaldriver.h"
+
+#include "foundation/datafiles.h"
+#include "report/widgets/customreportform.h"
+#include "support/qtprinters.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Personalize : public testing::Test {
+protected:
+    Personalize()
+    {
+        SetPersonalFileChooser([this](QWidget*, bool forSaving) {
+            (forSaving ? saveAsked : openAsked)++;
+            return chosen;
+        });
+    }
+    ~Personalize() override { SetPersonalFileChooser({}); }
+
+    QString HeaderFile(const QString& relative, const QString& firstName)
+    {
+        TPersonalHeader h;
+        h[pfFirstName] = firstName;
+        h[pfPhone] = QStringLiteral("(555) 123-4567");
+        return f.folder.WriteFile(relative, PersonalHeaderBytes(h));
+    }
+
+    HeaderFolder f;
+    QString chosen;
+    int openAsked = 0;
+    int saveAsked = 0;
+};
+
+TEST_F(Personalize, ShowsTheElevenFieldsWithTheMaskInPhoneAndFax)
+{
+    TCustomReportForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Personalize Report"));
+    QStringList labels;
+    for (int tag = 1; tag <= 11; ++tag) {
+        const auto* label = form.findChildren<QLabel*>().value(tag - 1);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->buddy(), form.Edit(tag));
+        EXPECT_EQ(form.Edit(tag)->property("tag").toInt(), tag);
+        labels << label->text();
+    }
+    EXPECT_EQ(labels, (QStringList{"First Name:", "Last Name:", "Title:", "Company:", "Address:", "City:", "State:",
+                                   "ZIP:", "Phone:", "Fax:", "E-Mail:"}));
+    EXPECT_EQ(form.LoadButton->text(), QStringLiteral("&Load"));
+    EXPECT_EQ(form.SaveButton->text(), QStringLiteral("&Save"));
+    EXPECT_EQ(form.DefaultButton->text(), QStringLiteral("&Default"));
+    EXPECT_EQ(form.ClearButton->text(), QStringLiteral("&Clear"));
+    EXPECT_EQ(form.OkButton->text(), QStringLiteral("OK"));
+    EXPECT_EQ(form.CancelButton->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form.Edit(1)->maxLength(), 60);
+    EXPECT_EQ(form.font().pixelSize(), 13);
+
+    form.StoreDataInInputFields();
+    form.StoreFieldsInData();
+    EXPECT_EQ(PersonalHeader[pfPhone], PhoneMaskText);
+    EXPECT_EQ(PersonalHeader[pfFax], PhoneMaskText);
+    EXPECT_EQ(PersonalHeader[pfFirstName], QString());
+}
+
+TEST_F(Personalize, ATypedPhoneKeepsItsLiteralsAndBlanks)
+{
+    PersonalHeader[pfFax] = QStringLiteral("(555) 987-6543 ext 12") + QString(6, QLatin1Char(' '));
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    form.Edit(9)->setCursorPosition(0);
+    QTest::keyClicks(form.Edit(9), QStringLiteral("5551234567"));
+    QTest::keyClicks(form.Edit(1), QStringLiteral("Ann"));
+    form.StoreFieldsInData();
+    EXPECT_TRUE(form.Modified());
+    EXPECT_EQ(PersonalHeader[pfPhone], QStringLiteral("(555) 123-4567") + QString(13, QLatin1Char(' ')));
+    EXPECT_EQ(PersonalHeader[pfFax], QStringLiteral("(555) 987-6543 ext 12") + QString(6, QLatin1Char(' ')));
+    EXPECT_EQ(PersonalHeader[pfFirstName], QStringLiteral("Ann"));
+}
+
+TEST_F(Personalize, UnchangedFieldsLeaveTheDialogUnmodified)
+{
+    PersonalHeader[pfFirstName] = QStringLiteral("Ann");
+    PersonalHeader[pfPhone] = QStringLiteral("(555) 123-4567") + QString(13, QLatin1Char(' '));
+    PersonalHeader[pfFax] = PhoneMaskText;
+    const TPersonalHeader before = PersonalHeader;
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    form.StoreFieldsInData();
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(PersonalHeader, before);
+}
+
+TEST_F(Personalize, EnterMovesToTheNextField)
+{
+    TCustomReportForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Edit(1)->setFocus();
+    QTest::keyClick(form.Edit(1), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit(2));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
+}
+
+TEST_F(Personalize, AClickIntoAnEmptyPhoneFieldStartsAtTheFirstDigit)
+{
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QLineEdit* phone = form.Edit(9);
+    QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(phone->width() - 4, phone->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(phone, QStringLiteral("555"));
+    EXPECT_TRUE(phone->displayText().startsWith(QStringLiteral("(555)"))) << phone->displayText().toStdString();
+}
+
+TEST_F(Personalize, ClearEmptiesTheFieldsAndPutsTheMaskInPhoneAndFax)
+{
+    PersonalHeader[pfFirstName] = QStringLiteral("Ann");
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    form.ClearButton->click();
+    EXPECT_TRUE(form.Modified());
+    EXPECT_EQ(PersonalHeader, TPersonalHeader::ClearedForEditing());
+    EXPECT_EQ(form.Edit(1)->text(), QString());
+    EXPECT_EQ(form.Edit(9)->displayText(), PhoneMaskText);
+}
+
+TEST_F(Personalize, LoadRefillsTheEditsOnlyWhenTheFileIsRead)
+{
+    chosen = HeaderFile(QStringLiteral("ann.prf"), QStringLiteral("Ann"));
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    form.LoadButton->click();
+    EXPECT_EQ(openAsked, 1);
+    EXPECT_EQ(form.Edit(1)->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(form.Edit(9)->displayText(), QStringLiteral("(555) 123-4567") + QString(13, QLatin1Char(' ')));
+    EXPECT_EQ(PersonalFileName, chosen);
+    EXPECT_FALSE(PersonalDefaultFile);
+
+    const QString good = chosen;
+    chosen = f.folder.WriteFile(QStringLiteral("short.prf"), QByteArray(70, 'x'));
+    form.LoadButton->click();
+    EXPECT_EQ(f.presenter.Messages(), QStringList{QStringLiteral("Error reading data from file: ") + chosen});
+    EXPECT_EQ(form.Edit(1)->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(PersonalFileName, good);
+
+    chosen.clear();
+    form.LoadButton->click();
+    EXPECT_EQ(PersonalFileName, good) << "a cancelled file dialog changes nothing";
+}
+
+TEST_F(Personalize, DefaultLoadsTheProgramsOwnFile)
+{
+    HeaderFile(QStringLiteral("program/QEL.PRF"), QStringLiteral("Default"));
+    PersonalDefaultFile = false;
+    TCustomReportForm form;
+    form.DefaultButton->click();
+    EXPECT_EQ(openAsked, 0);
+    EXPECT_EQ(form.Edit(1)->text(), QStringLiteral("Default"));
+    EXPECT_TRUE(PersonalDefaultFile);
+    EXPECT_EQ(PersonalFileName, DataPath(QStringLiteral("QEL.PRF")));
+}
+
+TEST_F(Personalize, SaveWritesWhatTheEditsHold)
+{
+    chosen = f.folder.PathOf(QStringLiteral("mine.prf"));
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    QTest::keyClicks(form.Edit(4), QStringLiteral("Acme"));
+    form.SaveButton->click();
+    const std::optional<TPersonalHeader> saved = PersonalHeaderFromBytes(TestFolder::ReadFile(chosen));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[pfCompany], QStringLiteral("Acme"));
+    EXPECT_EQ((*saved)[pfPhone], PhoneMaskText);
+    EXPECT_EQ(PersonalFileName, chosen);
+    EXPECT_TRUE(QFileInfo::exists(f.BackupOf(QStringLiteral("mine.prf"))));
+
+    chosen = f.folder.PathOf(QStringLiteral("QEL.PRF"));
+    form.SaveButton->click();
+    EXPECT_EQ(f.presenter.Messages(), QStringList{QStringLiteral("QEL.PRF is a read-only file.")});
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
+TEST_F(Personalize, OkAfterAChangeOffersToSaveItToAFile)
+{
+    chosen = f.folder.PathOf(QStringLiteral("asked.prf"));
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        PersonalHeader = TPersonalHeader::Empty();
+        PersonalDefaultFile = true;
+        f.presenter.Answer(answer);
+        WhenModal<TCustomReportForm>([](TCustomReportForm& form) {
+            QTest::keyClicks(form.Edit(2), QStringLiteral("Lee"));
+            form.OkButton->click();
+        });
+        PersonalizeReport();
+        EXPECT_EQ(f.presenter.Boxes().last().message, QStringLiteral("Would you like to save changes to a file?"));
+        EXPECT_EQ(f.presenter.Boxes().last().type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(PersonalHeader[pfLastName], QStringLiteral("Lee"));
+        EXPECT_FALSE(PersonalDefaultFile);
+        EXPECT_EQ(QFileInfo::exists(chosen), answer == mrYes);
+        EXPECT_EQ(saveAsked, answer == mrYes ? 1 : 0);
+    }
+    EXPECT_EQ(PersonalHeaderFromBytes(TestFolder::ReadFile(chosen))->fields[pfLastName], QStringLiteral("Lee"));
+}
+
+TEST_F(Personalize, OkWithoutAChangeAsksNothing)
+{
+    WhenModal<TCustomReportForm>([](TCustomReportForm& form) { form.OkButton->click(); });
+    PersonalizeReport();
+    EXPECT_TRUE(f.presenter.Boxes().isEmpty());
+    EXPECT_TRUE(PersonalDefaultFile);
+    EXPECT_EQ(PersonalHeader[pfPhone], PhoneMaskText) << "phone and fax are normalized on opening";
+}
+
+TEST_F(Personalize, CancelKeepsWhatClearDidButNotWhatWasTyped)
+{
+    PersonalHeader[pfFirstName] = QStringLiteral("Ann");
+    WhenModal<TCustomReportForm>([](TCustomReportForm& form) {
+        form.ClearButton->click();
+        QTest::keyClicks(form.Edit(1), QStringLiteral("Bob"));
+        form.CancelButton->click();
+    });
+    PersonalizeReport();
+    EXPECT_EQ(PersonalHeader, TPersonalHeader::ClearedForEditing());
+    EXPECT_TRUE(f.presenter.Boxes().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "headerfolder.h"
+#include "modaldriver.h"
+
+#include "report/print/reportprinter.h"
+#include "report/widgets/customreportform.h"
+#include "report/widgets/printoptionforms.h"
+#include "support/qtprinters.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The print dialog with the desktop's printer dialog replaced: "choosing"
+// sends the program's printer to a PDF file.
+class ScriptedSetupForm : public TPrinterSetupForm {
+public:
+    QString chooseFile;
+
+protected:
+    bool RunPrintSetupDialog() override
+    {
+        Printer().setPrinterName(QString());
+        Printer().setOutputFileName(chooseFile);
+        return true;
+    }
+};
+
+TEST(PrintReportDialog, NamesThePrinterAndOffersSetupAndPersonalize)
+{
+    TPrinterSetupForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Print Report"));
+    EXPECT_EQ(form.Button1->text(), QStringLiteral("Printer &Setup"));
+    EXPECT_EQ(form.Button2->text(), QStringLiteral("&Personalize"));
+    EXPECT_EQ(form.OkButton->text(), QStringLiteral("OK"));
+    EXPECT_EQ(form.BitBtn2->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(form.OkButton->isDefault());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(QApplication::focusWidget(), form.OkButton);
+    form.ShowCurrentPrinter();
+    EXPECT_EQ(form.PrinterPanel->text(), QStringLiteral("Printer:  ") + PrinterDisplayName(Printer()));
+}
+
+TEST(PrintReportDialog, ThePanelNamesANewlyChosenPrinterAtOnce)
+{
+    TestFolder folder;
+    ScriptedSetupForm form;
+    form.chooseFile = folder.PathOf(QStringLiteral("report.pdf"));
+    form.ShowCurrentPrinter();
+    form.Button1->click();
+    EXPECT_EQ(form.PrinterPanel->text(), QStringLiteral("Printer:  ") + form.chooseFile);
+}
+
+TEST(PrintReportDialog, APdfPrinterIsNamedByItsFile)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_EQ(PrinterDisplayName(printer), QStringLiteral("PDF file"));
+    printer.setOutputFileName(QStringLiteral("/tmp/out.pdf"));
+    EXPECT_EQ(PrinterDisplayName(printer), QStringLiteral("/tmp/out.pdf"));
+}
+
+TEST(PrintReportDialog, PersonalizeOpensThePersonalHeader)
+{
+    HeaderFolder f;
+    TPrinterSetupForm form;
+    bool opened = false;
+    WhenModal<TCustomReportForm>([&opened](TCustomReportForm& personalize) {
+        opened = personalize.windowTitle() == QStringLiteral("Personalize Report");
+        personalize.CancelButton->click();
+    });
+    form.Button2->click();
+    EXPECT_TRUE(opened);
+}
+
+struct OptionDialog {
+    const char* className;
+    std::function<TAPrinterSetup*()> make;
+    const char* caption;
+    QStringList names;
+    QStringList captions;
+    QList<bool> startTicked;
+    QStringList hidden;
+};
+
+QList<OptionDialog> OptionDialogs()
+{
+    return {
+        {"TCPrinterSetup",
+         [] { return new TCPrinterSetup; },
+         "Print Prevailing Wage Report",
+         {"PrintOESDataCb", "PrintCensusDataCB", "PrintOESDesCb", "PrintDOTCb", "PrintSurvInpCB", "Methodcb",
+          "ImmigrationMethodcb", "PrintJobZoneCB"},
+         {"Print OES Data", "Print Census Data", "Print SOC Description", "Print Survey Description",
+          "Print Survey Input", "Print Methodology", "Print Immigration Analysis Methodology", "Print Job Zone"},
+         {false, false, false, false, false, false, false, false},
+         {"PrintSurvInpCB"}},
+        {"TTwoCityPrintSetupForm",
+         [] { return new TTwoCityPrintSetupForm; },
+         "Two City Comparison Print Selection",
+         {"PrintTableCB", "PrintGraphCompCB", "PrintUserCB", "Methodcb"},
+         {"Print Table", "Print Graph Comparison", "Print User Defined City List", "Print Methodology"},
+         {true, true, false, false},
+         {}},
+        {"TGraphPrintSetupForm",
+         [] { return new TGraphPrintSetupForm; },
+         "Graph Print",
+         {"Graphcb", "Methodcb"},
+         {"Print Graph", "Print Methodology"},
+         {true, false},
+         {}},
+        {"TSalTablePrintSetupForm",
+         [] { return new TSalTablePrintSetupForm; },
+         "Salary Comparison Table Print Selection",
+         {"Methodcb", "PrintSalTableCB"},
+         {"Print Methodology", "Print Salary Comparison Table"},
+         {false, true},
+         {}},
+    };
+}
+
+TEST(PrintOptionDialogs, StartWithTheirBoxesInOrder)
+{
+    ResetRememberedPrintChecks();
+    for (const OptionDialog& d : OptionDialogs()) {
+        SCOPED_TRACE(d.className);
+        std::unique_ptr<TAPrinterSetup> form(d.make());
+        form->show();
+        EXPECT_EQ(form->windowTitle(), QString::fromLatin1(d.caption));
+        EXPECT_EQ(form->OptionsGB->title(), QStringLiteral("Options:"));
+        QStringList names, captions, hidden;
+        QList<bool> ticked;
+        for (const QCheckBox* box : form->Options()) {
+            EXPECT_EQ(box->parentWidget(), form->OptionsGB);
+            names << box->objectName();
+            captions << box->text();
+            ticked << box->isChecked();
+            if (!box->isVisible())
+                hidden << box->objectName();
+        }
+        EXPECT_EQ(names, d.names);
+        EXPECT_EQ(captions, d.captions);
+        EXPECT_EQ(ticked, d.startTicked);
+        EXPECT_EQ(hidden, d.hidden);
+        form->reject();
+    }
+}
+
+TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelToo)
+{
+    ResetRememberedPrintChecks();
+    {
+        TCPrinterSetup form;
+        form.PrintJobZoneCB->setChecked(true);
+        form.PrintSurvInpCB->setChecked(true);
+        form.reject();
+    }
+    {
+        TCPrinterSetup form;
+        EXPECT_TRUE(form.PrintJobZoneCB->isChecked());
+        EXPECT_TRUE(form.PrintSurvInpCB->isChecked()) << "hidden boxes keep their place";
+        EXPECT_FALSE(form.Methodcb->isChecked());
+    }
+    EXPECT_EQ(PrevailingWagePrintChecks, (std::array<bool, 8>{false, false, false, false, true, false, false, true}));
+    {
+        TTwoCityPrintSetupForm form;
+        form.PrintTableCB->setChecked(false);
+        form.Methodcb->setChecked(true);
+        form.accept();
+    }
+    TTwoCityPrintSetupForm again;
+    EXPECT_FALSE(again.PrintTableCB->isChecked());
+    EXPECT_TRUE(again.PrintGraphCompCB->isChecked());
+    EXPECT_TRUE(again.Methodcb->isChecked());
+    EXPECT_EQ(TwoCityPrintChecks, (std::array<bool, 4>{false, true, false, true}));
+}
+
+TEST(PrintOptionDialogs, ADialogClosedWithoutBeingShownStillRemembers)
+{
+    ResetRememberedPrintChecks();
+    WhenModal<TTwoCityPrintSetupForm>([](TTwoCityPrintSetupForm& form) {
+        form.PrintUserCB->setChecked(true);
+        form.close();
+    });
+    TTwoCityPrintSetupForm form;
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_TRUE(TwoCityPrintChecks[2]) << "the close box saves like Cancel";
+}
+
+TEST(PrintOptionDialogs, GraphAndTableDialogsStartAsDesignedEachTime)
+{
+    {
+        TGraphPrintSetupForm form;
+        form.Graphcb->setChecked(false);
+        form.accept();
+    }
+    TGraphPrintSetupForm graph;
+    EXPECT_TRUE(graph.Graphcb->isChecked());
+    {
+        TSalTablePrintSetupForm form;
+        form.PrintSalTableCB->setChecked(false);
+        form.accept();
+    }
+    TSalTablePrintSetupForm table;
+    EXPECT_TRUE(table.PrintSalTableCB->isChecked());
+}
+
+TEST(PrintOptionDialogs, InitAndSaveWalkTheBoxesByPositionAndNeedAValueForEach)
+{
+    TGraphPrintSetupForm form;
+    const std::array<bool, 2> values = {false, true};
+    form.Init(values);
+    EXPECT_FALSE(form.Graphcb->isChecked());
+    EXPECT_TRUE(form.Methodcb->isChecked());
+    std::array<bool, 3> saved = {true, false, true};
+    form.Save(saved);
+    EXPECT_EQ(saved, (std::array<bool, 3>{false, true, true})) << "a value past the boxes is left alone";
+
+    std::array<bool, 1> tooFew = {true};
+    EXPECT_THROW(form.Init(tooFew), std::logic_error);
+    EXPECT_THROW(form.Save(tooFew), std::logic_error);
+    EXPECT_FALSE(form.Graphcb->isChecked());
+    EXPECT_TRUE(tooFew[0]);
+}
+
+TEST(PrintOptionDialogs, AreMadeThroughTheirClass)
+{
+    const TPrinterFormClass formClass = PrinterFormClassOf<TTwoCityPrintSetupForm>();
+    std::unique_ptr<TPrinterSetupForm> form(formClass(nullptr));
+    EXPECT_TRUE(dynamic_cast<TTwoCityPrintSetupForm*>(form.get()));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The print preview with a page drawer that records what it is asked to
+// draw: the page, the zoom, the image size and the print range in force.
+
+#include "report/reportvariable.h"
+#include "report/widgets/rpcprevform.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Drawn {
+    int zoom;
+    QSize size;
+    int from, to;
+};
+
+class Preview : public testing::Test {
+protected:
+    Preview()
+    {
+        PrintPageRange = {1, 65535};
+        form = std::make_unique<TRpcprevForm>(
+            QStringLiteral("Two City"), QSizeF(8.5, 11), 1.0,
+            [this](QImage& image, int zoom) {
+                drawn.push_back({zoom, image.size(), PrintPageRange.From, PrintPageRange.To});
+            },
+            [this] { printed.push_back(PrintPageRange.From); });
+        form->ZoomField->setValue(40);   // as the preview opens: sizes only
+        form->PageFieldChange();
+    }
+    ~Preview() override { PrintPageRange = {1, 65535}; }
+
+    std::vector<Drawn> drawn;
+    std::vector<int> printed;
+    std::unique_ptr<TRpcprevForm> form;
+};
+
+TEST_F(Preview, OpensOnPageOneAtFortyPercent)
+{
+    EXPECT_EQ(form->windowTitle(), "Print Preview: Two City");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].zoom, 40);
+    EXPECT_EQ(drawn[0].size, QSize(qRound(0.4 * form->imageW100), qRound(0.4 * form->imageH100)));
+    EXPECT_EQ(drawn[0].from, 1);
+    EXPECT_EQ(drawn[0].to, 1);
+    EXPECT_EQ(form->imageW100, qRound(8.5 * form->logicalDpiX()));
+}
+
+TEST_F(Preview, TypedZoomWaitsForEnter)
+{
+    form->show();
+    form->ZoomField->setFocus();
+    form->ZoomField->selectAll();
+    QTest::keyClicks(form->ZoomField, QStringLiteral("150"));
+    EXPECT_EQ(drawn.size(), 1u) << "not while typing";
+    QTest::keyClick(form->ZoomField, Qt::Key_Return);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn.back().zoom, 150);
+    EXPECT_EQ(drawn.back().size.width(), qRound(1.5 * form->imageW100));
+}
+
+TEST_F(Preview, ZoomStaysWithinTwentyAndTwoHundred)
+{
+    for (const auto& [typed, shown] : std::vector<std::pair<int, int>>{{250, 200}, {0, 20}, {60, 60}}) {
+        form->ZoomField->setValue(typed);
+        EXPECT_EQ(drawn.back().zoom, shown) << typed;
+        EXPECT_EQ(form->ZoomField->value(), shown) << typed;
+    }
+}
+
+TEST_F(Preview, MouseZoomsInAndOut)
+{
+    form->show();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(drawn.back().zoom, 60);
+    QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(form->Zoom(), 20);
+}
+
+TEST_F(Preview, PagesAndPrintingThePageShown)
+{
+    form->PageField->setValue(3);
+    EXPECT_EQ(drawn.back().from, 3);
+    EXPECT_EQ(drawn.back().to, 3);
+    form->oxButton1->click();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], 3);
+    form->PageField->setValue(0);
+    EXPECT_EQ(drawn.back().from, 1) << "page 0 shows page 1";
+    EXPECT_EQ(form->PageField->value(), 1);
+}
+
+TEST_F(Preview, ClosingRestoresThePrintRange)
+{
+    form->PageField->setValue(4);
+    EXPECT_EQ(PrintPageRange.From, 4);
+    form.reset();
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 65535);
+}
+
+} // namespace
