@@ -6,74 +6,20 @@
 #include "report/pfreport.h"
 #include "report/printformatlimits.h"
 #include "report/reportprocessor.h"
+#include "report/styles.h"
 
 #include <algorithm>
 
 using namespace printlimits;
 
-namespace {
-
-struct TNamedColor {
-    const char* name;
-    int r, g, b;
-};
-const TNamedColor kColors[] = {
-    {"AQUA", 0, 255, 255},   {"BLACK", 0, 0, 0},       {"BLUE", 0, 0, 255},      {"DKGRAY", 128, 128, 128},
-    {"FUCHSIA", 255, 0, 255}, {"GRAY", 128, 128, 128}, {"GREEN", 0, 128, 0},     {"LIME", 0, 255, 0},
-    {"LTGRAY", 192, 192, 192}, {"MAROON", 128, 0, 0},  {"NAVY", 0, 0, 128},      {"OLIVE", 128, 128, 0},
-    {"PURPLE", 128, 0, 128}, {"RED", 255, 0, 0},       {"SILVER", 192, 192, 192}, {"TEAL", 0, 128, 128},
-    {"WHITE", 255, 255, 255}, {"YELLOW", 255, 255, 0},
-};
-
-QColor ColorFromWord(const QString& word)
-{
-    for (const auto& c : kColors)
-        if (word == QLatin1String(c.name))
-            return QColor(c.r, c.g, c.b);
-    if (word.startsWith(QLatin1Char('$')) && word.size() > 1) {
-        bool ok = false;
-        const qulonglong v = word.mid(1).toULongLong(&ok, 16);
-        if (ok) // the lowest byte is red, then green, then blue
-            return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-    }
-    return QColor(Qt::black);
-}
-
-bool PenStyleFromWord(const QString& w, TPenKind& out)
-{
-    static const std::pair<const char*, TPenKind> styles[] = {
-        {"SOLID", TPenKind::Solid}, {"DASH", TPenKind::Dash}, {"DOT", TPenKind::Dot},
-        {"DASHDOT", TPenKind::DashDot}, {"DASHDOTDOT", TPenKind::DashDotDot}};
-    for (const auto& [name, kind] : styles)
-        if (w == QLatin1String(name)) {
-            out = kind;
-            return true;
-        }
-    return false;
-}
-
-bool BrushStyleFromWord(const QString& w, TBrushKind& out)
-{
-    static const std::pair<const char*, TBrushKind> styles[] = {
-        {"SOLID", TBrushKind::Solid},       {"CLEAR", TBrushKind::Clear},     {"BDIAGONAL", TBrushKind::BDiagonal},
-        {"FDIAGONAL", TBrushKind::FDiagonal}, {"CROSS", TBrushKind::Cross},   {"DIAGCROSS", TBrushKind::DiagCross},
-        {"HORIZONTAL", TBrushKind::Horizontal}, {"VERTICAL", TBrushKind::Vertical}};
-    for (const auto& [name, kind] : styles)
-        if (w == QLatin1String(name)) {
-            out = kind;
-            return true;
-        }
-    return false;
-}
-
-} // namespace
 
 void TPrintFormat::ExecPenStyle(int slot)
 {
     const QString* p = SlotText(slot);
     if (!p)
         return;
-    PenStyleFromWord(GetParam(*p, 1, true), fPenStyle.style);
+    if (const auto style = PenKindFromWord(GetParam(*p, 1, true)))
+        fPenStyle.style = *style;
     const QString color = GetParam(*p, 2, true);
     if (!color.isEmpty())
         fPenStyle.color = ColorFromWord(color);
@@ -84,7 +30,8 @@ void TPrintFormat::ExecBrush(int slot)
     const QString* p = SlotText(slot);
     if (!p)
         return;
-    BrushStyleFromWord(GetParam(*p, 1, true), FBrush.style);
+    if (const auto style = BrushKindFromWord(GetParam(*p, 1, true)))
+        FBrush.style = *style;
     const QString color = GetParam(*p, 2, true);
     if (!color.isEmpty())
         FBrush.color = ColorFromWord(color);
@@ -97,39 +44,10 @@ void TPrintFormat::ExecFont(int slot)
     if (!p)
         return;
     TReportFont f = canvas_->Font();
-    const QString style = GetParam(*p, 1, true);
-    if (!style.isEmpty()) {
-        const QChar mode = style[0];
-        const bool b = style.contains(QLatin1Char('B')), i = style.contains(QLatin1Char('I')),
-                   u = style.contains(QLatin1Char('U')), s = style.contains(QLatin1Char('S'));
-        if (mode == QLatin1Char('-')) {
-            f.bold = f.bold && !b;
-            f.italic = f.italic && !i;
-            f.underline = f.underline && !u;
-            f.strikeOut = f.strikeOut && !s;
-        } else if (mode == QLatin1Char('+')) {
-            f.bold = f.bold || b;
-            f.italic = f.italic || i;
-            f.underline = f.underline || u;
-            f.strikeOut = f.strikeOut || s;
-        } else {
-            f.bold = b;
-            f.italic = i;
-            f.underline = u;
-            f.strikeOut = s;
-        }
-        QString digits;
-        for (QChar c : style)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                digits.append(c);
-        if (!digits.isEmpty()) {
-            // A size beyond what any page can show is cut to one that a
-            // font engine can still build.
-            bool ok = false;
-            const qulonglong size = digits.right(6).toULongLong(&ok);
-            f.size = int(std::clamp<qulonglong>(digits.size() > 6 ? 999999 : size, 1, 1638));
-        }
-    }
+    ApplyFontStyleParam(f, GetParam(*p, 1, true));
+    // A size beyond what any page can show is cut to one that a font engine
+    // can still build.
+    f.size = std::clamp(f.size, 1, 1638);
     const QString color = GetParam(*p, 2, true);
     if (!color.isEmpty())
         f.color = ColorFromWord(color);
@@ -138,8 +56,7 @@ void TPrintFormat::ExecFont(int slot)
 
 void TPrintFormat::ShadeRect(QRect r, int percent)
 {
-    const qint64 level = 255 - (qint64(percent) * 255) / 100;
-    const int g = int(((level % 256) + 256) % 256);
+    const int g = ShadeGrayLevel(percent);
     const TReportBrush savedBrush = canvas_->Brush();
     const TReportPen savedPen = canvas_->Pen();
     TReportBrush fill = FBrush;
