@@ -12,7 +12,6 @@
 
 using namespace printlimits;
 
-
 void TPrintFormat::ExecPenStyle(int slot)
 {
     const QString* p = SlotText(slot);
