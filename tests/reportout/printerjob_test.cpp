@@ -2,6 +2,7 @@
 // (the printer prints into a PDF file here, as no real printer exists).
 #include "report/print/printerjob.h"
 #include "report/print/reportprinter.h"
+#include "platform/exceptions.h"
 
 #include "pagepixels.h"
 
@@ -126,6 +127,21 @@ TEST_F(PrinterDocTest, AnAbortedDocumentIsNotPrinted)
 
     // The printer is ready for the next document.
     BeginPrinterDoc(QStringLiteral("Next")).TextOut(0, 0, QStringLiteral("Printed"));
+    EndPrinterDoc();
+    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Printed")));
+}
+
+TEST_F(PrinterDocTest, AFailedStartLeavesThePrinterChangeable)
+{
+    // Nowhere to print: no printer and no file.
+    Printer().setOutputFileName(QString());
+    EXPECT_THROW(BeginPrinterDoc(QStringLiteral("Nowhere")), Exception);
+    EXPECT_FALSE(PrinterPrinting());
+
+    // The user then chooses a file in the printer dialog, and printing works.
+    Printer().setOutputFileName(file_);
+    EXPECT_EQ(Printer().outputFileName(), file_);
+    BeginPrinterDoc(QStringLiteral("Second try")).TextOut(0, 0, QStringLiteral("Printed"));
     EndPrinterDoc();
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Printed")));
 }

@@ -70,13 +70,16 @@ TReportCanvas& BeginPrinterDoc(const QString& title)
     // unprintable strips itself.
     printer.setFullPage(false);
     if (!doc.painter.begin(&printer)) {
+        const bool nowhere = printer.printerName().isEmpty() && printer.outputFileName().isEmpty();
+        const QString name = printer.printerName();
+        RenewPrinter();
         // Without a printer and without a file to print into, say what to do.
-        if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty())
+        if (nowhere)
             throw Exception(QStringLiteral("No printer is chosen for \"%1\". Choose a printer or a PDF file "
                                            "with \"Printer Setup\" in the print dialog.")
                                 .arg(title));
         throw Exception(QStringLiteral("The printer \"%1\" could not start the document \"%2\".")
-                            .arg(printer.printerName(), title));
+                            .arg(name, title));
     }
     doc.canvas = std::make_unique<TQPainterCanvas>(doc.painter);
     return *doc.canvas;
