@@ -9,6 +9,8 @@
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
 #include "report/personalheader.h"
+#include "report/print/printerjob.h"
+#include "report/print/reportprinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,6 +74,7 @@ void TBaseForm::PrintScreen()
     ShowCurrentPrinter(PrintForm);
     if (PrintForm->exec() == QDialog::Accepted) {
         PrintForm->hide();
+        TPrintSeries series;
         CallReportPrinter();
     }
 }
@@ -140,8 +143,9 @@ QString TBaseForm::AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMe
 
 void TBaseForm::PrintBasePDF(const QString& fileName)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(SelectedPrinterName());
+    // On the printer (or into the print file) the user chose for the reports.
+    QPrinter& printer = Printer();
+    PrepareNextSeriesDocument(printer);
     PrintPdfDocument(fileName, printer);
 }
 

@@ -35,11 +35,6 @@ void ShowCurrentPrinter(QDialog* printForm)
         form->ShowCurrentPrinter();
 }
 
-QString SelectedPrinterName()
-{
-    return Printer().printerName();
-}
-
 void PrintReportOnPrinter(TReportProcessor* proc)
 {
     proc->PrintReport();

@@ -27,8 +27,6 @@ TPrinterFormClass PrinterSetupFormClass();
 // Shows the selected printer in a print dialog of the engine; any other
 // dialog has nowhere to show it and is left as it is.
 void ShowCurrentPrinter(QDialog* printForm);
-// The printer the print dialog selected, by its name in the printer list.
-QString SelectedPrinterName();
 
 // The processor's template on the selected printer.
 void PrintReportOnPrinter(TReportProcessor* proc);

@@ -146,4 +146,41 @@ TEST_F(PrinterDocTest, AFailedStartLeavesThePrinterChangeable)
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Printed")));
 }
 
+TEST(PrintSeriesTest, NumberedFileNames)
+{
+    const struct {
+        const char *name;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/report.pdf", 1, "/tmp/report.pdf"},
+        {"/tmp/report.pdf", 2, "/tmp/report (2).pdf"},
+        {"/tmp/report", 3, "/tmp/report (3)"},
+        {"/tmp/my.folder/report", 2, "/tmp/my.folder/report (2)"},
+        {"/tmp/.pdf", 2, "/tmp/.pdf (2)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SeriesFileName(QString::fromLatin1(c.name), c.n), QString::fromLatin1(c.expected)) << c.name;
+}
+
+TEST_F(PrinterDocTest, DocumentsOfOneSeriesGoToFilesOfTheirOwn)
+{
+    const QString second = SeriesFileName(file_, 2);
+    {
+        TPrintSeries series;
+        for (const char* text : {"Table", "Graph"}) {
+            BeginPrinterDoc(QString::fromLatin1(text)).TextOut(0, 100, QString::fromLatin1(text));
+            EndPrinterDoc();
+        }
+    }
+    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Table")));
+    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {second, QStringLiteral("-")}).contains(QStringLiteral("Graph")));
+    EXPECT_EQ(Printer().outputFileName(), file_) << "the chosen file comes back";
+
+    // Without a series the next document prints into the chosen file again.
+    BeginPrinterDoc(QStringLiteral("Alone")).TextOut(0, 100, QStringLiteral("Alone"));
+    EndPrinterDoc();
+    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Alone")));
+}
+
 } // namespace

@@ -24,7 +24,56 @@ PrinterDoc& Doc()
     return *doc;
 }
 
+struct PrintSeriesState {
+    int depth = 0;
+    int documents = 0;
+    QString chosenFile;
+};
+
+PrintSeriesState& Series()
+{
+    static PrintSeriesState state;
+    return state;
+}
+
 } // namespace
+
+TPrintSeries::TPrintSeries()
+{
+    PrintSeriesState& series = Series();
+    if (series.depth++ == 0) {
+        series.documents = 0;
+        series.chosenFile = Printer().outputFileName();
+    }
+}
+
+TPrintSeries::~TPrintSeries()
+{
+    PrintSeriesState& series = Series();
+    if (--series.depth == 0 && !series.chosenFile.isEmpty() && !PrinterPrinting() &&
+        Printer().outputFileName() != series.chosenFile)
+        Printer().setOutputFileName(series.chosenFile);
+}
+
+QString SeriesFileName(const QString& fileName, int n)
+{
+    if (n <= 1)
+        return fileName;
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype cut = dot > slash + 1 ? dot : fileName.size();
+    return fileName.left(cut) + QStringLiteral(" (%1)").arg(n) + fileName.mid(cut);
+}
+
+void PrepareNextSeriesDocument(QPrinter& printer)
+{
+    PrintSeriesState& series = Series();
+    if (series.depth == 0 || series.chosenFile.isEmpty())
+        return;
+    const QString file = SeriesFileName(series.chosenFile, ++series.documents);
+    if (printer.outputFileName() != file)
+        printer.setOutputFileName(file);
+}
 
 TPageGeometry PageGeometryOf(const QPageLayout& layout, int resolution)
 {
@@ -66,6 +115,7 @@ TReportCanvas& BeginPrinterDoc(const QString& title)
     QPrinter& printer = Printer();
     PrinterDoc& doc = Doc();
     printer.setDocName(title);
+    PrepareNextSeriesDocument(printer);
     // The canvas starts at the printable corner; the layout subtracts the
     // unprintable strips itself.
     printer.setFullPage(false);

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+class QPrinter;
+
 // A printer page in device pixels. The canvas origin is the printable
 // area's corner; the unprintable strips are what the printer cannot reach
 // on each side of the physical sheet.
@@ -58,3 +60,23 @@ void EndPrinterDoc();
 // engines: a document printed to a file is removed; one going to a real
 // printer is still handed to the print system when it ends.
 void AbortPrinterDoc();
+
+// One print command may print several documents (a screen's reports and its
+// methodology). Printed into one file they would overwrite each other: while
+// a series lasts, its second document goes to "name (2).pdf", the third to
+// "name (3).pdf", and the file name the user chose comes back at its end.
+class TPrintSeries {
+public:
+    TPrintSeries();
+    ~TPrintSeries();
+    TPrintSeries(const TPrintSeries&) = delete;
+    TPrintSeries& operator=(const TPrintSeries&) = delete;
+};
+
+// Points the printer at the file of the next document of the running series
+// (nothing without a series or when the printer prints on paper). Every
+// document that prints on the program's printer calls it before it begins.
+void PrepareNextSeriesDocument(QPrinter& printer);
+
+// "name (n).ext" for n above 1.
+QString SeriesFileName(const QString& fileName, int n);
