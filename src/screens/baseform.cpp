@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLocale>
@@ -145,6 +146,7 @@ void TBaseForm::PrintBasePDF(const QString& fileName)
 {
     // On the printer (or into the print file) the user chose for the reports.
     QPrinter& printer = Printer();
+    printer.setDocName(QFileInfo(fileName).fileName());
     PrepareNextSeriesDocument(printer);
     PrintPdfDocument(fileName, printer);
 }
