@@ -141,6 +141,16 @@ public:
     // The number of pages the template starts on the printer; the document
     // begun for counting is abandoned, so nothing is printed.
     int TotalPagesFunc();
+    // Whether the running report can show colour: any output but the
+    // printer can; a printer when its driver offers colour (a print file
+    // always does).
+    bool IsColorPrinter() const;
+    // Whether the printer is printing a document.
+    bool Printing() const;
+    // While the printer prints, its page width (height) over the screen's;
+    // otherwise 1.
+    double HPrintScreenRatio() const;
+    double VPrintScreenRatio() const;
 
     // The printer with the "Printing Status" window, and the print preview
     // (zentrimo_report_widgets, reportwindows.cpp).

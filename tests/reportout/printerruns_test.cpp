@@ -18,6 +18,7 @@
 #include "tablereport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
@@ -354,6 +355,34 @@ TEST_F(PrinterRuns, ThePreviewShowsPagesAndPrintsTheOneShown)
     // A later print is not cut to the page last shown.
     EXPECT_EQ(PrintPageRange.From, 1);
     EXPECT_EQ(PrintPageRange.To, 65535);
+}
+
+TEST_F(PrinterRuns, WhatHandlersLearnOfThePrinter)
+{
+    // Outside a document: not printing, the ratios are 1.
+    EXPECT_FALSE(proc.Printing());
+    EXPECT_EQ(proc.HPrintScreenRatio(), 1.0);
+    EXPECT_EQ(proc.VPrintScreenRatio(), 1.0);
+    EXPECT_TRUE(proc.IsColorPrinter()) << "a print file shows colour";
+
+    struct Seen {
+        bool printing = false;
+        double h = 0, v = 0;
+        bool color = false;
+    } seen;
+    const auto answer = proc.OnVariable;
+    proc.OnVariable = [&seen, answer](TReportProcessor& sender, const TVariable& v, QString& retStr) {
+        answer(sender, v, retStr);
+        seen = {sender.Printing(), sender.HPrintScreenRatio(), sender.VPrintScreenRatio(), sender.IsColorPrinter()};
+    };
+    proc.PrintInit(kTitle, tpl, true, false);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const TPageGeometry page = PageGeometryOf(Printer().pageLayout(), Printer().resolution());
+    EXPECT_TRUE(seen.printing);
+    EXPECT_DOUBLE_EQ(seen.h, double(page.physicalWidth) / screen.width());
+    EXPECT_DOUBLE_EQ(seen.v, double(page.physicalHeight) / screen.height());
+    EXPECT_TRUE(seen.color);
+    EXPECT_FALSE(proc.Printing()) << "the job has ended";
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 namespace {
 
@@ -112,4 +114,45 @@ int TReportProcessor::TotalPagesFunc()
     }
     AbortPrinterDoc();
     return pages;
+}
+
+bool TReportProcessor::IsColorPrinter() const
+{
+    if (Running() && Running()->Body().PrintDestination != TPrintDestination::pdPrinter)
+        return true;
+    const QPrinter& printer = Printer();
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
+        return true;
+    return QPrinterInfo::printerInfo(printer.printerName()).supportedColorModes().contains(QPrinter::Color);
+}
+
+bool TReportProcessor::Printing() const
+{
+    return PrinterPrinting();
+}
+
+namespace {
+
+// The printer's page over the screen, along one side; 1 unless printing.
+double PrintScreenRatio(bool horizontal)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!PrinterPrinting() || !screen)
+        return 1.0;
+    const TPageGeometry page = PrinterPageGeometry();
+    const QRect desk = screen->geometry();
+    const int screenSide = horizontal ? desk.width() : desk.height();
+    return screenSide > 0 ? double(horizontal ? page.physicalWidth : page.physicalHeight) / screenSide : 1.0;
+}
+
+} // namespace
+
+double TReportProcessor::HPrintScreenRatio() const
+{
+    return PrintScreenRatio(true);
+}
+
+double TReportProcessor::VPrintScreenRatio() const
+{
+    return PrintScreenRatio(false);
 }
