@@ -37,6 +37,24 @@ void ShowError(const QString& message)
     MessageDialog(QString(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
+// Runs Step; a failure is shown with Consequence below its message. The
+// averages' own errors end the operation with false; any other failure is
+// passed on after it is shown.
+template <typename Step>
+bool ShowingFailures(const QString& consequence, Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const EUserAveError& e) {
+        ShowError(e.Message() + QStringLiteral("\r\n\r\n") + consequence);
+        return false;
+    } catch (const Exception& e) {
+        ShowError(e.Message() + QStringLiteral("\r\n\r\n") + consequence);
+        throw;
+    }
+}
+
 QByteArray ReadAt(TMyFileStream& file, int64_t offset, int64_t size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -131,7 +149,7 @@ TArea* TUserAves::GroupList(int group) const
 
 bool TUserAves::CreateAverage(const QString& name, const TAveAreaLists& areas, TCityDataRec& ave, int& cityCount)
 {
-    try {
+    return ShowingFailures(QStringLiteral("Unable to create average."), [&] {
         if (AreaCount(areas) > 100)
             throw EUserAveError(QStringLiteral("A maximum of 100 areas has been exceeded."));
         std::array<std::set<int>, kAveAreaGroups> listed;
@@ -190,14 +208,7 @@ bool TUserAves::CreateAverage(const QString& name, const TAveAreaLists& areas, T
         }
         ave.userDef = true;
         ave.city.Assign(name.left(60));
-        return true;
-    } catch (const EUserAveError& e) {
-        ShowError(e.Message() + QStringLiteral("\r\n\r\nUnable to create average."));
-        return false;
-    } catch (const Exception& e) {
-        ShowError(e.Message() + QStringLiteral("\r\n\r\nUnable to create average."));
-        throw;
-    }
+    });
 }
 
 TUserAveDiskData TUserAves::AreasBlock(const TAveAreaLists& areas) const
@@ -402,18 +413,14 @@ bool TUserAves::AddNewAverage(const QString& defName, const TAveAreaLists& areas
     int cityCount = 0;
     if (!CreateAverage(defName, areas, ave, cityCount))
         return false;
-    try {
+    // Not saved: the average is not added, so nothing is lost at the next start unseen.
+    const bool saved = ShowingFailures(QStringLiteral("Error saving Average to disk."), [&] {
         int64_t fileSeek = -1, delSeek = -1;
         FindOnDisk(defName, fileSeek, delSeek);
         SaveToDisk(defName, areas, ave, cityCount, fileSeek, delSeek);
-    } catch (const EUserAveError& e) {
-        // Not saved: the average is not added, so nothing is lost at the next start unseen.
-        ShowError(e.Message() + QStringLiteral("\r\n\r\nError saving Average to disk."));
+    });
+    if (!saved)
         return false;
-    } catch (const Exception& e) {
-        ShowError(e.Message() + QStringLiteral("\r\n\r\nError saving Average to disk."));
-        throw;
-    }
     InsertIntoBothLists(ave, &idx);
     return true;
 }

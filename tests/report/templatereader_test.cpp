@@ -80,10 +80,8 @@ TEST(TemplateCipher, EncipheringRefusesBytesOutside9To127)
 }
 
 // Every word of a buffer up to the one that meets its end.
-QStringList Words(const QString& input)
+QStringList WordsOf(TBuffer& buffer)
 {
-    TVariableBuffer buffer;
-    buffer.Append(input);
     QStringList words;
     for (int guard = 0; guard < 100; ++guard) {
         words << ReadTemplateWord(buffer);
@@ -93,16 +91,17 @@ QStringList Words(const QString& input)
     return words;
 }
 
+QStringList Words(const QString& input)
+{
+    TVariableBuffer buffer;
+    buffer.Append(input);
+    return WordsOf(buffer);
+}
+
 QStringList Words(const QByteArray& bytes)
 {
     TFileBuffer buffer(bytes);
-    QStringList words;
-    for (int guard = 0; guard < 100; ++guard) {
-        words << ReadTemplateWord(buffer);
-        if (buffer.eob)
-            break;
-    }
-    return words;
+    return WordsOf(buffer);
 }
 
 TEST(Tokenizer, CutsInputIntoWords)

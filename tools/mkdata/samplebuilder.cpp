@@ -1,5 +1,7 @@
 #include "samplebuilder.h"
 
+#include "foundation/reclist.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -73,19 +75,6 @@ std::vector<Row> ReadCsv(const QString& path)
         rows.push_back(row);
     }
     return rows;
-}
-
-QString Fold(const QString& s)
-{
-    static const QString from = QStringLiteral("ÉãéèüöúóáíÎøôæîâÁØÚŠäñëÖšà");
-    static const QString to = QStringLiteral("EaeeuouoaiIooaiaAOUSaneOsa");
-    QString out = s;
-    for (QChar& c : out) {
-        const qsizetype at = from.indexOf(c);
-        if (at >= 0)
-            c = to[at];
-    }
-    return out;
 }
 
 // Deterministic variation: a number in [0, 1) for a city and a purpose.
@@ -208,7 +197,7 @@ std::vector<T> SortedBy(std::vector<T> items, Key key)
 
 QString SortKey(const QString& fullName)
 {
-    QString out = Fold(fullName);
+    QString out = FoldAccents(fullName);
     for (QChar& c : out)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(char16_t(c.unicode() - 32));
