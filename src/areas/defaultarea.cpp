@@ -4,6 +4,9 @@
 
 #include "foundation/textformat.h"
 #include "platform/localesettings.h"
+#include "settingskeys.h"
+
+#include "foundation/settingskeys.h"
 #include "platform/registry.h"
 
 #include <QDir>
@@ -19,12 +22,9 @@ const QString kFieldSeparator = QStringLiteral("%7C");
 // www.qel.example).
 QString MakerDomainLabel()
 {
-    Registry registry;
-    QString address;
-    if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\QEL\\Platform")))
-        address = registry.ReadString(QStringLiteral("WebSiteURL"));
+    QString address = Setting::WebSiteURL.Read();
     if (address.isEmpty())
-        address = QStringLiteral("https://www.qel.example");
+        address = Setting::WebSiteURL.DefaultValue();
     const QStringList labels = QUrl(address).host().toLower().split(QLatin1Char('.'), Qt::SkipEmptyParts);
     return labels.size() >= 2 ? labels[labels.size() - 2] : labels.value(0);
 }
@@ -133,12 +133,12 @@ QString TDefaultArea::GetDefault(const QString& OmbrantRegId)
     }
 
     Registry registry;
-    if (registry.OpenKey(QStringLiteral("software\\QEL\\") + OmbrantRegId, true)) {
+    if (registry.OpenKey(MakerProgramKeyPath(OmbrantRegId), true)) {
         try {
             if (!area.isEmpty()) {
-                registry.WriteString(QStringLiteral("AreaInit"), ScrambleAreaInit(area));
+                registry.WriteString(QLatin1String(Setting::AreaInitName), ScrambleAreaInit(area));
             } else {
-                area = ScrambleAreaInit(registry.ReadString(QStringLiteral("AreaInit")));
+                area = ScrambleAreaInit(registry.ReadString(QLatin1String(Setting::AreaInitName)));
                 if (!area.isEmpty() && !AreaOk(area))
                     area.clear();
             }

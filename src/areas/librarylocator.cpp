@@ -7,7 +7,8 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "platform/pathcase.h"
-#include "platform/registry.h"
+#include "settingskeys.h"
+
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QString PlatformKey = QStringLiteral("software\\QEL\\Platform");
-const QString LocationValue = QStringLiteral("Location");
 const QString LibraryName = QStringLiteral("\"Qel's Duvizazo Raveriv\"");
 // A date file holds one short line; anything longer is no date file.
 constexpr qint64 MaxDateFileSize = 256;
@@ -55,22 +54,16 @@ std::optional<QDate> ReadDateFile(const QString& path)
 
 std::optional<QString> RegistryLocation()
 {
-    try {
-        Registry registry;
-        if (registry.OpenKey(PlatformKey, true) && registry.ValueExists(LocationValue))
-            return registry.ReadString(LocationValue);
-    } catch (const Exception&) {
-        // An unreadable key only means one candidate fewer.
-    }
+    // An unreadable value only means one candidate fewer.
+    if (Setting::Location.Exists())
+        return Setting::Location.Read();
     return std::nullopt;
 }
 
 void StoreLocation(const QString& folder)
 {
     try {
-        Registry registry;
-        if (registry.OpenKey(PlatformKey, true))
-            registry.WriteString(LocationValue, folder);
+        Setting::Location.Write(folder);
     } catch (const Exception&) {
         // The pick still holds for this run.
     }

@@ -2,8 +2,7 @@
 // Finds the data library that several of the maker's programs share, "Qel's
 // Duvizazo Raveriv": a folder holding the caller's required files and a
 // library data date that is not earlier than the caller needs. The user's
-// own choice is kept in "Location" under the current user's
-// "software\QEL\Platform".
+// own choice is kept in the platform key's "Location" (areas/settingskeys.h).
 //
 // The library's data date is the text "mm/dd/yyyy" in the file
 // "DataDate.txt" of its "PL" folder, or of its "sub" folder (a library read

@@ -5,6 +5,7 @@
 #include "useraves.h"
 
 #include "foundation/activityrecorder.h"
+#include "platform/settingskeys.h"
 
 #include <memory>
 
@@ -85,7 +86,7 @@ void LoadSettings()
 {
     BaseCityRec = WithFullName(MardoData->cities->UsNatCity);
     DestCityRec = WithFullName(MardoData->cities->CanNatCity);
-    OpenSettingsKey key(QStringLiteral("software\\QEL\\Mardo"));
+    OpenSettingsKey key(ProgramKey.Path());
     if (loadProcs)
         for (const TSettingsLoadProc& proc : *loadProcs)
             proc();
@@ -93,7 +94,7 @@ void LoadSettings()
 
 bool SaveSettings()
 {
-    OpenSettingsKey key(QStringLiteral("software\\QEL\\MARDO"));
+    OpenSettingsKey key(ProgramKey.Path());
     if (saveFuncs)
         for (const TSettingsSaveFunc& func : *saveFuncs)
             if (!func())

@@ -1,6 +1,6 @@
 #pragma once
 // The program's settings hub and its shared city records. Units that keep
-// settings under "software\QEL\Mardo" register a load procedure, a save
+// settings under the program's own key (platform/settingskeys.h) register a load procedure, a save
 // function or both; the main window runs the load procedures once the area
 // database exists and the save functions, in registration order, when it is
 // about to close.

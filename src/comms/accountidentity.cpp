@@ -1,20 +1,14 @@
 #include "accountidentity.h"
 
-#include "platform/registry.h"
+#include "settingskeys.h"
 
 std::optional<TAccountIdentity> AccountIdentity()
 {
-    try {
-        Registry registry;
-        if (!registry.OpenKeyReadOnly(QStringLiteral("\\Software\\QEL\\Platform")))
-            return std::nullopt;
-        for (const char* name : {"ProgramCode", "CustomerCode", "AccountNumber"})
-            if (registry.GetDataType(QLatin1String(name)) != RegDataType::String)
-                return std::nullopt;
-        return TAccountIdentity{registry.ReadString(QStringLiteral("ProgramCode")),
-                                registry.ReadString(QStringLiteral("CustomerCode")),
-                                registry.ReadString(QStringLiteral("AccountNumber"))};
-    } catch (const Exception&) {
+    // Each value must be there as text; anything else means not set.
+    const std::optional<QString> program = Setting::ProgramCode.Stored();
+    const std::optional<QString> customer = Setting::CustomerCode.Stored();
+    const std::optional<QString> account = Setting::AccountNumber.Stored();
+    if (!program || !customer || !account)
         return std::nullopt;
-    }
+    return TAccountIdentity{*program, *customer, *account};
 }

@@ -1,6 +1,8 @@
 #include "proxysettings.h"
 
 #include "foundation/messagedialog.h"
+#include "settingskeys.h"
+
 #include "platform/registry.h"
 
 #include <QFile>
@@ -13,7 +15,6 @@ TProxySettings ProxySettings;
 
 namespace {
 
-const QString kPlatformKey = QStringLiteral("\\Software\\Qel\\Platform");
 const QString kDefaultMachineEnvironment = QStringLiteral("/etc/environment");
 const char* const kProxyVariables[] = {"http_proxy", "HTTP_PROXY"};
 
@@ -160,13 +161,15 @@ bool DetectProxy(bool showMessage, QString& address, int& port, bool& useFlag)
 void LoadProxySettings()
 {
     try {
-        Registry registry;
-        if (registry.OpenKeyReadOnly(kPlatformKey) && registry.ValueExists(QStringLiteral("ProxyAddr"))) {
-            ProxySettings.address = registry.ReadString(QStringLiteral("ProxyAddr"));
-            ProxySettings.port = ProxyPortNumber(registry.ReadString(QStringLiteral("ProxyPort")));
-            ProxySettings.useProxy = registry.ReadBool(QStringLiteral("UseProxy"));
-            ProxySettings.userName = registry.ReadString(QStringLiteral("ProxyUser"));
-            ProxySettings.password = registry.ReadString(QStringLiteral("ProxyPassword"));
+        // Read in order: a value that cannot be read stops the reading
+        // and keeps what was read before it.
+        Registry registry(PlatformKey.hive);
+        if (registry.OpenKeyReadOnly(PlatformKey.Path()) && Setting::ProxyAddr.ExistsIn(registry)) {
+            ProxySettings.address = Setting::ProxyAddr.ReadStrictFrom(registry);
+            ProxySettings.port = ProxyPortNumber(Setting::ProxyPort.ReadStrictFrom(registry));
+            ProxySettings.useProxy = Setting::UseProxy.ReadStrictFrom(registry);
+            ProxySettings.userName = Setting::ProxyUser.ReadStrictFrom(registry);
+            ProxySettings.password = Setting::ProxyPassword.ReadStrictFrom(registry);
             return;
         }
         DetectProxy(false, ProxySettings.address, ProxySettings.port, ProxySettings.useProxy);
@@ -180,14 +183,11 @@ void LoadProxySettings()
 void StoreProxySettings(const QString& address, const QString& portText, bool useProxy, const QString& userName,
                         const QString& password)
 {
-    Registry registry;
-    if (!registry.OpenKey(kPlatformKey, true))
-        return;
-    registry.WriteString(QStringLiteral("ProxyAddr"), address);
-    registry.WriteBool(QStringLiteral("UseProxy"), useProxy);
-    registry.WriteString(QStringLiteral("ProxyPort"), portText);
-    registry.WriteString(QStringLiteral("ProxyUser"), userName);
-    registry.WriteString(QStringLiteral("ProxyPassword"), password);
+    Setting::ProxyAddr.Write(address);
+    Setting::UseProxy.Write(useProxy);
+    Setting::ProxyPort.Write(portText);
+    Setting::ProxyUser.Write(userName);
+    Setting::ProxyPassword.Write(password);
 }
 
 void SetMachineEnvironmentFile(const QString& fileName)

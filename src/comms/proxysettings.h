@@ -1,7 +1,7 @@
 #pragma once
 // The one set of proxy settings of the program, kept with the values that
-// the maker's programs share under the current user's
-// "Software\Qel\Platform": loaded at start-up from there or, when none were
+// the maker's programs share under the current user's platform key
+// (comms/settingskeys.h): loaded at start-up from there or, when none were
 // stored, detected from the system's proxy setting; changed by the proxy
 // dialog, which stores them back at once.
 //

@@ -3,6 +3,9 @@
 #include "foundation/datafiles.h"
 #include "foundation/textformat.h"
 #include "platform/pathcase.h"
+#include "settingskeys.h"
+
+#include "areas/settingskeys.h"
 #include "platform/registry.h"
 #include "platform/userfolders.h"
 
@@ -13,8 +16,6 @@
 const QString kUpdaterFileName = QStringLiteral("QelUpdate");
 
 namespace {
-
-const QString kPlatformKey = QStringLiteral("software\\Qel\\Platform");
 
 // The user's short date pattern and its separator, from the system locale.
 void UserShortDateFormat(QString& pattern, QChar& separator)
@@ -30,13 +31,9 @@ void UserShortDateFormat(QString& pattern, QChar& separator)
 
 QString LibraryLocation()
 {
-    Registry user;
-    if (user.OpenKeyReadOnly(QLatin1Char('\\') + kPlatformKey) && user.ValueExists(QStringLiteral("Location")))
-        return user.ReadString(QStringLiteral("Location"));
-    Registry machine(RegistryHive::LocalMachine);
-    if (machine.OpenKeyReadOnly(QLatin1Char('\\') + kPlatformKey) && machine.ValueExists(QStringLiteral("Location")))
-        return machine.ReadString(QStringLiteral("Location"));
-    return {};
+    if (Setting::Location.Exists())
+        return Setting::Location.Read();
+    return Setting::MachineLocation.Read();
 }
 
 // The copy replaces an earlier one; it must be whole and runnable by its
@@ -53,15 +50,11 @@ bool CopyUpdater(const QString& source, const QString& target)
 bool UpdateDueOn(const QDate& today)
 {
     try {
-        Registry registry;
-        if (!registry.OpenKey(kPlatformKey, true))
+        Registry registry(PlatformKey.hive);
+        if (!registry.OpenKey(PlatformKey.Path(), true))
             return true;
-        const QString updateDate = registry.ValueExists(QStringLiteral("OmbrantUpdate"))
-                                       ? registry.ReadString(QStringLiteral("OmbrantUpdate"))
-                                       : QString();
-        const QString disable = registry.ValueExists(QStringLiteral("DisableUpdates"))
-                                    ? registry.ReadString(QStringLiteral("DisableUpdates"))
-                                    : QStringLiteral("false");
+        const QString updateDate = Setting::OmbrantUpdate.ReadFrom(registry);
+        const QString disable = Setting::DisableUpdates.ReadFrom(registry);
         if (updateDate.isEmpty() && disable == QLatin1String("false"))
             return true;
         if (disable == QLatin1String("true"))

@@ -12,9 +12,9 @@
 #include <QDate>
 #include <QString>
 
-// Due unless "DisableUpdates" under the current user's
-// "software\Qel\Platform" is exactly "true", or a date "OmbrantUpdate" in the
-// user's short date format is stored and today is not later than it. A
+// Due unless the setting "DisableUpdates" is exactly "true", or a date
+// "OmbrantUpdate" in the user's short date format is stored and today is not
+// later than it. A
 // stored date that is no date, a "DisableUpdates" other than "true" or
 // "false" without a date, and any settings failure answer not due; a key
 // that can be neither opened nor created answers due. Never raises.

@@ -1,6 +1,8 @@
 #include "systemservices.h"
 
 #include "datafiles.h"
+#include "settingskeys.h"
+
 #include "platform/exceptions.h"
 #include "platform/registry.h"
 #include "zentrimo_version.h"
@@ -69,7 +71,7 @@ void RecordDataFolder(const QString& valueName)
 {
     try {
         Registry registry;
-        if (registry.OpenKey(QStringLiteral("\\Software\\Qel\\Platform"), true) && !registry.ValueExists(valueName))
+        if (registry.OpenKey(PlatformKey.Path(), true) && !registry.ValueExists(valueName))
             registry.WriteString(valueName, DataPath(QString()));
     } catch (...) {
         // Recording the folder is a courtesy to the maker's other programs.
@@ -148,17 +150,9 @@ int ScaleByDpi(int x)
 
 QString MakerWebAddress()
 {
-    try {
-        Registry registry;
-        if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\QEL\\Platform"))) {
-            const QString address = registry.ReadString(QStringLiteral("WebSiteURL")).trimmed();
-            if (!address.isEmpty())
-                return address;
-        }
-    } catch (const Exception&) {
-        // An unreadable setting leaves the default.
-    }
-    return QStringLiteral("https://www.qel.example");
+    // An unreadable setting leaves the default.
+    const QString address = Setting::WebSiteURL.Read().trimmed();
+    return address.isEmpty() ? Setting::WebSiteURL.DefaultValue() : address;
 }
 
 QString DownloadAddress()

@@ -12,7 +12,7 @@
 QString ModuleFolder();
 
 // Writes the program folder (DataPath, with its trailing "/") as the string
-// value ValueName under the current user's "Software\Qel\Platform", but only
+// value ValueName under the current user's platform key, but only
 // when that value does not exist yet. Every failure is ignored.
 void RecordDataFolder(const QString& valueName);
 
@@ -43,8 +43,8 @@ int ScaleByDpiAt(int x, int dpi);
 // program's own scaling is by 96: ScaleByDpi(x) is x.
 int ScaleByDpi(int x);
 
-// The maker's web address: the value "WebSiteURL" under the current user's
-// "Software\QEL\Platform", else "https://www.qel.example".
+// The maker's web address: the setting "WebSiteURL", else its default
+// (foundation/settingskeys.h).
 QString MakerWebAddress();
 
 // The download address that the folder searches hand to the folder finder

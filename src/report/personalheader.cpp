@@ -1,6 +1,7 @@
 #include "report/personalheader.h"
 
 #include "report/reportvariable.h"
+#include "report/settingskeys.h"
 
 #include "areas/settingshub.h"
 #include "foundation/datafiles.h"
@@ -20,7 +21,6 @@ QString PersonalFileName = DefaultPersonalFileName;
 
 namespace {
 
-const QString kPersonalFileValue = QStringLiteral("Personal File");
 const QString kBackupSub = QStringLiteral("ZD");
 
 QString TrimBlanks(const QString& s)
@@ -224,11 +224,9 @@ TPersonalVariableAnswer PersonalHeaderVariable(const TVariable& variable, const 
 void LoadPersonalFileSetting()
 {
     QString name = DefaultPersonalFileName;
-    if (SettingsRegistry->ValueExists(kPersonalFileValue)) {
-        const QString stored = SettingsRegistry->ReadString(kPersonalFileValue);
-        if (!stored.isEmpty())
-            name = stored;
-    }
+    const QString stored = Setting::PersonalFile.ReadFrom(*SettingsRegistry);
+    if (!stored.isEmpty())
+        name = stored;
     PersonalHeader = TPersonalHeader::Empty();
     PersonalDefaultFile = true;
     PersonalFileName = name;
@@ -247,6 +245,6 @@ void LoadPersonalFileSetting()
 
 bool SavePersonalFileSetting()
 {
-    SettingsRegistry->WriteString(kPersonalFileValue, PersonalFileName);
+    Setting::PersonalFile.WriteTo(*SettingsRegistry, PersonalFileName);
     return true;
 }

@@ -20,7 +20,8 @@
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/widgetpresenters.h"
-#include "platform/registry.h"
+#include "comms/settingskeys.h"
+#include "foundation/settingskeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -43,7 +44,6 @@ namespace {
 
 const QStringList kTabCaptions = {QStringLiteral("Two City Comparison"), QStringLiteral("Graphs"),
                                   QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
-const QString kPlatformKey = QStringLiteral("software\\QEL\\Platform");
 const QString kUpdaterMissing = QStringLiteral("The update program is not installed.");
 constexpr int kMainHelpContext = 5005;
 constexpr int kMethodologyHelpContext = 5010;
@@ -363,7 +363,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
     SetDownloadAddress(MakerWebAddress() + QStringLiteral("/download/") + digits.remove(QLatin1Char('/')));
     ReadUpdateMenuState();
     RunStartUpUpdate();
-    RecordDataFolder(QStringLiteral("VeridUriDir"));
+    RecordDataFolder(Setting::VeridUriDir.Name());
     return true;
 }
 
@@ -644,14 +644,8 @@ bool MainFormSaveSettings()
 
 void TMainForm::ReadUpdateMenuState()
 {
-    QString disable = QStringLiteral("false");
-    try {
-        Registry registry;
-        if (registry.OpenKey(kPlatformKey, true) && registry.ValueExists(QStringLiteral("DisableUpdates")))
-            disable = registry.ReadString(QStringLiteral("DisableUpdates"));
-    } catch (const Exception&) {
-        // Unreadable: automatic checks count as on.
-    }
+    // Missing or unreadable: automatic checks count as on.
+    const QString disable = Setting::DisableUpdates.Read();
     const bool disabled = disable != QLatin1String("false");
     AutomaticUpdates->setText(disabled ? QStringLiteral("Enable Automatic Check for Updates")
                                        : QStringLiteral("Disable Automatic Check for Updates"));
@@ -666,10 +660,7 @@ void TMainForm::AutomaticUpdatesClick()
     }
     const bool enable = AutomaticUpdates->data().toInt() == 1;
     try {
-        Registry registry;
-        if (registry.OpenKey(kPlatformKey, true))
-            registry.WriteString(QStringLiteral("DisableUpdates"),
-                                 enable ? QStringLiteral("false") : QStringLiteral("true"));
+        Setting::DisableUpdates.Write(enable ? QStringLiteral("false") : QStringLiteral("true"));
     } catch (const Exception&) {
         // The choice holds for this run all the same.
     }

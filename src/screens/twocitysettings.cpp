@@ -7,6 +7,7 @@
 #include "areas/settingshub.h"
 #include "areas/states.h"
 #include "areas/useraves.h"
+#include "screens/settingskeys.h"
 
 double BaseSalaryUS = 0;
 int CurrencyIdx[2] = {0, 0};
@@ -15,9 +16,7 @@ bool DefaultLevelSaved = true;
 
 namespace {
 
-const QString kBaseCity = QStringLiteral("Base City");
-const QString kDestCity = QStringLiteral("Dest City");
-const QString kBaseSalary = QStringLiteral("Base Salary");
+const TSetting<int>* const kCurrencySettings[2] = {&Setting::Currency0, &Setting::Currency1};
 
 int FindCity(const QString& name)
 {
@@ -35,17 +34,15 @@ TCityDataRec NamedInFull(int index)
 }
 
 // A saved city (scrambled name) that is still in the database replaces the default.
-void LoadSavedCity(const QString& valueName, TCityDataRec& city)
+void LoadSavedCity(const TSetting<QString>& saved, TCityDataRec& city)
 {
-    try {
-        if (!SettingsRegistry->ValueExists(valueName))
-            return;
-        const int found = FindCity(ScrambleAreaInit(SettingsRegistry->ReadString(valueName)));
-        if (found >= 0)
-            city = NamedInFull(found);
-    } catch (const ERegistryException&) {
-        // A value of another type keeps the default.
-    }
+    // A value of another type keeps the default.
+    const QString name = saved.ReadFrom(*SettingsRegistry);
+    if (name.isEmpty())
+        return;
+    const int found = FindCity(ScrambleAreaInit(name));
+    if (found >= 0)
+        city = NamedInFull(found);
 }
 
 // An average whose member areas are no longer all there is not offered.
@@ -75,46 +72,36 @@ void LoadTwoCitySettings()
         BaseCityRec = NamedInFull(home);
         DestCityRec = MardoData->cities->GetDefaultDestCity(BaseCityRec.cntryIdx, BaseCityRec.countyIdx);
     }
-    LoadSavedCity(kBaseCity, BaseCityRec);
-    LoadSavedCity(kDestCity, DestCityRec);
+    LoadSavedCity(Setting::BaseCity, BaseCityRec);
+    LoadSavedCity(Setting::DestCity, DestCityRec);
     ReplaceIncompleteAverage(BaseCityRec);
     ReplaceIncompleteAverage(DestCityRec);
 
     const int us = MardoData->cities->UsNatCity.cntryIdx;
-    BaseSalaryUS = 36000;
     CurrencyIdx[0] = us;
     CurrencyIdx[1] = us;
-    try {
-        if (SettingsRegistry->ValueExists(kBaseSalary)) {
-            // The saved salary is in U.S. dollars whatever currency the
-            // columns were shown in.
-            BaseSalaryUS = SettingsRegistry->ReadFloat(kBaseSalary);
-            ClampSalary(BaseSalaryUS, us, us);
-        }
-    } catch (const ERegistryException&) {
-        BaseSalaryUS = 36000;
+    // The saved salary is in U.S. dollars whatever currency the columns were
+    // shown in; a value of another type keeps the default.
+    BaseSalaryUS = Setting::BaseSalary.DefaultValue();
+    if (const std::optional<double> saved = Setting::BaseSalary.StoredIn(*SettingsRegistry)) {
+        BaseSalaryUS = *saved;
+        ClampSalary(BaseSalaryUS, us, us);
     }
     for (int column = 0; column < 2; ++column) {
-        const QString name = QStringLiteral("Currency%1").arg(column);
-        try {
-            if (!SettingsRegistry->ValueExists(name))
-                continue;
-            const int country = SettingsRegistry->ReadInteger(name);
-            // A country that is not in the list is ignored.
-            if (country >= 0 && country < MardoData->countries->Count())
-                CurrencyIdx[column] = country;
-        } catch (const ERegistryException&) {
-        }
+        // A country that is not in the list is ignored.
+        const std::optional<int> country = kCurrencySettings[column]->StoredIn(*SettingsRegistry);
+        if (country && *country >= 0 && *country < MardoData->countries->Count())
+            CurrencyIdx[column] = *country;
     }
 }
 
 bool SaveTwoCitySettings()
 {
-    SettingsRegistry->WriteString(kBaseCity, ScrambleAreaInit(BaseCityRec.city.Text()));
-    SettingsRegistry->WriteString(kDestCity, ScrambleAreaInit(DestCityRec.city.Text()));
-    SettingsRegistry->WriteFloat(kBaseSalary, BaseSalaryUS);
-    SettingsRegistry->WriteInteger(QStringLiteral("Currency0"), CurrencyIdx[0]);
-    SettingsRegistry->WriteInteger(QStringLiteral("Currency1"), CurrencyIdx[1]);
+    Setting::BaseCity.WriteTo(*SettingsRegistry, ScrambleAreaInit(BaseCityRec.city.Text()));
+    Setting::DestCity.WriteTo(*SettingsRegistry, ScrambleAreaInit(DestCityRec.city.Text()));
+    Setting::BaseSalary.WriteTo(*SettingsRegistry, BaseSalaryUS);
+    for (int column = 0; column < 2; ++column)
+        kCurrencySettings[column]->WriteTo(*SettingsRegistry, CurrencyIdx[column]);
     return true;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The settings of e-mail, online services and support (see
+// platform/settingskeys.h).
+
+#include "platform/settingskeys.h"
+
+namespace Setting {
+// The proxy server the program's internet requests go through.
+inline constexpr TSetting<QString> ProxyAddr{PlatformKey, "ProxyAddr"};
+inline constexpr TSetting<QString> ProxyPort{PlatformKey, "ProxyPort"};
+inline constexpr TSetting<bool> UseProxy{PlatformKey, "UseProxy"};
+inline constexpr TSetting<QString> ProxyUser{PlatformKey, "ProxyUser"};
+inline constexpr TSetting<QString> ProxyPassword{PlatformKey, "ProxyPassword"};
+
+// The update check: the date of the last check and "true"/"false".
+inline constexpr TSetting<QString> OmbrantUpdate{PlatformKey, "OmbrantUpdate"};
+inline constexpr TSetting<QString> DisableUpdates{PlatformKey, "DisableUpdates", "false"};
+
+// The account identity; absent means not set.
+inline constexpr TSetting<QString> ProgramCode{PlatformKey, "ProgramCode"};
+inline constexpr TSetting<QString> CustomerCode{PlatformKey, "CustomerCode"};
+inline constexpr TSetting<QString> AccountNumber{PlatformKey, "AccountNumber"};
+} // namespace Setting

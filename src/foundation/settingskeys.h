@@ -1,0 +1,11 @@
+#pragma once
+// The foundation's settings (see platform/settingskeys.h).
+
+#include "platform/settingskeys.h"
+
+namespace Setting {
+// The maker's web address: home page, support pages, update page.
+inline constexpr TSetting<QString> WebSiteURL{PlatformKey, "WebSiteURL", "https://www.qel.example"};
+// The program folder, recorded for the maker's other programs.
+inline constexpr TSetting<QString> VeridUriDir{PlatformKey, "VeridUriDir"};
+} // namespace Setting

@@ -1,0 +1,15 @@
+#pragma once
+// The screens' settings (see platform/settingskeys.h). The main window reads
+// its update and library values from the subsystems that own them.
+
+#include "platform/settingskeys.h"
+
+namespace Setting {
+// The two-city screen's cities (scrambled names), base salary in U.S.
+// dollars and the currencies of its two columns.
+inline constexpr TSetting<QString> BaseCity{ProgramKey, "Base City"};
+inline constexpr TSetting<QString> DestCity{ProgramKey, "Dest City"};
+inline constexpr TSetting<double> BaseSalary{ProgramKey, "Base Salary", 36000};
+inline constexpr TSetting<int> Currency0{ProgramKey, "Currency0"};
+inline constexpr TSetting<int> Currency1{ProgramKey, "Currency1"};
+} // namespace Setting
