@@ -8,7 +8,7 @@
 #include "foundation/datafiles.h"
 #include "platform/registry.h"
 #include "screens/inputarea.h"
-#include "screens/twocityvalues.h"
+#include "screens/model/twocityvalues.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,6 @@
 // Zentrimo: salary and cost-of-living comparisons between areas.
 
+#include "programscreens.h"
 #include "unitinit.h"
 #include "zentrimo_version.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     if (!EnforceSingleInstance())
         return 0;
     InitializeUnits();
+    RegisterProgramScreens();
     InstallWidgetPresenters();
     int result = 1;
     {

@@ -5,7 +5,7 @@
 #include "foundation/systemservices.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
-#include "screens/twocitysettings.h"
+#include "screens/model/twocitysettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "baseform.h"
 
-#include "clipboardtext.h"
-#include "datadate.h"
+#include "model/clipboardtext.h"
+#include "model/datadate.h"
 #include "mainform.h"
 #include "pdfprint.h"
 

@@ -1,7 +1,5 @@
 #include "childform.h"
 
-#include "mainform.h"
-
 #include "foundation/datafiles.h"
 
 #include <QAction>
@@ -9,6 +7,12 @@
 TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
 {
     FormCreate();
+}
+
+TChildForm::~TChildForm()
+{
+    if (MainForm)
+        MainForm->ReleaseScreenItems(this);
 }
 
 void TChildForm::FormCreate()
@@ -24,16 +28,29 @@ void TChildForm::FormCreate()
 void TChildForm::FormClose()
 {
     if (MainForm)
-        MainForm->DetachCityHandlers(this);
+        MainForm->ReleaseScreenItems(this);
 }
 
 void TChildForm::AttachCityHandlers(std::function<void()> onBaseCity, std::function<void()> onDestCity)
 {
-    if (!MainForm)
-        return;
-    // The screen is the connections' context, so they end with it.
-    connect(MainForm->BaseCity, &QAction::triggered, this, [onBaseCity] { onBaseCity(); });
-    connect(MainForm->DestinationCity, &QAction::triggered, this, [onDestCity] { onDestCity(); });
-    MainForm->BaseCity->setEnabled(true);
-    MainForm->DestinationCity->setEnabled(true);
+    TakeOverMenuItem(TSharedMenuItem::BaseCity, std::move(onBaseCity));
+    TakeOverMenuItem(TSharedMenuItem::DestinationCity, std::move(onDestCity));
+}
+
+void TChildForm::AddMenuItems(TMainMenuId menu, int pos, QMenu* items)
+{
+    if (MainForm)
+        InsInMainMenu(items, MainForm->MainMenu(menu), pos);
+}
+
+void TChildForm::TakeOverMenuItem(TSharedMenuItem item, std::function<void()> handler)
+{
+    if (MainForm)
+        MainForm->TakeOverMenuItem(item, this, std::move(handler));
+}
+
+void TChildForm::InstallKeyPressHandler(TFormKeyPressEvent handler)
+{
+    if (MainForm)
+        MainForm->InstallKeyPressHandler(this, std::move(handler));
 }

@@ -3,6 +3,13 @@
 // only these operations; each screen fills in the ones it offers. A screen
 // is created by the tab change with the main window's tab area as its
 // parent and freed by the next tab change or when the main window closes.
+//
+// A screen reaches the main window only through this base: it adds its own
+// menu items, takes over shared items and installs its key handler with the
+// protected operations below, and everything it took is given back when it
+// closes or is freed (also when its construction fails half-way).
+
+#include "mainform.h"
 
 #include "areas/arearecords.h"
 
@@ -16,6 +23,7 @@ class TChildForm : public QWidget {
 public:
     // Enables the main menu's items for the new screen (see FormCreate).
     explicit TChildForm(QWidget* parent = nullptr);
+    ~TChildForm() override;
 
     // The help topic of Help, "On Current Screen".
     int helpFileId = 5005;
@@ -49,4 +57,12 @@ protected:
     // this screen's handlers and enables them; they are let go when the
     // screen is freed.
     void AttachCityHandlers(std::function<void()> onBaseCity, std::function<void()> onDestCity);
+    // Moves every item of Items into a main menu at Pos, Pos + 1, ...; they
+    // stay the screen's and vanish with it.
+    void AddMenuItems(TMainMenuId menu, int pos, QMenu* items);
+    // A shared item runs Handler while the screen is shown.
+    void TakeOverMenuItem(TSharedMenuItem item, std::function<void()> handler);
+    // The screen's handler of the key presses the main window previews.
+    // Install it last in the screen's construction.
+    void InstallKeyPressHandler(TFormKeyPressEvent handler);
 };

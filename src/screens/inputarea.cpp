@@ -1,6 +1,6 @@
 #include "inputarea.h"
 
-#include "lastcities.h"
+#include "model/lastcities.h"
 
 #include "areas/area.h"
 #include "areas/cities.h"

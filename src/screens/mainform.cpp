@@ -1,10 +1,8 @@
 #include "mainform.h"
 
 #include "childform.h"
-#include "datadate.h"
-#include "reportlink.h"
+#include "model/datadate.h"
 #include "splashform.h"
-#include "twocityform.h"
 #include "updatedialogform.h"
 
 #include "areas/countries.h"
@@ -12,7 +10,6 @@
 #include "areas/settingshub.h"
 #include "comms/proxysettings.h"
 #include "comms/updatecheck.h"
-#include "comms/widgets/proxysetupform.h"
 #include "foundation/activityrecorder.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
@@ -50,12 +47,14 @@ constexpr int kMethodologyHelpContext = 5010;
 
 std::array<TTabScreenClass, kTabCount>& TabScreenClasses()
 {
-    static std::array<TTabScreenClass, kTabCount> classes = [] {
-        std::array<TTabScreenClass, kTabCount> made;
-        made[tabTwoCity].create = [](QWidget* parent) -> TChildForm* { return new TTwoCityForm(parent); };
-        return made;
-    }();
+    static std::array<TTabScreenClass, kTabCount> classes;
     return classes;
+}
+
+std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)>& MenuCommands()
+{
+    static std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)> commands;
+    return commands;
 }
 
 void PlainMessage(const QString& text)
@@ -104,6 +103,11 @@ void HideSplashForMessages()
 TTabScreenClass& TabScreenClass(int tab)
 {
     return TabScreenClasses().at(size_t(tab));
+}
+
+TMenuCommandHandler& MenuCommand(TMenuCommand command)
+{
+    return MenuCommands().at(size_t(command));
 }
 
 // ---------------------------------------------------------------- tab row
@@ -168,6 +172,24 @@ QAction* TMainForm::AddItem(QMenu* menu, const QString& caption, std::function<v
     return item;
 }
 
+QAction* TMainForm::AddCommandItem(QMenu* menu, const QString& caption, TMenuCommand command)
+{
+    QAction* item = AddItem(menu, caption, [command] {
+        if (const TMenuCommandHandler& handler = MenuCommand(command); handler.run)
+            handler.run();
+    });
+    commandItems_.insert(item, command);
+    item->setEnabled(MenuItemAvailable(item));
+    return item;
+}
+
+void TMainForm::UpdateCommandItems(QMenu* menu)
+{
+    for (auto it = commandItems_.cbegin(); it != commandItems_.cend(); ++it)
+        if (menu->actions().contains(it.key()))
+            it.key()->setEnabled(MenuItemAvailable(it.key()));
+}
+
 void TMainForm::MarkUnavailable(QAction* item)
 {
     unavailable_ << item;
@@ -195,20 +217,25 @@ void TMainForm::CreateMenus()
     ExitItem = AddItem(FileMenu, QStringLiteral("E&xit"), [this] { close(); });
 
     EditMenu = bar->addMenu(QStringLiteral("&Edit"));
-    BaseCity = AddItem(EditMenu, QStringLiteral("&Base City"), {});
-    DestinationCity = AddItem(EditMenu, QStringLiteral("&Destination City"), {});
-    UserDefinedAverage = AddItem(EditMenu, QStringLiteral("&User-Defined Average"), {});
+    BaseCity = AddItem(EditMenu, QStringLiteral("&Base City"), [this] { RunSharedItem(TSharedMenuItem::BaseCity); });
+    DestinationCity = AddItem(EditMenu, QStringLiteral("&Destination City"),
+                              [this] { RunSharedItem(TSharedMenuItem::DestinationCity); });
+    UserDefinedAverage =
+        AddCommandItem(EditMenu, QStringLiteral("&User-Defined Average"), TMenuCommand::UserDefinedAverage);
     EditMenu->addSeparator();
     CopyToClipboardMenu = EditMenu->addMenu(QStringLiteral("&Copy To Clipboard"));
     ForSpreadsheets = AddItem(CopyToClipboardMenu, QStringLiteral("For &Spreadsheets"),
                               [this] { EditCopyToClipboard(QLatin1Char('\t')); });
     ForTextFiles =
         AddItem(CopyToClipboardMenu, QStringLiteral("For &Text Files"), [this] { EditCopyToClipboard(QLatin1Char(' ')); });
+    CopyToClipboardItem = AddItem(EditMenu, QStringLiteral("&Copy To Clipboard"),
+                                  [this] { RunSharedItem(TSharedMenuItem::CopyToClipboard); });
+    CopyToClipboardItem->setVisible(false);
 
     ViewMenu = bar->addMenu(QStringLiteral("&View"));
-    SalarySurveys = AddItem(ViewMenu, QStringLiteral("&Salary Surveys"), {});
-    ReliabilityStatistics =
-        AddItem(ViewMenu, QStringLiteral("&Reliability Statistics"), [this] { ShowReliabilityStatistics(); });
+    SalarySurveys = AddCommandItem(ViewMenu, QStringLiteral("&Salary Surveys"), TMenuCommand::SalarySurveys);
+    ReliabilityStatistics = AddItem(ViewMenu, QStringLiteral("&Reliability Statistics"),
+                                    [this] { RunSharedItem(TSharedMenuItem::ReliabilityStatistics); });
     ViewMethodology =
         AddItem(ViewMenu, QStringLiteral("&Methodology"), [] { ShowHelpContext(kMethodologyHelpContext); });
 
@@ -234,15 +261,17 @@ void TMainForm::CreateMenus()
     });
 
     LibraryMenu = bar->addMenu(QStringLiteral("&Library"));
-    LoadLibrary = AddItem(LibraryMenu, QStringLiteral("&Load Qel's Duvizazo Raveriv"), {});
-    PlatformLocation = AddItem(LibraryMenu, QStringLiteral("&Platform Location"), {});
+    LoadLibrary = AddCommandItem(LibraryMenu, QStringLiteral("&Load Qel's Duvizazo Raveriv"), TMenuCommand::LoadLibrary);
+    PlatformLocation =
+        AddCommandItem(LibraryMenu, QStringLiteral("&Platform Location"), TMenuCommand::PlatformLocation);
 
     InternetMenu = bar->addMenu(QStringLiteral("&Internet"));
     VisitWebSite = AddItem(InternetMenu, QStringLiteral("Visit &Qel's Web Site"), [] { OpenURL(MakerWebAddress()); });
     CheckForUpdates = AddItem(InternetMenu, QStringLiteral("&Check for Updates"), [this] { CheckForUpdatesClick(); });
     AutomaticUpdates = AddItem(InternetMenu, QStringLiteral("Disable Automatic Check for Updates"),
                                [this] { AutomaticUpdatesClick(); });
-    ProxyServerSetup = AddItem(InternetMenu, QStringLiteral("&Proxy Server Setup"), [] { EditProxySettings(); });
+    ProxyServerSetup =
+        AddCommandItem(InternetMenu, QStringLiteral("&Proxy Server Setup"), TMenuCommand::ProxyServerSetup);
 
     HelpMenu = bar->addMenu(QStringLiteral("&Help"));
     OnCurrentScreen = AddItem(HelpMenu, QStringLiteral("&On Current Screen"),
@@ -252,7 +281,8 @@ void TMainForm::CreateMenus()
         AddItem(HelpMenu, QStringLiteral("&Methodology"), [] { ShowHelpContext(kMethodologyHelpContext); });
     HowToOrder = AddItem(HelpMenu, QStringLiteral("How to Order/Upgrade"), [] { ShowHelpContext(4035); });
     HelpMenu->addSeparator();
-    RestoreDeletedAverages = AddItem(HelpMenu, QStringLiteral("Restore Deleted User-Defined Averages"), {});
+    RestoreDeletedAverages = AddCommandItem(HelpMenu, QStringLiteral("Restore Deleted User-Defined Averages"),
+                                            TMenuCommand::RestoreDeletedAverages);
     HelpMenu->addSeparator();
     CourseCrosswalk = AddItem(HelpMenu, QStringLiteral("Qel Software/QVB Course Crosswalk"),
                               [] { OpenMakerPage(QStringLiteral("/qvb/ombrantxwalk#ZD")); });
@@ -263,18 +293,21 @@ void TMainForm::CreateMenus()
                        [] { OpenMakerPage(QStringLiteral("/glossary")); });
     HelpMenu->addSeparator();
     LicenseAgreement = AddItem(HelpMenu, QStringLiteral("License &Agreement"), [] { ShowHelpContext(4015); });
-    InstallationInformation = AddItem(HelpMenu, QStringLiteral("Installation Information"), {});
+    InstallationInformation = AddCommandItem(HelpMenu, QStringLiteral("Installation Information"),
+                                             TMenuCommand::InstallationInformation);
     HelpMenu->addSeparator();
-    AboutItem = AddItem(HelpMenu, QStringLiteral("&About"), [] { ShowAbout(); });
+    AboutItem = AddCommandItem(HelpMenu, QStringLiteral("&About"), TMenuCommand::About);
     AboutQel = AddItem(HelpMenu, QStringLiteral("About &Qel"), [] { ShowHelpContext(4005); });
 
-    // Commands whose screens and reports the program does not hold yet
-    // stay disabled, whatever screen is shown.
-    for (QAction* later : {ExportToPDF, EMailCurrentScreen, UserDefinedAverage, SalarySurveys, LoadLibrary,
-                           PlatformLocation, RestoreDeletedAverages, InstallationInformation})
+    // Commands whose reports the program does not hold yet stay disabled,
+    // whatever screen is shown.
+    for (QAction* later : {ExportToPDF, EMailCurrentScreen})
         MarkUnavailable(later);
     BaseCity->setEnabled(false);
     DestinationCity->setEnabled(false);
+    // A command may be offered only at times (deleted averages to restore).
+    for (QMenu* menu : {FileMenu, EditMenu, ViewMenu, OptionsMenu, LibraryMenu, InternetMenu, HelpMenu})
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommandItems(menu); });
 }
 
 void TMainForm::CreateTabArea()
@@ -476,6 +509,9 @@ void TMainForm::TabControl1Change()
 void TMainForm::RestoreLastTab()
 {
     SetTabIndex(LastTabIndex);
+    for (int tab = 0; tab < kTabCount; ++tab)
+        if (const TTabScreenClass& screenClass = TabScreenClass(tab); screenClass.restoreHook)
+            screenClass.restoreHook();
 }
 
 void TMainForm::CreateTabScreen()
@@ -504,8 +540,8 @@ void TMainForm::FreeChild()
     closing->FormClose();
     delete closing;
     // Whatever the screen installed goes with it.
+    ReleaseScreenItems(closing);
     FOnFormKeyPress = nullptr;
-    FOnReliabilityStatistics = nullptr;
 }
 
 void TMainForm::FormActivate()
@@ -582,14 +618,74 @@ void TMainForm::EditCopyToClipboard(QChar separator)
     ClipboardMessage();
 }
 
-void TMainForm::ShowReliabilityStatistics()
+QAction* TMainForm::SharedItem(TSharedMenuItem item) const
 {
-    if (FOnReliabilityStatistics) {
-        FOnReliabilityStatistics();
+    switch (item) {
+    case TSharedMenuItem::BaseCity: return BaseCity;
+    case TSharedMenuItem::DestinationCity: return DestinationCity;
+    case TSharedMenuItem::CopyToClipboard: return CopyToClipboardItem;
+    case TSharedMenuItem::ReliabilityStatistics: return ReliabilityStatistics;
+    }
+    return nullptr;
+}
+
+void TMainForm::RunSharedItem(TSharedMenuItem item)
+{
+    if (const TTakenItem& taken = taken_[size_t(item)]; taken.handler) {
+        // The handler may close the screen: it runs from a copy.
+        const std::function<void()> handler = taken.handler;
+        handler();
         return;
     }
-    MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
-                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    if (item == TSharedMenuItem::ReliabilityStatistics)
+        MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
+                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+QMenu* TMainForm::MainMenu(TMainMenuId menu) const
+{
+    switch (menu) {
+    case TMainMenuId::File: return FileMenu;
+    case TMainMenuId::Edit: return EditMenu;
+    case TMainMenuId::View: return ViewMenu;
+    }
+    return nullptr;
+}
+
+void TMainForm::TakeOverMenuItem(TSharedMenuItem item, QObject* screen, std::function<void()> handler)
+{
+    taken_[size_t(item)] = TTakenItem{screen, std::move(handler)};
+    SharedItem(item)->setEnabled(true);
+    if (item == TSharedMenuItem::CopyToClipboard) {
+        CopyToClipboardMenu->menuAction()->setVisible(false);
+        CopyToClipboardItem->setVisible(true);
+    }
+}
+
+void TMainForm::InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handler)
+{
+    FOnFormKeyPress = std::move(handler);
+    keyPressOwner_ = screen;
+}
+
+void TMainForm::ReleaseScreenItems(QObject* screen)
+{
+    for (size_t i = 0; i < taken_.size(); ++i) {
+        if (taken_[i].screen != screen)
+            continue;
+        taken_[i] = TTakenItem{};
+        const auto item = TSharedMenuItem(i);
+        if (item == TSharedMenuItem::CopyToClipboard) {
+            CopyToClipboardItem->setVisible(false);
+            CopyToClipboardMenu->menuAction()->setVisible(true);
+        } else if (item != TSharedMenuItem::ReliabilityStatistics) {
+            SharedItem(item)->setEnabled(false);
+        }
+    }
+    if (keyPressOwner_ == screen) {
+        FOnFormKeyPress = nullptr;
+        keyPressOwner_ = nullptr;
+    }
 }
 
 void TMainForm::EnableAllMenuItems()
@@ -612,15 +708,13 @@ void TMainForm::EnableAllMenuItems()
 
 bool TMainForm::MenuItemAvailable(QAction* item) const
 {
-    return !unavailable_.contains(item);
-}
-
-void TMainForm::DetachCityHandlers(QObject* screen)
-{
-    for (QAction* item : {BaseCity, DestinationCity}) {
-        disconnect(item, &QAction::triggered, screen, nullptr);
-        item->setEnabled(false);
-    }
+    if (unavailable_.contains(item))
+        return false;
+    const auto command = commandItems_.constFind(item);
+    if (command == commandItems_.cend())
+        return true;
+    const TMenuCommandHandler& handler = MenuCommand(command.value());
+    return handler.run && (!handler.enabled || handler.enabled());
 }
 
 void InsInMainMenu(QMenu* menuFrom, QMenu* menuTo, int pos)
@@ -739,7 +833,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         child->FormKeyDown(watched, key, keyEvent->modifiers());
     if (key == 0)
         return true;
-    if (FOnFormKeyPress && !keyEvent->text().isEmpty()) {
+    // Alt and Ctrl keys are commands (menu accelerators, Ctrl+F11), never
+    // typed characters.
+    const bool command = keyEvent->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    if (FOnFormKeyPress && !command && !keyEvent->text().isEmpty()) {
         QChar typed = keyEvent->text().at(0);
         FOnFormKeyPress(watched, typed);
         if (typed.isNull())

@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QTabBar>
 #include <array>
@@ -32,7 +33,8 @@ class EUnsavedWorkError : public Exception {
     using Exception::Exception;
 };
 
-// How a tab's screen is made. A tab without one is disabled.
+// How a tab's screen is made; the program registers one per tab at start
+// (src/app). A tab without one is disabled.
 struct TTabScreenClass {
     std::function<TChildForm*(QWidget* parent)> create;
     // Must pass before the screen is built on a tab change (the
@@ -41,6 +43,9 @@ struct TTabScreenClass {
     // Must pass for the screen to be the first at start-up when the program
     // is started for it; none: never.
     std::function<bool()> startChecks;
+    // Run whenever the main window goes back to the last tab after a
+    // refused or failed change, whatever screen is shown.
+    std::function<void()> restoreHook;
 };
 
 constexpr int kTabCount = 4;
@@ -52,6 +57,43 @@ TTabScreenClass& TabScreenClass(int tab);
 // Handler a screen installs for the key presses the main window previews;
 // setting Key to a null character consumes it.
 using TFormKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
+
+// The main menus a screen adds items of its own to.
+enum class TMainMenuId { File, Edit, View };
+
+// Items of the main menu that the shown screen may take over: its handler
+// runs instead of the item's own until the screen closes.
+enum class TSharedMenuItem {
+    BaseCity,
+    DestinationCity,
+    // The whole "&Copy To Clipboard" item: its two sub-items make way for
+    // one command (a picture of the graphs, rich text).
+    CopyToClipboard,
+    ReliabilityStatistics,
+};
+
+// Main-menu commands that open a dialog or program of their own. The
+// program registers them at start (src/app); an item whose command is not
+// registered stays disabled.
+enum class TMenuCommand {
+    UserDefinedAverage,
+    SalarySurveys,
+    LoadLibrary,
+    PlatformLocation,
+    ProxyServerSetup,
+    RestoreDeletedAverages,
+    InstallationInformation,
+    About,
+    Count
+};
+
+struct TMenuCommandHandler {
+    std::function<void()> run;
+    // Asked whenever the item's menu opens; none: always enabled.
+    std::function<bool()> enabled;
+};
+
+TMenuCommandHandler& MenuCommand(TMenuCommand command);
 
 // The tab row: it knows which tab the mouse pointer is on.
 class TMainTabBar : public QTabBar {
@@ -83,9 +125,8 @@ public:
     bool FormCreate(const QStringList& arguments);
 
     TChildForm* child = nullptr;
+    // Gets typed characters only: no key held with Alt or Ctrl.
     TFormKeyPressEvent FOnFormKeyPress;
-    // Installed by the graph screen: View, "&Reliability Statistics".
-    std::function<void()> FOnReliabilityStatistics;
     int LastTabIndex = 0;
     bool InTabControl1Change = false;
     bool AllowTabControlChange = false;
@@ -109,6 +150,8 @@ public:
     QMenu* CopyToClipboardMenu = nullptr;
     QAction* ForSpreadsheets = nullptr;
     QAction* ForTextFiles = nullptr;
+    // Shown instead of the sub-menu while a screen has taken it over.
+    QAction* CopyToClipboardItem = nullptr;
     QMenu* ViewMenu = nullptr;
     QAction* SalarySurveys = nullptr;
     QAction* ReliabilityStatistics = nullptr;
@@ -169,10 +212,16 @@ public:
 
     // Enables every menu item the program offers, for a new screen.
     void EnableAllMenuItems();
-    // False for the items whose commands the program does not offer yet.
+    // False for the items whose commands the program does not offer: not
+    // registered, or not now.
     bool MenuItemAvailable(QAction* item) const;
-    // Lets go of a screen's handlers of "&Base City" and "&Destination City".
-    void DetachCityHandlers(QObject* screen);
+
+    // What a screen holds of the main window while it is shown (see
+    // TChildForm); ReleaseScreenItems gives all of it back.
+    QMenu* MainMenu(TMainMenuId menu) const;
+    void TakeOverMenuItem(TSharedMenuItem item, QObject* screen, std::function<void()> handler);
+    void InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handler);
+    void ReleaseScreenItems(QObject* screen);
 
     // The update check's menu item: caption and state from "DisableUpdates".
     void ReadUpdateMenuState();
@@ -190,6 +239,10 @@ private:
     void CreateMenus();
     void CreateTabArea();
     QAction* AddItem(QMenu* menu, const QString& caption, std::function<void()> onClick);
+    QAction* AddCommandItem(QMenu* menu, const QString& caption, TMenuCommand command);
+    void UpdateCommandItems(QMenu* menu);
+    QAction* SharedItem(TSharedMenuItem item) const;
+    void RunSharedItem(TSharedMenuItem item);
     void MarkUnavailable(QAction* item);
     void CurrentTabChanged(int index);
     bool BuildChecksPass(int tab);
@@ -199,9 +252,16 @@ private:
     int FirstTab(const QStringList& arguments) const;
     void RunStartUpUpdate();
     void EditCopyToClipboard(QChar separator);
-    void ShowReliabilityStatistics();
 
     QList<QAction*> unavailable_;
+    QHash<QAction*, TMenuCommand> commandItems_;
+    // The screen that took an item over, and its handler.
+    struct TTakenItem {
+        QObject* screen = nullptr;
+        std::function<void()> handler;
+    };
+    std::array<TTakenItem, 4> taken_;
+    QObject* keyPressOwner_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
     int shownTabIndex_ = 0;
     int childTab_ = -1;

@@ -4,8 +4,8 @@
 #include "inputarea.h"
 #include "mainform.h"
 #include "twocitygrid.h"
-#include "twocityreport.h"
-#include "twocitysettings.h"
+#include "model/twocityreport.h"
+#include "model/twocitysettings.h"
 
 #include "areas/calculate.h"
 #include "areas/cities.h"
@@ -170,12 +170,8 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     });
     editItems->addMenu(CurrencyMenu);
     editItems->addMenu(ExchangeRateMenu);
-    if (MainForm) {
-        InsInMainMenu(viewItems, MainForm->ViewMenu, 0);
-        InsInMainMenu(editItems, MainForm->EditMenu, 3);
-        MainForm->FOnFormKeyPress = [this](QObject*, QChar& key) { FormKeyPress(key); };
-        MainForm->CopyToClipboardMenu->menuAction()->setEnabled(true);
-    }
+    AddMenuItems(TMainMenuId::View, 0, viewItems);
+    AddMenuItems(TMainMenuId::Edit, 3, editItems);
     AttachCityHandlers([this] { EditCity(true, false, QChar()); }, [this] { EditCity(false, false, QChar()); });
 
     connect(SalaryEdit, &TCustomStrEdit::Enter, this, &TTwoCityForm::SetSalEditMinMax);
@@ -192,6 +188,9 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     SetDestCity(DestCityRec);
     SetCurrencyLabels();
     CalculateVals();
+    // Last: a construction that failed before this point leaves no handler
+    // pointing into a freed screen.
+    InstallKeyPressHandler([this](QObject*, QChar& key) { FormKeyPress(key); });
 }
 
 TTwoCityForm::~TTwoCityForm() = default;
@@ -371,8 +370,6 @@ void TTwoCityForm::UpdateScreen(const TCityDataRec& dataRec)
 void TTwoCityForm::FormClose()
 {
     DefaultLevelSaved = Calculator->DefaultLevel;
-    if (MainForm)
-        MainForm->FOnFormKeyPress = nullptr;
     TBaseForm::FormClose();
 }
 

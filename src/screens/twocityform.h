@@ -6,8 +6,8 @@
 // user-defined averages below.
 
 #include "baseform.h"
-#include "twocitygraph.h"
-#include "twocityvalues.h"
+#include "model/twocitygraph.h"
+#include "model/twocityvalues.h"
 
 #include <QLabel>
 

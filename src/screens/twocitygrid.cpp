@@ -1,6 +1,6 @@
 #include "twocitygrid.h"
 
-#include "twocityvalues.h"
+#include "model/twocityvalues.h"
 
 #include <QPainter>
 #include <QScrollBar>

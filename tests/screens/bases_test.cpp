@@ -8,8 +8,8 @@
 #include "modalwidgets.h"
 #include "platform/registry.h"
 #include "screens/baseform.h"
-#include "screens/clipboardtext.h"
-#include "screens/datadate.h"
+#include "screens/model/clipboardtext.h"
+#include "screens/model/datadate.h"
 #include "screens/pdfprint.h"
 #include "support/qtprinters.h"
 

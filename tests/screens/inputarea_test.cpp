@@ -5,7 +5,7 @@
 #include "areas/states.h"
 #include "platform/userfolders.h"
 #include "screens/inputarea.h"
-#include "screens/lastcities.h"
+#include "screens/model/lastcities.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>

@@ -35,6 +35,21 @@ protected:
     }
     static void PointerAway() { QCursor::setPos(-1000, -1000); }
 
+    // The two-city screen is shown with its own menu items and handlers,
+    // none of a screen that went before it.
+    void ExpectEverythingGivenBack()
+    {
+        ASSERT_EQ(ScreenShown(), QStringLiteral("two-city"));
+        EXPECT_NE(form->ViewMenu->actions().first()->text(), QStringLiteral("Own View Item"));
+        EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isVisible());
+        EXPECT_FALSE(form->CopyToClipboardItem->isVisible());
+        presenter.Clear();
+        form->ReliabilityStatistics->trigger();
+        EXPECT_EQ(presenter.Messages(),
+                  QStringList{QStringLiteral("Reliability statistics may be accessed only while viewing graphs.")});
+        ASSERT_TRUE(form->FOnFormKeyPress) << "the two-city screen's own handler";
+    }
+
     // An updater beside the program (in the folder above its folder) that
     // writes its arguments to "ran.txt".
     QString PlaceUpdater()
@@ -73,6 +88,25 @@ protected:
         if (!registry.OpenKeyReadOnly(QStringLiteral("Software\\QEL\\Platform")) || !registry.ValueExists(name))
             return QStringLiteral("<none>");
         return registry.ReadString(name);
+    }
+};
+
+// A screen that takes hold of the main window as a screen may: its own
+// View item, the shared items, the key handler; it can fail after taking
+// them, half-way through its construction.
+class HoldingScreen : public TChildForm {
+public:
+    HoldingScreen(QWidget* parent, bool failHalfWay, QStringList& ran) : TChildForm(parent)
+    {
+        auto* own = new QMenu(this);
+        own->addAction(QStringLiteral("Own View Item"));
+        AddMenuItems(TMainMenuId::View, 0, own);
+        AttachCityHandlers([&ran] { ran << QStringLiteral("base"); }, [&ran] { ran << QStringLiteral("destination"); });
+        TakeOverMenuItem(TSharedMenuItem::CopyToClipboard, [&ran] { ran << QStringLiteral("picture"); });
+        TakeOverMenuItem(TSharedMenuItem::ReliabilityStatistics, [&ran] { ran << QStringLiteral("statistics"); });
+        InstallKeyPressHandler([&ran](QObject*, QChar& key) { ran << QString(key); });
+        if (failHalfWay)
+            throw EMyException(QStringLiteral("The screen cannot be built."));
     }
 };
 
@@ -383,7 +417,7 @@ TEST_F(MainWindow, ReliabilityStatisticsBelongToTheGraphs)
     EXPECT_EQ(presenter.Messages(),
               QStringList{QStringLiteral("Reliability statistics may be accessed only while viewing graphs.")});
     int shown = 0;
-    form->FOnReliabilityStatistics = [&shown] { ++shown; };
+    form->TakeOverMenuItem(TSharedMenuItem::ReliabilityStatistics, form.get(), [&shown] { ++shown; });
     form->ReliabilityStatistics->trigger();
     EXPECT_EQ(shown, 1);
 }
@@ -530,6 +564,100 @@ TEST_F(MainWindow, UnsavedWorkAsksBeforeClosing)
     presenter.Answer(mrYes);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(MainWindow, AScreenGivesBackWhatItTookWhenItGoes)
+{
+    QStringList ran;
+    TabScreenClass(tabGraphs).create = [&ran](QWidget* parent) -> TChildForm* {
+        return new HoldingScreen(parent, false, ran);
+    };
+    StartAndShow();
+    ClickTab(tabGraphs);
+    EXPECT_EQ(form->ViewMenu->actions().first()->text(), QStringLiteral("Own View Item"));
+    EXPECT_FALSE(form->CopyToClipboardMenu->menuAction()->isVisible());
+    EXPECT_TRUE(form->CopyToClipboardItem->isVisible());
+    for (QAction* item : {form->BaseCity, form->DestinationCity, form->CopyToClipboardItem, form->ReliabilityStatistics})
+        item->trigger();
+    QChar key = QLatin1Char('k');
+    form->FOnFormKeyPress(nullptr, key);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("base"), QStringLiteral("destination"), QStringLiteral("picture"),
+                                QStringLiteral("statistics"), QStringLiteral("k")}));
+    ClickTab(tabTwoCity);
+    ran.clear();
+    ExpectEverythingGivenBack();
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(MainWindow, AScreenThatFailsHalfWayLeavesNothingBehind)
+{
+    QStringList ran;
+    TabScreenClass(tabGraphs).create = [&ran](QWidget* parent) -> TChildForm* {
+        return new HoldingScreen(parent, true, ran);
+    };
+    StartAndShow();
+    ClickTab(tabGraphs);
+    EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("The screen cannot be built.")});
+    ExpectEverythingGivenBack();
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
+{
+    EnableTestScreen(tabGraphs);
+    StartAndShow();
+    ClickTab(tabGraphs);
+    ASSERT_TRUE(Screen());
+    QString typed;
+    form->InstallKeyPressHandler(Screen(), [&typed](QObject*, QChar& key) { typed += key; });
+    Screen()->setFocus();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool typed;
+    } cases[] = {{Qt::Key_S, Qt::NoModifier, true},
+                 {Qt::Key_S, Qt::ShiftModifier, true},
+                 {Qt::Key_S, Qt::AltModifier, false},
+                 {Qt::Key_C, Qt::ControlModifier, false},
+                 {Qt::Key_F11, Qt::ControlModifier, false}};
+    for (const auto& c : cases) {
+        typed.clear();
+        Screen()->keysDown.clear();
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_EQ(!typed.isEmpty(), c.typed) << QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString();
+        // Key down still sees every key (the modifier keys' own first).
+        ASSERT_FALSE(Screen()->keysDown.isEmpty());
+        EXPECT_EQ(Screen()->keysDown.last(), int(c.key));
+    }
+}
+
+TEST_F(MainWindow, RegisteredCommandsAreOfferedWhileTheyMayRun)
+{
+    int runs = 0;
+    bool mayRun = false;
+    MenuCommand(TMenuCommand::RestoreDeletedAverages) = {[&runs] { ++runs; }, [&mayRun] { return mayRun; }};
+    MenuCommand(TMenuCommand::SalarySurveys) = {};
+    StartAndShow();
+    EXPECT_FALSE(form->SalarySurveys->isEnabled()) << "not registered";
+    Q_EMIT form->HelpMenu->aboutToShow();
+    EXPECT_FALSE(form->RestoreDeletedAverages->isEnabled());
+    mayRun = true;
+    Q_EMIT form->HelpMenu->aboutToShow();
+    ASSERT_TRUE(form->RestoreDeletedAverages->isEnabled());
+    form->RestoreDeletedAverages->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindow, GoingBackToTheLastTabRunsTheScreensRestoreHooks)
+{
+    int restored = 0;
+    EnableTestScreen(tabImmigration, [] { return false; });
+    TabScreenClass(tabGraphs).restoreHook = [&restored] { ++restored; };
+    StartAndShow();
+    form->CopyDataReceived(QStringLiteral("QVB 3"));
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    EXPECT_EQ(restored, 1);
 }
 
 TEST_F(MainWindow, KeepsItsWidth)

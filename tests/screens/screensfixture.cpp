@@ -1,5 +1,7 @@
 #include "screensfixture.h"
 
+#include "programscreens.h"
+
 #include "areas/settingshub.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
@@ -64,6 +66,7 @@ ScreensFixture::ScreensFixture()
         recorder = made.get();
         return made;
     });
+    RegisterProgramScreens();
     for (int tab = 0; tab < kTabCount; ++tab)
         savedClasses_[tab] = TabScreenClass(tab);
     TestScreen::events.clear();

@@ -4,7 +4,7 @@
 #include "informationdialog.h"
 #include "modalwidgets.h"
 #include "relstatsform.h"
-#include "screens/datadate.h"
+#include "screens/model/datadate.h"
 #include "screens/splashform.h"
 #include "support/qtprinters.h"
 

@@ -10,7 +10,7 @@
 #include "hyperlinklabel.h"
 #include "modalwidgets.h"
 #include "platform/registry.h"
-#include "screens/datadate.h"
+#include "screens/model/datadate.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
 #include "screens/updatedialogform.h"

@@ -11,7 +11,7 @@
 #include "screens/inputarea.h"
 #include "screens/twocitygrid.h"
 #include "screens/twocityform.h"
-#include "screens/twocitysettings.h"
+#include "screens/model/twocitysettings.h"
 #include "report/personalheader.h"
 #include "report/reportprocessor.h"
 #include "support/qtprinters.h"

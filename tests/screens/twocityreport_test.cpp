@@ -9,10 +9,10 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "platform/localesettings.h"
-#include "screens/twocitygraph.h"
-#include "screens/twocityreport.h"
-#include "screens/twocitysettings.h"
-#include "screens/twocityvalues.h"
+#include "screens/model/twocitygraph.h"
+#include "screens/model/twocityreport.h"
+#include "screens/model/twocitysettings.h"
+#include "screens/model/twocityvalues.h"
 #include "support/testfolder.h"
 
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "areas/settingshub.h"
 #include "areas/useraves.h"
 #include "platform/localesettings.h"
-#include "screens/twocitygraph.h"
-#include "screens/twocitysettings.h"
-#include "screens/twocityvalues.h"
+#include "screens/model/twocitygraph.h"
+#include "screens/model/twocitysettings.h"
+#include "screens/model/twocityvalues.h"
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@ public:
 
     const QList<MessageBoxRequest>& Boxes() const { return boxes_; }
     QStringList Messages() const;
+    void Clear() { boxes_.clear(); }
 
 private:
     MessagePresenter* previous_;

@@ -7,7 +7,7 @@
 #include "areas/settingshub.h"
 #include "areas/states.h"
 #include "areas/useraves.h"
-#include "screens/settingskeys.h"
+#include "settingskeys.h"
 
 double BaseSalaryUS = 0;
 int CurrencyIdx[2] = {0, 0};
