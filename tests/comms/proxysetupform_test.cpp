@@ -1,6 +1,6 @@
 #include "comms/proxysettings.h"
 #include "comms/widgets/proxysetupform.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "platform/registry.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
@@ -121,7 +121,7 @@ TEST_F(ProxySetupForm, AutoDetectWithoutAPortOrAProxy)
 TEST_F(ProxySetupForm, OkChangesTheSettingsAndStoresThemAsTyped)
 {
     ProxySettings = {QStringLiteral("old.example"), 80, false, QString(), QString()};
-    OnNextModal([](QWidget* modal) {
+    WhenModal([](QWidget* modal) {
         auto* form = qobject_cast<TProxySetupForm*>(modal);
         ASSERT_TRUE(form);
         EXPECT_EQ(form->AddrEdit->text(), QStringLiteral("old.example"));
@@ -147,7 +147,7 @@ TEST_F(ProxySetupForm, OkChangesTheSettingsAndStoresThemAsTyped)
 TEST_F(ProxySetupForm, CancelChangesNothing)
 {
     ProxySettings.address = QStringLiteral("kept.example");
-    OnNextModal([](QWidget* modal) {
+    WhenModal([](QWidget* modal) {
         auto* form = qobject_cast<TProxySetupForm*>(modal);
         ASSERT_TRUE(form);
         form->AddrEdit->setText(QStringLiteral("typed.example"));

@@ -1,7 +1,7 @@
 #include "foundation/myexceptions.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/exceptform.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
@@ -40,7 +40,7 @@ protected:
     FormSeen Handle(const std::exception& e)
     {
         FormSeen seen;
-        QPointer<QTimer> waiting = OnNextModal([&](QWidget* modal) {
+        QPointer<QTimer> waiting = WhenModal([&](QWidget* modal) {
             auto* form = qobject_cast<TExceptForm*>(modal);
             ASSERT_TRUE(form);
             seen.shown = true;

@@ -1,5 +1,5 @@
 #include "foundation/widgets/barwaitform.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 
 #include <QLabel>

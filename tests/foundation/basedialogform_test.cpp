@@ -1,5 +1,5 @@
 #include "foundation/widgets/basedialogform.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 
 #include <QScreen>

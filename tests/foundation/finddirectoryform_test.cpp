@@ -1,6 +1,6 @@
 #include "foundation/drivesearch.h"
 #include "foundation/widgets/finddirectoryform.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "platform/pathcase.h"
 #include "platform/volumes.h"
 #include "support/qtprinters.h"

@@ -1,6 +1,6 @@
 #include "foundation/shellexec.h"
 #include "foundation/widgets/messageform.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
 
@@ -29,7 +29,7 @@ TEST_F(MessageForm, EnterPressesTheDefaultButton)
 {
     QString defaultCaption;
     QString title;
-    OnNextModal([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* form = qobject_cast<TMessageForm*>(modal);
         ASSERT_TRUE(form);
         title = form->windowTitle();
@@ -61,7 +61,7 @@ TEST_F(MessageForm, RenamedButtonsAndEscape)
     };
     for (const auto& c : cases) {
         QStringList shown;
-        OnNextModal([&](QWidget* modal) {
+        WhenModal([&](QWidget* modal) {
             shown = CaptionsOf(qobject_cast<TMessageForm*>(modal));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
@@ -82,7 +82,7 @@ TEST_F(MessageForm, HelpShowsTheTopicAndKeepsTheBoxOpen)
         return true;
     });
     bool stillOpen = false;
-    OnNextModal([&](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
         auto* form = qobject_cast<TMessageForm*>(modal);
         form->Buttons().last()->click(); // Help
         stillOpen = form->isVisible();

@@ -1,5 +1,5 @@
 #include "foundation/widgets/numedit.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 

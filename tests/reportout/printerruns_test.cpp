@@ -11,7 +11,7 @@
 #include "report/widgets/printstatusform.h"
 #include "report/widgets/rpcprevform.h"
 
-#include "../reportui/modaldriver.h"
+#include "support/modaldriver.h"
 #include "pagepixels.h"
 #include "support/qtprinters.h"
 #include "platform/exceptions.h"
@@ -333,18 +333,18 @@ TEST_F(PrinterRuns, ThePreviewShowsPagesAndPrintsTheOneShown)
 {
     proc.Orientation = TPrinterOrientation::poLandscape;
     bool checked = false;
-    WhenModal<TRpcprevForm>([&](TRpcprevForm& form) {
+    WhenModal<TRpcprevForm>([&](TRpcprevForm* form) {
         checked = true;
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("Print Preview: ") + kTitle);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Print Preview: ") + kTitle);
         EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
         // Page 1 at 40 percent, on a landscape sheet, with the report on it.
-        const QImage first = form.PageImage();
+        const QImage first = form->PageImage();
         EXPECT_GT(first.width(), first.height());
         EXPECT_GT(DarkPixels(first, first.rect(), 128), 100);
-        form.PageField->setValue(2);
-        EXPECT_NE(form.PageImage(), first);
-        form.oxButton1->click();
-        form.oxButton2->click();
+        form->PageField->setValue(2);
+        EXPECT_NE(form->PageImage(), first);
+        form->oxButton1->click();
+        form->oxButton2->click();
     });
     proc.PrintPreviewInit(kTitle, tpl, true, true, nullptr);
     EXPECT_TRUE(checked);

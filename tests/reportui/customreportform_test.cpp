@@ -1,5 +1,5 @@
 #include "headerfolder.h"
-#include "modaldriver.h"
+#include "support/modaldriver.h"
 
 #include "foundation/datafiles.h"
 #include "report/widgets/customreportform.h"
@@ -198,9 +198,9 @@ TEST_F(Personalize, OkAfterAChangeOffersToSaveItToAFile)
         PersonalHeader = TPersonalHeader::Empty();
         PersonalDefaultFile = true;
         f.presenter.Answer(answer);
-        WhenModal<TCustomReportForm>([](TCustomReportForm& form) {
-            QTest::keyClicks(form.Edit(2), QStringLiteral("Lee"));
-            form.OkButton->click();
+        WhenModal<TCustomReportForm>([](TCustomReportForm* form) {
+            QTest::keyClicks(form->Edit(2), QStringLiteral("Lee"));
+            form->OkButton->click();
         });
         PersonalizeReport();
         EXPECT_EQ(f.presenter.Boxes().last().message, QStringLiteral("Would you like to save changes to a file?"));
@@ -215,7 +215,7 @@ TEST_F(Personalize, OkAfterAChangeOffersToSaveItToAFile)
 
 TEST_F(Personalize, OkWithoutAChangeAsksNothing)
 {
-    WhenModal<TCustomReportForm>([](TCustomReportForm& form) { form.OkButton->click(); });
+    WhenModal<TCustomReportForm>([](TCustomReportForm* form) { form->OkButton->click(); });
     PersonalizeReport();
     EXPECT_TRUE(f.presenter.Boxes().isEmpty());
     EXPECT_TRUE(PersonalDefaultFile);
@@ -225,10 +225,10 @@ TEST_F(Personalize, OkWithoutAChangeAsksNothing)
 TEST_F(Personalize, CancelKeepsWhatClearDidButNotWhatWasTyped)
 {
     PersonalHeader[pfFirstName] = QStringLiteral("Ann");
-    WhenModal<TCustomReportForm>([](TCustomReportForm& form) {
-        form.ClearButton->click();
-        QTest::keyClicks(form.Edit(1), QStringLiteral("Bob"));
-        form.CancelButton->click();
+    WhenModal<TCustomReportForm>([](TCustomReportForm* form) {
+        form->ClearButton->click();
+        QTest::keyClicks(form->Edit(1), QStringLiteral("Bob"));
+        form->CancelButton->click();
     });
     PersonalizeReport();
     EXPECT_EQ(PersonalHeader, TPersonalHeader::ClearedForEditing());

@@ -1,5 +1,5 @@
 #include "headerfolder.h"
-#include "modaldriver.h"
+#include "support/modaldriver.h"
 
 #include "report/print/reportprinter.h"
 #include "report/widgets/customreportform.h"
@@ -72,9 +72,9 @@ TEST(PrintReportDialog, PersonalizeOpensThePersonalHeader)
     HeaderFolder f;
     TPrinterSetupForm form;
     bool opened = false;
-    WhenModal<TCustomReportForm>([&opened](TCustomReportForm& personalize) {
-        opened = personalize.windowTitle() == QStringLiteral("Personalize Report");
-        personalize.CancelButton->click();
+    WhenModal<TCustomReportForm>([&opened](TCustomReportForm* personalize) {
+        opened = personalize->windowTitle() == QStringLiteral("Personalize Report");
+        personalize->CancelButton->click();
     });
     form.Button2->click();
     EXPECT_TRUE(opened);
@@ -185,9 +185,9 @@ TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelTo
 TEST(PrintOptionDialogs, ADialogClosedWithoutBeingShownStillRemembers)
 {
     ResetRememberedPrintChecks();
-    WhenModal<TTwoCityPrintSetupForm>([](TTwoCityPrintSetupForm& form) {
-        form.PrintUserCB->setChecked(true);
-        form.close();
+    WhenModal<TTwoCityPrintSetupForm>([](TTwoCityPrintSetupForm* form) {
+        form->PrintUserCB->setChecked(true);
+        form->close();
     });
     TTwoCityPrintSetupForm form;
     EXPECT_EQ(form.exec(), QDialog::Rejected);

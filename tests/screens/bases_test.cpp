@@ -5,7 +5,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "platform/registry.h"
 #include "screens/baseform.h"
 #include "screens/model/clipboardtext.h"
@@ -175,7 +175,7 @@ TEST_F(ScreenBases, PrintsAfterTheDialogsOkOnly)
     };
     for (bool ok : {false, true}) {
         screen.printed = false;
-        OnNextModal([ok](QWidget* modal) {
+        WhenModal([ok](QWidget* modal) {
             EXPECT_NE(MainForm->isEnabled(), true) << "the main window waits";
             static_cast<QDialog*>(modal)->done(ok ? QDialog::Accepted : QDialog::Rejected);
         });
@@ -199,7 +199,7 @@ TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
         return dialog;
     };
     screen.failToPrint = true;
-    OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     EXPECT_THROW(screen.PrintScreen(), Exception);
     EXPECT_TRUE(made.isNull());
     EXPECT_TRUE(form->isEnabled());

@@ -4,6 +4,7 @@
 #include "areas/mardodata.h"
 #include "foundation/widgets/numedit.h"
 #include "screens/exchangerate.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
@@ -60,8 +61,7 @@ TEST_F(ExchangeRate, OpensOnTheRecord)
 TEST_F(ExchangeRate, DefaultRestoresTheDataRateAndDate)
 {
     TCountriesDataRec rec = Canada(1.40);
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<TExchgRateForm*>(QApplication::activeModalWidget());
+    WhenModal<TExchgRateForm>([](TExchgRateForm* form) {
         ASSERT_NE(form, nullptr);
         form->DefaultButton->click();
         EXPECT_FALSE(form->RateIsRed());
@@ -77,8 +77,7 @@ TEST_F(ExchangeRate, DefaultRestoresTheDataRateAndDate)
 TEST_F(ExchangeRate, TypedRateIsStoredCancelChangesNothing)
 {
     TCountriesDataRec rec = Canada(1.25);
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<TExchgRateForm*>(QApplication::activeModalWidget());
+    WhenModal<TExchgRateForm>([](TExchgRateForm* form) {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         form->RateField->setFocus();
@@ -95,8 +94,7 @@ TEST_F(ExchangeRate, TypedRateIsStoredCancelChangesNothing)
     EXPECT_DOUBLE_EQ(rec.exchg.rate, 1.3);
 
     const TCountriesDataRec before = rec;
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<TExchgRateForm*>(QApplication::activeModalWidget());
+    WhenModal<TExchgRateForm>([](TExchgRateForm* form) {
         form->RateField->SetValue(9.99);
         form->CancelButton->click();
     });
@@ -109,8 +107,7 @@ TEST_F(ExchangeRate, ARateOfZeroIsRefused)
 {
     TCountriesDataRec rec = Canada(1.25);
     ScriptedPresenter boxes;
-    QTimer::singleShot(0, [&boxes] {
-        auto* form = qobject_cast<TExchgRateForm*>(QApplication::activeModalWidget());
+    WhenModal<TExchgRateForm>([&boxes](TExchgRateForm* form) {
         form->RateField->SetValue(0);
         form->OkButton->click();
         EXPECT_TRUE(form->isVisible());

@@ -6,6 +6,7 @@
 #include "platform/userfolders.h"
 #include "screens/inputarea.h"
 #include "screens/model/lastcities.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>
@@ -43,15 +44,7 @@ protected:
     // interaction did not close is closed as a failure, so no test hangs.
     static void WhenShown(std::function<void(QDialog*)> interact)
     {
-        QTimer::singleShot(0, [interact] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            interact(dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog->reject();
-            }
-        });
+        WhenModal<QDialog>(std::move(interact), TModalEnd::MustClose);
     }
     QString RowName(const TInpAreaBaseForm& form) const
     {

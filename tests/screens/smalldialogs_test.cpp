@@ -2,7 +2,7 @@
 
 #include "hyperlinklabel.h"
 #include "informationdialog.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "relstatsform.h"
 #include "screens/model/datadate.h"
 #include "screens/splashform.h"
@@ -33,7 +33,7 @@ class SmallDialogs : public ScreensFixture {};
 TEST_F(SmallDialogs, ReliabilityStatisticsFillTheForm)
 {
     QStringList seen;
-    OnNextModal([&seen](QWidget* modal) {
+    WhenModal([&seen](QWidget* modal) {
         auto* form = qobject_cast<TRelStatsForm*>(modal);
         ASSERT_TRUE(form);
         seen << form->windowTitle() << form->CityLabel->text() << form->AreaLabel->text() << form->ObsLabel->text()
@@ -58,7 +58,7 @@ TEST_F(SmallDialogs, ReliabilityStatisticsFillTheForm)
 TEST_F(SmallDialogs, TheInformationDialogLinksToTheMakersPage)
 {
     QString message;
-    OnNextModal([&message](QWidget* modal) {
+    WhenModal([&message](QWidget* modal) {
         auto* dialog = qobject_cast<TInformationDialog*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Information"));

@@ -8,7 +8,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/widgets/exceptform.h"
 #include "hyperlinklabel.h"
-#include "modalwidgets.h"
+#include "support/modaldriver.h"
 #include "platform/registry.h"
 #include "screens/model/datadate.h"
 #include "screens/splashform.h"
@@ -44,7 +44,7 @@ QString RegistryText(const QString& key, const QString& name)
 // Closes the next error form and gives its message.
 QPointer<QTimer> CloseErrorForm(QString& message)
 {
-    return OnNextModal([&message](QWidget* modal) {
+    return WhenModal([&message](QWidget* modal) {
         auto* errorForm = qobject_cast<TExceptForm*>(modal);
         ASSERT_TRUE(errorForm);
         message = errorForm->mes1->text();
@@ -124,7 +124,7 @@ TEST_F(StartUp, ADataDateOfAnotherUpdateEndsTheProgram)
     RegisterSettingsLoadProc([&] { loaded = true; });
     QStringList seen;
     bool splashInFront = true;
-    OnNextModal([&seen, &splashInFront](QWidget* modal) {
+    WhenModal([&seen, &splashInFront](QWidget* modal) {
         auto* dialog = qobject_cast<TUpdateDialogForm*>(modal);
         ASSERT_TRUE(dialog);
         splashInFront = CurrentSplash() && CurrentSplash()->isVisible();

@@ -14,6 +14,7 @@
 #include "screens/model/twocitysettings.h"
 #include "report/personalheader.h"
 #include "report/reportprocessor.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "foundation/textformat.h"
 
@@ -45,8 +46,7 @@ protected:
     // Answers the city dialog that the next action opens.
     static void PickCity(const QString& typed, bool asBase)
     {
-        QTimer::singleShot(0, [typed, asBase] {
-            auto* dialog = qobject_cast<TInpCityForm*>(QApplication::activeModalWidget());
+        WhenModal<TInpCityForm>([typed, asBase](TInpCityForm* dialog) {
             ASSERT_NE(dialog, nullptr);
             (asBase ? dialog->BaseCityRb : dialog->DestCityRb)->setChecked(true);
             QTest::keyClicks(dialog->SearchEdit, typed);
@@ -109,8 +109,7 @@ TEST_F(TwoCityScreen, StartsWithTheDefaultsAndFollowsThePickedCities)
     EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("British Pounds"));
 
     // A new exchange rate for the pound changes the figures.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TExchgRateForm*>(QApplication::activeModalWidget());
+    WhenModal<TExchgRateForm>([](TExchgRateForm* dialog) {
         ASSERT_NE(dialog, nullptr);
         dialog->RateField->SetValue(0.80);
         dialog->OkButton->click();
