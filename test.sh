@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the test configuration (AddressSanitizer + UBSan) and runs every test.
+# Builds the test configuration (AddressSanitizer + UBSan) and runs every test;
+# then builds the engine libraries alone, with no Qt Widgets anywhere
+# (ZENTRIMO_WIDGETS=OFF), and runs their tests there too.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh --test
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null
 cmake --build build/test
+cmake -S . -B build/engine -G Ninja -DCMAKE_BUILD_TYPE=Test -DZENTRIMO_WIDGETS=OFF -DZENTRIMO_BUILD_BENCH=OFF >/dev/null
+cmake --build build/engine
 
 # Every run gets fresh per-user folders, so no state survives from an earlier run.
 run_root=$(mktemp -d "${TMPDIR:-/tmp}/zentrimo-test.XXXXXX")
@@ -20,5 +24,7 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_stri
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 
-cd build/test
-ctest --output-on-failure -j "$(nproc)"
+echo "== The whole program"
+(cd build/test && ctest --output-on-failure -j "$(nproc)")
+echo "== The engine libraries without Widgets"
+(cd build/engine && ctest --output-on-failure -j "$(nproc)")

@@ -7,8 +7,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "platform/pathcase.h"
-#include "settingskeys.h"
-
+#include "foundation/settingskeys.h"
 
 #include <QFile>
 #include <QFileInfo>

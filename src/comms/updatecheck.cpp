@@ -5,7 +5,7 @@
 #include "platform/pathcase.h"
 #include "settingskeys.h"
 
-#include "areas/settingskeys.h"
+#include "foundation/settingskeys.h"
 #include "platform/registry.h"
 #include "platform/userfolders.h"
 

@@ -6,6 +6,10 @@
 namespace Setting {
 // The maker's web address: home page, support pages, update page.
 inline constexpr TSetting<QString> WebSiteURL{PlatformKey, "WebSiteURL", "https://www.qel.example"};
+// The shared data library's folder, as the user's own choice and as the
+// installer left it for every user.
+inline constexpr TSetting<QString> Location{PlatformKey, "Location"};
+inline constexpr TSetting<QString> MachineLocation{MachinePlatformKey, "Location"};
 // The program folder, recorded for the maker's other programs.
 inline constexpr TSetting<QString> VeridUriDir{PlatformKey, "VeridUriDir"};
 } // namespace Setting

@@ -5,9 +5,10 @@
 
 #include <cmath>
 
-TPfCanvas::TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int left, int top, int width, int height)
-    : TPrintFormat(report, role, canvas, canvas.DpiX(), canvas.DpiY()), left(left), top(top), width(width),
-      height(height)
+TPfCanvas::TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int areaLeft, int areaTop, int areaWidth,
+                     int areaHeight)
+    : TPrintFormat(report, role, canvas, canvas.DpiX(), canvas.DpiY()), left(areaLeft), top(areaTop),
+      width(areaWidth), height(areaHeight)
 {
 }
 

@@ -9,7 +9,8 @@
 class TPfCanvas : public TPrintFormat {
 public:
     // left and top are kept but not used: the page starts at the canvas origin.
-    TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int left, int top, int width, int height);
+    TPfCanvas(TPfReport& report, TRole role, TReportCanvas& canvas, int areaLeft, int areaTop, int areaWidth,
+              int areaHeight);
 
     void DeviceNewPage() override;
     int PageWidth() const override;

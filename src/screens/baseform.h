@@ -42,7 +42,7 @@ public:
     void CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths) override;
 
     // Lets the screen set the print dialog's options before it shows.
-    virtual void InitPrintForm(QDialog* PrintForm) {}
+    virtual void InitPrintForm(QDialog* dialog) {}
     // Prints the screen's report on the selected printer.
     virtual void CallReportPrinter();
     // One cell of the clipboard table; the base table is one empty cell.

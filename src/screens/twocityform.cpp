@@ -452,9 +452,9 @@ bool TTwoCityForm::HasUserDefinedArea() const
     return values.BaseCity.userDef || values.DestCity.userDef;
 }
 
-void TTwoCityForm::InitPrintForm(QDialog* PrintForm)
+void TTwoCityForm::InitPrintForm(QDialog* dialog)
 {
-    auto* form = qobject_cast<TTwoCityPrintSetupForm*>(PrintForm);
+    auto* form = qobject_cast<TTwoCityPrintSetupForm*>(dialog);
     if (!form || HasUserDefinedArea())
         return;
     form->PrintUserCB->setChecked(false);
@@ -492,14 +492,14 @@ void TTwoCityForm::CreateReport(bool PrintTable, bool PrintGraph, bool PrintUser
 
 QString TTwoCityForm::ReportProcVariable(const TVariable& v)
 {
-    TTwoCityReportData data;
-    data.values = &values;
-    data.graph = &graph;
-    data.baseCurrency = CurrencyIdx[0];
-    data.baseCurrencyCaption = BaseCurLabel->text();
-    data.destCurrencyCaption = DestCurLabel->text();
-    data.abbreviate = [this](const TCityDataRec& city, int width) { return AbrevCity(city, width, nullptr); };
-    const QString text = TwoCityVariableText(data, v, TBaseForm::ReportProcVariable(v));
+    TTwoCityReportData reportData;
+    reportData.values = &values;
+    reportData.graph = &graph;
+    reportData.baseCurrency = CurrencyIdx[0];
+    reportData.baseCurrencyCaption = BaseCurLabel->text();
+    reportData.destCurrencyCaption = DestCurLabel->text();
+    reportData.abbreviate = [this](const TCityDataRec& city, int width) { return AbrevCity(city, width, nullptr); };
+    const QString text = TwoCityVariableText(reportData, v, TBaseForm::ReportProcVariable(v));
     if (v.id >= 1001 && v.id <= 1003)
         DrawLabelBox(v.id);
     // Area names may be the names users gave their averages: they print as typed.

@@ -64,7 +64,7 @@ public:
     // Printing: the three reports and the methodology, as the print dialog
     // asks; the report variables and the charts of the graph comparison.
     TTwoCityGraph graph;
-    void InitPrintForm(QDialog* PrintForm) override;
+    void InitPrintForm(QDialog* dialog) override;
     void CallReportPrinter() override;
     void CreateReport(bool PrintTable, bool PrintGraph, bool PrintUserList);
     QString ReportProcVariable(const TVariable& v) override;

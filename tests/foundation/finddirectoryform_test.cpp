@@ -92,8 +92,9 @@ TEST_F(FindDirectory, OkIsEnabledByTheTestThatAcceptsTheFolder)
         form.BitBtn1->click();
         EXPECT_EQ(form.isVisible(), !c.ok);
         EXPECT_EQ(form.result(), c.ok ? int(mrOk) : 0);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(form.ChosenFolder(), On(c.folder));
+        }
     }
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
@@ -189,8 +190,9 @@ TEST_F(FindDirectory, NamesLinkAndStartFolder)
         linked.Setup(linkRequest);
         linked.show();
         EXPECT_EQ(linked.lblDownloadPL->isVisible(), !link.caption.isEmpty());
-        if (!link.caption.isEmpty())
+        if (!link.caption.isEmpty()) {
             EXPECT_TRUE(linked.lblDownloadPL->text().contains(link.caption)) << linked.lblDownloadPL->text().toStdString();
+        }
         EXPECT_EQ(linked.downloadurl, link.downloadUrl);
     }
 }

@@ -89,8 +89,9 @@ TEST(MakerWebAddress, FromTheSettingsOrTheDefault)
 TEST(Administrator, RootIsBothOthersAtMostListed)
 {
     EXPECT_EQ(IsUserAdmin(), ::geteuid() == 0);
-    if (IsUserAdmin())
+    if (IsUserAdmin()) {
         EXPECT_TRUE(IsAdmin());
+    }
     EXPECT_TRUE(IsWinNT());
     EXPECT_TRUE(HasGetProductInfo());
 }

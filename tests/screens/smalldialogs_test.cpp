@@ -34,14 +34,14 @@ TEST_F(SmallDialogs, ReliabilityStatisticsFillTheForm)
 {
     QStringList seen;
     WhenModal([&seen](QWidget* modal) {
-        auto* form = qobject_cast<TRelStatsForm*>(modal);
-        ASSERT_TRUE(form);
-        seen << form->windowTitle() << form->CityLabel->text() << form->AreaLabel->text() << form->ObsLabel->text()
-             << form->StdErrLabel->text() << form->Label16->text();
-        for (QLabel* label : form->findChildren<QLabel*>())
+        auto* relStats = qobject_cast<TRelStatsForm*>(modal);
+        ASSERT_TRUE(relStats);
+        seen << relStats->windowTitle() << relStats->CityLabel->text() << relStats->AreaLabel->text() << relStats->ObsLabel->text()
+             << relStats->StdErrLabel->text() << relStats->Label16->text();
+        for (QLabel* label : relStats->findChildren<QLabel*>())
             seen << label->text();
-        form->MethodologyLink->Click();
-        form->CloseButton->click();
+        relStats->MethodologyLink->Click();
+        relStats->CloseButton->click();
     });
     ShowRelStats(QStringLiteral("Boston, MA"), 0, 1234, QStringLiteral("Boston & Cambridge"), 193);
     ASSERT_GE(seen.size(), 6);

@@ -1,0 +1,95 @@
+# The layering the build keeps (ARCHITECTURE.md).
+#
+# zentrimo_engine_library(<target> <folder> ALLOW <layer>...) marks an engine
+# library (platform, foundation, areas, report, comms, screens/model). It
+# compiles with two folders in front of its include path in which headers it
+# must not reach are stubs that stop the compilation with the rule:
+# - every header of the Qt modules of the windowed side (Widgets,
+#   PrintSupport, Charts, PdfWidgets, OpenGLWidgets) and every header of our
+#   widgets libraries, the report's printer side, the screens and the app;
+# - every header of an engine layer that is not on the library's allow list.
+# Includes written relative to a source's own folder ("widgets/x.h",
+# "../x.h") do not go through the include path, so a check of the library's
+# own files refuses those before it compiles.
+
+set(ZENTRIMO_ENGINE_LAYERS platform foundation areas report comms screens/model)
+set(ZENTRIMO_WINDOWED_QT_MODULES QtWidgets QtPrintSupport QtCharts QtPdfWidgets QtOpenGLWidgets)
+set(_layers_root ${CMAKE_BINARY_DIR}/layers)
+set(_layers_rule_qt
+    "Engine libraries link Qt Core and Gui only: this Qt header belongs to the windowed side (ARCHITECTURE.md)")
+set(_layers_rule_windowed "Engine libraries cannot include a window, dialog or screen header (ARCHITECTURE.md)")
+
+function(_zentrimo_write_stub path rule)
+  file(WRITE ${path} "#error \"${rule}\"\n")
+endfunction()
+
+# The stubs every engine library shares, written once per configuration.
+function(_zentrimo_make_windowed_stubs)
+  set(dir ${_layers_root}/windowed)
+  file(REMOVE_RECURSE ${dir})
+  get_target_property(core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(qt_root "")
+  foreach(core_dir ${core_dirs})
+    if(core_dir MATCHES "/QtCore$")
+      get_filename_component(qt_root ${core_dir} DIRECTORY)
+    endif()
+  endforeach()
+  # Headers the engine may reach through Qt Core and Gui keep their names.
+  set(allowed "")
+  foreach(module QtCore QtGui QtNetwork QtPdf)
+    file(GLOB names RELATIVE ${qt_root}/${module} ${qt_root}/${module}/*)
+    list(APPEND allowed ${names})
+  endforeach()
+  foreach(module ${ZENTRIMO_WINDOWED_QT_MODULES})
+    file(GLOB names RELATIVE ${qt_root}/${module} ${qt_root}/${module}/*)
+    foreach(name ${names})
+      _zentrimo_write_stub(${dir}/${module}/${name} "${_layers_rule_qt}")
+      # A module's own header ("QtWidgets") is named like its folder, which
+      # engine targets do not have on their include path anyway.
+      if(NOT name IN_LIST allowed AND NOT name IN_LIST ZENTRIMO_WINDOWED_QT_MODULES)
+        _zentrimo_write_stub(${dir}/${name} "${_layers_rule_qt}")
+      endif()
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE windowed RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/*/widgets/*.h ${CMAKE_SOURCE_DIR}/src/report/print/*.h
+       ${CMAKE_SOURCE_DIR}/src/screens/*.h ${CMAKE_SOURCE_DIR}/src/app/*.h)
+  foreach(header ${windowed})
+    if(NOT header MATCHES "^screens/model/")
+      _zentrimo_write_stub(${dir}/${header} "${_layers_rule_windowed}")
+    endif()
+  endforeach()
+endfunction()
+_zentrimo_make_windowed_stubs()
+
+function(zentrimo_engine_library target folder)
+  cmake_parse_arguments(L "" "" "ALLOW" ${ARGN})
+  get_filename_component(own_layer ${folder} NAME)
+  if(folder MATCHES "/screens/model$")
+    set(own_layer screens/model)
+  endif()
+  set(stubs ${_layers_root}/${target})
+  file(REMOVE_RECURSE ${stubs})
+  foreach(layer ${ZENTRIMO_ENGINE_LAYERS})
+    if(layer STREQUAL own_layer OR layer IN_LIST L_ALLOW)
+      continue()
+    endif()
+    file(GLOB headers RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.h)
+    foreach(header ${headers})
+      _zentrimo_write_stub(${stubs}/${header}
+                           "${target} may include only ${L_ALLOW}: ${layer} is not below it (ARCHITECTURE.md)")
+    endforeach()
+  endforeach()
+  file(MAKE_DIRECTORY ${stubs})
+  target_include_directories(${target} BEFORE PRIVATE ${stubs} ${_layers_root}/windowed)
+
+  file(GLOB own_files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layers)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DSTAMP=${stamp} "-DFILES=${own_files}"
+                             -P ${CMAKE_SOURCE_DIR}/cmake/CheckEngineIncludes.cmake
+                     DEPENDS ${own_files} ${CMAKE_SOURCE_DIR}/cmake/CheckEngineIncludes.cmake
+                     COMMENT "Checking the includes of ${target}" VERBATIM)
+  add_custom_target(${target}_layers DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layers)
+endfunction()
