@@ -1,6 +1,7 @@
 #include "unitinit.h"
 
 #include "areas/settingshub.h"
+#include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "foundation/systemservices.h"
 #include "report/personalheader.h"
@@ -34,6 +35,9 @@ void InitializeUnits()
 {
     loadOrder.clear();
     saveOrder.clear();
+    // The area database unit makes the usage-activity recorder; the posting
+    // one belongs to the online services, which that unit cannot reach.
+    SetActivityRecorderFactory(MakeOmbrantActivityRecorder);
     InitializeMardoDataUnit();
     InitializeProxyUnit();
     ResetPersonalHeader();
@@ -47,7 +51,10 @@ void FinalizeUnits()
 {
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
+    // Frees the recorder, which sends what is still buffered (at most about
+    // 5 s even when the service does not answer).
     FinalizeMardoDataUnit();
+    SetActivityRecorderFactory({});
 }
 
 QStringList SettingsLoadOrder()
