@@ -1,83 +1,53 @@
 #include "loopbackhttpserver.h"
 
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
+#include <QTimer>
+#include <optional>
 #include <stdexcept>
 
-class LoopbackHttpWorker : public QObject {
-public:
-    explicit LoopbackHttpWorker(LoopbackHttpServer* owner) : owner_(owner) {}
+namespace {
 
-    quint16 Listen()
-    {
-        server_ = new QTcpServer(this);
-        if (!server_->listen(QHostAddress::LocalHost, 0))
-            return 0;
-        connect(server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_->nextPendingConnection())
-                Accept(socket);
-        });
-        return server_->serverPort();
+// A whole request in Received, or none yet.
+std::optional<RecordedRequest> ParseRequest(const QByteArray& received)
+{
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return std::nullopt;
+    RecordedRequest request;
+    const QList<QByteArray> lines = received.left(headEnd).split('\n');
+    request.requestLine = lines.value(0).trimmed();
+    const QList<QByteArray> parts = request.requestLine.split(' ');
+    request.method = parts.value(0);
+    request.target = parts.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
     }
+    const qsizetype length = request.Header("content-length").toLongLong();
+    if (received.size() < headEnd + 4 + length)
+        return std::nullopt;
+    request.body = received.mid(headEnd + 4, length);
+    return request;
+}
 
-private:
-    void Accept(QTcpSocket* socket)
-    {
-        auto received = std::make_shared<QByteArray>();
-        auto answered = std::make_shared<bool>(false);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
-            received->append(socket->readAll());
-            if (!*answered)
-                *answered = TryAnswer(socket, *received);
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
+QByteArray Reply(const ScriptedAnswer& answer)
+{
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+    reply += "Connection: close\r\n";
+    if (!answer.contentType.isEmpty())
+        reply += "Content-Type: " + answer.contentType + "\r\n";
+    if (!answer.withoutLength)
+        reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    for (const auto& [name, value] : answer.headers)
+        reply += name + ": " + value + "\r\n";
+    return reply + "\r\n" + answer.body;
+}
 
-    // True once a whole request was there and was answered (or left
-    // unanswered on purpose).
-    bool TryAnswer(QTcpSocket* socket, const QByteArray& received)
-    {
-        const qsizetype headEnd = received.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return false;
-        RecordedRequest request;
-        const QList<QByteArray> lines = received.left(headEnd).split('\n');
-        request.requestLine = lines.value(0).trimmed();
-        const QList<QByteArray> parts = request.requestLine.split(' ');
-        request.method = parts.value(0);
-        request.target = parts.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
-        }
-        const qsizetype length = request.Header("content-length").toLongLong();
-        if (received.size() < headEnd + 4 + length)
-            return false;
-        request.body = received.mid(headEnd + 4, length);
-
-        const ScriptedAnswer answer = owner_->Take(request);
-        if (answer.never)
-            return true;
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-        reply += "Connection: close\r\n";
-        if (!answer.contentType.isEmpty())
-            reply += "Content-Type: " + answer.contentType + "\r\n";
-        if (!answer.withoutLength)
-            reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-        for (const auto& [name, value] : answer.headers)
-            reply += name + ": " + value + "\r\n";
-        reply += "\r\n" + answer.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
-        return true;
-    }
-
-    LoopbackHttpServer* owner_;
-    QTcpServer* server_ = nullptr;
-};
+} // namespace
 
 QByteArray RecordedRequest::Header(const QByteArray& name) const
 {
@@ -85,21 +55,62 @@ QByteArray RecordedRequest::Header(const QByteArray& name) const
     return found == headers.end() ? QByteArray() : found->second;
 }
 
-LoopbackHttpServer::LoopbackHttpServer() : thread_(std::make_unique<QThread>())
+LoopbackHttpServer::LoopbackHttpServer()
 {
-    worker_ = new LoopbackHttpWorker(this);
-    worker_->moveToThread(thread_.get());
-    thread_->start();
-    QMetaObject::invokeMethod(worker_, [this] { port_ = worker_->Listen(); }, Qt::BlockingQueuedConnection);
-    if (port_ == 0)
+    std::promise<quint16> listening;
+    std::future<quint16> port = listening.get_future();
+    thread_ = std::thread([this, promise = std::move(listening)]() mutable { Serve(std::move(promise)); });
+    port_ = port.get();
+    if (port_ == 0) {
+        thread_.join();
         throw std::runtime_error("the loopback HTTP server cannot listen");
+    }
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    QMetaObject::invokeMethod(worker_, [this] { delete worker_; }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
+    stop_ = true;
+    thread_.join();
+}
+
+void LoopbackHttpServer::Serve(std::promise<quint16> listening)
+{
+    QEventLoop loop;
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        listening.set_value(0);
+        return;
+    }
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            auto received = std::make_shared<QByteArray>();
+            auto answered = std::make_shared<bool>(false);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
+                received->append(socket->readAll());
+                if (*answered)
+                    return;
+                const std::optional<RecordedRequest> request = ParseRequest(*received);
+                if (!request)
+                    return;
+                *answered = true;
+                const ScriptedAnswer answer = Take(*request);
+                if (answer.never)
+                    return;
+                socket->write(Reply(answer));
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    // The test's thread asks the loop to end through the flag alone.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (stop_)
+            loop.quit();
+    });
+    poll.start(10);
+    listening.set_value(server.serverPort());
+    loop.exec();
 }
 
 QUrl LoopbackHttpServer::Url(const QString& path) const

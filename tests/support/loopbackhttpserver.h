@@ -9,15 +9,14 @@
 #include <QList>
 #include <QPair>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
-#include <memory>
 #include <mutex>
-
-class QThread;
-class LoopbackHttpWorker;
+#include <thread>
 
 struct RecordedRequest {
     QByteArray method;
@@ -59,15 +58,15 @@ public:
     // Waits until at least Count requests have arrived.
     bool WaitForRequests(int count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
-    // For the worker.
+private:
+    void Serve(std::promise<quint16> listening);
     ScriptedAnswer Take(const RecordedRequest& request);
 
-private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     QList<RecordedRequest> requests_;
     Handler handler_;
     quint16 port_ = 0;
-    std::unique_ptr<QThread> thread_;
-    LoopbackHttpWorker* worker_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
