@@ -248,6 +248,20 @@ TEST_F(HttpClient, AServerThatNeverAnswersIsLeftByTheTimeOutOrTheCancelTest)
     EXPECT_EQ(answer.failure, THttpFailure::Cancelled);
 }
 
+TEST_F(HttpClient, AServerWhoseCertificateNobodyVouchesForIsRefused)
+{
+    LoopbackHttpServer secure(QStringLiteral(SELF_SIGNED_CERTIFICATE), QStringLiteral(SELF_SIGNED_KEY));
+    secure.SetHandler([](const RecordedRequest&) { return Answer(200, "secret"); });
+    THttpRequest request;
+    request.url = secure.Url(QStringLiteral("/"));
+    ASSERT_EQ(request.url.scheme(), QStringLiteral("https"));
+    const THttpAnswer answer = SendHttpRequest(request);
+    EXPECT_EQ(answer.failure, THttpFailure::Tls);
+    EXPECT_TRUE(answer.error.contains(QLatin1String("certificate"))) << answer.error.toStdString();
+    EXPECT_TRUE(answer.body.isEmpty());
+    EXPECT_TRUE(secure.Requests().isEmpty());
+}
+
 TEST_F(HttpClient, AClosedPortCannotBeConnected)
 {
     QTcpServer probe;

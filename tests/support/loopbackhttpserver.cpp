@@ -1,10 +1,16 @@
 #include "loopbackhttpserver.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -55,7 +61,8 @@ QByteArray RecordedRequest::Header(const QByteArray& name) const
     return found == headers.end() ? QByteArray() : found->second;
 }
 
-LoopbackHttpServer::LoopbackHttpServer()
+LoopbackHttpServer::LoopbackHttpServer(const QString& tlsCertificateFile, const QString& tlsKeyFile)
+    : tlsCertificateFile_(tlsCertificateFile), tlsKeyFile_(tlsKeyFile)
 {
     std::promise<quint16> listening;
     std::future<quint16> port = listening.get_future();
@@ -76,12 +83,28 @@ LoopbackHttpServer::~LoopbackHttpServer()
 void LoopbackHttpServer::Serve(std::promise<quint16> listening)
 {
     QEventLoop loop;
-    QTcpServer server;
+    std::unique_ptr<QTcpServer> listener;
+    if (tlsCertificateFile_.isEmpty()) {
+        listener = std::make_unique<QTcpServer>();
+    } else {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        QFile certificate(tlsCertificateFile_);
+        QFile key(tlsKeyFile_);
+        if (certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            tls.setLocalCertificate(QSslCertificate(certificate.readAll(), QSsl::Pem));
+            tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        }
+        auto secure = std::make_unique<QSslServer>();
+        secure->setSslConfiguration(tls);
+        listener = std::move(secure);
+    }
+    QTcpServer& server = *listener;
     if (!server.listen(QHostAddress::LocalHost, 0)) {
         listening.set_value(0);
         return;
     }
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+    // Over TLS a connection is pending once its handshake is done.
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this, &server] {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             auto received = std::make_shared<QByteArray>();
             auto answered = std::make_shared<bool>(false);
@@ -120,7 +143,9 @@ QUrl LoopbackHttpServer::Url(const QString& path) const
 
 QString LoopbackHttpServer::Base() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(tlsCertificateFile_.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+        .arg(port_);
 }
 
 void LoopbackHttpServer::SetHandler(Handler handler)

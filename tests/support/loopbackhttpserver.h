@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
@@ -42,13 +43,14 @@ class LoopbackHttpServer {
 public:
     using Handler = std::function<ScriptedAnswer(const RecordedRequest&)>;
 
-    LoopbackHttpServer();
+    // With a certificate and its key (PEM files) the server speaks https.
+    explicit LoopbackHttpServer(const QString& tlsCertificateFile = QString(), const QString& tlsKeyFile = QString());
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     quint16 Port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by Path.
+    // "http://127.0.0.1:<port>" (https with TLS) followed by Path.
     QUrl Url(const QString& path = QStringLiteral("/")) const;
     QString Base() const;
 
@@ -66,6 +68,8 @@ private:
     mutable std::condition_variable arrived_;
     QList<RecordedRequest> requests_;
     Handler handler_;
+    QString tlsCertificateFile_;
+    QString tlsKeyFile_;
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
