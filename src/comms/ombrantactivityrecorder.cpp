@@ -17,7 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The closing protocol: the event is set up to this many times, with a
-// pause between two, until the thread has finished.
+// pause between two, until the thread has finished; the pauses together
+// never pass kCloseWaitLimit, however busy the machine is.
 constexpr int kCloseAttempts = 50;
 constexpr std::chrono::milliseconds kCloseAttemptPause{100};
 // The nice value of the posting thread: the lowest priority there is.
@@ -139,17 +140,22 @@ TOmbrantActivityRecorder::~TOmbrantActivityRecorder()
         return;
     TPostActivity& state = *postActivity_;
     const Clock::time_point closing = Clock::now();
+    const Clock::time_point giveUp = closing + kCloseWaitLimit;
     bool finished = false;
-    for (int attempt = 0; attempt < kCloseAttempts && !finished; ++attempt) {
+    for (int attempt = 0; attempt < kCloseAttempts; ++attempt) {
         std::unique_lock lock(state.ActivityLock);
         state.Terminated = true;
         state.SuspendEvent = true;
         state.SuspendEventSet.notify_all();
-        if (Clock::now() - closing >= kSendTimeOnClose)
+        const Clock::time_point now = Clock::now();
+        if (now - closing >= kSendTimeOnClose)
             state.Cancelled = true;
         if (attempt > 0)
-            state.ThreadFinished.wait_for(lock, kCloseAttemptPause, [&state] { return state.Finished; });
+            state.ThreadFinished.wait_until(lock, std::min(now + kCloseAttemptPause, giveUp),
+                                            [&state] { return state.Finished; });
         finished = state.Finished;
+        if (finished || Clock::now() >= giveUp)
+            break;
     }
     if (finished) {
         thread_.join();

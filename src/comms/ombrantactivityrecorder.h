@@ -51,9 +51,11 @@ public:
 
     // At most this many lines wait to be sent; a further one drops the oldest.
     static constexpr int kMaxBufferedLines = 1000;
-    // How long closing lets a last pass send before it ends the call; the
-    // whole wait for the thread stays below 5 s.
+    // How long closing lets a last pass send before it ends the call, and
+    // how long it waits for the thread at most: well below 5 s, so that a
+    // busy machine does not push the whole close past it.
     static constexpr std::chrono::milliseconds kSendTimeOnClose{3000};
+    static constexpr std::chrono::milliseconds kCloseWaitLimit{4500};
 
 private:
     // What the GUI thread and the posting thread share; the thread keeps it
