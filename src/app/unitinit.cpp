@@ -1,9 +1,13 @@
 #include "unitinit.h"
 
+#include "programscreens.h"
+
 #include "areas/settingshub.h"
 #include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
+#include "foundation/singleinstance.h"
 #include "foundation/systemservices.h"
+#include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
 #include "screens/model/twocitysettings.h"
@@ -65,4 +69,19 @@ QStringList SettingsLoadOrder()
 QStringList SettingsSaveOrder()
 {
     return saveOrder;
+}
+
+TProgramUnits::TProgramUnits()
+{
+    InitializeUnits();
+    RegisterProgramScreens();
+    InstallWidgetPresenters();
+}
+
+TProgramUnits::~TProgramUnits()
+{
+    RemoveWidgetPresenters();
+    FinalizeUnits();
+    // The single-instance guard taken before the units goes last.
+    ReleaseSingleInstance();
 }
