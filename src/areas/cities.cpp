@@ -294,8 +294,9 @@ int TCities::AddNewAverage(const TCityDataRec& rec)
     Find(rec.city.Text(), false, true, p);
     if (p < 0)
         p = 0;
-    const QString key = rec.city.Text() + QStringLiteral(", User-Defined");
-    const auto compareAt = [&](int i) { return QString::compare(CompareKey(FullAreaName(i, true)), key, Qt::CaseInsensitive); };
+    // The key the list is sorted and searched by: folded and upper case.
+    const QString key = CompareKey(rec.city.Text() + QStringLiteral(", User-Defined"));
+    const auto compareAt = [&](int i) { return CompareKey(FullAreaName(i, true)).compare(key); };
     while (p > 0 && compareAt(p) > 0)
         --p;
     while (p < Count() && compareAt(p) < 0)

@@ -107,13 +107,18 @@ int NamedEntries(const TUserAveDiskData& strs)
     return count;
 }
 
-// The name an average is stored under: its own name without ", User-Defined".
+// The name an average is stored under: its own name without ", User-Defined",
+// as the file's 8-bit name field holds it. Stored names are compared with it
+// letter by letter without regard to case; upper-casing whole words would
+// change their length ("ß" becomes "SS") and miss the stored name.
 QString StoredName(const QString& name)
 {
-    QString upper = name.toUpper();
-    if (upper.contains(kUserDefinedSuffix.toUpper()))
-        upper = upper.left(upper.indexOf(QLatin1Char(',')));
-    return upper;
+    QString own = name;
+    if (own.contains(kUserDefinedSuffix, Qt::CaseInsensitive))
+        own.truncate(own.indexOf(QLatin1Char(',')));
+    TAreaString field;
+    field.Assign(own);
+    return field.Text();
 }
 
 } // namespace

@@ -206,6 +206,51 @@ TEST_F(Averages, CreationFailuresAreShown)
     }
 }
 
+// Names with accents and "ß" sort, and are found, by the same folded key as
+// every other name: in both city lists and in the file.
+TEST_F(Averages, AccentedNamesAreFoundInTheListsAndOnDisk)
+{
+    Start();
+    ScriptedPresenter boxes;
+    for (const char* name : {"Gross", "Munich", "Regina", "Rome"})
+        ASSERT_TRUE(Add(name, {{3, "Boston, Massachusetts"}}));
+    const auto inFoldedOrder = [](const TCities& list) {
+        for (int i = 1; i < list.Count(); ++i)
+            if (CompareKey(list.FullAreaName(i - 1, true)) > CompareKey(list.FullAreaName(i, true)))
+                return false;
+        return true;
+    };
+    for (const char* name : {"Région Paris", "München Mitte", "Großraum München"}) {
+        SCOPED_TRACE(name);
+        const QString defName = QString::fromUtf8(name);
+        const QString fullName = defName + QStringLiteral(", User-Defined");
+        ASSERT_TRUE(Add(name, {{3, "Boston, Massachusetts"}}));
+        EXPECT_TRUE(inFoldedOrder(Aves()));
+        EXPECT_TRUE(inFoldedOrder(*MardoData->cities));
+        int found = -1;
+        ASSERT_TRUE(Aves().Find(fullName, true, false, found));
+        EXPECT_EQ(Aves().Rec(found)->city.Text(), defName);
+        ASSERT_TRUE(MardoData->cities->Find(fullName, true, false, found));
+        EXPECT_EQ(MardoData->cities->Rec(found)->city.Text(), defName);
+
+        TAveAreaLists members;
+        bool allFound = false;
+        EXPECT_EQ(Aves().LoadFromDisk(defName, members, allFound, true), 1);
+        EXPECT_TRUE(Aves().AllAreasExist(*MardoData->cities->Rec(found)));
+
+        // An update reaches the copies in both lists.
+        ASSERT_TRUE(Aves().Update(defName, Areas({{3, "Toronto, Ontario"}}), -1));
+        EXPECT_EQ(MardoData->cities->Rec(found)->cntryIdx, fx::Canada);
+        ASSERT_TRUE(Aves().Find(fullName, true, false, found));
+        EXPECT_EQ(Aves().Rec(found)->cntryIdx, fx::Canada);
+
+        ASSERT_TRUE(Aves().Delete(defName));
+        EXPECT_FALSE(Names(Aves()).contains(defName));
+        EXPECT_FALSE(Names(*MardoData->cities).contains(defName));
+    }
+    EXPECT_TRUE(boxes.Boxes().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(Averages, DeletedAndRestoredInTheirOldPlace)
 {
     Start();
