@@ -522,7 +522,12 @@ void TUserAves::ConvertOldFile()
         {
             TMyFileStream old(path, fmOpenReadWrite | fmShareExclusive);
             TMyFileStream converted(temp, fmCreate | fmShareExclusive);
-            WriteAt(converted, 0, HeaderBytes(header));
+            // The new file says from the start that it has the new layout, so
+            // a load that stops before its end never converts it a second
+            // time at the old record size. Its date, the first of that
+            // layout, is older than the current data's, so the load still
+            // rebuilds every average.
+            WriteAt(converted, 0, HeaderBytes(kCurrentLayoutDate));
             for (int64_t offset = kUserAveHeaderSize; offset + kOldUserAveRecordSize <= old.Size();
                  offset += kOldUserAveRecordSize) {
                 const QByteArray bytes = ReadAt(old, offset, kOldUserAveRecordSize);

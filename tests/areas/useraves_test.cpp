@@ -415,6 +415,40 @@ TEST_F(Averages, AnOldFileIsConverted)
     EXPECT_FALSE(QFile::exists(folder.ProgramFolder() + QStringLiteral("/VeridUriUsr.@@@")));
 }
 
+// The program dies while it loads a file it has just converted (here at the
+// first box the load shows: "Bad" lists an average, which only the load
+// can find). What the disk holds at that moment must read back right.
+TEST_F(Averages, AConvertedFileSurvivesALoadThatStopsEarly)
+{
+    struct Died {};
+    struct DyingPresenter : MessagePresenter {
+        DyingPresenter() : previous(CurrentMessagePresenter()) { SetMessagePresenter(this); }
+        ~DyingPresenter() override { SetMessagePresenter(previous); }
+        int Present(const MessageBoxRequest&) override { throw Died{}; }
+        MessagePresenter* previous;
+    };
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"),
+                     OldLayoutFile({{"Mix", {"Boston, Massachusetts"}}, {"Bad", {"Mix, User-Defined"}}}));
+    {
+        DyingPresenter dying;
+        EXPECT_THROW(StartAreaDatabase(), Died);
+    }
+    const QByteArray stopped = Usr();
+    ByteReader header(stopped);
+    EXPECT_GE(header.F64(), 40634.0) << "the converted file carries a header of its layout";
+
+    ScriptedPresenter boxes;
+    Start();
+    EXPECT_EQ(Usr().size(), 8 + 2 * kRecord);
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("Mix")}));
+    EXPECT_FLOAT_EQ(Aves().Rec(0)->salEq[slMid].coef, 1.2f);
+    ASSERT_EQ(Aves().Deleted.size(), 1) << "the average that cannot be built is kept for a restore";
+    EXPECT_EQ(Aves().Deleted[0].fileIdx, 1);
+    EXPECT_EQ(boxes.Messages(),
+              QStringList({QStringLiteral("User-Defined Averages cannot be included when creating another "
+                                          "User-Defined Average.\r\n\r\nUnable to create average.")}));
+}
+
 TEST_F(Averages, AFailedConversionKeepsTheOldFileUnchangeable)
 {
     const QByteArray old = OldLayoutFile({{"Mix", {"Boston, Massachusetts"}}});
