@@ -66,7 +66,7 @@ void OpenURL(const QString& url)
     if (address.isValid() && !address.isEmpty() && OpenThroughDesktop(address))
         return;
     MessageDialog(QString(),
-                  QStringLiteral("Cannot find a web browser on your C: drive.\n\nIf you have a browser, use ") +
+                  QStringLiteral("No program on this system opens web addresses.\n\nIf you have a browser, use ") +
                       MakerWebAddress() + QStringLiteral(" to visit Qel's web site."),
                   TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }

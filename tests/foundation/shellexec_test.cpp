@@ -86,7 +86,7 @@ TEST(OpenURL, OpensThroughTheDesktopOrSaysNoBrowserWasFound)
     EXPECT_EQ(QDir::currentPath(), before);
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].type, TMsgDlgType::mtInformation);
-    EXPECT_EQ(boxes.Messages()[0], QStringLiteral("Cannot find a web browser on your C: drive.\n\nIf you have a "
+    EXPECT_EQ(boxes.Messages()[0], QStringLiteral("No program on this system opens web addresses.\n\nIf you have a "
                                                   "browser, use https://www.qel.example to visit Qel's web site."));
 }
 
