@@ -518,13 +518,13 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
                 TReportFont f = canvas_->Font();
                 f.name = name;
                 canvas_->SetFont(f);
-                EnsurePageStarted();
+                StartPageKeepingLine();
             }
         }
         break;
     case cmdFONT:
         ExecFont(slot);
-        EnsurePageStarted();
+        StartPageKeepingLine();
         break;
     case cmdMARGINS: {
         const auto v = ReadNumericParams(slot, 1, 4, 4, 1, 0, true);

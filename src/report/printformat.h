@@ -124,6 +124,9 @@ public:
     void OutputLine(bool advance);
     void NewPage(bool columnBreak);
     void EnsurePageStarted();
+    // EnsurePageStarted for the line under way: x stays where the line's
+    // measure has reached.
+    void StartPageKeepingLine();
     int StartLineX() const;
     void ClearLine();
     // Width of a text as the sum of its characters; stored font commands on

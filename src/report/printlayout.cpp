@@ -205,11 +205,7 @@ void TPrintFormat::CutTabSegment(int tabIndexInLine, int clip)
 
 void TPrintFormat::OutputLine(bool advance)
 {
-    // Starting the first page moves x to a line start; the line keeps the
-    // end it reached while it was measured, which its alignment needs.
-    const int measuredX = xPos;
-    EnsurePageStarted();
-    xPos = measuredX;
+    StartPageKeepingLine();
     const TReportFont measured = canvas_->Font();
     canvas_->SetFont(saveFont);
     const bool wasEmpty = lineBuf.isEmpty();
@@ -361,6 +357,17 @@ void TPrintFormat::EnsurePageStarted()
         PrintHeader();
     if (absPageNum == 0)
         NewPage(false);
+}
+
+// Starting the first page moves x to a line start. The line under way keeps
+// the end it reached while it was measured: its alignment needs it, and a
+// font command that starts the page in a later word of the line must not
+// lose the words measured before it.
+void TPrintFormat::StartPageKeepingLine()
+{
+    const int measuredX = xPos;
+    EnsurePageStarted();
+    xPos = measuredX;
 }
 
 void TPrintFormat::PrintHeader()
