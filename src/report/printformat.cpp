@@ -202,6 +202,11 @@ void TPrintFormat::PushValue(const QString& text)
 void TPrintFormat::ProcessWord()
 {
     const QString w = curWord;
+    // A template line that holds any word is no empty line, even when the
+    // word prints nothing (a command executed at once, a variable whose
+    // value is empty), so the line end after it does not end the paragraph.
+    if (w != QLatin1String("\r\n"))
+        lastWordLineEnd_ = false;
     const int n = int(w.size());
     const bool fromVariable = curBuf == varBuf_.get();
     newWord.clear();

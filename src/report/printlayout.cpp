@@ -122,8 +122,9 @@ void TPrintFormat::AddWord(const QString& wordIn)
     QString word = wordIn;
     const bool formFeed = word == QLatin1String("\f");
     const bool lineEnd = word == QLatin1String("\r\n");
-    // A line end right after another one is an empty template line, which
-    // ends the paragraph even with word wrap on.
+    // A line end right after another one, with no word read between them,
+    // is an empty template line, which ends the paragraph even with word
+    // wrap on.
     const bool emptyLine = lineEnd && lastWordLineEnd_;
     lastWordLineEnd_ = lineEnd;
     if (formFeed || (lineEnd && (!wordWrap || eop || lineBuf.isEmpty() || emptyLine))) {
