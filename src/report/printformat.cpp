@@ -651,6 +651,7 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
         entry.counter = 1;
         entry.retPos = curBuf ? curBuf->prevPtr + posInWord : 0;
         entry.buffer = curBuf;
+        entry.bufferText = curBuf ? curBuf->textSerial : 0;
         if (ConditionFails(entry.condition)) {
             skipBlock = 1;
             --loopLevel;
@@ -669,8 +670,9 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
         ++entry.counter;
         // The body is read again only from the input its LOOP stood in; a
         // loop begun inside a variable's value cannot jump back into text
-        // that is gone, so it ends.
-        if (!ConditionFails(entry.condition) && curBuf && entry.buffer == curBuf) {
+        // that is gone (the buffer may hold a later value by now), so it ends.
+        const bool sameInput = curBuf && entry.buffer == curBuf && entry.bufferText == curBuf->textSerial;
+        if (!ConditionFails(entry.condition) && sameInput) {
             report_.CountLoopPass();
             curBuf->Seek(entry.retPos, true);
             curBuf->eob = false;

@@ -56,6 +56,7 @@ struct TLoopType {
     int counter = 0;
     QString condition;
     const TBuffer* buffer = nullptr;    // the input the body is read from
+    quint64 bufferText = 0;             // and its text then (TBuffer::textSerial)
 };
 
 struct TStyleRec {
