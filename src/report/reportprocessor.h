@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class QImage;
@@ -137,7 +138,12 @@ public:
     // the printer's orientation back before they reach the caller.
     // The template on the printer, with makeStatus's window during the real
     // pass (none when it is empty).
+    // With EndPrintJob false the document stays open for the caller, who
+    // ends it with FinishPrintJob: that also puts back the orientation the
+    // run found. A print or page count while any document is open is
+    // refused (Exception) and leaves that document alone.
     void PrintReport(const TPrintStatusFactory& makeStatus);
+    void FinishPrintJob();
     // The number of pages the template starts on the printer; the document
     // begun for counting is abandoned, so nothing is printed.
     int TotalPagesFunc();
@@ -204,6 +210,9 @@ private:
     void BeginPrinterDoc();
     int PrinterPass(int totalPages, const TPrintStatusFactory* makeStatus);
 
+    // The orientation a run with EndPrintJob false found, put back by
+    // FinishPrintJob.
+    std::optional<TPrinterOrientation> openJobOrientation_;
     QIODevice* stream_ = nullptr;
     TPfReport* run_ = nullptr;
     int globalXAdjust_ = 0;

@@ -235,9 +235,50 @@ TEST_F(PrinterRuns, WithoutEndPrintJobTheJobStaysOpen)
     EXPECT_TRUE(PrinterPrinting());
     EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
 
-    // The caller ends the job.
-    EndPrinterDoc();
+    // The caller ends the job, and the orientation the run found returns.
+    proc.FinishPrintJob();
+    EXPECT_FALSE(PrinterPrinting());
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
     EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+    proc.FinishPrintJob(); // nothing is open any more
+    ExpectTheNextPrintWorks();
+}
+
+// A print, and a page count, while a job left open is still printing are
+// refused: they leave that job, its printer and its orientation alone.
+TEST_F(PrinterRuns, ASecondPrintWhileAJobIsOpenIsRefused)
+{
+    proc.Orientation = TPrinterOrientation::poLandscape;
+    proc.PrintInit(kTitle, tpl, false, true);
+    QPrinter* const printer = &Printer();
+
+    TReportProcessor second;
+    AnswerTable(second, QStringLiteral("Second"), 3);
+    second.Orientation = TPrinterOrientation::poPortrait;
+    const QString refused = QStringLiteral("The printer is still printing \"%1\"; \"Second\" can print once it has "
+                                           "ended.").arg(kTitle);
+    for (const bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting pages" : "printing");
+        try {
+            if (counting) {
+                second.Title = QStringLiteral("Second");
+                second.TotalPagesFunc();
+            } else {
+                second.PrintInit(QStringLiteral("Second"), tpl, true, true);
+            }
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), refused);
+        }
+        EXPECT_EQ(&Printer(), printer) << "the printer under the open job stays";
+        EXPECT_TRUE(PrinterPrinting());
+        EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
+    }
+
+    proc.FinishPrintJob();
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+    EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+    ExpectTheNextPrintWorks();
 }
 
 TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)

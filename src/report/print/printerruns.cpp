@@ -71,6 +71,9 @@ int TReportProcessor::PrinterPass(int totalPages, const TPrintStatusFactory* mak
 
 void TReportProcessor::PrintReport(const TPrintStatusFactory& makeStatus)
 {
+    // Before the printer is touched: turning it would turn the open job's
+    // pages too.
+    RefuseWhilePrinting(Title);
     RefreshPrinterSelection();
     const TPrinterOrientation saved = ApplyOrientation();
     try {
@@ -98,7 +101,19 @@ void TReportProcessor::PrintReport(const TPrintStatusFactory& makeStatus)
     if (EndPrintJob) {
         EndPrinterDoc();
         RestoreOrientation(saved);
+    } else {
+        openJobOrientation_ = saved;
     }
+}
+
+void TReportProcessor::FinishPrintJob()
+{
+    if (!openJobOrientation_)
+        return;
+    const TPrinterOrientation saved = *openJobOrientation_;
+    openJobOrientation_.reset();
+    EndPrinterDoc();
+    RestoreOrientation(saved);
 }
 
 int TReportProcessor::TotalPagesFunc()
