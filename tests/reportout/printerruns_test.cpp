@@ -281,6 +281,22 @@ TEST_F(PrinterRuns, ASecondPrintWhileAJobIsOpenIsRefused)
     ExpectTheNextPrintWorks();
 }
 
+// Page numbers in the status window carry thousands separators.
+TEST_F(PrinterRuns, TheStatusWindowShowsLargePageNumbersWithSeparators)
+{
+    // 1,001 pages of which only the last two are printed.
+    tpl = WriteTemplate(dir.path(), QStringLiteral("pages.prt"), "{LOOP(7)}Page {PAGENUM}\f{ENDLOOP}");
+    proc.OnVariable = [](TReportProcessor&, const TVariable& v, QString& retStr) {
+        if (v.id == 7)
+            retStr = BoolToTF(v.loopIdx[0] <= 1001);
+    };
+    WatchStatus();
+    PrintPageRange = {1000, 1001};
+    proc.PrintInit(kTitle, tpl, true, false);
+    EXPECT_EQ(pageLabels, (QStringList{QStringLiteral("Printing Page #1"), QStringLiteral("Printing Page #1,001")}));
+    EXPECT_EQ(PdfPagesText(output), PagesText({{QStringLiteral("Page 1,000")}, {QStringLiteral("Page 1,001")}}));
+}
+
 TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)
 {
     PrintPageRange = {2, 2};

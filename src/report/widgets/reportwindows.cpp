@@ -1,5 +1,6 @@
 // The report processor's runs that show windows: printing with the
 // "Printing Status" window, and the print preview.
+#include "foundation/textformat.h"
 #include "report/print/printerjob.h"
 #include "report/qpaintercanvas.h"
 #include "report/reportprocessor.h"
@@ -25,7 +26,10 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void ShowPage(int page) override { form_.PageLabel->setText(QStringLiteral("Printing Page #%1").arg(page)); }
+    void ShowPage(int page) override
+    {
+        form_.PageLabel->setText(QStringLiteral("Printing Page #") + IntToText(0, false, true, page));
+    }
 
 private:
     TPrintStatusForm form_;
