@@ -96,7 +96,7 @@ public:
     TPrintFormat(const TPrintFormat&) = delete;
     TPrintFormat& operator=(const TPrintFormat&) = delete;
 
-    // The device variant's part.
+    // What each device variant supplies.
     virtual void DeviceNewPage() = 0;
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
@@ -156,7 +156,8 @@ public:
     void FreeSlotsIn(const QString& text);
     const QString* SlotText(int slot) const;
 
-    // The state of Part "template language".
+    // The interpreter's state: units, parameters, the word being built,
+    // conditions, loops and the recording under way.
     int unitsPerInch = 300;
     int xPixelsPerInch;
     int yPixelsPerInch;
