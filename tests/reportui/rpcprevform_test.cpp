@@ -8,8 +8,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,15 +86,8 @@ TEST_F(Preview, PageArrowClicksActAfterTyping)
 {
     form->show();
     QSpinBox* field = form->PageField;
-    QStyleOptionSpinBox option;
-    option.initFrom(field);
-    option.rect = field->rect();
-    option.buttonSymbols = field->buttonSymbols();
-    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    option.subControls = QStyle::SC_All;
-    const QPoint up =
-        field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, field).center();
-    ASSERT_FALSE(up.isNull());
+    // The up arrow: the top of the field's right end.
+    const QPoint up(field->width() - 5, field->height() / 4);
 
     field->setFocus();
     field->selectAll();
