@@ -597,7 +597,11 @@ private:
         // Word writes code points above 32767 as negative 16-bit numbers.
         if (value < 0 && value >= -32768)
             value += 65536;
-        if (value >= 0 && value <= 0xFFFF) {
+        const FontEntry* font = Font(State().chars.font);
+        if (font && font->symbols != SymbolSet::None && value >= 0xF020 && value <= 0xF0FF) {
+            // Word writes a symbol font's character as its private-use code.
+            DestinationChar(SymbolChar(font->symbols, static_cast<unsigned char>(value & 0xFF)));
+        } else if (value >= 0 && value <= 0xFFFF) {
             DestinationChar(QChar(char16_t(value)));
         } else if (value > 0xFFFF && value <= 0x10FFFF) {
             const char32_t ucs4 = char32_t(value);

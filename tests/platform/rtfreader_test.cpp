@@ -187,8 +187,9 @@ const ReaderCase kReaderCases[] = {
     {"BulletsOfAListWithTheirHangingIndent",
      R"({\rtf1\deff0{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}{\f2 Wingdings;}})"
      R"({\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}}\pard{\pntext\f1\'B7\tab}\fi-360\li720 Item\par)"
-     R"({\pn\pnlvlblt{\pntxtb\'B7}}{\listtext\f2\'a7\tab}Two\par\pard\bullet\tab Three\par})",
-     "•\tItem\n▪\tTwo\n•\tThree",
+     R"({\pn\pnlvlblt{\pntxtb\'B7}}{\listtext\f2\'a7\tab}Two\par\pard\bullet\tab Three\par)"
+     R"({\listtext\f1\u-3913\'B7\tab}Four\par{\listtext\u-3913?}Five})",
+     "•\tItem\n▪\tTwo\n•\tThree\n•\tFour\n\uF0B7Five",
      {{"•", Prop::Family, "Liberation Sans"}, {"Item", Prop::Indent, "48/-24/0"}, {"Item", Prop::Tabs, "24:L"},
       {"▪", Prop::Family, "Liberation Sans"}, {"Three", Prop::Indent, "0/0/0"}}},
     {"Table",
