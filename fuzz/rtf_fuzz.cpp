@@ -74,5 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     host.setPageSize(QSizeF(300, 300));
     host.pageCount();
+
+    // Qt trims its font caches on timers; let them run as in the program.
+    QCoreApplication::processEvents();
     return 0;
 }

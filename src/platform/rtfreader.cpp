@@ -13,6 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -58,17 +59,6 @@ struct Token {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 class Lexer {
 public:
@@ -120,14 +110,12 @@ private:
         }
         // \'hh; an escape without two hex digits is dropped and what
         // follows it is read as usual.
-        if (pos_ + 1 < data_.size()) {
-            const int high = HexValue(data_[pos_]);
-            const int low = HexValue(data_[pos_ + 1]);
-            if (high >= 0 && low >= 0) {
-                pos_ += 2;
-                t.kind = Token::Hex;
-                t.hex = static_cast<unsigned char>(high * 16 + low);
-            }
+        const char* digits = data_.data() + pos_;
+        unsigned value = 0;
+        if (pos_ + 1 < data_.size() && std::from_chars(digits, digits + 2, value, 16).ptr == digits + 2) {
+            pos_ += 2;
+            t.kind = Token::Hex;
+            t.hex = static_cast<unsigned char>(value);
         }
         return t;
     }
@@ -477,7 +465,7 @@ private:
     {
         if (groups_.empty() || SkipFallback())
             return;
-        DestinationChar(DecodeByte(byte));
+        DestinationChar(SymbolChar(CurrentSymbols(), byte));
     }
 
     void TextBytes(QByteArrayView bytes)
@@ -489,9 +477,11 @@ private:
         bytes = bytes.sliced(skipped);
         switch (State().dest) {
         case Destination::Text:
-            if (BeginText())
+            if (BeginText()) {
+                const SymbolSet symbols = CurrentSymbols();
                 for (const char byte : bytes)
-                    run_ += DecodeByte(static_cast<unsigned char>(byte));
+                    run_ += SymbolChar(symbols, static_cast<unsigned char>(byte));
+            }
             break;
         case Destination::FontTable:
         case Destination::ColorTable:
@@ -524,10 +514,10 @@ private:
         }
     }
 
-    QChar DecodeByte(unsigned char byte) const
+    SymbolSet CurrentSymbols() const
     {
         const FontEntry* font = Font(groups_.back().chars.font);
-        return SymbolChar(font ? font->symbols : SymbolSet::None, byte);
+        return font ? font->symbols : SymbolSet::None;
     }
 
     void TextWord(const WordInfo& info, bool hasParam, int param)
@@ -597,10 +587,10 @@ private:
         // Word writes code points above 32767 as negative 16-bit numbers.
         if (value < 0 && value >= -32768)
             value += 65536;
-        const FontEntry* font = Font(State().chars.font);
-        if (font && font->symbols != SymbolSet::None && value >= 0xF020 && value <= 0xF0FF) {
+        const SymbolSet symbols = CurrentSymbols();
+        if (symbols != SymbolSet::None && value >= 0xF020 && value <= 0xF0FF) {
             // Word writes a symbol font's character as its private-use code.
-            DestinationChar(SymbolChar(font->symbols, static_cast<unsigned char>(value & 0xFF)));
+            DestinationChar(SymbolChar(symbols, static_cast<unsigned char>(value & 0xFF)));
         } else if (value >= 0 && value <= 0xFFFF) {
             DestinationChar(QChar(char16_t(value)));
         } else if (value > 0xFFFF && value <= 0x10FFFF) {
@@ -634,9 +624,13 @@ private:
         fontCharset_ = 0;
     }
 
+    // The font of a number; the default font (\deff) for -1 and for a
+    // number the font table lacks.
     const FontEntry* Font(int number) const
     {
-        const auto it = fonts_.constFind(number < 0 ? defaultFont_ : number);
+        auto it = fonts_.constFind(number < 0 ? defaultFont_ : number);
+        if (it == fonts_.constEnd())
+            it = fonts_.constFind(defaultFont_);
         return it == fonts_.constEnd() ? nullptr : &*it;
     }
 
@@ -745,7 +739,7 @@ private:
     void PlaceCursor()
     {
         const bool inTable = State().para.inTable;
-        if (inTable && !rowOpen_ && TableRoomFor(1))
+        if (inTable && !rowOpen_)
             OpenRow();
         else if (!inTable && table_)
             CloseTable();
@@ -800,38 +794,54 @@ private:
         blockTouched_ = false;
     }
 
-    bool TableRoomFor(int rows) const
-    {
-        const int columns = table_ ? table_->columns() : RowColumns();
-        return tableCells_ + rows * columns <= kMaxTableCells;
-    }
-
     int RowColumns() const { return std::max(1, int(cellRights_.size())); }
 
-    void OpenRow()
+    // Starts a row of the table, or the table itself. Past the bound on
+    // cells the text goes on in the last row; false when there is no table
+    // to go on in.
+    bool OpenRow()
     {
         Flush();
         const int wanted = RowColumns();
+        bool lastRowAgain = false;
         if (!table_) {
+            if (tableCells_ + wanted > kMaxTableCells)
+                return false;
             table_ = cursor_.insertTable(1, wanted, TableFormat(wanted));
             row_ = 0;
             tableCells_ += wanted;
-        } else {
+        } else if (tableCells_ + table_->columns() <= kMaxTableCells) {
             table_->appendRows(1);
             ++row_;
             tableCells_ += table_->columns();
-            const int more = std::min(wanted - table_->columns(), (kMaxTableCells - tableCells_) / table_->rows());
-            if (more > 0) {
-                table_->appendColumns(more);
-                tableCells_ += more * table_->rows();
-                table_->setFormat(TableFormat(table_->columns()));
-            }
+            AddColumns(wanted - table_->columns());
+        } else {
+            lastRowAgain = true;
         }
-        column_ = 0;
-        cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
         rowOpen_ = true;
         nextCellPending_ = false;
-        breakPending_ = false;
+        EnterCell(0);
+        breakPending_ = lastRowAgain; // its text starts a paragraph of its own
+        return true;
+    }
+
+    // Adds up to `count` columns, as far as the bounds allow; the count added.
+    int AddColumns(int count)
+    {
+        count = std::min({count, kMaxTableColumns - table_->columns(),
+                          (kMaxTableCells - tableCells_) / table_->rows()});
+        if (count <= 0)
+            return 0;
+        table_->appendColumns(count);
+        tableCells_ += count * table_->rows();
+        table_->setFormat(TableFormat(table_->columns()));
+        return count;
+    }
+
+    void EnterCell(int column)
+    {
+        column_ = column;
+        cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
         blockTouched_ = false;
     }
 
@@ -853,17 +863,9 @@ private:
         Flush();
         State().para.inTable = true; // a writer may leave out \intbl
         if (!rowOpen_) {
-            if (!TableRoomFor(1)) {
-                if (!table_) {
-                    EndParagraph(false);
-                    return;
-                }
-                // Over the bound: the rest goes on in the last row.
-                rowOpen_ = true;
-                column_ = 0;
-                cursor_ = table_->cellAt(row_, 0).lastCursorPosition();
-            } else {
-                OpenRow();
+            if (!OpenRow()) {
+                EndParagraph(false);
+                return;
             }
         } else if (nextCellPending_) {
             MoveToNextCell();
@@ -876,19 +878,12 @@ private:
     void MoveToNextCell()
     {
         nextCellPending_ = false;
-        if (column_ + 1 < table_->columns()) {
-            ++column_;
-        } else if (table_->columns() < kMaxTableColumns && tableCells_ + table_->rows() <= kMaxTableCells) {
-            table_->appendColumns(1);
-            tableCells_ += table_->rows();
-            table_->setFormat(TableFormat(table_->columns()));
-            ++column_;
+        if (column_ + 1 < table_->columns() || AddColumns(1) == 1) {
+            EnterCell(column_ + 1);
         } else {
-            cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
+            EnterCell(column_);
             breakPending_ = true; // more cells than columns: they share the last one
-            return;
         }
-        cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
     }
 
     void EndRow()
