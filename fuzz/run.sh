@@ -1,12 +1,14 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
 # build/Fuzz and runs one of them for a bounded time.
-#   fuzz/run.sh [seconds] [template|activity]     (default 300 seconds, template)
-# template: the template reader and interpreter; activity: the readers of
-# the usage-activity service's answers and service description.
-# Findings are written to build/Fuzz/findings/ (activity: findings-activity/);
-# the corpus grows in build/Fuzz/corpus/ (activity: corpus-activity/), seeded
-# from fuzz/corpus/ (activity: fuzz/corpus-activity/).
+#   fuzz/run.sh [seconds] [template|rtf|activity]     (default 300 seconds, template)
+# template: the template reader and interpreter; rtf: the RTF reader;
+# activity: the readers of the usage-activity service's answers and service
+# description.
+# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, activity:
+# findings-activity/); the corpus grows in build/Fuzz/corpus/ (corpus-rtf/,
+# corpus-activity/), seeded from fuzz/corpus/ (fuzz/corpus-rtf/,
+# fuzz/corpus-activity/).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -15,8 +17,9 @@ build=build/Fuzz
 
 case "$target" in
   template) suffix= ; max_len=4096 ;;
+  rtf) suffix=-rtf ; max_len=8192 ;;
   activity) suffix=-activity ; max_len=8192 ;;
-  *) echo "unknown fuzz target: $target (template or activity)" >&2; exit 2 ;;
+  *) echo "unknown fuzz target: $target (template, rtf or activity)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build" -G Ninja \
@@ -26,7 +29,9 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build" --target "${target}_fuzz"
 
 mkdir -p "$build/corpus$suffix" "$build/findings$suffix"
+# Leaks inside system libraries (the font cache) are suppressed as in the tests.
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
   "$build/fuzz/${target}_fuzz" \
   -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
   -dict="fuzz/$target.dict" -artifact_prefix="$build/findings$suffix/" \

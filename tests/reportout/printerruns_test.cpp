@@ -236,9 +236,66 @@ TEST_F(PrinterRuns, WithoutEndPrintJobTheJobStaysOpen)
     EXPECT_TRUE(PrinterPrinting());
     EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
 
-    // The caller ends the job.
-    EndPrinterDoc();
+    // The caller ends the job, and the orientation the run found returns.
+    FinishPrintJob();
+    EXPECT_FALSE(PrinterPrinting());
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
     EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+    FinishPrintJob(); // nothing is open any more
+    ExpectTheNextPrintWorks();
+}
+
+// A print, and a page count, while a job left open is still printing are
+// refused: they leave that job, its printer and its orientation alone.
+TEST_F(PrinterRuns, ASecondPrintWhileAJobIsOpenIsRefused)
+{
+    proc.Orientation = TPrinterOrientation::poLandscape;
+    PrintInit(proc, kTitle, tpl, false, true);
+    QPrinter* const printer = &Printer();
+
+    TReportProcessor second;
+    AnswerTable(second, QStringLiteral("Second"), 3);
+    second.Orientation = TPrinterOrientation::poPortrait;
+    const QString refused = QStringLiteral("The printer is still printing \"%1\"; \"Second\" can print once it has "
+                                           "ended.").arg(kTitle);
+    for (const bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting pages" : "printing");
+        try {
+            if (counting) {
+                second.Title = QStringLiteral("Second");
+                TotalPagesFunc(second);
+            } else {
+                PrintInit(second, QStringLiteral("Second"), tpl, true, true);
+            }
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), refused);
+        }
+        EXPECT_EQ(&Printer(), printer) << "the printer under the open job stays";
+        EXPECT_TRUE(PrinterPrinting());
+        EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
+    }
+
+    FinishPrintJob();
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+    EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+    ExpectTheNextPrintWorks();
+}
+
+// Page numbers in the status window carry thousands separators.
+TEST_F(PrinterRuns, TheStatusWindowShowsLargePageNumbersWithSeparators)
+{
+    // 1,001 pages of which only the last two are printed.
+    tpl = WriteTemplate(dir.path(), QStringLiteral("pages.prt"), "{LOOP(7)}Page {PAGENUM}\f{ENDLOOP}");
+    proc.OnVariable = [](TReportProcessor&, const TVariable& v, QString& retStr) {
+        if (v.id == 7)
+            retStr = BoolToTF(v.loopIdx[0] <= 1001);
+    };
+    WatchStatus();
+    PrintPageRange = {1000, 1001};
+    PrintInit(proc, kTitle, tpl, true, false);
+    EXPECT_EQ(pageLabels, (QStringList{QStringLiteral("Printing Page #1"), QStringLiteral("Printing Page #1,001")}));
+    EXPECT_EQ(PdfPagesText(output), PagesText({{QStringLiteral("Page 1,000")}, {QStringLiteral("Page 1,001")}}));
 }
 
 TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)

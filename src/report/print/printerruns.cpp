@@ -6,11 +6,16 @@
 #include "report/reportprocessor.h"
 
 #include <QGuiApplication>
+#include <optional>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 
 namespace {
+
+// The orientation a run with EndPrintJob false found; FinishPrintJob puts it
+// back. One printer prints one document at a time.
+std::optional<TPrinterOrientation> openJobOrientation;
 
 QPageLayout::Orientation PageOrientation(TPrinterOrientation orientation)
 {
@@ -74,6 +79,9 @@ void RestorePrinterOrientation(TPrinterOrientation saved)
 
 void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
 {
+    // Before the printer is touched: turning it would turn the open job's
+    // pages too.
+    RefuseWhilePrinting(proc.Title);
     RefreshPrinterSelection();
     const TPrinterOrientation saved = ApplyReportOrientation(proc);
     try {
@@ -101,7 +109,19 @@ void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
     if (proc.EndPrintJob) {
         EndPrinterDoc();
         RestorePrinterOrientation(saved);
+    } else {
+        openJobOrientation = saved;
     }
+}
+
+void FinishPrintJob()
+{
+    if (!openJobOrientation)
+        return;
+    const TPrinterOrientation saved = *openJobOrientation;
+    openJobOrientation.reset();
+    EndPrinterDoc();
+    RestorePrinterOrientation(saved);
 }
 
 int TotalPagesFunc(TReportProcessor& proc)

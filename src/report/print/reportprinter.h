@@ -21,8 +21,12 @@ void RenewPrinter();
 // the caller.
 
 // The template on the printer, with makeStatus's window during the real pass
-// (none when it is empty).
+// (none when it is empty). With EndPrintJob false the document stays open
+// for the caller, who ends it with FinishPrintJob: that also puts back the
+// orientation the run found. A print or page count while any document is
+// open is refused (Exception) and leaves that document alone.
 void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus);
+void FinishPrintJob();
 // The number of pages the template starts on the printer; the document begun
 // for counting is abandoned, so nothing is printed.
 int TotalPagesFunc(TReportProcessor& proc);

@@ -1,5 +1,6 @@
 #include "report/widgets/reportwindows.h"
 
+#include "foundation/textformat.h"
 #include "report/print/printerjob.h"
 #include "report/print/reportprinter.h"
 #include "report/qpaintercanvas.h"
@@ -26,7 +27,10 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void ShowPage(int page) override { form_.PageLabel->setText(QStringLiteral("Printing Page #%1").arg(page)); }
+    void ShowPage(int page) override
+    {
+        form_.PageLabel->setText(QStringLiteral("Printing Page #") + IntToText(0, false, true, page));
+    }
 
 private:
     TPrintStatusForm form_;
