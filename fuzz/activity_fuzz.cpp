@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const ESoapError&) {
     }
     try {
-        const QString endpoint = ReadServiceEndpoint(bytes, QStringLiteral("OmbrantActivityService"),
-                                                     QStringLiteral("OmbrantActivityServiceSoap12"));
+        const QString endpoint = ReadServiceEndpoint(
+            bytes, QStringLiteral("OmbrantActivityService"), QStringLiteral("OmbrantActivityServiceSoap12"));
         if (endpoint.isEmpty())
             __builtin_trap();
     } catch (const ESoapError&) {

@@ -113,7 +113,7 @@ long Milliseconds(std::chrono::milliseconds duration)
 // One request to one address; redirects are the caller's.
 // Redirect: where a redirect answer points, else empty.
 THttpAnswer Transfer(const THttpRequest& request, THttpMethod method, const QUrl& url, const QByteArray& body,
-                     std::chrono::milliseconds remaining, QUrl& redirect)
+    std::chrono::milliseconds remaining, QUrl& redirect)
 {
     CurlEasy curl(curl_easy_init());
     if (!curl)
@@ -230,7 +230,7 @@ THttpAnswer SendHttpRequest(const THttpRequest& request)
     for (int redirects = 0;; ++redirects) {
         if (!HttpAddressAllowed(url))
             return Failed(THttpFailure::RefusedAddress,
-                          QStringLiteral("Only https addresses (or http on this computer) are allowed."));
+                QStringLiteral("Only https addresses (or http on this computer) are allowed."));
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (remaining.count() <= 0)
             return Failed(THttpFailure::TimedOut, QStringLiteral("The request took too long."));

@@ -29,9 +29,9 @@ enum class THttpMethod { Get, Post };
 
 // Which proxy a request goes through.
 enum class THttpProxy {
-    None,   // straight to the server
+    None, // straight to the server
     System, // the system's proxy: the "http_proxy", "https_proxy" and "no_proxy" variables of the environment
-    Given,  // THttpRequest::proxyAddress
+    Given, // THttpRequest::proxyAddress
 };
 
 struct THttpRequest {
@@ -49,8 +49,8 @@ struct THttpRequest {
     QString proxyUser;
     QString proxyPassword;
 
-    std::chrono::milliseconds connectTimeout{15000};
-    std::chrono::milliseconds totalTimeout{60000};
+    std::chrono::milliseconds connectTimeout { 15000 };
+    std::chrono::milliseconds totalTimeout { 60000 };
     // 0: a redirect answer is returned as it is, never followed.
     int maxRedirects = 5;
     qint64 maxAnswerBytes = 4 * 1024 * 1024;
@@ -59,16 +59,16 @@ struct THttpRequest {
 };
 
 enum class THttpFailure {
-    None,             // an answer came, whatever its status
-    RefusedAddress,   // not https, or http to an address that is not loopback (a redirect included)
-    CouldNotResolve,  // the host name is unknown
-    CouldNotConnect,  // the server refused or could not be reached
-    TimedOut,         // the connect or the whole request took too long
-    Tls,              // the certificate or the TLS handshake failed
+    None, // an answer came, whatever its status
+    RefusedAddress, // not https, or http to an address that is not loopback (a redirect included)
+    CouldNotResolve, // the host name is unknown
+    CouldNotConnect, // the server refused or could not be reached
+    TimedOut, // the connect or the whole request took too long
+    Tls, // the certificate or the TLS handshake failed
     TooManyRedirects,
     AnswerTooLarge,
     Cancelled,
-    Other,            // any other failure of the transfer
+    Other, // any other failure of the transfer
 };
 
 struct THttpAnswer {

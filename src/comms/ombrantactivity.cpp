@@ -62,12 +62,13 @@ QString XsDateTime(const QDateTime& dateTime)
     const int hours = std::abs(offset) / 60;
     const int minutes = std::abs(offset) % 60;
     return dateTime.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
-           dateTime.time().toString(QStringLiteral("HH:mm:ss.zzz")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           dateTime.time().toString(QStringLiteral("HH:mm:ss.zzz")) +
+           (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
            QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
 }
 
-QByteArray SaveOmbrantActivityRequest(const OmbrantActivity& ombrantActivity, const QString& authorizationId,
-                                      const QString& serviceNamespace)
+QByteArray SaveOmbrantActivityRequest(
+    const OmbrantActivity& ombrantActivity, const QString& authorizationId, const QString& serviceNamespace)
 {
     const QString& ns = serviceNamespace;
     return WriteSoapEnvelope([&](QXmlStreamWriter& writer) {
@@ -103,5 +104,5 @@ ActionResult ReadSaveOmbrantActivityAnswer(const QByteArray& answer)
     });
     // An answer without a result (the service returned none) reads as a
     // result that was never filled in.
-    return result.value_or(ActionResult{});
+    return result.value_or(ActionResult {});
 }

@@ -16,8 +16,7 @@
 #include <QStringList>
 
 // A value with the mark of whether it was ever assigned.
-template <typename T>
-class TSpecified {
+template <typename T> class TSpecified {
 public:
     TSpecified& operator=(T value)
     {
@@ -29,7 +28,7 @@ public:
     bool Specified() const { return specified_; }
 
 private:
-    T value_{};
+    T value_ {};
     bool specified_ = false;
 };
 
@@ -37,11 +36,11 @@ using ArrayOfString = QStringList;
 
 // The usage record.
 struct OmbrantActivity {
-    TSpecified<QString> OmbrantCode;  // the account identity's program code
-    TSpecified<QString> ScreenName;   // the screen that posted the lines
-    TSpecified<QString> LicenseCode;  // the account identity's customer code
+    TSpecified<QString> OmbrantCode; // the account identity's program code
+    TSpecified<QString> ScreenName; // the screen that posted the lines
+    TSpecified<QString> LicenseCode; // the account identity's customer code
     TSpecified<QString> QelAccountId; // the account identity's account number
-    QDateTime UsageDateTime;          // when the lines were sent
+    QDateTime UsageDateTime; // when the lines were sent
     TSpecified<ArrayOfString> Parameters; // the name=value lines
 };
 
@@ -57,8 +56,8 @@ inline constexpr char kSaveOmbrantActivity[] = "SaveOmbrantActivity";
 // The request envelope: SaveOmbrantActivity in ServiceNamespace holding
 // "ombrantActivity" (the record) and "authorizationId" (the access key),
 // the key last.
-QByteArray SaveOmbrantActivityRequest(const OmbrantActivity& ombrantActivity, const QString& authorizationId,
-                                      const QString& serviceNamespace);
+QByteArray SaveOmbrantActivityRequest(
+    const OmbrantActivity& ombrantActivity, const QString& authorizationId, const QString& serviceNamespace);
 
 // The answer: SaveOmbrantActivityResponse holding SaveOmbrantActivityResult.
 // A fault raises ESoapFault, anything malformed ESoapError.

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // pause between two, until the thread has finished; the pauses together
 // never pass kCloseWaitLimit, however busy the machine is.
 constexpr int kCloseAttempts = 50;
-constexpr std::chrono::milliseconds kCloseAttemptPause{100};
+constexpr std::chrono::milliseconds kCloseAttemptPause { 100 };
 // The nice value of the posting thread: the lowest priority there is.
 constexpr int kLowestPriority = 19;
 
@@ -74,7 +74,7 @@ struct TOmbrantActivityRecorder::TPostActivity {
     bool Finished = false;
 
     // Set when closing no longer waits for a call under way.
-    std::atomic<bool> Cancelled{false};
+    std::atomic<bool> Cancelled { false };
 
     // The posting thread's own.
     OmbrantActivity Activity;
@@ -123,8 +123,8 @@ void TOmbrantActivityRecorder::TPostActivity::Execute()
     }
 }
 
-TOmbrantActivityRecorder::TOmbrantActivityRecorder(bool SortVariables, const TActivityServiceMaker& makeService,
-                                                   QString accessKey)
+TOmbrantActivityRecorder::TOmbrantActivityRecorder(
+    bool SortVariables, const TActivityServiceMaker& makeService, QString accessKey)
 {
     if (!makeService)
         return;
@@ -151,8 +151,8 @@ TOmbrantActivityRecorder::~TOmbrantActivityRecorder()
         if (now - closing >= kSendTimeOnClose)
             state.Cancelled = true;
         if (attempt > 0)
-            state.ThreadFinished.wait_until(lock, std::min(now + kCloseAttemptPause, giveUp),
-                                            [&state] { return state.Finished; });
+            state.ThreadFinished.wait_until(
+                lock, std::min(now + kCloseAttemptPause, giveUp), [&state] { return state.Finished; });
         finished = state.Finished;
         if (finished || Clock::now() >= giveUp)
             break;
@@ -187,16 +187,16 @@ void TOmbrantActivityRecorder::StartThread()
     }
 }
 
-void TOmbrantActivityRecorder::Post(const QString& Screen, const QString& VarName, const QString& Value,
-                                    bool FlushBuffer)
+void TOmbrantActivityRecorder::Post(
+    const QString& Screen, const QString& VarName, const QString& Value, bool FlushBuffer)
 {
     if (!accountIdentity_ || !postActivity_)
         return;
     TPostActivity& state = *postActivity_;
     std::lock_guard lock(state.ActivityLock);
     const QString line = VarName + QLatin1Char('=') + Value;
-    const auto found =
-        std::find_if(state.Buffer.begin(), state.Buffer.end(), [&](const QString& old) { return IsLineOf(old, VarName); });
+    const auto found = std::find_if(
+        state.Buffer.begin(), state.Buffer.end(), [&](const QString& old) { return IsLineOf(old, VarName); });
     if (found != state.Buffer.end()) {
         *found = line;
     } else {

@@ -54,8 +54,8 @@ public:
     // How long closing lets a last pass send before it ends the call, and
     // how long it waits for the thread at most: well below 5 s, so that a
     // busy machine does not push the whole close past it.
-    static constexpr std::chrono::milliseconds kSendTimeOnClose{3000};
-    static constexpr std::chrono::milliseconds kCloseWaitLimit{4500};
+    static constexpr std::chrono::milliseconds kSendTimeOnClose { 3000 };
+    static constexpr std::chrono::milliseconds kCloseWaitLimit { 4500 };
 
 private:
     // What the GUI thread and the posting thread share; the thread keeps it

@@ -18,8 +18,8 @@ public:
     virtual ~OmbrantActivityServiceSoap() = default;
     // Sends one usage record with the access key as AuthorizationId.
     // Raises ESoapError (ESoapFault) when the call fails.
-    virtual ActionResult SaveOmbrantActivity(const OmbrantActivity& ombrantActivity,
-                                             const QString& authorizationId) = 0;
+    virtual ActionResult SaveOmbrantActivity(
+        const OmbrantActivity& ombrantActivity, const QString& authorizationId) = 0;
 };
 
 inline constexpr char kOmbrantActivityServiceName[] = "OmbrantActivityService";
@@ -39,6 +39,4 @@ QString ActivityServiceBaseAddress(const QString& configured);
 // Addr is the base address followed by the description's or the
 // endpoint's path. Without a client a new one is made for the base address.
 std::unique_ptr<OmbrantActivityServiceSoap> GetOmbrantActivityServiceSoap(const QString& baseAddress,
-                                                                          bool UseWSDL = false,
-                                                                          const QString& Addr = QString(),
-                                                                          std::unique_ptr<TSoapClient> client = nullptr);
+    bool UseWSDL = false, const QString& Addr = QString(), std::unique_ptr<TSoapClient> client = nullptr);

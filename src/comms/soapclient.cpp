@@ -18,7 +18,9 @@ constexpr int kWsdlRedirects = 5;
 
 } // namespace
 
-TSoapClient::TSoapClient(QUrl serviceAddress) : serviceAddress_(std::move(serviceAddress)) {}
+TSoapClient::TSoapClient(QUrl serviceAddress) : serviceAddress_(std::move(serviceAddress))
+{
+}
 
 void TSoapClient::SetUrl(const QUrl& endpoint)
 {
@@ -76,9 +78,9 @@ QByteArray TSoapClient::Invoke(const QString& soapAction, const QByteArray& enve
     request.body = envelope;
     QString action = soapAction;
     action.remove(QLatin1Char('"'));
-    request.headers << qMakePair(QByteArrayLiteral("Content-Type"),
-                                 QByteArrayLiteral("application/soap+xml; charset=utf-8; action=\"") + action.toUtf8() +
-                                     QByteArrayLiteral("\""));
+    request.headers << qMakePair(
+        QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/soap+xml; charset=utf-8; action=\"") +
+                                               action.toUtf8() + QByteArrayLiteral("\""));
     const THttpAnswer answer = SendHttpRequest(request);
     if (answer.Succeeded())
         return answer.body;

@@ -40,8 +40,7 @@ void CheckNoError(const QXmlStreamReader& reader)
 // On the first start element of the document.
 void ToRootElement(QXmlStreamReader& reader)
 {
-    while (!reader.atEnd() && Next(reader) != QXmlStreamReader::StartElement) {
-    }
+    while (!reader.atEnd() && Next(reader) != QXmlStreamReader::StartElement) { }
     CheckNoError(reader);
     if (!reader.isStartElement())
         Malformed(QStringLiteral("it is empty."));
@@ -89,8 +88,8 @@ QString XmlSafeText(const QString& text)
             continue;
         }
         const char16_t u = c.unicode();
-        const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
-                             (u >= 0xE000 && u <= 0xFFFD);
+        const bool allowed =
+            u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
         if (allowed)
             safe += c;
     }
@@ -184,7 +183,6 @@ QString ReadServiceEndpoint(const QByteArray& wsdl, const QString& service, cons
     }
     CheckNoError(reader);
     if (location.isEmpty())
-        throw ESoapError(QStringLiteral("The service description names no address for ") + port +
-                         QStringLiteral("."));
+        throw ESoapError(QStringLiteral("The service description names no address for ") + port + QStringLiteral("."));
     return location;
 }

@@ -30,8 +30,8 @@ public:
 class TSilentActivityRecorder : public TActivityRecorder {
 public:
     using TActivityRecorder::Post;
-    void Post(const QString&, const QString&, const QString&, bool) override {}
-    void FlushBuffer() override {}
+    void Post(const QString&, const QString&, const QString&, bool) override { }
+    void FlushBuffer() override { }
 };
 
 // The one recorder; created by the area database unit's initialization.

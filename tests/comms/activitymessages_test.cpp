@@ -31,7 +31,7 @@ TEST(ActivityMessages, TheRequestCarriesTheRecordInOrderAndTheKeyLast)
     activity.LicenseCode = QStringLiteral("C-100");
     activity.QelAccountId = QStringLiteral("4711");
     activity.UsageDateTime = At(-5 * 60);
-    activity.Parameters = QStringList{QStringLiteral("BaseCity=Boston, MA"), QStringLiteral("SalaryLevel=75000")};
+    activity.Parameters = QStringList { QStringLiteral("BaseCity=Boston, MA"), QStringLiteral("SalaryLevel=75000") };
     const QByteArray expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\""
@@ -60,21 +60,20 @@ TEST(ActivityMessages, OnlyAssignedTextsAndArraysAreWritten)
     OmbrantActivity bare;
     bare.UsageDateTime = At(0);
     EXPECT_EQ(RecordElements(SaveOmbrantActivityRequest(bare, kKey, kNamespace)),
-              (Elements{{QStringLiteral("UsageDateTime"), when}}))
+        (Elements { { QStringLiteral("UsageDateTime"), when } }))
         << "a record never filled in carries its time only";
 
     OmbrantActivity withLines = bare;
-    withLines.Parameters = QStringList{QStringLiteral("JobId=7")};
+    withLines.Parameters = QStringList { QStringLiteral("JobId=7") };
     withLines.ScreenName = QString();
     EXPECT_EQ(RecordElements(SaveOmbrantActivityRequest(withLines, kKey, kNamespace)),
-              (Elements{{QStringLiteral("ScreenName"), QString()},
-                        {QStringLiteral("UsageDateTime"), when},
-                        {QStringLiteral("Parameters"), QStringLiteral("JobId=7")}}))
+        (Elements { { QStringLiteral("ScreenName"), QString() }, { QStringLiteral("UsageDateTime"), when },
+            { QStringLiteral("Parameters"), QStringLiteral("JobId=7") } }))
         << "an assigned empty text is written; the identity, never set, is not";
 
     OmbrantActivity unset;
     EXPECT_EQ(RecordElements(SaveOmbrantActivityRequest(unset, kKey, kNamespace)),
-              (Elements{{QStringLiteral("UsageDateTime"), QStringLiteral("0001-01-01T00:00:00")}}));
+        (Elements { { QStringLiteral("UsageDateTime"), QStringLiteral("0001-01-01T00:00:00") } }));
 }
 
 TEST(ActivityMessages, TextsAreEscapedAndKeptToWhatXmlCarries)
@@ -82,16 +81,17 @@ TEST(ActivityMessages, TextsAreEscapedAndKeptToWhatXmlCarries)
     OmbrantActivity activity;
     activity.UsageDateTime = At(0);
     activity.ScreenName = QStringLiteral("A&B <Screen>");
-    activity.Parameters = QStringList{QStringLiteral("BaseCity=Montr\u00e9al, QC"),
-                                      QStringLiteral("JobTitle=Bell\x07 \"Ringer\" \U0001F514")};
+    activity.Parameters = QStringList { QStringLiteral("BaseCity=Montr\u00e9al, QC"),
+        QStringLiteral("JobTitle=Bell\x07 \"Ringer\" \U0001F514") };
     const QByteArray request = SaveOmbrantActivityRequest(activity, kKey, kNamespace);
     EXPECT_TRUE(request.contains("A&amp;B &lt;Screen&gt;"));
-    EXPECT_TRUE(request.contains("Montr\xc3\xa9" "al")) << "UTF-8 on the wire";
+    EXPECT_TRUE(request.contains("Montr\xc3\xa9"
+                                 "al"))
+        << "UTF-8 on the wire";
     const auto elements = RecordElements(request);
     ASSERT_EQ(elements.size(), 3);
     EXPECT_EQ(elements[0].second, QStringLiteral("A&B <Screen>"));
-    EXPECT_EQ(elements[2].second,
-              QStringLiteral("BaseCity=Montr\u00e9al, QC|JobTitle=Bell \"Ringer\" \U0001F514"))
+    EXPECT_EQ(elements[2].second, QStringLiteral("BaseCity=Montr\u00e9al, QC|JobTitle=Bell \"Ringer\" \U0001F514"))
         << "the bell character cannot be written in XML and is left out";
 }
 
@@ -101,11 +101,11 @@ TEST(ActivityMessages, DateTimesAreWrittenOneWayWithTheirOffset)
         QDateTime value;
         const char* text;
     } cases[] = {
-        {At(0), "2017-03-15T14:03:07.123+00:00"},
-        {At(-5 * 60), "2017-03-15T14:03:07.123-05:00"},
-        {At(5 * 60 + 30), "2017-03-15T14:03:07.123+05:30"},
-        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::UTC), "2024-12-31T23:59:59.000+00:00"},
-        {QDateTime(), "0001-01-01T00:00:00"},
+        { At(0), "2017-03-15T14:03:07.123+00:00" },
+        { At(-5 * 60), "2017-03-15T14:03:07.123-05:00" },
+        { At(5 * 60 + 30), "2017-03-15T14:03:07.123+05:30" },
+        { QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::UTC), "2024-12-31T23:59:59.000+00:00" },
+        { QDateTime(), "0001-01-01T00:00:00" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -121,8 +121,8 @@ QByteArray Envelope(const QByteArray& body, const QByteArray& ns = "http://www.w
 
 QByteArray Result(const QByteArray& fields)
 {
-    return Envelope("<SaveOmbrantActivityResponse xmlns=\"https://svc.example/\"><SaveOmbrantActivityResult>" +
-                    fields + "</SaveOmbrantActivityResult></SaveOmbrantActivityResponse>");
+    return Envelope("<SaveOmbrantActivityResponse xmlns=\"https://svc.example/\"><SaveOmbrantActivityResult>" + fields +
+                    "</SaveOmbrantActivityResult></SaveOmbrantActivityResponse>");
 }
 
 TEST(ActivityMessages, AnswersAreReadOrRefused)
@@ -136,33 +136,33 @@ TEST(ActivityMessages, AnswersAreReadOrRefused)
         bool messageSpecified = false;
         const char* message = "";
     } cases[] = {
-        {"success with a message", Result("<Sucess>true</Sucess><ErrorMessage>saved</ErrorMessage>"), Read, true, true,
-         "saved"},
-        {"no message: its flag stays clear", Result("<Sucess>1</Sucess>"), Read, true, false, ""},
-        {"an empty message is a message", Result("<Sucess>false</Sucess><ErrorMessage/>"), Read, false, true, ""},
-        {"unknown elements are passed over", Result("<Extra><Sucess>true</Sucess></Extra><Sucess>0</Sucess>"), Read,
-         false, false, ""},
-        {"a response without its result",
-         Envelope("<SaveOmbrantActivityResponse xmlns=\"https://svc.example/\"/>"), Read, false, false, ""},
-        {"a fault gives its reason",
-         Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
-                  "<soap:Text xml:lang=\"en\">Invalid key</soap:Text></soap:Reason></soap:Fault>"),
-         Fault, false, false, "Invalid key"},
-        {"a fault without a reason", Envelope("<soap:Fault/>"), Fault, false, false,
-         "The service answered with a fault."},
-        {"not XML", "<html><body>Bad gateway", Malformed},
-        {"nothing", "", Malformed},
-        {"a SOAP 1.1 envelope",
-         Envelope("<SaveOmbrantActivityResponse/>", "http://schemas.xmlsoap.org/soap/envelope/"), Malformed},
-        {"an empty body", Envelope(""), Malformed},
-        {"another operation's answer", Envelope("<GetReportResponse/>"), Malformed},
-        {"a Boolean that is none", Result("<Sucess>yes</Sucess>"), Malformed},
-        {"a document type with entities",
-         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" +
-             Result("<Sucess>true</Sucess><ErrorMessage>&b;</ErrorMessage>"),
-         Malformed},
-        {"garbage after the envelope", Result("<Sucess>true</Sucess>") + "<more>", Malformed},
-        {"no body", "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"/>", Malformed},
+        { "success with a message", Result("<Sucess>true</Sucess><ErrorMessage>saved</ErrorMessage>"), Read, true, true,
+            "saved" },
+        { "no message: its flag stays clear", Result("<Sucess>1</Sucess>"), Read, true, false, "" },
+        { "an empty message is a message", Result("<Sucess>false</Sucess><ErrorMessage/>"), Read, false, true, "" },
+        { "unknown elements are passed over", Result("<Extra><Sucess>true</Sucess></Extra><Sucess>0</Sucess>"), Read,
+            false, false, "" },
+        { "a response without its result", Envelope("<SaveOmbrantActivityResponse xmlns=\"https://svc.example/\"/>"),
+            Read, false, false, "" },
+        { "a fault gives its reason",
+            Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+                     "<soap:Text xml:lang=\"en\">Invalid key</soap:Text></soap:Reason></soap:Fault>"),
+            Fault, false, false, "Invalid key" },
+        { "a fault without a reason", Envelope("<soap:Fault/>"), Fault, false, false,
+            "The service answered with a fault." },
+        { "not XML", "<html><body>Bad gateway", Malformed },
+        { "nothing", "", Malformed },
+        { "a SOAP 1.1 envelope",
+            Envelope("<SaveOmbrantActivityResponse/>", "http://schemas.xmlsoap.org/soap/envelope/"), Malformed },
+        { "an empty body", Envelope(""), Malformed },
+        { "another operation's answer", Envelope("<GetReportResponse/>"), Malformed },
+        { "a Boolean that is none", Result("<Sucess>yes</Sucess>"), Malformed },
+        { "a document type with entities",
+            "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" +
+                Result("<Sucess>true</Sucess><ErrorMessage>&b;</ErrorMessage>"),
+            Malformed },
+        { "garbage after the envelope", Result("<Sucess>true</Sucess>") + "<more>", Malformed },
+        { "no body", "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"/>", Malformed },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,17 +203,17 @@ TEST(ActivityMessages, TheServiceDescriptionGivesTheSoap12Endpoint)
         QByteArray wsdl;
         const char* endpoint; // null: ESoapError
     } cases[] = {
-        {"both ports", Description(soap11Port + soap12Port), "https://svc.example/ombrantactivity1g/default.asmx"},
-        {"the SOAP 1.1 port only", Description(soap11Port), nullptr},
-        {"another service", Description(soap12Port, "OtherService"), nullptr},
-        {"not XML", "<wsdl:definitions", nullptr},
-        {"a document type", "<!DOCTYPE d>" + Description(soap12Port), nullptr},
+        { "both ports", Description(soap11Port + soap12Port), "https://svc.example/ombrantactivity1g/default.asmx" },
+        { "the SOAP 1.1 port only", Description(soap11Port), nullptr },
+        { "another service", Description(soap12Port, "OtherService"), nullptr },
+        { "not XML", "<wsdl:definitions", nullptr },
+        { "a document type", "<!DOCTYPE d>" + Description(soap12Port), nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            const QString endpoint = ReadServiceEndpoint(c.wsdl, QStringLiteral("OmbrantActivityService"),
-                                                         QStringLiteral("OmbrantActivityServiceSoap12"));
+            const QString endpoint = ReadServiceEndpoint(
+                c.wsdl, QStringLiteral("OmbrantActivityService"), QStringLiteral("OmbrantActivityServiceSoap12"));
             ASSERT_NE(c.endpoint, nullptr);
             EXPECT_EQ(endpoint, QString::fromLatin1(c.endpoint));
         } catch (const ESoapError&) {

@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const TAccountIdentity kIdentity{QStringLiteral("ZD"), QStringLiteral("C-100"), QStringLiteral("4711")};
+const TAccountIdentity kIdentity { QStringLiteral("ZD"), QStringLiteral("C-100"), QStringLiteral("4711") };
 const QString kKey = QStringLiteral("test-key");
 
 struct Pass {
@@ -85,7 +85,7 @@ public:
         }
         if (log_->fail)
             throw ESoapFault(QStringLiteral("refused"));
-        log_->passes << Pass{activity, key};
+        log_->passes << Pass { activity, key };
         log_->changed.notify_all();
         ActionResult result;
         result.Sucess = true;
@@ -99,20 +99,22 @@ private:
 
 class ActivityRecorderTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TOmbrantActivityRecorder> MakeRecorder(bool sort = true,
-                                                           std::optional<TAccountIdentity> identity = kIdentity)
+    std::unique_ptr<TOmbrantActivityRecorder> MakeRecorder(
+        bool sort = true, std::optional<TAccountIdentity> identity = kIdentity)
     {
         auto made = std::make_unique<TOmbrantActivityRecorder>(
             sort,
-            [log = log](std::function<bool()> cancelled) {
-                return std::make_unique<FakeService>(log, std::move(cancelled));
-            },
+            [log = log](
+                std::function<bool()> cancelled) { return std::make_unique<FakeService>(log, std::move(cancelled)); },
             kKey);
         made->SetAccountIdentity(identity);
         return made;
     }
 
-    bool WaitForPasses(int count) { return log->WaitFor([&] { return log->passes.size() >= count; }); }
+    bool WaitForPasses(int count)
+    {
+        return log->WaitFor([&] { return log->passes.size() >= count; });
+    }
 
     static QStringList Lines(const Pass& pass) { return pass.activity.Parameters(); }
 
@@ -126,24 +128,24 @@ TEST_F(ActivityRecorderTest, ALaterValueReplacesItsNameInPlace)
         QList<QPair<const char*, const char*>> posts;
         QStringList sent;
     } cases[] = {
-        {"the second value, in the first line's place",
-         {{"BaseCity", "Boston"}, {"DestinationCity", "Paris"}, {"BaseCity", "Denver"}},
-         {QStringLiteral("BaseCity=Denver"), QStringLiteral("DestinationCity=Paris")}},
-        {"the \"=\" belongs to the name",
-         {{"BaseCityId", "12"}, {"BaseCity", "Boston"}},
-         {QStringLiteral("BaseCityId=12"), QStringLiteral("BaseCity=Boston")}},
-        {"letter case is ignored, the new spelling kept",
-         {{"BaseCity", "Boston"}, {"JobId", "7"}, {"basecity", "Denver"}},
-         {QStringLiteral("basecity=Denver"), QStringLiteral("JobId=7")}},
-        {"only A to Z fold", {{"\u00c9tat", "1"}, {"\u00e9tat", "2"}}, {QStringLiteral("\u00c9tat=1"), QStringLiteral("\u00e9tat=2")}},
+        { "the second value, in the first line's place",
+            { { "BaseCity", "Boston" }, { "DestinationCity", "Paris" }, { "BaseCity", "Denver" } },
+            { QStringLiteral("BaseCity=Denver"), QStringLiteral("DestinationCity=Paris") } },
+        { "the \"=\" belongs to the name", { { "BaseCityId", "12" }, { "BaseCity", "Boston" } },
+            { QStringLiteral("BaseCityId=12"), QStringLiteral("BaseCity=Boston") } },
+        { "letter case is ignored, the new spelling kept",
+            { { "BaseCity", "Boston" }, { "JobId", "7" }, { "basecity", "Denver" } },
+            { QStringLiteral("basecity=Denver"), QStringLiteral("JobId=7") } },
+        { "only A to Z fold", { { "\u00c9tat", "1" }, { "\u00e9tat", "2" } },
+            { QStringLiteral("\u00c9tat=1"), QStringLiteral("\u00e9tat=2") } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log->passes.clear();
         auto recorder = MakeRecorder(false);
         for (const auto& [name, value] : c.posts)
-            recorder->Post(QStringLiteral("Two City Comparison"), QString::fromUtf8(name), QString::fromUtf8(value),
-                           false);
+            recorder->Post(
+                QStringLiteral("Two City Comparison"), QString::fromUtf8(name), QString::fromUtf8(value), false);
         recorder->FlushBuffer();
         ASSERT_TRUE(WaitForPasses(1));
         EXPECT_EQ(Lines(log->Passes()[0]), c.sent);
@@ -155,25 +157,24 @@ TEST_F(ActivityRecorderTest, OnePassPerFlushUnderTheLatestScreenWithTheLinesSort
     auto recorder = MakeRecorder();
     recorder->Post(QStringLiteral("Immigration Analysis"), QStringLiteral("JobId"), 7, false);
     recorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("DestinationCity"),
-                   QStringLiteral("Paris, France"), false);
-    recorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("BaseCity"), QStringLiteral("Boston, MA"),
-                   true);
+        QStringLiteral("Paris, France"), false);
+    recorder->Post(
+        QStringLiteral("Two City Comparison"), QStringLiteral("BaseCity"), QStringLiteral("Boston, MA"), true);
     ASSERT_TRUE(WaitForPasses(1));
     recorder->Post(QStringLiteral("Graphs"), QStringLiteral("SalaryLevel"), 75000.0, true);
     ASSERT_TRUE(WaitForPasses(2));
 
     const QList<Pass> passes = log->Passes();
     ASSERT_EQ(passes.size(), 2);
-    EXPECT_EQ(Lines(passes[0]), (QStringList{QStringLiteral("BaseCity=Boston, MA"),
-                                             QStringLiteral("DestinationCity=Paris, France"),
-                                             QStringLiteral("JobId=7")}));
+    EXPECT_EQ(Lines(passes[0]), (QStringList { QStringLiteral("BaseCity=Boston, MA"),
+                                    QStringLiteral("DestinationCity=Paris, France"), QStringLiteral("JobId=7") }));
     EXPECT_EQ(passes[0].activity.ScreenName(), QStringLiteral("Two City Comparison"));
     EXPECT_EQ(passes[0].activity.OmbrantCode(), QStringLiteral("ZD"));
     EXPECT_EQ(passes[0].activity.LicenseCode(), QStringLiteral("C-100"));
     EXPECT_EQ(passes[0].activity.QelAccountId(), QStringLiteral("4711"));
     EXPECT_EQ(passes[0].key, kKey);
     EXPECT_LE(std::abs(passes[0].activity.UsageDateTime.secsTo(QDateTime::currentDateTime())), 60);
-    EXPECT_EQ(Lines(passes[1]), QStringList{QStringLiteral("SalaryLevel=75000")}) << "sent lines are not sent again";
+    EXPECT_EQ(Lines(passes[1]), QStringList { QStringLiteral("SalaryLevel=75000") }) << "sent lines are not sent again";
     EXPECT_EQ(passes[1].activity.ScreenName(), QStringLiteral("Graphs"));
 }
 
@@ -190,9 +191,8 @@ TEST_F(ActivityRecorderTest, ValuesBecomeTextOneWayWhateverTheLocale)
     QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(WaitForPasses(1));
     EXPECT_EQ(Lines(log->Passes()[0]),
-              (QStringList{QStringLiteral("When=03/15/2017"), QStringLiteral("Salary=1234"), QStringLiteral("Tie=2"),
-                           QStringLiteral("Large=1234568"), QStringLiteral("Count=7"),
-                           QStringLiteral("Negative=-12")}));
+        (QStringList { QStringLiteral("When=03/15/2017"), QStringLiteral("Salary=1234"), QStringLiteral("Tie=2"),
+            QStringLiteral("Large=1234568"), QStringLiteral("Count=7"), QStringLiteral("Negative=-12") }));
 }
 
 TEST_F(ActivityRecorderTest, TheThreadStartsWithTheFirstFlushThatHasLines)
@@ -227,7 +227,7 @@ TEST_F(ActivityRecorderTest, NothingIsRecordedWithoutAnIdentityOrAService)
     withdrawn->SetAccountIdentity(kIdentity);
     withdrawn->Post(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2"), true);
     ASSERT_TRUE(WaitForPasses(1));
-    EXPECT_EQ(Lines(log->Passes()[0]), QStringList{QStringLiteral("B=2")});
+    EXPECT_EQ(Lines(log->Passes()[0]), QStringList { QStringLiteral("B=2") });
 
     TOmbrantActivityRecorder serviceless(true, {}, kKey);
     serviceless.SetAccountIdentity(kIdentity);
@@ -253,7 +253,7 @@ TEST_F(ActivityRecorderTest, AFailedPassIsDroppedAndTheNextFlushSendsOnlyNewLine
     }
     recorder->Post(QStringLiteral("S"), QStringLiteral("Kept"), QStringLiteral("2"), true);
     ASSERT_TRUE(WaitForPasses(1));
-    EXPECT_EQ(Lines(log->Passes()[0]), QStringList{QStringLiteral("Kept=2")});
+    EXPECT_EQ(Lines(log->Passes()[0]), QStringList { QStringLiteral("Kept=2") });
 }
 
 TEST_F(ActivityRecorderTest, AFlushDuringAPassGoesOutInTheNextPass)
@@ -268,8 +268,8 @@ TEST_F(ActivityRecorderTest, AFlushDuringAPassGoesOutInTheNextPass)
     log->Open();
     ASSERT_TRUE(WaitForPasses(2));
     const QList<Pass> passes = log->Passes();
-    EXPECT_EQ(Lines(passes[0]), QStringList{QStringLiteral("First=1")});
-    EXPECT_EQ(Lines(passes[1]), (QStringList{QStringLiteral("Second=2"), QStringLiteral("Third=3")}));
+    EXPECT_EQ(Lines(passes[0]), QStringList { QStringLiteral("First=1") });
+    EXPECT_EQ(Lines(passes[1]), (QStringList { QStringLiteral("Second=2"), QStringLiteral("Third=3") }));
 }
 
 TEST_F(ActivityRecorderTest, AFullBufferDropsItsOldestLines)
@@ -295,7 +295,7 @@ TEST_F(ActivityRecorderTest, ClosingSendsWhatIsStillBuffered)
     recorder.reset();
     const QList<Pass> passes = log->Passes();
     ASSERT_EQ(passes.size(), 2);
-    EXPECT_EQ(Lines(passes[1]), QStringList{QStringLiteral("Unflushed=2")});
+    EXPECT_EQ(Lines(passes[1]), QStringList { QStringLiteral("Unflushed=2") });
     EXPECT_EQ(passes[1].activity.ScreenName(), QStringLiteral("Graphs"));
     EXPECT_TRUE(log->serviceFreed);
 }
@@ -306,8 +306,8 @@ TEST_F(ActivityRecorderTest, ClosingNeverWaitsLongerThanItsBound)
         const char* what;
         bool honourCancel;
     } cases[] = {
-        {"a call that ends when cancelled", true},
-        {"a call that ends only on its own", false},
+        { "a call that ends when cancelled", true },
+        { "a call that ends only on its own", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,7 +46,7 @@ class ActivityService : public ::testing::Test {
 protected:
     ActivityService()
     {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
             qunsetenv(name);
         Setting::ProgramCode.Write(QStringLiteral("ZD"));
         Setting::CustomerCode.Write(QStringLiteral("C-100"));
@@ -57,8 +57,7 @@ protected:
     }
 
     // The description as usual; calls answered by Call.
-    void ServeWith(std::function<ScriptedAnswer(const RecordedRequest&)> call,
-                   const QString& endpoint = QString())
+    void ServeWith(std::function<ScriptedAnswer(const RecordedRequest&)> call, const QString& endpoint = QString())
     {
         const QString address = endpoint.isEmpty() ? server.Base() + QString::fromLatin1(kEndpointTarget) : endpoint;
         server.SetHandler([call, address](const RecordedRequest& request) {
@@ -94,10 +93,10 @@ TEST_F(ActivityService, EachFlushPostsOneRecordWithTheSortedLinesAndTheKeyLast)
 {
     std::unique_ptr<TActivityRecorder> recorder = MakeOmbrantActivityRecorder();
     recorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("DestinationCity"),
-                   QStringLiteral("Montr\u00e9al, QC"), false);
+        QStringLiteral("Montr\u00e9al, QC"), false);
     recorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("BaseCityId"), 17, false);
-    recorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("BaseCity"), QStringLiteral("Boston, MA"),
-                   false);
+    recorder->Post(
+        QStringLiteral("Two City Comparison"), QStringLiteral("BaseCity"), QStringLiteral("Boston, MA"), false);
     recorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("SalaryLevel"), 75000.0, true);
     ASSERT_TRUE(server.WaitForRequests(2));
     recorder->Post(QStringLiteral("Graphs"), QStringLiteral("JobId"), 7, true);
@@ -115,24 +114,25 @@ TEST_F(ActivityService, EachFlushPostsOneRecordWithTheSortedLinesAndTheKeyLast)
         EXPECT_EQ(requests[i].method, QByteArray("POST"));
         EXPECT_EQ(requests[i].target, kEndpointTarget);
         EXPECT_EQ(requests[i].Header("content-type"),
-                  "application/soap+xml; charset=utf-8; action=\"" + ns.toUtf8() + "SaveOmbrantActivity\"");
+            "application/soap+xml; charset=utf-8; action=\"" + ns.toUtf8() + "SaveOmbrantActivity\"");
     }
 
     const ParsedActivityRequest first = ParseActivityRequest(requests[1].body);
     EXPECT_EQ(first.operationNamespace, ns);
-    EXPECT_EQ(first.operationChildren, (QStringList{QStringLiteral("ombrantActivity"), QStringLiteral("authorizationId")}));
+    EXPECT_EQ(first.operationChildren,
+        (QStringList { QStringLiteral("ombrantActivity"), QStringLiteral("authorizationId") }));
     EXPECT_EQ(first.authorizationId, kDefaultKey);
     EXPECT_EQ(first.Field(QStringLiteral("ScreenName")), QStringLiteral("Two City Comparison"));
     EXPECT_EQ(first.Field(QStringLiteral("OmbrantCode")), QStringLiteral("ZD"));
     EXPECT_EQ(first.Field(QStringLiteral("LicenseCode")), QStringLiteral("C-100"));
     EXPECT_EQ(first.Field(QStringLiteral("QelAccountId")), QStringLiteral("4711"));
-    EXPECT_EQ(first.parameters, (QStringList{QStringLiteral("BaseCity=Boston, MA"), QStringLiteral("BaseCityId=17"),
-                                             QStringLiteral("DestinationCity=Montr\u00e9al, QC"),
-                                             QStringLiteral("SalaryLevel=75000")}));
+    EXPECT_EQ(first.parameters,
+        (QStringList { QStringLiteral("BaseCity=Boston, MA"), QStringLiteral("BaseCityId=17"),
+            QStringLiteral("DestinationCity=Montr\u00e9al, QC"), QStringLiteral("SalaryLevel=75000") }));
     const ParsedActivityRequest second = ParseActivityRequest(requests[2].body);
     EXPECT_EQ(second.Field(QStringLiteral("ScreenName")), QStringLiteral("Graphs"));
-    EXPECT_EQ(second.parameters, QStringList{QStringLiteral("JobId=7")});
-    EXPECT_EQ(ParseActivityRequest(requests[3].body).parameters, QStringList{QStringLiteral("JobTitle=Actuary")});
+    EXPECT_EQ(second.parameters, QStringList { QStringLiteral("JobId=7") });
+    EXPECT_EQ(ParseActivityRequest(requests[3].body).parameters, QStringList { QStringLiteral("JobTitle=Actuary") });
 }
 
 TEST_F(ActivityService, TheKeyComesFromTheSettings)
@@ -143,7 +143,7 @@ TEST_F(ActivityService, TheKeyComesFromTheSettings)
     ASSERT_TRUE(server.WaitForRequests(2));
     recorder.reset();
     EXPECT_EQ(ParseActivityRequest(server.Requests()[1].body).authorizationId,
-              QStringLiteral("11111111-2222-3333-4444-555555555555"));
+        QStringLiteral("11111111-2222-3333-4444-555555555555"));
 }
 
 TEST_F(ActivityService, NothingIsSentWithoutAnIdentityOrAUsableAddress)
@@ -153,13 +153,13 @@ TEST_F(ActivityService, NothingIsSentWithoutAnIdentityOrAUsableAddress)
         bool identity;
         QString address;
     } cases[] = {
-        {"no account identity", false, server.Base()},
-        {"no address", true, QString()},
-        {"a blank address", true, QStringLiteral("   ")},
-        {"plain http to another computer", true, QStringLiteral("http://svc.example/")},
-        {"an address with a user", true, QStringLiteral("http://me@127.0.0.1:%1/").arg(server.Port())},
-        {"an address with a query", true, server.Base() + QStringLiteral("/?x=1")},
-        {"no address at all", true, QStringLiteral("svc")},
+        { "no account identity", false, server.Base() },
+        { "no address", true, QString() },
+        { "a blank address", true, QStringLiteral("   ") },
+        { "plain http to another computer", true, QStringLiteral("http://svc.example/") },
+        { "an address with a user", true, QStringLiteral("http://me@127.0.0.1:%1/").arg(server.Port()) },
+        { "an address with a query", true, server.Base() + QStringLiteral("/?x=1") },
+        { "no address at all", true, QStringLiteral("svc") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,35 +184,36 @@ TEST_F(ActivityService, FailedCallsAreDroppedQuietlyAndTheNextFlushGoesOut)
         const char* what;
         std::function<ScriptedAnswer()> failure;
     } cases[] = {
-        {"a SOAP fault",
-         [] {
-             ScriptedAnswer fault;
-             fault.status = 500;
-             fault.contentType = "application/soap+xml";
-             fault.body = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-                          "<soap:Fault><soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code><soap:Reason>"
-                          "<soap:Text xml:lang=\"en\">Invalid key</soap:Text></soap:Reason></soap:Fault>"
-                          "</soap:Body></soap:Envelope>";
-             return fault;
-         }},
-        {"a malformed answer",
-         [] {
-             ScriptedAnswer page;
-             page.body = "<html>maintenance";
-             return page;
-         }},
-        {"an answer too large",
-         [] {
-             ScriptedAnswer huge = Saved();
-             huge.body += QByteArray(2 * 1024 * 1024, ' ');
-             return huge;
-         }},
-        {"a redirect", [base] {
-             ScriptedAnswer moved;
-             moved.status = 307;
-             moved.headers << qMakePair(QByteArrayLiteral("Location"), base + kEndpointTarget);
-             return moved;
-         }},
+        { "a SOAP fault",
+            [] {
+                ScriptedAnswer fault;
+                fault.status = 500;
+                fault.contentType = "application/soap+xml";
+                fault.body = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                             "<soap:Fault><soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code><soap:Reason>"
+                             "<soap:Text xml:lang=\"en\">Invalid key</soap:Text></soap:Reason></soap:Fault>"
+                             "</soap:Body></soap:Envelope>";
+                return fault;
+            } },
+        { "a malformed answer",
+            [] {
+                ScriptedAnswer page;
+                page.body = "<html>maintenance";
+                return page;
+            } },
+        { "an answer too large",
+            [] {
+                ScriptedAnswer huge = Saved();
+                huge.body += QByteArray(2 * 1024 * 1024, ' ');
+                return huge;
+            } },
+        { "a redirect",
+            [base] {
+                ScriptedAnswer moved;
+                moved.status = 307;
+                moved.headers << qMakePair(QByteArrayLiteral("Location"), base + kEndpointTarget);
+                return moved;
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,7 +238,7 @@ TEST_F(ActivityService, FailedCallsAreDroppedQuietlyAndTheNextFlushGoesOut)
         recorder.reset();
         const QList<RecordedRequest> posts = Calls(fresh);
         ASSERT_EQ(posts.size(), 2) << "a redirect of the call is not followed";
-        EXPECT_EQ(ParseActivityRequest(posts[1].body).parameters, QStringList{QStringLiteral("Kept=2")});
+        EXPECT_EQ(ParseActivityRequest(posts[1].body).parameters, QStringList { QStringLiteral("Kept=2") });
     }
 }
 
@@ -252,23 +253,24 @@ TEST_F(ActivityService, TheKeyGoesOnlyToTheConfiguredServer)
         const char* what;
         std::function<void()> serve;
     } cases[] = {
-        {"a description naming another server", [&] { ServeWith([](const RecordedRequest&) { return Saved(); }, elsewhere); }},
-        {"a description moved to another server",
-         [&] {
-             const QByteArray moved = other.Base().toLatin1() + "/desc";
-             server.SetHandler([moved](const RecordedRequest&) {
-                 ScriptedAnswer answer;
-                 answer.status = 302;
-                 answer.headers << qMakePair(QByteArrayLiteral("Location"), moved);
-                 return answer;
-             });
-             other.SetHandler([elsewhere](const RecordedRequest& request) {
-                 ScriptedAnswer answer = Saved();
-                 if (request.method == "GET")
-                     answer.body = Description(elsewhere);
-                 return answer;
-             });
-         }},
+        { "a description naming another server",
+            [&] { ServeWith([](const RecordedRequest&) { return Saved(); }, elsewhere); } },
+        { "a description moved to another server",
+            [&] {
+                const QByteArray moved = other.Base().toLatin1() + "/desc";
+                server.SetHandler([moved](const RecordedRequest&) {
+                    ScriptedAnswer answer;
+                    answer.status = 302;
+                    answer.headers << qMakePair(QByteArrayLiteral("Location"), moved);
+                    return answer;
+                });
+                other.SetHandler([elsewhere](const RecordedRequest& request) {
+                    ScriptedAnswer answer = Saved();
+                    if (request.method == "GET")
+                        answer.body = Description(elsewhere);
+                    return answer;
+                });
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,8 +7,8 @@
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -19,8 +19,8 @@ protected:
     HttpClient()
     {
         // The environment of whoever runs the tests must not route them.
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                                 "no_proxy", "NO_PROXY"})
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                 "no_proxy", "NO_PROXY" })
             qunsetenv(name);
     }
 
@@ -97,20 +97,20 @@ TEST(HttpAddresses, HttpsEverywhereAndPlainHttpOnlyOnThisComputer)
         const char* url;
         bool allowed;
     } cases[] = {
-        {"https://svc.example/x", true},
-        {"https://127.0.0.1:8443/", true},
-        {"http://127.0.0.1:8080/x", true},
-        {"http://127.9.9.9/", true},
-        {"http://localhost:1234/", true},
-        {"http://LOCALHOST/", true},
-        {"http://[::1]:80/", true},
-        {"http://svc.example/x", false},
-        {"http://10.0.0.1/", false},
-        {"http://127.0.0.1.svc.example/", false},
-        {"ftp://127.0.0.1/", false},
-        {"file:///etc/passwd", false},
-        {"svc.example", false},
-        {"", false},
+        { "https://svc.example/x", true },
+        { "https://127.0.0.1:8443/", true },
+        { "http://127.0.0.1:8080/x", true },
+        { "http://127.9.9.9/", true },
+        { "http://localhost:1234/", true },
+        { "http://LOCALHOST/", true },
+        { "http://[::1]:80/", true },
+        { "http://svc.example/x", false },
+        { "http://10.0.0.1/", false },
+        { "http://127.0.0.1.svc.example/", false },
+        { "ftp://127.0.0.1/", false },
+        { "file:///etc/passwd", false },
+        { "svc.example", false },
+        { "", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -125,12 +125,12 @@ TEST(HttpAddresses, SameOriginComparesSchemeHostAndPort)
         const char* b;
         bool same;
     } cases[] = {
-        {"https://svc.example/a", "https://SVC.example:443/b?c", true},
-        {"http://127.0.0.1:80/", "http://127.0.0.1/x", true},
-        {"https://svc.example/", "http://svc.example/", false},
-        {"https://svc.example/", "https://svc.example:8443/", false},
-        {"https://svc.example/", "https://evil.example/", false},
-        {"https://svc.example/", "https://svc.example.evil.example/", false},
+        { "https://svc.example/a", "https://SVC.example:443/b?c", true },
+        { "http://127.0.0.1:80/", "http://127.0.0.1/x", true },
+        { "https://svc.example/", "http://svc.example/", false },
+        { "https://svc.example/", "https://svc.example:8443/", false },
+        { "https://svc.example/", "https://evil.example/", false },
+        { "https://svc.example/", "https://svc.example.evil.example/", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " " + c.b);
@@ -140,7 +140,7 @@ TEST(HttpAddresses, SameOriginComparesSchemeHostAndPort)
 
 TEST_F(HttpClient, RefusedAddressesAreNeverContacted)
 {
-    for (const char* url : {"http://192.0.2.1/", "ftp://127.0.0.1/", "not an address"}) {
+    for (const char* url : { "http://192.0.2.1/", "ftp://127.0.0.1/", "not an address" }) {
         SCOPED_TRACE(url);
         THttpRequest request;
         request.url = QUrl(QString::fromLatin1(url));
@@ -156,19 +156,19 @@ TEST_F(HttpClient, RedirectsAreFollowedWithinTheirBoundAndTheAddressRule)
     server.SetHandler([base](const RecordedRequest& request) {
         const QByteArray& t = request.target;
         if (t == "/moved")
-            return Answer(302, {}, {{"Location", "/here"}}); // relative
+            return Answer(302, {}, { { "Location", "/here" } }); // relative
         if (t == "/here")
             return Answer(200, request.method);
         if (t == "/loop-a")
-            return Answer(302, {}, {{"Location", base + "/loop-b"}});
+            return Answer(302, {}, { { "Location", base + "/loop-b" } });
         if (t == "/loop-b")
-            return Answer(301, {}, {{"Location", "/loop-a"}});
+            return Answer(301, {}, { { "Location", "/loop-a" } });
         if (t == "/outside")
-            return Answer(302, {}, {{"Location", "http://192.0.2.1/steal"}});
+            return Answer(302, {}, { { "Location", "http://192.0.2.1/steal" } });
         if (t == "/see-other")
-            return Answer(303, {}, {{"Location", "/here"}});
+            return Answer(303, {}, { { "Location", "/here" } });
         if (t == "/temporary")
-            return Answer(307, {}, {{"Location", "/here"}});
+            return Answer(307, {}, { { "Location", "/here" } });
         return Answer(404);
     });
     const struct {
@@ -179,12 +179,12 @@ TEST_F(HttpClient, RedirectsAreFollowedWithinTheirBoundAndTheAddressRule)
         int status;
         const char* body;
     } cases[] = {
-        {"/moved", THttpMethod::Get, 5, THttpFailure::None, 200, "GET"},
-        {"/see-other", THttpMethod::Post, 5, THttpFailure::None, 200, "GET"},
-        {"/temporary", THttpMethod::Post, 5, THttpFailure::None, 200, "POST"},
-        {"/moved", THttpMethod::Post, 0, THttpFailure::None, 302, ""},
-        {"/loop-a", THttpMethod::Get, 5, THttpFailure::TooManyRedirects, 0, ""},
-        {"/outside", THttpMethod::Get, 5, THttpFailure::RefusedAddress, 0, ""},
+        { "/moved", THttpMethod::Get, 5, THttpFailure::None, 200, "GET" },
+        { "/see-other", THttpMethod::Post, 5, THttpFailure::None, 200, "GET" },
+        { "/temporary", THttpMethod::Post, 5, THttpFailure::None, 200, "POST" },
+        { "/moved", THttpMethod::Post, 0, THttpFailure::None, 302, "" },
+        { "/loop-a", THttpMethod::Get, 5, THttpFailure::TooManyRedirects, 0, "" },
+        { "/outside", THttpMethod::Get, 5, THttpFailure::RefusedAddress, 0, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -212,7 +212,7 @@ TEST_F(HttpClient, AnAnswerLargerThanTheBoundIsRefused)
         answer.withoutLength = request.target == "/unannounced";
         return answer;
     });
-    for (const char* path : {"/announced", "/unannounced"}) {
+    for (const char* path : { "/announced", "/unannounced" }) {
         SCOPED_TRACE(path);
         THttpRequest request = Get(QString::fromLatin1(path));
         request.maxAnswerBytes = 65536;
@@ -236,7 +236,7 @@ TEST_F(HttpClient, AServerThatNeverAnswersIsLeftByTheTimeOutOrTheCancelTest)
     THttpAnswer answer = SendHttpRequest(request);
     EXPECT_EQ(answer.failure, THttpFailure::TimedOut);
 
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel { false };
     request.totalTimeout = 60s;
     request.cancelled = [&cancel] { return cancel.load(); };
     std::thread canceller([&] {
@@ -288,9 +288,9 @@ TEST_F(HttpClient, TheProxyIsTheCallersChoice)
         THttpProxy proxy;
         const char* body;
     } cases[] = {
-        {THttpProxy::None, "direct"},
-        {THttpProxy::System, "via proxy"},
-        {THttpProxy::Given, "via proxy"},
+        { THttpProxy::None, "direct" },
+        { THttpProxy::System, "via proxy" },
+        { THttpProxy::Given, "via proxy" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -71,6 +71,6 @@ private:
     QString tlsCertificateFile_;
     QString tlsKeyFile_;
     quint16 port_ = 0;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_ { false };
     std::thread thread_;
 };
