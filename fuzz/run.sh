@@ -1,11 +1,14 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
 # build/Fuzz and runs one of them for a bounded time.
-#   fuzz/run.sh [seconds] [template|rtf]     (default 300 seconds, template)
-# template: the template reader and interpreter; rtf: the RTF reader.
-# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/); the
-# corpus grows in build/Fuzz/corpus/ (rtf: corpus-rtf/), seeded from
-# fuzz/corpus/ (rtf: fuzz/corpus-rtf/).
+#   fuzz/run.sh [seconds] [template|rtf|activity]     (default 300 seconds, template)
+# template: the template reader and interpreter; rtf: the RTF reader;
+# activity: the readers of the usage-activity service's answers and service
+# description.
+# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, activity:
+# findings-activity/); the corpus grows in build/Fuzz/corpus/ (corpus-rtf/,
+# corpus-activity/), seeded from fuzz/corpus/ (fuzz/corpus-rtf/,
+# fuzz/corpus-activity/).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -15,7 +18,8 @@ build=build/Fuzz
 case "$target" in
   template) suffix= ; max_len=4096 ;;
   rtf) suffix=-rtf ; max_len=8192 ;;
-  *) echo "unknown fuzz target: $target (template or rtf)" >&2; exit 2 ;;
+  activity) suffix=-activity ; max_len=8192 ;;
+  *) echo "unknown fuzz target: $target (template, rtf or activity)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build" -G Ninja \

@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "foundation/singleinstance.h"
 #include "foundation/systemservices.h"
@@ -38,6 +39,9 @@ void InitializeUnits()
 {
     loadOrder.clear();
     saveOrder.clear();
+    // The area database unit makes the usage-activity recorder; the posting
+    // one belongs to the online services, which that unit cannot reach.
+    SetActivityRecorderFactory(MakeOmbrantActivityRecorder);
     InitializeMardoDataUnit();
     InitializeProxyUnit();
     ResetPersonalHeader();
@@ -51,7 +55,10 @@ void FinalizeUnits()
 {
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
+    // Frees the recorder, which sends what is still buffered (at most about
+    // 5 s even when the service does not answer).
     FinalizeMardoDataUnit();
+    SetActivityRecorderFactory({});
 }
 
 QStringList SettingsLoadOrder()
