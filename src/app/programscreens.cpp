@@ -1,7 +1,9 @@
 #include "programscreens.h"
 
 #include "comms/widgets/proxysetupform.h"
+#include "screens/librarymenu.h"
 #include "screens/mainform.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
 
@@ -24,6 +26,16 @@ void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
 
+    RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
+    RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });
+
+    // The prevailing-wage data name the current tab in their questions and
+    // keep the main window disabled while the position library prepares.
+    SetPrevWageHost({[] { return MainForm ? MainForm->ScreenName() : QString(); },
+                     [](bool enabled) {
+                         if (MainForm)
+                             MainForm->setEnabled(enabled);
+                     }});
     RegisterCommand(TMenuCommand::About, [] { ShowAbout(); });
 }

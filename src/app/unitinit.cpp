@@ -5,6 +5,7 @@
 #include "foundation/systemservices.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 
 namespace {
@@ -38,6 +39,8 @@ void InitializeUnits()
     InitializeProxyUnit();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
+    InitializePrevWageUnit();
+    RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
@@ -45,6 +48,7 @@ void InitializeUnits()
 
 void FinalizeUnits()
 {
+    FinalizePrevWageUnit();
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
     FinalizeMardoDataUnit();

@@ -144,14 +144,23 @@ QString ProgramParentFolder()
     return WithSlash(QFileInfo(program).path());
 }
 
+QString ShippedLibraryFolder()
+{
+    return ProgramParentFolder() + QStringLiteral("platform/");
+}
+
 bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
                          QString& folder, const QDate& requiredDate)
 {
     QStringList candidates;
     if (tryCurrent)
         candidates << folder;
+    // Nothing records where the library was installed when the program
+    // runs from its build: the one built beside it comes first then.
     if (const std::optional<QString> location = RegistryLocation())
         candidates << *location;
+    else
+        candidates << ShippedLibraryFolder();
     candidates << DriveCandidates() << ProgramParentFolder();
     for (const QString& candidate : candidates)
         if (TryPlatformLibraryFolder(candidate, requiredFiles, requiredDate, folder))
