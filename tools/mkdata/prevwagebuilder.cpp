@@ -107,14 +107,14 @@ const QByteArray kRtfHead = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\
 const QByteArray kSocSource = "{\\i Source: Standard Occupational Classification as used by the OES program, U.S. "
                               "Department of Labor (program year 2017).}\\par}";
 
-// An area name in capitals that fits the index: " MSA" is added when it
-// fits, and principal cities are dropped from the end when the name alone
-// is too long.
-QString IndexName(const QString& name, bool msa)
+// An area name in capitals that fits the index: the kind of a metropolitan
+// area (" MSA", " NECTA") is added when it fits, and principal cities are
+// dropped from the end when the name alone is too long.
+QString IndexName(const QString& name, const QString& kind)
 {
     QString upper = name.toUpper();
-    if (msa && upper.size() + 4 <= kNameWidth)
-        return upper + QStringLiteral(" MSA");
+    if (!kind.isEmpty() && upper.size() + 1 + kind.size() <= kNameWidth)
+        return upper + QLatin1Char(' ') + kind;
     while (upper.size() > kNameWidth) {
         const qsizetype comma = upper.indexOf(QLatin1Char(','));
         const qsizetype dash = upper.lastIndexOf(QLatin1Char('-'), comma < 0 ? -1 : comma);
@@ -447,7 +447,8 @@ private:
         for (auto it = usedUS.cbegin(); it != usedUS.cend(); ++it) {
             append(it.key(), AreaWages(it.value(), it.key(), kUnitedStatesId, 1));
             const AreaInfo info = areas_.value(it.value());
-            names.insert(it.key(), IndexName(info.name, info.type == QLatin1String("msa")));
+            const bool metropolitan = info.type == QLatin1String("msa") || info.type == QLatin1String("necta");
+            names.insert(it.key(), IndexName(info.name, metropolitan ? info.type.toUpper() : QString()));
         }
         for (const Synthetic& s : synthetic) {
             append(s.areaCode, AreaWages(QStringLiteral("99"), s.areaCode, s.countryId, s.scale));
