@@ -164,6 +164,26 @@ TEST_F(LibraryLocator, SearchOrder)
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
+TEST_F(LibraryLocator, TheLibraryBuiltBesideTheProgramComesFirstWhenNoneIsRecorded)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("c/QEL/Platform")), LibraryDate);
+    const QString shipped = MakeSampleLibrary(folder.PathOf(QStringLiteral("platform")), LibraryDate);
+    const QString stored = MakeSampleLibrary(folder.PathOf(QStringLiteral("stored")), LibraryDate);
+    ClearPathCaseCache();
+    EXPECT_EQ(ShippedLibraryFolder(), shipped + QLatin1Char('/'));
+    QString found;
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, shipped + QLatin1Char('/'));
+    // A recorded location takes its place.
+    SetLocation(stored);
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, stored + QLatin1Char('/'));
+    SetLocation(folder.PathOf(QStringLiteral("gone")));
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, folder.PathOf(QStringLiteral("c/QEL/Platform/")));
+}
+
 TEST_F(LibraryLocator, ProgramInsideTheLibraryFindsItsParentFolder)
 {
     Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});

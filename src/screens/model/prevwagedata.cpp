@@ -13,6 +13,7 @@
 #include "foundation/drivesearch.h"
 #include "foundation/folderfinder.h"
 #include "foundation/messagedialog.h"
+#include "foundation/myexceptions.h"
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "foundation/waitprogress.h"
@@ -579,9 +580,9 @@ std::unique_ptr<TZipCodeFile> OpenZipCodeFile()
 {
     const QString path = SiblingDataFile(kZipCodeFileName);
     // Without the file the search cannot run; say which file is missing
-    // rather than failing to open a nameless one.
+    // (in a plain box) rather than failing to open a nameless one.
     if (path.isEmpty())
-        throw EFOpenError(QStringLiteral("The ZIP code file ") + kZipCodeFileName +
+        throw EMyException(QStringLiteral("The ZIP code file ") + kZipCodeFileName +
                           QStringLiteral(" was not found in the folder ") + LibraryFolder + QStringLiteral("PL/"));
     return std::make_unique<TZipCodeFile>(std::make_unique<TFileSource>(path));
 }

@@ -171,7 +171,8 @@ QString OesAreaDisplayName();
 // keeps its letters; with LowerLastWord a two-letter word stays in
 // capitals ("NY-NJ").
 QString CapitalizeAreaName(const QString& text, bool lowerLastWord);
-// The library's ZIP-code file, opened for searching.
+// The library's ZIP-code file, opened for searching; EMyException naming
+// the folder when the library has none.
 std::unique_ptr<TZipCodeFile> OpenZipCodeFile();
 // Frees the lists and resets the load state.
 void FreePrevWageData();
