@@ -25,6 +25,10 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    // The prevailing-wage tab's data must be there before its screen is
+    // built (the screen itself registers with the tab when it exists).
+    TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
+    TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
     RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
