@@ -464,12 +464,13 @@ bool FindOesArea(const TCityDataRec& city, TOesDataList& records, const TOesArea
         return false;
     try {
         // Read first, replace after: a failed read leaves the list as it was.
-        TOesDataList read;
-        if (!SiblingDataFile(kOesDataFileName).isEmpty())
-            ReadOesRecords(*OpenSiblingDataFile(kOesDataFileName), *areaIndex.Rec(found), read, CheckCancel);
-        records.ClearRecs();
-        for (int i = 0; i < read.Count(); ++i)
-            records.Add(*read.Rec(i));
+        std::vector<TOesDataRec> read;
+        if (const QString wages = SiblingDataFile(kOesDataFileName); !wages.isEmpty()) {
+            TFileSource file(wages);
+            read.reserve(1024);
+            ReadOesRecords(file, *areaIndex.Rec(found), read, CheckCancel);
+        }
+        ReplaceOesRecords(records, read);
         FoundAreaIndex = found;
         return true;
     } catch (const Exception& e) {

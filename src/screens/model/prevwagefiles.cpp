@@ -4,7 +4,6 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -118,7 +117,7 @@ TOesDataRec ParseOesDataRec(const char* record)
     return rec;
 }
 
-void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, TOesDataList& records,
+void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, std::vector<TOesDataRec>& records,
                     const std::function<void()>& checkCancel)
 {
     const int64_t count = RecordCount(file, kOesDataRecSize);
@@ -140,10 +139,25 @@ void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, TOesDataList& 
                     throw Exception(QStringLiteral("Error reading OES data file."));
                 return;
             }
-            records.Add(rec);
+            records.push_back(rec);
             first = false;
         }
         next += block;
+    }
+}
+
+void ReplaceOesRecords(TOesDataList& list, const std::vector<TOesDataRec>& records)
+{
+    // Record blocks already there are written over: no allocation when an
+    // area's wages replace another's of about the same count.
+    const int count = int(records.size());
+    while (list.Count() > count)
+        list.DeleteRec(list.Count() - 1);
+    for (int i = 0; i < count; ++i) {
+        if (i < list.Count())
+            list.Put(records[size_t(i)], i);
+        else
+            list.Add(records[size_t(i)]);
     }
 }
 

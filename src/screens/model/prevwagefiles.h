@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A file whose content contradicts its layout.
 class EDamagedFile : public Exception {
@@ -119,8 +120,10 @@ TOesDataRec ParseOesDataRec(const char* record);
 // another area or the end of the file, appended to Records. CheckCancel
 // runs before each block read and may raise. The first record must belong
 // to the area: "Error reading OES data file." otherwise.
-void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, TOesDataList& records,
+void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, std::vector<TOesDataRec>& records,
                     const std::function<void()>& checkCancel);
+// Makes List hold Records, reusing the blocks it has.
+void ReplaceOesRecords(TOesDataList& list, const std::vector<TOesDataRec>& records);
 
 // ---------------------------------------------------------- occupations
 

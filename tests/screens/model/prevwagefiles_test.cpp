@@ -187,7 +187,7 @@ TEST(PrevWageFiles, WholeFilesAndTheirDamage)
         TMemorySource file(QStringLiteral("ZpOesData.dat"), bytes);
         TOesAreaRec area = ParseOesAreaRec(kAreaRecord.constData());
         area.dataOffset = offset;
-        TOesDataList records;
+        std::vector<TOesDataRec> records;
         ReadOesRecords(file, area, records, {});
     };
     QByteArray otherArea = kWageRecord;
@@ -274,11 +274,28 @@ TEST(PrevWageFiles, AnAreasWagesEndAtTheNextAreaOrTheFilesEnd)
         TMemorySource file(QStringLiteral("ZpOesData.dat"), c.file);
         TOesAreaRec area = ParseOesAreaRec(kAreaRecord.constData());
         area.dataOffset = c.offset;
-        TOesDataList records;
+        std::vector<TOesDataRec> records;
         int blocks = 0;
         ReadOesRecords(file, area, records, [&blocks] { ++blocks; });
-        EXPECT_EQ(records.Count(), c.expected);
+        EXPECT_EQ(int(records.size()), c.expected);
         EXPECT_GE(blocks, 1) << "the cancel check runs before reading";
+    }
+}
+
+TEST(PrevWageFiles, AnAreasWagesReplaceTheListsRecords)
+{
+    TOesDataList list;
+    const auto records = [](std::initializer_list<int32_t> socs) {
+        std::vector<TOesDataRec> out;
+        for (int32_t soc : socs)
+            out.push_back(TOesDataRec{1, soc, 1, 0, 0, 0, 193});
+        return out;
+    };
+    for (const auto& wanted : {records({1, 2, 3}), records({4}), records({}), records({5, 6})}) {
+        ReplaceOesRecords(list, wanted);
+        ASSERT_EQ(list.Count(), int(wanted.size()));
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(list.Rec(i)->socNumber, wanted[size_t(i)].socNumber);
     }
 }
 
