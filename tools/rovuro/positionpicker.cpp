@@ -58,7 +58,7 @@ int PickPosition(const QString& currentTitle)
 
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Select Position"));
-    dialog.resize(460, 420);
+    dialog.resize(580, 440);
     auto* prompt = new QLabel(QStringLiteral("Type the beginning of a position title:"), &dialog);
     auto* search = new QLineEdit(&dialog);
     prompt->setBuddy(search);
