@@ -4,37 +4,19 @@
 // area (New York County, 700-odd occupations). Goal: one area's wages in
 // under 100 microseconds.
 
+#include "sampledatabase.h"
+
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "areas/settingshub.h"
-#include "foundation/datafiles.h"
-#include "platform/registry.h"
 #include "screens/model/prevwagedata.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 const QString kLibrary = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
-
-void OpenSampleDatabase()
-{
-    static QTemporaryDir copy;
-    static bool opened = false;
-    if (opened)
-        return;
-    for (const char* name : {"Veriduri.cry", "VeridUri.sts", "MARDO.CTY", "MARDO.DAT", "CityMinimumWage.txt", "AreaNameUpdates.txt"})
-        QFile::copy(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + QLatin1String(name), copy.filePath(QLatin1String(name)));
-    SetDataPathFolder(copy.path());
-    Registry::SetFolder(copy.filePath(QStringLiteral("QEL")));
-    InitializeMardoDataUnit();
-    StartAreaDatabase();
-    LibraryFolder = kLibrary;
-    opened = true;
-}
 
 void BM_ReadIndexFilesRaw(benchmark::State& state)
 {
@@ -65,6 +47,7 @@ BENCHMARK(BM_LoadIndexes)->Unit(benchmark::kMicrosecond);
 void BM_FindOesAreaOfACountyInNewYork(benchmark::State& state)
 {
     OpenSampleDatabase();
+    LibraryFolder = kLibrary;
     TOesAreaList areas;
     TFileSource areaFile(kLibrary + QStringLiteral("PL/ZPOesAreas.dat"));
     ReadOesAreaIndex(areaFile, areas, {});

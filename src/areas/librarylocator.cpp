@@ -72,14 +72,9 @@ void StoreLocation(const QString& folder)
 QStringList DriveCandidates()
 {
     QStringList candidates;
-    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-        const TDriveType type = DriveTypeOf(QChar(letter));
-        if ((type != TDriveType::dtFixed && type != TDriveType::dtCDROM) || !DriveReady(QChar(letter)))
-            continue;
-        const QString root = WithSlash(VolumeOfDrive(QChar(letter))->rootPath);
+    for (const QString& root : ReadyDriveRoots(u'A', {TDriveType::dtFixed, TDriveType::dtCDROM}))
         candidates << root + QStringLiteral("QEL/Platform") << root + QStringLiteral("Program Files/QEL/Platform")
                    << root;
-    }
     return candidates;
 }
 

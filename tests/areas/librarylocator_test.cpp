@@ -6,6 +6,7 @@
 #include "platform/volumes.h"
 #include "samplelibrary.h"
 #include "support/qtprinters.h"
+#include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
@@ -15,23 +16,6 @@
 namespace {
 
 const QDate LibraryDate(2017, 10, 1);
-
-// Answers the folder finder as a user would: the pick, or Cancel.
-class ScriptedFinder : public FolderFinder {
-public:
-    ScriptedFinder() { SetFolderFinder(this); }
-    ~ScriptedFinder() override { SetFolderFinder(nullptr); }
-    int Find(const FindDirectoryRequest& request, QString& folder) override
-    {
-        requests << request;
-        if (pick.isEmpty())
-            return mrCancel;
-        folder = pick;
-        return mrOk;
-    }
-    QString pick;
-    QList<FindDirectoryRequest> requests;
-};
 
 class LibraryLocator : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "foundation/settingskeys.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
 
 #include <QDir>
@@ -36,22 +37,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class ScriptedFinder : public FolderFinder {
-public:
-    ScriptedFinder() { SetFolderFinder(this); }
-    ~ScriptedFinder() override { SetFolderFinder(nullptr); }
-    int Find(const FindDirectoryRequest& request, QString& folder) override
-    {
-        requests << request;
-        if (pick.isEmpty())
-            return mrCancel;
-        folder = pick;
-        return mrOk;
-    }
-    QString pick;
-    QList<FindDirectoryRequest> requests;
-};
 
 class PrevWageScreens : public testing::Test {
 protected:

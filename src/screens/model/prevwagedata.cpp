@@ -166,14 +166,9 @@ std::optional<QString> SavedSiblingFolder()
 QStringList SiblingDriveCandidates()
 {
     QStringList candidates;
-    for (char16_t letter = u'C'; letter <= u'Z'; ++letter) {
-        const TDriveType type = DriveTypeOf(QChar(letter));
-        if ((type != TDriveType::dtFixed && type != TDriveType::dtRemote) || !DriveReady(QChar(letter)))
-            continue;
-        const QString root = WithSlash(VolumeOfDrive(QChar(letter))->rootPath);
+    for (const QString& root : ReadyDriveRoots(u'C', {TDriveType::dtFixed, TDriveType::dtRemote}))
         for (const QString& folder : kSiblingDriveFolders)
             candidates << root + folder;
-    }
     return candidates;
 }
 

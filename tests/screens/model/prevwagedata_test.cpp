@@ -17,6 +17,7 @@
 #include "screens/model/prevwagedata.h"
 #include "screens/model/settingskeys.h"
 #include "support/qtprinters.h"
+#include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
 
 #include <QDir>
@@ -46,22 +47,6 @@ public:
     bool cancelAlways = false;
     bool cancelOffered = false;
     int open = 0;
-};
-
-class ScriptedFinder : public FolderFinder {
-public:
-    ScriptedFinder() { SetFolderFinder(this); }
-    ~ScriptedFinder() override { SetFolderFinder(nullptr); }
-    int Find(const FindDirectoryRequest& request, QString& folder) override
-    {
-        requests << request;
-        if (pick.isEmpty())
-            return mrCancel;
-        folder = pick;
-        return mrOk;
-    }
-    QString pick;
-    QList<FindDirectoryRequest> requests;
 };
 
 // A state the wage data never serve (Northern Mariana's code) with a city.
