@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
 # build/Fuzz and runs one of them for a bounded time.
-#   fuzz/run.sh [seconds] [template|prevwage]     (default 300 seconds, template)
-# template: the template reader and interpreter; prevwage: the readers of
-# the wage, occupation, ZIP-code and position files.
-# Findings are written to build/Fuzz/findings/ (prevwage: findings-prevwage/);
-# the corpus grows in build/Fuzz/corpus/ (prevwage: corpus-prevwage/), seeded
-# from fuzz/corpus/ (prevwage: fuzz/corpus-prevwage/).
+#   fuzz/run.sh [seconds] [template|rtf|prevwage]     (default 300 seconds, template)
+# template: the template reader and interpreter; rtf: the RTF reader;
+# prevwage: the readers of the wage, occupation, ZIP-code and position files.
+# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, and so
+# on); the corpus grows in build/Fuzz/corpus/ (rtf: corpus-rtf/), seeded
+# from fuzz/corpus/ (rtf: fuzz/corpus-rtf/).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -14,9 +14,10 @@ target=${2:-template}
 build=build/Fuzz
 
 case "$target" in
-  template) suffix= ; max_len=4096 ; dict=-dict=fuzz/template.dict ;;
-  prevwage) suffix=-prevwage ; max_len=4096 ; dict= ;;
-  *) echo "unknown fuzz target: $target (template or prevwage)" >&2; exit 2 ;;
+  template) suffix= ; max_len=4096 ;;
+  rtf) suffix=-rtf ; max_len=8192 ;;
+  prevwage) suffix=-prevwage ; max_len=4096 ;;
+  *) echo "unknown fuzz target: $target (template, rtf or prevwage)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build" -G Ninja \
@@ -26,8 +27,10 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build" --target "${target}_fuzz"
 
 mkdir -p "$build/corpus$suffix" "$build/findings$suffix"
+# Leaks inside system libraries (the font cache) are suppressed as in the tests.
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
   "$build/fuzz/${target}_fuzz" \
   -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
-  $dict -artifact_prefix="$build/findings$suffix/" \
+  -dict="fuzz/$target.dict" -artifact_prefix="$build/findings$suffix/" \
   "$build/corpus$suffix" "fuzz/corpus$suffix"

@@ -1,8 +1,12 @@
 #include "unitinit.h"
 
+#include "programscreens.h"
+
 #include "areas/settingshub.h"
 #include "comms/proxysettings.h"
+#include "foundation/singleinstance.h"
 #include "foundation/systemservices.h"
+#include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
 #include "screens/model/prevwagedata.h"
@@ -62,4 +66,19 @@ QStringList SettingsLoadOrder()
 QStringList SettingsSaveOrder()
 {
     return saveOrder;
+}
+
+TProgramUnits::TProgramUnits()
+{
+    InitializeUnits();
+    RegisterProgramScreens();
+    InstallWidgetPresenters();
+}
+
+TProgramUnits::~TProgramUnits()
+{
+    RemoveWidgetPresenters();
+    FinalizeUnits();
+    // The single-instance guard taken before the units goes last.
+    ReleaseSingleInstance();
 }

@@ -19,9 +19,12 @@ const QString LibraryName = QStringLiteral("\"Qel's Duvizazo Raveriv\"");
 // A date file holds one short line; anything longer is no date file.
 constexpr qint64 MaxDateFileSize = 256;
 
+// Folder as the disk spells it, with a trailing "/". The fixed places and
+// stored locations are written for file systems that ignore letter case, so
+// every element of the path is matched without regard to it.
 QString WithSlash(QString folder)
 {
-    folder = ToSlashes(folder);
+    folder = ResolvePathCase(ToSlashes(folder));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
@@ -66,6 +69,20 @@ void StoreLocation(const QString& folder)
     } catch (const Exception&) {
         // The pick still holds for this run.
     }
+}
+
+// The library folder a pick in the folder finder stands for: a last folder
+// named "sub" is the disc layout's inner folder, so the folder above it;
+// a folder whose name merely ends in "sub" is a library folder itself.
+QString LibraryFolderOfPick(const QString& picked)
+{
+    QString chosen = ToSlashes(picked);
+    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/')))
+        chosen.chop(1);
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0 && chosen.mid(slash + 1).compare(QLatin1String("sub"), Qt::CaseInsensitive) == 0)
+        chosen.truncate(slash);
+    return WithSlash(chosen);
 }
 
 // Every candidate of the search after Folder and the registry, in order.
@@ -172,22 +189,16 @@ bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFile
 bool AskPlatformLibraryFolder(const QStringList& requiredFiles, const QDate& requiredDate, QString& folder)
 {
     QString picked;
+    // The finder accepts what will be stored: a picked "sub" folder is
+    // judged by the library folder above it.
     const auto qualifies = [requiredFiles, requiredDate](const QString& candidate, const QStringList&) {
-        return IsPlatformLibraryFolder(candidate, requiredFiles, requiredDate);
+        return IsPlatformLibraryFolder(LibraryFolderOfPick(candidate), requiredFiles, requiredDate);
     };
     if (FindDirectory(QStringLiteral("Enter folder containing ") + LibraryName, folder, picked, requiredFiles,
                       QStringLiteral("*.*"), false, qualifies, faReadOnly | faHidden | faArchive,
                       DownloadAddress()) != mrOk)
         return false;
-    QString chosen = ToSlashes(picked);
-    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/')))
-        chosen.chop(1);
-    // Only a last folder named "sub" is the disc layout's inner folder; a
-    // folder whose name merely ends in "sub" is a library folder itself.
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && chosen.mid(slash + 1).compare(QLatin1String("sub"), Qt::CaseInsensitive) == 0)
-        chosen.truncate(slash);
-    chosen = WithSlash(chosen);
+    const QString chosen = LibraryFolderOfPick(picked);
     StoreLocation(chosen);
     folder = chosen;
     return true;

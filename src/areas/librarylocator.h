@@ -20,7 +20,7 @@ std::optional<QDate> LibraryDataDate(const QString& folder);
 // True when every required file after the first (the first is never tested;
 // empty entries are skipped) exists as Folder + name or as Folder + "sub/" +
 // the name's file part, and the library's data date is not earlier than
-// RequiredDate. Names may use "\" and any letter case.
+// RequiredDate. Folder and names may use "\" and any letter case.
 bool IsPlatformLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate);
 
 // When Folder qualifies, Result := Folder with a trailing "/".
@@ -45,7 +45,8 @@ QString ShippedLibraryFolder();
 bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
                          QString& folder, const QDate& requiredDate);
 
-// The user's pick in the folder finder, which accepts only a qualifying
-// folder. A picked "sub" folder stands for the library folder above it. The
-// choice goes to the registry's "Location" and to Folder; false on Cancel.
+// The user's pick in the folder finder. A picked "sub" folder stands for the
+// library folder above it, and the finder accepts a pick only when the folder
+// it stands for qualifies. The choice goes to the registry's "Location" and
+// to Folder; false on Cancel.
 bool AskPlatformLibraryFolder(const QStringList& requiredFiles, const QDate& requiredDate, QString& folder);

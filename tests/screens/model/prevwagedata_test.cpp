@@ -620,12 +620,13 @@ TEST_F(PrevWage, AMissingSiblingIsLookedForWithTheUser)
     EXPECT_FALSE(request.dirOk(folder.PathOf(QStringLiteral("elsewhere")), {}));
     EXPECT_TRUE(request.dirOk(folder.PathOf(QStringLiteral("elsewhere/zudo")), {}));
 
-    // A pick that is no sibling folder says why.
+    // A pick that is no sibling folder is refused by the finder.
     boxes.Clear();
     boxes.Answer(mrYes);
     finder.pick = folder.PathOf(QStringLiteral("elsewhere"));
     EXPECT_FALSE(AskForSiblingFolder(question));
-    EXPECT_EQ(boxes.Messages().size(), 2);
+    EXPECT_EQ(finder.refused, QStringList{folder.PathOf(QStringLiteral("elsewhere"))});
+    EXPECT_EQ(boxes.Messages(), QStringList{question});
 }
 
 TEST_F(PrevWage, TheSettingsKeepTheSiblingAndThePosition)
