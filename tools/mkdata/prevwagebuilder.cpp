@@ -341,7 +341,12 @@ private:
             }
             out.push_back(w);
         }
-        std::sort(out.begin(), out.end(), [](const OesWage& a, const OesWage& b) { return a.socNumber < b.socNumber; });
+        // Some codes are published as a detailed occupation and as its own
+        // broad group, with the same figures: one record each.
+        std::stable_sort(out.begin(), out.end(), [](const OesWage& a, const OesWage& b) { return a.socNumber < b.socNumber; });
+        out.erase(std::unique(out.begin(), out.end(),
+                              [](const OesWage& a, const OesWage& b) { return a.socNumber == b.socNumber; }),
+                  out.end());
         return out;
     }
 
