@@ -107,25 +107,24 @@ const QByteArray kRtfHead = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\
 const QByteArray kSocSource = "{\\i Source: Standard Occupational Classification as used by the OES program, U.S. "
                               "Department of Labor (program year 2017).}\\par}";
 
-// An area name in capitals that fits the index: the kind of a metropolitan
-// area (" MSA", " NECTA") is added when it fits, and principal cities are
-// dropped from the end when the name alone is too long.
+// An area name in capitals that fits the index, ending in the kind of a
+// metropolitan area (" MSA", " NECTA"): principal cities are dropped from
+// the end of a name that is too long, so that the kind always stays.
 QString IndexName(const QString& name, const QString& kind)
 {
     QString upper = name.toUpper();
-    if (!kind.isEmpty() && upper.size() + 1 + kind.size() <= kNameWidth)
-        return upper + QLatin1Char(' ') + kind;
-    while (upper.size() > kNameWidth) {
+    const QString suffix = kind.isEmpty() ? QString() : QLatin1Char(' ') + kind;
+    while (upper.size() + suffix.size() > kNameWidth) {
         const qsizetype comma = upper.indexOf(QLatin1Char(','));
-        const qsizetype dash = upper.lastIndexOf(QLatin1Char('-'), comma < 0 ? -1 : comma);
-        if (comma < 0 || dash < 0)
-            return upper.left(kNameWidth);
+        const qsizetype dash = comma < 0 ? -1 : upper.lastIndexOf(QLatin1Char('-'), comma);
+        if (dash < 0)
+            break;
         qsizetype start = dash;
         while (start > 0 && upper[start - 1] == QLatin1Char('-'))
             --start;
         upper.remove(start, comma - start);
     }
-    return upper;
+    return (upper + suffix).left(kNameWidth);
 }
 
 QString Singular(const QString& word)
