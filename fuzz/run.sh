@@ -1,14 +1,14 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
 # build/Fuzz and runs one of them for a bounded time.
-#   fuzz/run.sh [seconds] [template|rtf|activity]     (default 300 seconds, template)
+#   fuzz/run.sh [seconds] [template|rtf|activity|prevwage]  (default 300 seconds, template)
 # template: the template reader and interpreter; rtf: the RTF reader;
 # activity: the readers of the usage-activity service's answers and service
-# description.
-# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, activity:
-# findings-activity/); the corpus grows in build/Fuzz/corpus/ (corpus-rtf/,
-# corpus-activity/), seeded from fuzz/corpus/ (fuzz/corpus-rtf/,
-# fuzz/corpus-activity/).
+# description; prevwage: the readers of the wage, occupation, ZIP-code and
+# position files.
+# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, and so
+# on); the corpus grows in build/Fuzz/corpus/ (rtf: corpus-rtf/), seeded
+# from fuzz/corpus/ (rtf: fuzz/corpus-rtf/).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -19,7 +19,8 @@ case "$target" in
   template) suffix= ; max_len=4096 ;;
   rtf) suffix=-rtf ; max_len=8192 ;;
   activity) suffix=-activity ; max_len=8192 ;;
-  *) echo "unknown fuzz target: $target (template, rtf or activity)" >&2; exit 2 ;;
+  prevwage) suffix=-prevwage ; max_len=4096 ;;
+  *) echo "unknown fuzz target: $target (template, rtf, activity or prevwage)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build" -G Ninja \

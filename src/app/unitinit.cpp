@@ -10,6 +10,7 @@
 #include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 
 namespace {
@@ -46,6 +47,8 @@ void InitializeUnits()
     InitializeProxyUnit();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
+    InitializePrevWageUnit();
+    RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
@@ -53,6 +56,7 @@ void InitializeUnits()
 
 void FinalizeUnits()
 {
+    FinalizePrevWageUnit();
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
     // Frees the recorder, which sends what is still buffered (at most about

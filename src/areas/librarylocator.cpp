@@ -89,14 +89,9 @@ QString LibraryFolderOfPick(const QString& picked)
 QStringList DriveCandidates()
 {
     QStringList candidates;
-    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-        const TDriveType type = DriveTypeOf(QChar(letter));
-        if ((type != TDriveType::dtFixed && type != TDriveType::dtCDROM) || !DriveReady(QChar(letter)))
-            continue;
-        const QString root = WithSlash(VolumeOfDrive(QChar(letter))->rootPath);
+    for (const QString& root : ReadyDriveRoots(u'A', {TDriveType::dtFixed, TDriveType::dtCDROM}))
         candidates << root + QStringLiteral("QEL/Platform") << root + QStringLiteral("Program Files/QEL/Platform")
                    << root;
-    }
     return candidates;
 }
 
@@ -161,14 +156,23 @@ QString ProgramParentFolder()
     return WithSlash(QFileInfo(program).path());
 }
 
+QString ShippedLibraryFolder()
+{
+    return ProgramParentFolder() + QStringLiteral("platform/");
+}
+
 bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
                          QString& folder, const QDate& requiredDate)
 {
     QStringList candidates;
     if (tryCurrent)
         candidates << folder;
+    // Nothing records where the library was installed when the program
+    // runs from its build: the one built beside it comes first then.
     if (const std::optional<QString> location = RegistryLocation())
         candidates << *location;
+    else
+        candidates << ShippedLibraryFolder();
     candidates << DriveCandidates() << ProgramParentFolder();
     for (const QString& candidate : candidates)
         if (TryPlatformLibraryFolder(candidate, requiredFiles, requiredDate, folder))

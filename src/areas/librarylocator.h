@@ -29,9 +29,13 @@ bool TryPlatformLibraryFolder(const QString& folder, const QStringList& required
 
 // The folder that holds the program's folder, with a trailing "/".
 QString ProgramParentFolder();
+// The library that ships beside the program folder ("platform"), with a
+// trailing "/".
+QString ShippedLibraryFolder();
 
 // Tries, in order: Folder itself (when TryCurrent), the registry's
-// "Location", then on every ready fixed or CD-ROM drive "QEL/Platform",
+// "Location" (when there is none, the library that ships beside the
+// program), then on every ready fixed or CD-ROM drive "QEL/Platform",
 // "Program Files/QEL/Platform" and the drive's root, then
 // ProgramParentFolder. A folder found is returned in Folder (with a trailing
 // "/") but not written to the registry. When none qualifies, AskUser shows

@@ -6,6 +6,7 @@
 #include "platform/volumes.h"
 #include "samplelibrary.h"
 #include "support/qtprinters.h"
+#include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
@@ -15,34 +16,6 @@
 namespace {
 
 const QDate LibraryDate(2017, 10, 1);
-
-// Answers the folder finder as a user would: the pick, or Cancel. Like the
-// real finder, it accepts only a folder that passes the caller's folder
-// test; a refused pick leaves the user nothing but Cancel.
-class ScriptedFinder : public FolderFinder {
-public:
-    ScriptedFinder() { SetFolderFinder(this); }
-    ~ScriptedFinder() override { SetFolderFinder(nullptr); }
-    int Find(const FindDirectoryRequest& request, QString& folder) override
-    {
-        requests << request;
-        if (pick.isEmpty())
-            return mrCancel;
-        // The finder hands over its folders without a trailing "/".
-        QString chosen = pick;
-        if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/')))
-            chosen.chop(1);
-        if (request.dirOk && !request.dirOk(chosen, request.names)) {
-            refused << chosen;
-            return mrCancel;
-        }
-        folder = chosen;
-        return mrOk;
-    }
-    QString pick;
-    QList<FindDirectoryRequest> requests;
-    QStringList refused;
-};
 
 class LibraryLocator : public ::testing::Test {
 protected:
@@ -199,6 +172,26 @@ TEST_F(LibraryLocator, SearchOrder)
     found.clear();
     EXPECT_FALSE(FindPlatformLibrary({}, files, false, false, found, LibraryDate));
     EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(LibraryLocator, TheLibraryBuiltBesideTheProgramComesFirstWhenNoneIsRecorded)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("c/QEL/Platform")), LibraryDate);
+    const QString shipped = MakeSampleLibrary(folder.PathOf(QStringLiteral("platform")), LibraryDate);
+    const QString stored = MakeSampleLibrary(folder.PathOf(QStringLiteral("stored")), LibraryDate);
+    ClearPathCaseCache();
+    EXPECT_EQ(ShippedLibraryFolder(), shipped + QLatin1Char('/'));
+    QString found;
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, shipped + QLatin1Char('/'));
+    // A recorded location takes its place.
+    SetLocation(stored);
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, stored + QLatin1Char('/'));
+    SetLocation(folder.PathOf(QStringLiteral("gone")));
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, folder.PathOf(QStringLiteral("c/QEL/Platform/")));
 }
 
 TEST_F(LibraryLocator, ProgramInsideTheLibraryFindsItsParentFolder)
