@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+class QPainter;
+
 struct TReportFont {
     QString name = QStringLiteral("Times New Roman");
     int size = 10;          // points
@@ -85,4 +87,9 @@ public:
     // Scales everything drawn afterwards by percent / 100 (100: one unit
     // per device pixel).
     virtual void SetZoom(int percent) = 0;
+
+    // The painter beneath the canvas, for a host that draws what the
+    // canvas cannot (a rich text in a CUSTOM box), in the canvas's
+    // coordinates; none for a surface that only records.
+    virtual QPainter* Painter() { return nullptr; }
 };
