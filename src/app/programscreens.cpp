@@ -3,6 +3,7 @@
 #include "comms/widgets/proxysetupform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
+#include "screens/prevwageform.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
@@ -26,7 +27,8 @@ void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
     // The prevailing-wage tab's data must be there before its screen is
-    // built (the screen itself registers with the tab when it exists).
+    // built.
+    RegisterTab<TPrevWageForm>(tabImmigration);
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
