@@ -17,6 +17,7 @@ struct SampleData {
     std::vector<City> cities;
     QStringList minimumWageLines;
     QStringList nameUpdateLines;
+    QByteArray surveyFile; // "VeridUri.sva"; the states hold its sections' places
 };
 
 SampleData BuildSample(const QString& csvFolder);
