@@ -1,10 +1,14 @@
 #include "inputarea.h"
 
+#include "browseareas.h"
 #include "model/lastcities.h"
+#include "userdefedit.h"
 
 #include "areas/area.h"
 #include "areas/cities.h"
 #include "areas/mardodata.h"
+#include "areas/useraves.h"
+#include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 
 #include <QApplication>
@@ -54,8 +58,6 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
     BitBtn3 = new QPushButton(QStringLiteral("&Browse"), this);
     BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    // Browsing the areas level by level comes with the browse window.
-    BitBtn3->setEnabled(false);
 
     topArea = new QVBoxLayout;
     topArea->addWidget(SearchEdit);
@@ -74,6 +76,7 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
 
     connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChange(); });
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
     connect(DrawGrid, &QListView::doubleClicked, this, [this] { OkButtonClick(); });
@@ -146,6 +149,20 @@ void TInpAreaBaseForm::OkButtonClick()
     fReturnArea = fAreaType;
     if (fIdx >= 0)
         accept();
+}
+
+void TInpAreaBaseForm::BrowseButtonClick()
+{
+    int chosen = -1;
+    TArea* list = nullptr;
+    if (ShowBrowseMenu(nullptr, fAreaType, nullptr, nullptr, true, fEditAve, chosen, fAreasChosen, list) != mrOk || !list)
+        return;
+    const int row = list->MapToVData(chosen);
+    if (row < 0)
+        return;
+    fReturnArea = list;
+    fIdx = row;
+    accept();
 }
 
 bool TInpAreaBaseForm::SearchEditAdd(int key, const QString& text)
@@ -244,12 +261,43 @@ TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
     ZipCodeButton->installEventFilter(this);
 }
 
+void TInpCityForm::done(int result)
+{
+    auto* list = dynamic_cast<TCities*>(fReturnArea);
+    if (result != QDialog::Accepted || !list || fIdx < 0 || fIdx >= list->VCount()) {
+        TInpAreaBaseForm::done(result);
+        return;
+    }
+    const int chosen = list->VData[size_t(fIdx)];
+    TCityDataRec average = *list->Rec(chosen);
+    if (!average.userDef || MardoData->userAves->AllAreasExist(average)) {
+        TInpAreaBaseForm::done(result);
+        return;
+    }
+    const int answer = MessageDialog(
+        QString(),
+        QStringLiteral("This User-Defined Average contains areas that are no longer in the database and should be "
+                       "edited before use.\r\n\r\nWould you like to edit this User-Defined Average now?"),
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);
+    if (answer == mrYes) {
+        // The editor may add, delete or restore averages, which moves the
+        // others in the lists: the chosen one is found again by its name.
+        const QString fullName = list->FullAreaName(chosen, false);
+        EditUserDefinedAverages(average, false, list->Rec(chosen)->city.Text());
+        int found = -1;
+        fIdx = list->Find(fullName, true, false, found) ? list->MapToVData(found) : -1;
+        if (fIdx < 0)
+            result = QDialog::Rejected;
+    }
+    TInpAreaBaseForm::done(result);
+}
+
 bool OpensPicker(QChar key)
 {
     return key.isPrint() && !key.isSpace();
 }
 
-int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
                   TInpAreaBaseForm* Form)
 {
     Form->SetAreaList(Area);
@@ -265,7 +313,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, Q
     return QDialog::Rejected;
 }
 
-int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
               const QString& TypeName)
 {
     TInpAreaForm form(QApplication::activeWindow());
@@ -295,7 +343,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
     return result;
 }
 
-int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, QStringList* AreasChosen,
+int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen,
                      bool EditAve, bool IsBase)
 {
     TInpCityForm form(QApplication::activeWindow());
