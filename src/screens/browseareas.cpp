@@ -466,14 +466,18 @@ TBrowseAreaForm::TBrowseAreaForm(QWidget* parent) : QDialog(parent)
     selectedLayout->addWidget(ListBox1, 1);
     selectedLayout->addWidget(DelButton);
     selectedLayout->addWidget(DelAllButton);
-    auto* side = new QVBoxLayout;
+    // The grid gets the width; the side panel only what its buttons need.
+    auto* sidePanel = new QWidget(this);
+    sidePanel->setMaximumWidth(230);
+    auto* side = new QVBoxLayout(sidePanel);
+    side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(TotalPanel);
     for (QPushButton* b : {OkButton, BackButton, BitBtn1, HelpButton})
         side->addWidget(b);
     side->addWidget(selected, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
-    layout->addLayout(side);
+    layout->addWidget(sidePanel);
 
     connect(SearchEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The search text is in capitals.

@@ -102,6 +102,8 @@ void TBaseListViewForm::ListView1ColumnClick(int column)
         for (int c = 0; c < ListView1->columnCount(); ++c)
             if (QTableWidgetItem* item = ListView1->item(r, c))
                 item->setText(rows[r].value(c));
+    // The rows' texts moved; a selection would now mark another survey.
+    ListView1->clearSelection();
     for (int c = 0; c < ListView1->columnCount(); ++c)
         SetColumnImage(c, c == SortColumn);
 }

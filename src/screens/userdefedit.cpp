@@ -198,7 +198,7 @@ void TUserDefEditForm::Refresh()
     lblNoRestore->setVisible(editor_.AnyMissing());
     NewButton->setText(editor_.ShowingDeleted() ? QStringLiteral("&Restore") : QStringLiteral("&New"));
     cbLoadDeleted->setEnabled(editor_.DeletedExist());
-    cbLoadDeleted->setChecked(editor_.LoadDeleted());
+    cbLoadDeleted->setChecked(editor_.LoadDeleted() && editor_.DeletedExist());
     EnableButtons(!editor_.Names().isEmpty());
 }
 

@@ -253,6 +253,17 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
                 QTest::keyClick(radius->AreaEdit, Qt::Key_B);
                 EXPECT_EQ(boxes.Messages().value(1), QStringLiteral("User-Defined Averages are not allowed here."));
                 EXPECT_TRUE(radius->AreaEdit->text().isEmpty());
+                // A record without a location of its own cannot be the centre either.
+                WhenModal<TInpAreaForm>([](TInpAreaForm* centre) {
+                    QTest::keyClicks(centre->SearchEdit, QStringLiteral("assachusetts s"));
+                    centre->OkButton->click();
+                });
+                QTest::keyClick(radius->AreaEdit, Qt::Key_M);
+                EXPECT_EQ(boxes.Messages().value(2),
+                          QStringLiteral("The location of Massachusetts Statewide, United States is not known, so no "
+                                         "distances can be measured from it.  Please choose a city."));
+                EXPECT_TRUE(radius->AreaEdit->text().isEmpty());
+                boxes.Clear();
                 WhenModal<TInpAreaForm>([](TInpAreaForm* centre) {
                     EXPECT_EQ(centre->SearchEdit->text(), QStringLiteral("b"));
                     QTest::keyClicks(centre->SearchEdit, QStringLiteral("os"));
@@ -262,7 +273,7 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
                 EXPECT_EQ(radius->AreaEdit->text(), QStringLiteral("Boston, Massachusetts"));
                 radius->MilesEdit->setText(QStringLiteral("0"));
                 radius->BitBtn1->click();
-                EXPECT_EQ(boxes.Messages().value(2), QStringLiteral("Radius must be a value greater than zero."));
+                EXPECT_EQ(boxes.Messages().value(0), QStringLiteral("Radius must be a value greater than zero."));
                 radius->MilesEdit->setText(QStringLiteral("1"));
                 WhenModal<TBrowseAreaForm>([&](TBrowseAreaForm* around) {
                     EXPECT_EQ(around->TitlePanel->text(), QStringLiteral("Listing Of Cities Within 1 Miles Of Boston, Massachusetts"));
@@ -279,6 +290,11 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
         });
         picker->BitBtn3->click();
     });
+    CloseAreaDatabase();
+    fixture.cities[fx::MassachusettsStatewide].latitude = 0;
+    fixture.cities[fx::MassachusettsStatewide].longitude = 0;
+    fixture.WriteTo(folder);
+    StartAreaDatabase();
     StoreAverage("Bayside", {"Boston, Massachusetts"});
     ASSERT_EQ(InputCityForRole(QChar(), &Cities(), index, list, nullptr, false, true), QDialog::Accepted);
     EXPECT_EQ(list, &Cities());
