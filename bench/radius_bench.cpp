@@ -4,38 +4,27 @@
 
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "areas/settingshub.h"
-#include "foundation/datafiles.h"
-#include "platform/registry.h"
 #include "screens/model/browsemodel.h"
 #include "screens/model/radiussearch.h"
+#include "sampledatabase.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-int OpenSampleDatabase()
+// Chicago's data index.
+int Centre()
 {
-    static QTemporaryDir copy;
-    static int centre = -1;
-    if (centre >= 0)
-        return centre;
-    for (const char* name : {"Veriduri.cry", "VeridUri.sts", "MARDO.CTY", "MARDO.DAT", "CityMinimumWage.txt", "AreaNameUpdates.txt"})
-        QFile::copy(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + QLatin1String(name), copy.filePath(QLatin1String(name)));
-    SetDataPathFolder(copy.path());
-    Registry::SetFolder(copy.filePath(QStringLiteral("QEL")));
-    InitializeMardoDataUnit();
-    StartAreaDatabase();
+    OpenSampleDatabase();
+    int centre = -1;
     MardoData->cities->Find(QStringLiteral("Chicago, Illinois"), true, false, centre);
     return centre;
 }
 
 void BM_RadiusBrowseCells100Miles(benchmark::State& state)
 {
-    const int centre = OpenSampleDatabase();
+    const int centre = Centre();
     const TCities& cities = *MardoData->cities;
     SetRadiusSearch(*cities.Rec(centre), 100);
     size_t found = 0;
@@ -52,7 +41,7 @@ BENCHMARK(BM_RadiusBrowseCells100Miles)->Unit(benchmark::kMicrosecond);
 
 void BM_RadiusFilterOnly100Miles(benchmark::State& state)
 {
-    const int centre = OpenSampleDatabase();
+    const int centre = Centre();
     const TCities& cities = *MardoData->cities;
     SetRadiusSearch(*cities.Rec(centre), 100);
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 
 #include "arearadius.h"
 #include "mainform.h"
+#include "searchkeys.h"
 #include "userdefedit.h"
 
 #include "areas/cities.h"
@@ -575,20 +576,7 @@ void TBrowseAreaForm::SearchEditChange()
 
 bool TBrowseAreaForm::SearchEditAdd(int key, const QString& text)
 {
-    QString search = SearchEdit->text();
-    if (key == Qt::Key_Backspace)
-        search.chop(1);
-    else if (key == Qt::Key_Space)
-        search += QLatin1Char(' ');
-    else if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        search += (text.isEmpty() ? QChar(char16_t(key)) : text.at(0)).toUpper();
-    else
-        return false;
-    SearchEdit->setText(search);
-    SearchEdit->setFocus();
-    SearchEdit->deselect();
-    SearchEdit->setCursorPosition(int(search.size()));
-    return true;
+    return AppendSearchKey(SearchEdit, key, text, true);
 }
 
 void TBrowseAreaForm::AddButtonClick()

@@ -2,6 +2,7 @@
 
 #include "browseareas.h"
 #include "model/lastcities.h"
+#include "searchkeys.h"
 #include "userdefedit.h"
 
 #include "areas/area.h"
@@ -167,22 +168,7 @@ void TInpAreaBaseForm::BrowseButtonClick()
 
 bool TInpAreaBaseForm::SearchEditAdd(int key, const QString& text)
 {
-    QString search = SearchEdit->text();
-    if (key == Qt::Key_Backspace) {
-        search.chop(1);
-    } else if (key == Qt::Key_Space) {
-        search += QLatin1Char(' ');
-    } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        const QChar letter = text.isEmpty() ? QChar(char16_t(key)) : text.at(0);
-        search += upperCaseSearch ? letter.toUpper() : letter;
-    } else {
-        return false;
-    }
-    SearchEdit->setText(search);
-    SearchEdit->setFocus();
-    SearchEdit->deselect();
-    SearchEdit->setCursorPosition(int(search.size()));
-    return true;
+    return AppendSearchKey(SearchEdit, key, text, upperCaseSearch);
 }
 
 bool TInpAreaBaseForm::SearchEditKeyDown(int key, Qt::KeyboardModifiers modifiers)

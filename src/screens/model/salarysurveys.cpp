@@ -18,17 +18,6 @@ namespace {
 
 constexpr int kEntryLeadBytes = 4;
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 bool Blank(const QString& text)
 {
     return text.trimmed().isEmpty();
@@ -49,7 +38,7 @@ QString NextSurveyField(QString& text)
         text.clear();
         return rest;
     }
-    const QString field = TrimBlanks(text.left(semicolon));
+    const QString field = TrimLeadingSpaces(TrimTrailingSpaces(text.left(semicolon)));
     text.remove(0, semicolon + 1);
     return field;
 }
