@@ -2,12 +2,12 @@
 // keystroke in the type-ahead city picker, and one recomputation of the
 // figures.
 
+#include "sampledatabase.h"
+
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "areas/settingshub.h"
 #include "screens/inputarea.h"
 #include "screens/model/twocityvalues.h"
-#include "sampledatabase.h"
 
 #include <QApplication>
 #include <QLineEdit>

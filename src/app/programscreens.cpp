@@ -4,7 +4,9 @@
 #include "areas/useraves.h"
 #include "comms/widgets/proxysetupform.h"
 #include "screens/childform.h"
+#include "screens/librarymenu.h"
 #include "screens/mainform.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/salarysurveyform.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
@@ -38,12 +40,26 @@ void EditAveragesFromMenu(bool loadDeleted)
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    // The prevailing-wage tab's data must be there before its screen is
+    // built (the screen itself registers with the tab when it exists).
+    TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
+    TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
     RegisterCommand(TMenuCommand::UserDefinedAverage, [] { EditAveragesFromMenu(false); });
     RegisterCommand(TMenuCommand::RestoreDeletedAverages, [] { EditAveragesFromMenu(true); },
                     [] { return MardoData && !MardoData->userAves->Deleted.isEmpty(); });
     RegisterCommand(TMenuCommand::SalarySurveys,
                     [] { ShowSalarySurveys(MainForm && MainForm->TabIndex() == tabComparisonList); });
+    RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
+    RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });
+
+    // The prevailing-wage data name the current tab in their questions and
+    // keep the main window disabled while the position library prepares.
+    SetPrevWageHost({[] { return MainForm ? MainForm->ScreenName() : QString(); },
+                     [](bool enabled) {
+                         if (MainForm)
+                             MainForm->setEnabled(enabled);
+                     }});
     RegisterCommand(TMenuCommand::About, [] { ShowAbout(); });
 }

@@ -111,6 +111,9 @@ public:
     QPushButton* ZipCodeButton;
     bool ZipSearchUsed = false;
 
+    // The ZIP-code search: its city closes the dialog with OK; Cancel
+    // keeps the dialog open.
+    void ZipCodeButtonClick();
     // OK on a user-defined average whose member areas are partly gone
     // offers to edit it first.
     void done(int result) override;

@@ -5,6 +5,7 @@
 
 #include "layoutwriters.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace mkdata {
@@ -19,6 +20,12 @@ struct SampleData {
     QStringList nameUpdateLines;
     QByteArray surveyFile; // "VeridUri.sva"; the states hold its sections' places
 };
+
+// One row of a CSV file with a header line, by column name.
+using Row = QHash<QString, QString>;
+// The rows of a UTF-8 CSV file (RFC 4180 quoting); a missing or empty file
+// ends the program.
+std::vector<Row> ReadCsv(const QString& path);
 
 SampleData BuildSample(const QString& csvFolder);
 void WriteSample(const SampleData& data, const QString& outFolder);
