@@ -249,7 +249,7 @@ TEST_F(ScreenBases, ANewScreenEnablesTheMenuExceptWhatTheProgramLacks)
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isEnabled()) << "a screen with a table";
     EXPECT_FALSE(form->EMailCurrentScreen->isEnabled());
-    EXPECT_FALSE(form->UserDefinedAverage->isEnabled());
+    EXPECT_FALSE(form->InstallationInformation->isEnabled());
     EXPECT_EQ(screen.helpFileId, 5005);
 }
 
