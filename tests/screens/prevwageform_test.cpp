@@ -10,6 +10,7 @@
 #include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "areas/useraves.h"
 #include "foundation/datafiles.h"
 #include "foundation/widgets/barwaitform.h"
 #include "foundation/widgets/numedit.h"
@@ -141,10 +142,12 @@ protected:
     // Answers the city dialog the next action opens.
     static void PickDestination(const QString& typed)
     {
-        WhenModal<TInpCityForm>([typed](TInpCityForm* dialog) {
-            QTest::keyClicks(dialog->SearchEdit, typed);
-            dialog->OkButton->click();
-        });
+        WhenModal<TInpCityForm>(
+            [typed](TInpCityForm* dialog) {
+                QTest::keyClicks(dialog->SearchEdit, typed);
+                dialog->OkButton->click();
+            },
+            TModalEnd::MustClose);
     }
     // Prints to a PDF file of this test with the given boxes ticked.
     QString PrintWith(TPrevWageForm* screen, const std::function<void(TCPrinterSetup*)>& tick)
@@ -275,10 +278,12 @@ TEST_F(PrevWageScreen, ChangeAreaTakesOnlyUnitedStatesCitiesWithWageData)
 {
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    TCityDataRec average = City("Boston, Massachusetts");
-    average.city.Assign(QStringLiteral("Zz Boston Average"));
-    average.userDef = true;
-    MardoData->cities->AddNewAverage(average);
+    int boston = -1;
+    ASSERT_TRUE(MardoData->cities->Find(QStringLiteral("Boston, Massachusetts"), true, false, boston));
+    TAveAreaLists members;
+    members[3] = {TAveArea{QStringLiteral("Boston, Massachusetts"), boston}};
+    int average = -1;
+    ASSERT_TRUE(MardoData->userAves->AddNewAverage(QStringLiteral("Zz Boston Average"), members, average));
     const QString oesPage = Text(screen->FOesDataMemo);
 
     const struct {
