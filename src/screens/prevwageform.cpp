@@ -602,7 +602,8 @@ void TPrevWageForm::FormKeyPress(QChar& key)
     // Enter moves on to the next field, as on a form; in the survey
     // description, which the user may edit, it starts a new paragraph.
     QWidget* focused = QApplication::focusWidget();
-    if (key != QLatin1Char('\r') || !focused || !isAncestorOf(focused) || FDotMemo->isAncestorOf(focused))
+    if (key != QLatin1Char('\r') || !focused || !isAncestorOf(focused) || focused == FDotMemo ||
+        FDotMemo->isAncestorOf(focused))
         return;
     key = QChar();
     for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())

@@ -373,6 +373,24 @@ TEST_F(PrevWageScreen, CopiesThePageShownAsRichText)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
+TEST_F(PrevWageScreen, EnterMovesOnExceptInTheSurveyDescription)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgSurveyDescription);
+    screen->FDotMemo->setFocus();
+    screen->FDotMemo->moveCursor(QTextCursor::End);
+    const int paragraphs = screen->FDotMemo->document()->blockCount();
+    QTest::keyClick(screen->FDotMemo, Qt::Key_Return);
+    EXPECT_EQ(screen->FDotMemo->document()->blockCount(), paragraphs + 1) << "a new paragraph of the user's";
+
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->FOesDataMemo->setFocus();
+    QTest::keyClick(screen->FOesDataMemo, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), screen->FOesDataMemo) << "on to the next control";
+}
+
 TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
 {
     TPrevWageForm* screen = OpenScreen();
