@@ -1,6 +1,7 @@
 #include "programscreens.h"
 
 #include "comms/widgets/proxysetupform.h"
+#include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
 #include "screens/model/prevwagedata.h"
@@ -25,6 +26,9 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    RegisterTab<TGraphForm>(tabGraphs);
+    // Back on the last tab without wage data, the graphs' dots go off.
+    TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
     // The prevailing-wage tab's data must be there before its screen is
     // built (the screen itself registers with the tab when it exists).
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
