@@ -1,0 +1,126 @@
+// The graph comparison screen over the sample data and wage library, for a
+// large pair of metropolitan areas (New York City against Los Angeles, 700-
+// odd occupations each): making the line graph with its balanced salary
+// dots (three wage lists read from the library), then drawing it with
+// every dot at the screen's size and at 300 dots per inch for paper.
+// Goal: a whole redraw (figures, dots and painting) well under the 100 ms a
+// user notices.
+
+#include "sampledatabase.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "platform/volumes.h"
+#include "screens/model/graphmodel.h"
+#include "screens/model/prevwagedata.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TCityDataRec CityNamed(const QString& name)
+{
+    int index = -1;
+    MardoData->cities->Find(name, true, false, index);
+    TCityDataRec rec{};
+    MardoData->cities->GetDataRec(index, rec);
+    return rec;
+}
+
+// The sample database, the library's index and the pair, once.
+bool OpenPair()
+{
+    static bool opened = false;
+    if (opened)
+        return true;
+    OpenSampleDatabase();
+    SetVolumesForTesting(QList<Volume>{});
+    InitializePrevWageUnit();
+    InitializeGraphUnit();
+    LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
+    BaseCityRec = CityNamed(QStringLiteral("New York City, New York"));
+    DestCityRec = CityNamed(QStringLiteral("Los Angeles, California"));
+    opened = !BaseCityRec.city.IsEmpty() && !DestCityRec.city.IsEmpty() && LoadOesAreaIndex();
+    return opened;
+}
+
+void BM_MakeLineGraphWithDots(benchmark::State& state)
+{
+    if (!OpenPair()) {
+        state.SkipWithError("the sample pair or library is missing");
+        return;
+    }
+    GraphKind = int(state.range(0));
+    TGraphModel model;
+    model.ComputeBaseLevels();
+    for (auto _ : state)
+        model.DrawGraph(false);
+    state.counters["dots"] = model.DotCount();
+}
+BENCHMARK(BM_MakeLineGraphWithDots)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
+
+// Draws the graph into an image of Width x Height pixels at Scale.
+void PaintInto(benchmark::State& state, int width, int height, double scale, const TGraphStyle& style)
+{
+    if (!OpenPair()) {
+        state.SkipWithError("the sample pair or library is missing");
+        return;
+    }
+    GraphKind = int(state.range(0));
+    TGraphModel model;
+    model.ComputeBaseLevels();
+    model.DrawGraph(false);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        PaintGraph(painter, QRectF(0, 0, width, height), model.picture, style, scale);
+    }
+    state.counters["dots"] = model.DotCount();
+}
+
+void BM_PaintLineGraphOnScreen(benchmark::State& state)
+{
+    PaintInto(state, 620, 380, 1.0, TGraphStyle::Screen());
+}
+BENCHMARK(BM_PaintLineGraphOnScreen)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintLineGraphForPaper(benchmark::State& state)
+{
+    // The report's chart box, 6.5 by 5 inches, at 300 dots per inch.
+    PaintInto(state, 1950, 1500, 300 / 96.0, TGraphStyle::Output());
+}
+BENCHMARK(BM_PaintLineGraphForPaper)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawLineGraph(benchmark::State& state)
+{
+    if (!OpenPair()) {
+        state.SkipWithError("the sample pair or library is missing");
+        return;
+    }
+    GraphKind = int(state.range(0));
+    TGraphModel model;
+    model.ComputeBaseLevels();
+    QImage image(620, 380, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        model.DrawGraph(false);
+        QPainter painter(&image);
+        PaintGraph(painter, QRectF(0, 0, 620, 380), model.picture, TGraphStyle::Screen(), 1.0);
+    }
+    state.counters["dots"] = model.DotCount();
+}
+BENCHMARK(BM_RedrawLineGraph)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
