@@ -15,7 +15,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   # What the tests and the look at the running program need besides the build.
-  packages+=(xvfb xauth xdotool imagemagick poppler-utils)
+  packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3)
 fi
 
 missing=()

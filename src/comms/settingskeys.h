@@ -20,4 +20,11 @@ inline constexpr TSetting<QString> DisableUpdates{PlatformKey, "DisableUpdates",
 inline constexpr TSetting<QString> ProgramCode{PlatformKey, "ProgramCode"};
 inline constexpr TSetting<QString> CustomerCode{PlatformKey, "CustomerCode"};
 inline constexpr TSetting<QString> AccountNumber{PlatformKey, "AccountNumber"};
+
+// The maker's two support addresses that the e-mail forms offer as
+// recipients ("QEL Data Manager", "QEL Programming Manager"); when a value
+// is absent, the address is under the maker's web address
+// (manageraddresses.h). An empty value hides its box.
+inline constexpr TSetting<QString> DataManagerEmail{PlatformKey, "DataManagerEmail"};
+inline constexpr TSetting<QString> ProgrammingManagerEmail{PlatformKey, "ProgrammingManagerEmail"};
 } // namespace Setting
