@@ -30,8 +30,9 @@ void ShowInformation(const QString& text)
     MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
-// The recipients of a box: each entry's address; an entry that is no
-// address is named in BadEntry.
+// The recipients of a box: each entry's address, with the display name
+// typed before an address in angle brackets ("Ann Smith <ann@x.example>");
+// an entry that is no address is named in BadEntry.
 QList<TMailAddress> RecipientsOf(const TEmailEdit* box, QString& badEntry)
 {
     QList<TMailAddress> addresses;
@@ -39,15 +40,25 @@ QList<TMailAddress> RecipientsOf(const TEmailEdit* box, QString& badEntry)
         return addresses;
     QStringList entries;
     ParseAddressList(box->Text(), entries);
-    for (const QString& entry : entries) {
+    QString name;
+    for (const QString& entry : std::as_const(entries)) {
         const QString address = AddressOfEntry(entry);
+        if (!entry.contains(QLatin1Char('@')) && !entry.contains(QLatin1Char('<'))) {
+            name = name.isEmpty() ? entry : name + QLatin1Char(' ') + entry;
+            continue;
+        }
+        if (!name.isEmpty() && !entry.startsWith(QLatin1Char('<')) && badEntry.isEmpty())
+            badEntry = name;
         if (!IsPlainAddress(address)) {
             if (badEntry.isEmpty())
                 badEntry = entry;
-            continue;
+        } else {
+            addresses << TMailAddress{entry.startsWith(QLatin1Char('<')) ? name : QString(), address};
         }
-        addresses << TMailAddress{QString(), address};
+        name.clear();
     }
+    if (!name.isEmpty() && badEntry.isEmpty())
+        badEntry = name;
     return addresses;
 }
 

@@ -100,7 +100,6 @@ TSmtpOutcome OutcomeOf(const TTransfer& t)
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_GOT_NOTHING:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -108,6 +107,8 @@ TSmtpOutcome OutcomeOf(const TTransfer& t)
     case CURLE_USE_SSL_FAILED:
     case CURLE_FAILED_INIT: return TSmtpOutcome::ConnectFailed;
     case CURLE_OPERATION_TIMEDOUT: return t.connected ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
+    // An odd greeting, or an answer other than 250 to the finished message.
+    case CURLE_WEIRD_SERVER_REPLY: return t.sent > 0 ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
     default: return TSmtpOutcome::SendFailed;
     }
 }
