@@ -136,9 +136,8 @@ void TEmailAccountDlg::StoreInto(int index)
     account.email = entered.email;
     account.server = entered.server;
     account.userName = entered.userName;
-    // A password the file cannot hold as typed leaves the stored one.
-    if (PasswordFits(edtPassword->text()))
-        account.password = entered.password;
+    // A password the file cannot hold as typed leaves the one it had.
+    account.password = PasswordFits(edtPassword->text()) ? entered.password : shownPassword_;
     account.authRequired = entered.authRequired;
 }
 
@@ -153,6 +152,7 @@ void TEmailAccountDlg::ShowFields(int line)
         edtUserName->setText(account.userName.Text());
         edtPassword->setText(account.password.Text());
         cbAuthRequired->setChecked(account.authRequired != 0);
+        shownPassword_ = account.password;
     } else {
         for (QLineEdit* edit : {edtDisplayName, edtEmail, edtServer, edtUserName, edtPassword})
             edit->clear();
@@ -166,6 +166,11 @@ void TEmailAccountDlg::ComboBox1Change()
     const int chosen = ComboBox1->currentIndex();
     if (chosen < 0)
         return;
+    if (chosen != shownEntry_ && RefuseLongPassword()) {
+        const QSignalBlocker blocker(ComboBox1);
+        ComboBox1->setCurrentIndex(shownEntry_);
+        return;
+    }
     ComboBoxIdx = chosen;
     if (IsAccountLine(shownEntry_)) {
         StoreInto(shownEntry_);
@@ -201,12 +206,18 @@ void TEmailAccountDlg::OKBtnClick()
         ComboBox1Change();
         return;
     }
-    if (!PasswordFits(edtPassword->text())) {
-        MessageDialog(QString(), PasswordTooLongText(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
-        edtPassword->setFocus();
+    if (RefuseLongPassword())
         return;
-    }
     accept();
+}
+
+bool TEmailAccountDlg::RefuseLongPassword()
+{
+    if (PasswordFits(edtPassword->text()))
+        return false;
+    MessageDialog(QString(), PasswordTooLongText(), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    edtPassword->setFocus();
+    return true;
 }
 
 void TEmailAccountDlg::chkDeleteClick()

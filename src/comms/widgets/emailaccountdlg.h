@@ -52,9 +52,13 @@ private:
     void StoreInto(int index);
     void ShowFields(int line);
     void FieldChanged();
+    bool RefuseLongPassword();
 
     TEmailAccounts& accounts_;
     // The line whose account the boxes show.
     int shownEntry_ = 0;
     bool filling_ = false;
+    // The shown account's password as it was when shown: kept while the
+    // password box holds one the file cannot store.
+    TShortString<kAccountPasswordLimit> shownPassword_;
 };
