@@ -2,7 +2,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/settingskeys.h"
 #include "support/testfolder.h"
-#include "userfolderenv.h"
+#include "support/userfolderenv.h"
 
 #include <QCoreApplication>
 #include <QDir>

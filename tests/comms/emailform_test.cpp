@@ -11,7 +11,7 @@
 #include "support/modaldriver.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
-#include "userfolderenv.h"
+#include "support/userfolderenv.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "mailprogramstandin.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
-#include "userfolderenv.h"
+#include "support/userfolderenv.h"
 
 #include <QDir>
 #include <QFile>

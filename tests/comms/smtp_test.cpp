@@ -7,7 +7,7 @@
 #include "mimedecode.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
-#include "userfolderenv.h"
+#include "support/userfolderenv.h"
 
 #include <QCoreApplication>
 #include <QDir>

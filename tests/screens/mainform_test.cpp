@@ -350,8 +350,7 @@ TEST_F(MainWindow, PostsTheCitiesUnderTheScreensName)
 TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
 {
     StartAndShow();
-    for (QAction* later : {form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
-                           form->SalarySurveys, form->LoadLibrary, form->PlatformLocation,
+    for (QAction* later : {form->UserDefinedAverage, form->SalarySurveys, form->LoadLibrary, form->PlatformLocation,
                            form->RestoreDeletedAverages, form->InstallationInformation})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
     for (QAction* offered :
@@ -360,7 +359,7 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
           form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction(),
-          form->PrintItem})
+          form->PrintItem, form->ExportToPDF, form->EMailCurrentScreen})
         EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
 }
 
