@@ -14,7 +14,9 @@ packages=(
   locales
 )
 if [ "${1:-}" = "--test" ]; then
-  # What the tests and the look at the running program need besides the build.
+  # What the tests and the look at the running program need besides the build;
+  # the e-mail tests make their server certificate with openssl and read the
+  # messages they sent back with Python's e-mail parser.
   packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3)
 fi
 

@@ -1,6 +1,7 @@
 #include "unitinit.h"
 
 #include "areas/settingshub.h"
+#include "comms/extmapiemail.h"
 #include "comms/proxysettings.h"
 #include "foundation/systemservices.h"
 #include "report/personalheader.h"
@@ -36,6 +37,7 @@ void InitializeUnits()
     saveOrder.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
+    DetectOutlookBitness();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     InitializeTwoCityUnit();
