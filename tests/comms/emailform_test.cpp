@@ -236,6 +236,7 @@ TEST_F(EmailForm, ExportCopiesEachTabWhereTheUserSaysAndOffersTheFolder)
         opened.clear();
         presenter.Answer(c.answer);
         QStringList offered;
+        QStringList folders;
         WithForm(nullptr, {table, graph, QString()}, [&](TestEmailForm* form) {
             // Each save dialog in turn.
             auto steps = std::make_shared<QList<Step>>(c.dialogs);
@@ -245,6 +246,7 @@ TEST_F(EmailForm, ExportCopiesEachTabWhereTheUserSaysAndOffersTheFolder)
                 WhenModal<QFileDialog>([&, steps](QFileDialog* dialog) {
                     const Step step = steps->takeFirst();
                     offered << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                    folders << dialog->directory().absolutePath();
                     next();
                     if (step.save) {
                         SaveAs(dialog, out + QLatin1Char('/') + step.name);
@@ -257,6 +259,10 @@ TEST_F(EmailForm, ExportCopiesEachTabWhereTheUserSaysAndOffersTheFolder)
             form->btnSendEmail->click();
         });
         EXPECT_EQ(offered, c.offered);
+        // After a save the next file is offered in the same folder.
+        if (c.dialogs[0].save) {
+            EXPECT_EQ(folders.value(1), out);
+        }
         EXPECT_EQ(QDir(out).entryList(QDir::Files), c.written);
         EXPECT_EQ(presenter.Messages(), c.messages);
         EXPECT_EQ(opened.size(), c.folderOpened);

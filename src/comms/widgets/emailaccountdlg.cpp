@@ -72,7 +72,7 @@ TEmailAccountDlg::TEmailAccountDlg(TEmailAccounts& AEmailAccounts, QWidget* pare
     layout->addWidget(ComboBox1);
     layout->addLayout(fields);
     layout->addWidget(buttons);
-    setMinimumWidth(420);
+    setMinimumWidth(560);
 
     ResetComboBox();
     shownEntry_ = accounts_.Count();

@@ -89,7 +89,6 @@ QToolButton* AddressButton(const QString& caption)
 {
     auto* button = new QToolButton;
     button->setText(caption);
-    button->setAutoRaise(true);
     button->setMinimumWidth(48);
     return button;
 }
@@ -304,8 +303,12 @@ void TfrmBaseEmail::BuildSmtpPage()
     grid->addWidget(cbFrom, 1, 1);
     grid->addLayout(managers, 2, 1);
     const char* labels[] = {"To:", "CC:", "BCC:", "S&ubject:"};
-    for (int row = 0; row < 4; ++row)
-        grid->addWidget(new QLabel(QString::fromLatin1(labels[row])), 3 + row, 0);
+    QLineEdit* edits[] = {Recipient, CC, BCC, MessageSubject};
+    for (int row = 0; row < 4; ++row) {
+        auto* label = new QLabel(QString::fromLatin1(labels[row]));
+        label->setBuddy(edits[row]);
+        grid->addWidget(label, 3 + row, 0);
+    }
     grid->setRowStretch(8, 1);
     PageControl1->addTab(tsSMTP, QStringLiteral("E-Mail"));
 }
@@ -645,6 +648,8 @@ void TfrmBaseEmail::ExportFiles()
                           {TMsgDlgBtn::mbOK}, mrOk, 0);
             continue;
         }
+        // The next file is offered where this one went.
+        SaveDialog1->setDirectory(QFileInfo(target).absolutePath());
         if (i < TabControl1->count() - 1)
             continue;
         const int answer = MessageDialog(
