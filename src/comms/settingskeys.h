@@ -21,6 +21,12 @@ inline constexpr TSetting<QString> ProgramCode{PlatformKey, "ProgramCode"};
 inline constexpr TSetting<QString> CustomerCode{PlatformKey, "CustomerCode"};
 inline constexpr TSetting<QString> AccountNumber{PlatformKey, "AccountNumber"};
 
+// The maker's usage-activity service: its base address (empty or absent:
+// nothing is posted) and the access key every call carries.
+inline constexpr TSetting<QString> ActivityServiceURL{PlatformKey, "ActivityServiceURL"};
+inline constexpr TSetting<QString> ActivityServiceKey{PlatformKey, "ActivityServiceKey",
+                                                      "7a9f4e21-c58b-4f07-9e3d-a2c4f8b06e19"};
+
 // The maker's two support addresses that the e-mail forms offer as
 // recipients ("QEL Data Manager", "QEL Programming Manager"); when a value
 // is absent, the address is under the maker's web address

@@ -47,7 +47,6 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* data)
 
 void Perform(TTransfer& t)
 {
-    EnsureCurlGlobalInit();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         t.code = CURLE_FAILED_INIT;
@@ -193,6 +192,8 @@ TSmtpResult TCurlSmtpSender::Send(const TSmtpServer& server, const TSmtpLogin& l
     t.totalTimeout = totalTimeout_;
     t.message = message;
 
+    // On this thread, before the transfer's own thread touches libcurl.
+    EnsureCurlGlobalInit();
     RunBeside([&t] { Perform(t); });
 
     TSmtpResult result;

@@ -1,5 +1,6 @@
 #include "widgetpresenters.h"
 
+#include "barwaitform.h"
 #include "finddirectoryform.h"
 #include "messageform.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 WidgetMessagePresenter messagePresenter;
 WidgetFolderFinder folderFinder;
+WidgetProgressPresenter progressPresenter;
 
 } // namespace
 
@@ -16,12 +18,14 @@ void InstallWidgetPresenters()
 {
     SetMessagePresenter(&messagePresenter);
     SetFolderFinder(&folderFinder);
+    SetProgressPresenter(&progressPresenter);
 }
 
 void RemoveWidgetPresenters()
 {
     SetMessagePresenter(nullptr);
     SetFolderFinder(nullptr);
+    SetProgressPresenter(nullptr);
 }
 
 void ActivateAppWindow(QWidget* window)
