@@ -351,7 +351,7 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
 {
     StartAndShow();
     // No deleted average to restore in the sample data.
-    for (QAction* later : {form->ExportToPDF, form->EMailCurrentScreen, form->RestoreDeletedAverages,
+    for (QAction* later : {form->RestoreDeletedAverages,
                            form->InstallationInformation})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
     for (QAction* offered :
@@ -360,7 +360,8 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
           form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction(),
-          form->PrintItem, form->UserDefinedAverage, form->SalarySurveys})
+          form->PrintItem, form->UserDefinedAverage, form->SalarySurveys, form->ExportToPDF,
+          form->EMailCurrentScreen})
         EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
 }
 
