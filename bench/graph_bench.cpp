@@ -14,7 +14,6 @@
 #include "screens/model/graphmodel.h"
 #include "screens/model/prevwagedata.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -114,13 +113,3 @@ void BM_RedrawLineGraph(benchmark::State& state)
 BENCHMARK(BM_RedrawLineGraph)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

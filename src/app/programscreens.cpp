@@ -1,12 +1,17 @@
 #include "programscreens.h"
 
+#include "areas/mardodata.h"
+#include "areas/useraves.h"
 #include "comms/widgets/proxysetupform.h"
+#include "screens/childform.h"
 #include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/salarysurveyform.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
+#include "screens/userdefedit.h"
 
 namespace {
 
@@ -19,6 +24,16 @@ void RegisterTab(int tab)
 void RegisterCommand(TMenuCommand command, std::function<void()> run, std::function<bool()> enabled = {})
 {
     MenuCommand(command) = TMenuCommandHandler{std::move(run), std::move(enabled)};
+}
+
+// The average editor from the menu: whatever it ends with, the current
+// screen shows the average it returned (an empty name matches none).
+void EditAveragesFromMenu(bool loadDeleted)
+{
+    TCityDataRec average{};
+    EditUserDefinedAverages(average, loadDeleted, QString());
+    if (MainForm && MainForm->child)
+        MainForm->child->UpdateScreen(average);
 }
 
 } // namespace
@@ -34,6 +49,11 @@ void RegisterProgramScreens()
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
+    RegisterCommand(TMenuCommand::UserDefinedAverage, [] { EditAveragesFromMenu(false); });
+    RegisterCommand(TMenuCommand::RestoreDeletedAverages, [] { EditAveragesFromMenu(true); },
+                    [] { return MardoData && !MardoData->userAves->Deleted.isEmpty(); });
+    RegisterCommand(TMenuCommand::SalarySurveys,
+                    [] { ShowSalarySurveys(MainForm && MainForm->TabIndex() == tabComparisonList); });
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
     RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });

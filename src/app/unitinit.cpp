@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/extmapiemail.h"
 #include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "foundation/singleinstance.h"
@@ -46,6 +47,7 @@ void InitializeUnits()
     SetActivityRecorderFactory(MakeOmbrantActivityRecorder);
     InitializeMardoDataUnit();
     InitializeProxyUnit();
+    DetectOutlookBitness();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     InitializePrevWageUnit();

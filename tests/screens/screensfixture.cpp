@@ -69,6 +69,8 @@ ScreensFixture::ScreensFixture()
     RegisterProgramScreens();
     for (int tab = 0; tab < kTabCount; ++tab)
         savedClasses_[tab] = TabScreenClass(tab);
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        savedCommands_[command] = MenuCommand(TMenuCommand(command));
     TestScreen::events.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
@@ -82,6 +84,9 @@ ScreensFixture::~ScreensFixture()
     FinalizeMardoDataUnit();
     for (int tab = 0; tab < kTabCount; ++tab)
         TabScreenClass(tab) = savedClasses_[tab];
+    // A test's own handlers (capturing its locals) go with the test.
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        MenuCommand(TMenuCommand(command)) = savedCommands_[command];
     SetActivityRecorderFactory({});
     SetUrlOpener({});
     SetMachineEnvironmentFile(QString());

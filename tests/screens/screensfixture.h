@@ -72,4 +72,5 @@ protected:
 
 private:
     std::array<TTabScreenClass, kTabCount> savedClasses_;
+    std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)> savedCommands_;
 };
