@@ -1,5 +1,6 @@
 #include "graphform.h"
 
+#include "graphemailform.h"
 #include "informationdialog.h"
 #include "inputarea.h"
 #include "mainform.h"
@@ -486,6 +487,30 @@ void TGraphForm::PlaceChartControls()
 // ------------------------------------------------------------------ printing
 
 void TGraphForm::InitPrintForm(QDialog*) {}
+
+namespace {
+
+// The screen's e-mail attachments, kept for the run: the name the graph is
+// written under (made unique as it is used) and the methodology.
+QStringList& GraphAttachments()
+{
+    static QStringList names{QStringLiteral("ZDGraph.pdf"), MethodologyFileName};
+    return names;
+}
+
+} // namespace
+
+void TGraphForm::SendEmail(bool ExportToPDFOnly)
+{
+    HideHint();
+    // The chart draws itself for paper in the report's box (no gradient,
+    // no legend of the screen's), whatever the output.
+    const QList<TEmailReport> reports{
+        {0, QStringLiteral("Printing Graph"), QStringLiteral("ZdGraph.prt"),
+         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
+    };
+    SendReports(ExportToPDFOnly, GraphAttachments(), reports, EmailFormClassOf<TfrmGraphEmail>());
+}
 
 void TGraphForm::CallReportPrinter()
 {

@@ -4,7 +4,8 @@
 // relate across six salary levels, as lines or vertical bars, in six
 // graphs; on line graphs the salary dots of the occupational wage data,
 // with a hint for each dot and the reliability statistics of the dots.
-// It prints with "ZdGraph.prt", and copies a picture of itself.
+// It prints with "ZdGraph.prt", exports and e-mails the graph as a PDF
+// file, and copies a picture of itself.
 
 #include "baseform.h"
 #include "model/graphmodel.h"
@@ -90,6 +91,8 @@ public:
     void ChartMouseDown(const QPoint& pos);
     void FormResize();
 
+    // "ZDGraph.pdf" and the methodology, through the e-mail and export form.
+    void SendEmail(bool ExportToPDFOnly) override;
     void InitPrintForm(QDialog* dialog) override;
     void CallReportPrinter() override;
     void CreateReport(bool printGraph, bool printMethodology);

@@ -15,6 +15,10 @@
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printoptionforms.h"
+#include "comms/mailclient.h"
+#include "foundation/datafiles.h"
+#include "platform/userfolders.h"
+#include "screens/graphemailform.h"
 #include "screens/graphform.h"
 #include "screens/informationdialog.h"
 #include "screens/inputarea.h"
@@ -23,6 +27,7 @@
 #include "screens/model/twocitysettings.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/userfolderenv.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +35,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
@@ -390,6 +397,62 @@ TEST_F(GraphScreen, PrintsTheGraphWithItsLegend)
     EXPECT_FALSE(text.contains(QStringLiteral("All values in")));
     const QString info = ToolOutput(QStringLiteral("pdfinfo"), {printed});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+}
+
+TEST_F(GraphScreen, ExportsTheGraphAndTheMethodologyThroughItsEmailForm)
+{
+    UserFolderEnvironment env(folder.Path());
+    SetMailClientCommands({folder.PathOf(QStringLiteral("none/xdg-email")), QString()});
+    folder.CopyBuiltFiles({QStringLiteral("ZdGraph.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    const QString out = folder.PathOf(QStringLiteral("exports"));
+    QDir().mkpath(out);
+
+    QStringList reports;
+    WhenModal<TfrmGraphEmail>(
+        [&](TfrmGraphEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("Export to PDF"));
+            reports = email->Attachments;
+            ASSERT_EQ(reports.size(), 2);
+            EXPECT_EQ(QFileInfo(reports[0]).fileName(), QStringLiteral("ZDGraph.pdf"));
+            EXPECT_EQ(QFileInfo(reports[0]).absolutePath() + QLatin1Char('/'), UserTempFolder());
+            EXPECT_EQ(reports[1], DataPath(QStringLiteral("ZDMethodUS.pdf")));
+            EXPECT_EQ(email->cbAttachment1->text(), QStringLiteral("Graph"));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_FALSE(email->ZDMethodUS->isChecked());
+            WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/graph.pdf"));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            email->btnSendEmail->click();
+            email->btnClose->click();
+        },
+        TModalEnd::MustClose);
+    form->ExportToPDF->trigger();
+
+    const QString exported = out + QStringLiteral("/graph.pdf");
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {exported});
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Graph\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), exported, QStringLiteral("-")});
+    for (const QString& expected : {QStringLiteral("Salary: Chicago, Illinois and Los Angeles, California"),
+                                    QStringLiteral("U.S. National Avg. Salary"), QStringLiteral("Area Levels")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n" << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(reports.value(0))) << "the report made for the export is gone";
+
+    // E-mail: the form's own caption.
+    WhenModal<TfrmGraphEmail>(
+        [](TfrmGraphEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Graph Comparison"));
+            email->reject();
+        },
+        TModalEnd::MustClose);
+    StoreOneEmailAccount();
+    form->EMailCurrentScreen->trigger();
+    SetMailClientCommands({});
 }
 
 TEST_F(GraphScreen, BackOnTheLastTabWithoutWageDataTheDotsGoOff)

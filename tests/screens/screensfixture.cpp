@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/emailaccounts.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
 #include "screens/splashform.h"
@@ -13,6 +14,17 @@
 #include <QTest>
 
 QStringList TestScreen::events;
+
+void StoreOneEmailAccount()
+{
+    TEmailAccounts accounts;
+    TEmailAccountRec ann;
+    ann.displayName.Assign(QStringLiteral("Ann"));
+    ann.email.Assign(QStringLiteral("ann@x.example"));
+    ann.server.Assign(QStringLiteral("127.0.0.1:1"));
+    accounts.Add(ann);
+    WriteAccountFile(accounts);
+}
 
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)
 {

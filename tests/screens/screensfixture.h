@@ -47,6 +47,9 @@ public:
     static QStringList events;
 };
 
+// One SMTP account, so that the e-mail form opens without asking.
+void StoreOneEmailAccount();
+
 class ScreensFixture : public ::testing::Test {
 protected:
     ScreensFixture();

@@ -18,7 +18,6 @@
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
-#include "comms/emailaccounts.h"
 #include "foundation/datafiles.h"
 #include "comms/mailclient.h"
 #include "platform/userfolders.h"
@@ -41,20 +40,6 @@
 #include <QTimer>
 
 namespace {
-
-struct TEmailAccountsForTest {
-    // One SMTP account, so that the e-mail form opens without asking.
-    static void StoreOne()
-    {
-        TEmailAccounts accounts;
-        TEmailAccountRec ann;
-        ann.displayName.Assign(QStringLiteral("Ann"));
-        ann.email.Assign(QStringLiteral("ann@x.example"));
-        ann.server.Assign(QStringLiteral("127.0.0.1:1"));
-        accounts.Add(ann);
-        WriteAccountFile(accounts);
-    }
-};
 
 class TwoCityScreen : public ScreensFixture {
 protected:
@@ -352,7 +337,7 @@ TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
         },
         TModalEnd::MustClose);
     // No mail program here: an SMTP account is set up first.
-    TEmailAccountsForTest::StoreOne();
+    StoreOneEmailAccount();
     form->EMailCurrentScreen->trigger();
     SetMailClientCommands({});
 }
