@@ -46,34 +46,42 @@ bool OpenPair()
     return opened;
 }
 
-void BM_MakeLineGraphWithDots(benchmark::State& state)
+// The model of graph state.range(0) for the pair; false (the benchmark
+// skipped) when the sample is missing.
+bool PrepareModel(benchmark::State& state, TGraphModel& model)
 {
     if (!OpenPair()) {
         state.SkipWithError("the sample pair or library is missing");
-        return;
+        return false;
     }
     GraphKind = int(state.range(0));
-    TGraphModel model;
     model.ComputeBaseLevels();
+    return true;
+}
+
+void BM_MakeLineGraphWithDots(benchmark::State& state)
+{
+    TGraphModel model;
+    if (!PrepareModel(state, model))
+        return;
     for (auto _ : state)
         model.DrawGraph(false);
     state.counters["dots"] = model.DotCount();
 }
 BENCHMARK(BM_MakeLineGraphWithDots)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
 
-// Draws the graph into an image of Width x Height pixels at Scale.
-void PaintInto(benchmark::State& state, int width, int height, double scale, const TGraphStyle& style)
+// Draws the graph into an image of Width x Height pixels at Scale; with
+// Remake the figures and dots are made again for each drawing.
+void PaintInto(benchmark::State& state, int width, int height, double scale, const TGraphStyle& style, bool remake)
 {
-    if (!OpenPair()) {
-        state.SkipWithError("the sample pair or library is missing");
-        return;
-    }
-    GraphKind = int(state.range(0));
     TGraphModel model;
-    model.ComputeBaseLevels();
+    if (!PrepareModel(state, model))
+        return;
     model.DrawGraph(false);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        if (remake)
+            model.DrawGraph(false);
         QPainter painter(&image);
         PaintGraph(painter, QRectF(0, 0, width, height), model.picture, style, scale);
     }
@@ -82,33 +90,21 @@ void PaintInto(benchmark::State& state, int width, int height, double scale, con
 
 void BM_PaintLineGraphOnScreen(benchmark::State& state)
 {
-    PaintInto(state, 620, 380, 1.0, TGraphStyle::Screen());
+    PaintInto(state, 620, 380, 1.0, TGraphStyle::Screen(), false);
 }
 BENCHMARK(BM_PaintLineGraphOnScreen)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintLineGraphForPaper(benchmark::State& state)
 {
     // The report's chart box, 6.5 by 5 inches, at 300 dots per inch.
-    PaintInto(state, 1950, 1500, 300 / 96.0, TGraphStyle::Output());
+    PaintInto(state, 1950, 1500, 300 / 96.0, TGraphStyle::Output(), false);
 }
 BENCHMARK(BM_PaintLineGraphForPaper)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
 
+// A whole redraw as the screen does it: the figures, the dots, the chart.
 void BM_RedrawLineGraph(benchmark::State& state)
 {
-    if (!OpenPair()) {
-        state.SkipWithError("the sample pair or library is missing");
-        return;
-    }
-    GraphKind = int(state.range(0));
-    TGraphModel model;
-    model.ComputeBaseLevels();
-    QImage image(620, 380, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        model.DrawGraph(false);
-        QPainter painter(&image);
-        PaintGraph(painter, QRectF(0, 0, 620, 380), model.picture, TGraphStyle::Screen(), 1.0);
-    }
-    state.counters["dots"] = model.DotCount();
+    PaintInto(state, 620, 380, 1.0, TGraphStyle::Screen(), true);
 }
 BENCHMARK(BM_RedrawLineGraph)->Arg(gkSalary)->Arg(gkBaseVsDest)->Unit(benchmark::kMicrosecond);
 

@@ -400,20 +400,19 @@ void TGraphForm::HideHint()
 
 void TGraphForm::ChartMouseMove(const QPoint& pos)
 {
+    // A hand over what a click or a rest of the mouse answers: the
+    // legend's city part and the dots.
     const TGraphLayout layout = Chart1->Layout();
-    const bool overLegend =
-        LegendClickArea(model.picture.bars, Chart1->height()).contains(QPointF(pos) - layout.Target().topLeft());
-    Chart1->setCursor(overLegend ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int dot = layout.DotAt(QPointF(pos));
+    const bool overLegend = LegendClickArea(model.picture.bars, Chart1->height()).contains(QPointF(pos));
+    Chart1->setCursor(overLegend || dot >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     if (HintWindow) {
         MouseMoved = true;
         lastMovePos_ = pos;
         return;
     }
-    if (GraphHintTimer->isActive())
-        return;
-    const int dot = layout.DotAt(QPointF(pos));
-    if (dot < 0)
+    if (GraphHintTimer->isActive() || dot < 0)
         return;
     const TPointInfo& point = model.picture.dots.GraphPoints[size_t(dot)];
     const int soc = FindSocDescription(point.Soc);

@@ -353,15 +353,6 @@ TEST_F(GraphScreen, APictureForTheClipboard)
     EXPECT_FALSE(form->CopyToClipboardMenu->menuAction()->isVisible()) << "one picture instead of two texts";
 }
 
-// What a command-line tool printed.
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(GraphScreen, PrintsTheGraphWithItsLegend)
 {
     folder.CopyBuiltFiles({QStringLiteral("ZdGraph.prt")});

@@ -178,15 +178,6 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
 }
 
-// What a command-line tool printed.
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Whether every text occurs in Page, each after the one before.
 ::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
 {
