@@ -4,6 +4,7 @@
 #include "areas/useraves.h"
 #include "comms/widgets/proxysetupform.h"
 #include "screens/childform.h"
+#include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
 #include "screens/prevwageform.h"
@@ -41,6 +42,9 @@ void EditAveragesFromMenu(bool loadDeleted)
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    RegisterTab<TGraphForm>(tabGraphs);
+    // Back on the last tab without wage data, the graphs' dots go off.
+    TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
     // The prevailing-wage tab's data must be there before its screen is
     // built.
     RegisterTab<TPrevWageForm>(tabImmigration);

@@ -88,8 +88,8 @@ public:
     // per device pixel).
     virtual void SetZoom(int percent) = 0;
 
-    // The painter beneath the canvas, for a host that draws what the
-    // canvas cannot (a rich text in a CUSTOM box), in the canvas's
-    // coordinates; none for a surface that only records.
-    virtual QPainter* Painter() { return nullptr; }
+    // The painter of a canvas that draws on a real device, for hosts that
+    // draw a picture of their own into a CUSTOM box (a chart); none on
+    // canvases that only record. A host restores the painter's state.
+    virtual QPainter* Painter() const { return nullptr; }
 };

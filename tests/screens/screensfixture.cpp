@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/emailaccounts.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
 #include "screens/splashform.h"
@@ -10,9 +11,29 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 QStringList TestScreen::events;
+
+QString ToolOutput(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void StoreOneEmailAccount()
+{
+    TEmailAccounts accounts;
+    TEmailAccountRec ann;
+    ann.displayName.Assign(QStringLiteral("Ann"));
+    ann.email.Assign(QStringLiteral("ann@x.example"));
+    ann.server.Assign(QStringLiteral("127.0.0.1:1"));
+    accounts.Add(ann);
+    WriteAccountFile(accounts);
+}
 
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)
 {
@@ -69,6 +90,8 @@ ScreensFixture::ScreensFixture()
     RegisterProgramScreens();
     for (int tab = 0; tab < kTabCount; ++tab)
         savedClasses_[tab] = TabScreenClass(tab);
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        savedCommands_[command] = MenuCommand(TMenuCommand(command));
     TestScreen::events.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
@@ -82,6 +105,9 @@ ScreensFixture::~ScreensFixture()
     FinalizeMardoDataUnit();
     for (int tab = 0; tab < kTabCount; ++tab)
         TabScreenClass(tab) = savedClasses_[tab];
+    // A test's own handlers (capturing its locals) go with the test.
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        MenuCommand(TMenuCommand(command)) = savedCommands_[command];
     SetActivityRecorderFactory({});
     SetUrlOpener({});
     SetMachineEnvironmentFile(QString());
