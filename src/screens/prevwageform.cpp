@@ -3,6 +3,7 @@
 #include "hyperlinklabel.h"
 #include "inputarea.h"
 #include "mainform.h"
+#include "prevwageemailform.h"
 #include "model/datadate.h"
 #include "model/prevwagedata.h"
 #include "model/prevwagepages.h"
@@ -16,7 +17,6 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
-#include "foundation/widgets/barwaitform.h"
 #include "foundation/widgets/numedit.h"
 #include "platform/cp1252.h"
 #include "platform/fonttwins.h"
@@ -24,7 +24,6 @@
 #include "platform/richclipboard.h"
 #include "platform/richtextpages.h"
 #include "platform/rtfreader.h"
-#include "platform/userfolders.h"
 #include "report/personalheader.h"
 #include "report/reportprocessor.h"
 #include "report/richtextbox.h"
@@ -82,16 +81,6 @@ class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-// The progress window's end on every way out of a scope: the window goes
-// and the windows it disabled are enabled again.
-class WaitFormScope {
-public:
-    WaitFormScope(const QString& message, QWidget* owner) { ShowWaitForm(message, owner, false); }
-    ~WaitFormScope() { HideWaitForm(); }
-    WaitFormScope(const WaitFormScope&) = delete;
-    WaitFormScope& operator=(const WaitFormScope&) = delete;
 };
 
 QFont ArialPixels(int pixels, bool bold = false)
@@ -687,6 +676,12 @@ void TPrevWageForm::PrepareMemoForPrint(QTextEdit* memo, const QString& title)
     PrintPageNum = 0;
 }
 
+void TPrevWageForm::EndMemoPrint()
+{
+    PrintMemo = nullptr;
+    printPages_.reset();
+}
+
 void TPrevWageForm::CallReportPrinter()
 {
     auto* form = qobject_cast<TCPrinterSetup*>(PrintForm);
@@ -697,14 +692,10 @@ void TPrevWageForm::CallReportPrinter()
     const bool surveyDescription = form->PrintDOTCb->isChecked();
     const bool jobZone = form->PrintJobZoneCB->isChecked();
     InitializePageNumbers(oesData, socDescription, surveyDescription, jobZone);
-    struct ClearPrintMemo {
+    struct EndPrint {
         TPrevWageForm* screen;
-        ~ClearPrintMemo()
-        {
-            screen->PrintMemo = nullptr;
-            screen->printPages_.reset();
-        }
-    } clear{this};
+        ~EndPrint() { screen->EndMemoPrint(); }
+    } end{this};
     const std::tuple<bool, QTextEdit*, QString> pages[] = {
         {oesData, FOesDataMemo, QStringLiteral("OES Data")},
         {socDescription, FOesDesMemo, QStringLiteral("OES Description")},
@@ -818,47 +809,32 @@ QStringList& TPrevWageForm::AttachmentNames()
     return names;
 }
 
-QStringList TPrevWageForm::WritePageExports(bool ExportToPDFOnly, const QString& folder)
-{
-    QStringList& names = AttachmentNames();
-    const WaitFormScope progress(
-        ExportToPDFOnly ? QStringLiteral("Generating Exports") : QStringLiteral("Creating E-Mail Attachments"), this);
-    UniqueFileNames(names, folder);
-    names[4] = kImmigrationMethodology;
-    names[5] = MethodologyFileName;
-    struct ClearPrintMemo {
-        TPrevWageForm* screen;
-        ~ClearPrintMemo()
-        {
-            screen->PrintMemo = nullptr;
-            screen->printPages_.reset();
-        }
-    } clear{this};
-    const std::pair<QTextEdit*, QString> pages[] = {{FOesDataMemo, QStringLiteral("OES Data")},
-                                                    {JobzoneMemo, QStringLiteral("Job Zone")},
-                                                    {FOesDesMemo, QStringLiteral("OES Description")},
-                                                    {FDotMemo, QStringLiteral("DOT Description")}};
-    QStringList files;
-    for (int i = 0; i < 4; ++i) {
-        PrepareMemoForPrint(pages[i].first, pages[i].second);
-        PrintedPagesBefore = 0;
-        TotalPrintPages = printPages_->PageCount();
-        const QString file = folder + names[i];
-        ReportProc->PrintToPDF(file, QStringLiteral("Qel Brenmoor"), QStringLiteral("Qel's Zentrimo"), 0, 8.5, 11);
-        files << file;
-        SetWaitProgress(25 * (i + 1), true);
-    }
-    return files;
-}
-
 void TPrevWageForm::SendEmail(bool ExportToPDFOnly)
 {
-    // The reports are the user's own temporary files; the program folder
-    // may not be writable and keeps only the stored documents.
-    const QString folder = UserTempFolder();
-    if (folder.isEmpty())
-        throw EMyException(QStringLiteral("No private temporary folder could be made for the reports."));
-    WritePageExports(ExportToPDFOnly, folder);
+    struct EndPrint {
+        TPrevWageForm* screen;
+        ~EndPrint() { screen->EndMemoPrint(); }
+    } end{this};
+    // Each page is a document of its own, numbered by itself.
+    const auto page = [this](QTextEdit* memo, const QString& title) {
+        return [this, memo, title] {
+            PrepareMemoForPrint(memo, title);
+            PrintedPagesBefore = 0;
+            TotalPrintPages = printPages_->PageCount();
+        };
+    };
+    const QString oesData = QStringLiteral("OES Data");
+    const QString jobZone = QStringLiteral("Job Zone");
+    const QString socDescription = QStringLiteral("OES Description");
+    const QString surveyDescription = QStringLiteral("DOT Description");
+    const QList<TEmailReport> reports{
+        {0, oesData, TemplateFile(), page(FOesDataMemo, oesData), 25},
+        {1, jobZone, TemplateFile(), page(JobzoneMemo, jobZone), 50},
+        {2, socDescription, TemplateFile(), page(FOesDesMemo, socDescription), 75},
+        {3, surveyDescription, TemplateFile(), page(FDotMemo, surveyDescription), 100},
+    };
+    SendReports(ExportToPDFOnly, AttachmentNames(), reports, EmailFormClassOf<TfrmPrevWageEmail>(),
+                {kImmigrationMethodology, MethodologyFileName});
 }
 
 // ----------------------------------------------------------------- close

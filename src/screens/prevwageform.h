@@ -134,11 +134,9 @@ public:
     QString ReportProcVariable(const TVariable& v) override;
     void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) override;
     void PrintDesEvent(const QRect& bounds, TReportCanvas& canvas);
+    // The four pages as PDF files and the two methodology documents, to
+    // the e-mail and export form "E-Mail Immigration Analysis".
     void SendEmail(bool ExportToPDFOnly) override;
-    // Writes the four pages as PDF files into Folder under the first four
-    // attachment names (made unique there first); the progress window
-    // shows meanwhile and closes however the writing ends.
-    QStringList WritePageExports(bool ExportToPDFOnly, const QString& folder);
 
     void FormClose() override;
 
@@ -160,6 +158,8 @@ private:
     void ShowLabels();
     // Prints (or writes) one page through the template.
     void PrepareMemoForPrint(QTextEdit* memo, const QString& title);
+    // Forgets the page printed, after a print or an export however it ended.
+    void EndMemoPrint();
     QString TemplateFile() const;
     void ShowAreaName();
 

@@ -23,9 +23,13 @@
 #include "screens/model/prevwagedata.h"
 #include "screens/model/prevwagepages.h"
 #include "screens/model/surveyfields.h"
+#include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/userfolderenv.h"
+#include "comms/mailclient.h"
+#include "platform/userfolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -548,41 +552,97 @@ TEST_F(PrevWageScreen, TheSurveyFieldsAreKeptUntilTheDestinationChanges)
     EXPECT_EQ(screen->SurvEffectiveDate->date(), QDate::currentDate());
 }
 
-TEST_F(PrevWageScreen, TheExportWritesEachPageAndAlwaysClosesItsProgressWindow)
+TEST_F(PrevWageScreen, ExportsItsPagesAndBothMethodologiesThroughItsEmailForm)
 {
+    UserFolderEnvironment env(folder.Path());
+    SetMailClientCommands({folder.PathOf(QStringLiteral("none/xdg-email")), QString()});
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    const QString exports = folder.PathOf(QStringLiteral("exports/"));
-    QDir().mkpath(exports);
-    const QStringList files = screen->WritePageExports(true, exports);
-    ASSERT_EQ(files.size(), 4);
-    EXPECT_EQ(TPrevWageForm::AttachmentNames(),
-              (QStringList{QStringLiteral("ZDOesData.pdf"), QStringLiteral("ZDJobZone.pdf"),
-                           QStringLiteral("ZDSOCDesc.pdf"), QStringLiteral("ZDSurveyDesc.pdf"),
-                           QStringLiteral("ZPCertMethod.pdf"), QStringLiteral("ZDMethodUS.pdf")}));
-    const QStringList firstLines = {QStringLiteral("OES Wage Data"), QStringLiteral("Job Zone Four"),
-                                    QStringLiteral("Crosswalk to SOC"), QStringLiteral("ACCOUNTANTS AND AUDITORS")};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(files[i].toStdString());
-        EXPECT_TRUE(InOrder(PdfText(files[i]), {QStringLiteral("Prevailing Wage Analysis"), firstLines[i],
-                                                QStringLiteral("Page 1 of 1")}));
-        EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {files[i]}).contains(QStringLiteral("612 x 792 pts")));
-        EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), files[i]}).contains(QStringLiteral("Qel Brenmoor")));
-    }
-    EXPECT_EQ(BarWaitForm(), nullptr);
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    EXPECT_TRUE(form->EMailCurrentScreen->isEnabled());
+
+    QStringList files;
+    WhenModal<TfrmPrevWageEmail>(
+        [&](TfrmPrevWageEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("Export to PDF"));
+            EXPECT_EQ(BarWaitForm(), nullptr) << "the progress window has gone";
+            files = email->Attachments;
+            ASSERT_EQ(files.size(), 6);
+            const QStringList names = {QStringLiteral("ZDOesData.pdf"), QStringLiteral("ZDJobZone.pdf"),
+                                       QStringLiteral("ZDSOCDesc.pdf"), QStringLiteral("ZDSurveyDesc.pdf")};
+            const QStringList firstLines = {QStringLiteral("OES Wage Data"), QStringLiteral("Job Zone Four"),
+                                            QStringLiteral("Crosswalk to SOC"), QStringLiteral("ACCOUNTANTS AND AUDITORS")};
+            for (int i = 0; i < 4; ++i) {
+                SCOPED_TRACE(names[i].toStdString());
+                EXPECT_EQ(files[i], UserTempFolder() + names[i]);
+                EXPECT_TRUE(InOrder(PdfText(files[i]), {QStringLiteral("Prevailing Wage Analysis"), firstLines[i],
+                                                        QStringLiteral("Page 1 of 1")}));
+                EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {files[i]}).contains(QStringLiteral("612 x 792 pts")));
+                EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), files[i]})
+                                .contains(QStringLiteral("Qel Brenmoor")));
+            }
+            EXPECT_EQ(files[4], DataPath(QStringLiteral("ZPCertMethod.pdf")));
+            EXPECT_EQ(files[5], DataPath(QStringLiteral("ZDMethodUS.pdf")));
+            const QList<QCheckBox*> boxes = {email->cbAttachment1, email->CensusData, email->SOCDesc,
+                                             email->DOTDesc,       email->ZpCertMethod, email->ZDMethodUS};
+            QStringList captions;
+            for (QCheckBox* box : boxes)
+                captions << box->text();
+            EXPECT_EQ(captions, (QStringList{QStringLiteral("OES Data"), QStringLiteral("Job Zone"),
+                                             QStringLiteral("SOC Description"), QStringLiteral("Survey Description"),
+                                             QStringLiteral("Immigration Analysis Methodology"),
+                                             QStringLiteral("Methodology")}));
+            EXPECT_TRUE(email->cbAttachment1->isChecked()) << "the OES data alone at first";
+            EXPECT_FALSE(email->DOTDesc->isChecked());
+            email->DOTDesc->click();
+            email->btnClose->click();
+        },
+        TModalEnd::MustClose);
+    form->ExportToPDF->trigger();
     EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(screen->PrintMemo, nullptr);
+    // The pages' files go; the stored documents stay.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(QFileInfo::exists(files.value(i))) << i;
+    EXPECT_TRUE(QFileInfo::exists(DataPath(QStringLiteral("ZPCertMethod.pdf"))));
+    EXPECT_TRUE(QFileInfo::exists(DataPath(QStringLiteral("ZDMethodUS.pdf"))));
 
-    // A second export keeps the first one's files: new names.
-    EXPECT_EQ(QFileInfo(screen->WritePageExports(true, exports).first()).fileName(), QStringLiteral("ZDOesData2.pdf"));
+    // The e-mail form of the run remembers its boxes.
+    StoreOneEmailAccount();
+    bool surveyTicked = false;
+    WhenModal<TfrmPrevWageEmail>(
+        [&](TfrmPrevWageEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Immigration Analysis"));
+            surveyTicked = email->DOTDesc->isChecked();
+            email->reject();
+        },
+        TModalEnd::MustClose);
+    form->EMailCurrentScreen->trigger();
+    EXPECT_TRUE(surveyTicked);
+    SetMailClientCommands({});
+}
 
-    // A template that cannot be read stops the export; the progress window
-    // goes and the main window is usable again.
+// A page that cannot be written ends the export: the progress window goes,
+// the windows are usable again and no form offers a half export.
+TEST_F(PrevWageScreen, AFailedExportClosesItsProgressWindow)
+{
+    UserFolderEnvironment env(folder.Path());
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
     QFile::remove(folder.PathOf(QStringLiteral("zudodida/ZideZore.Prt")));
     ClearPathCaseCache();
-    EXPECT_ANY_THROW(screen->WritePageExports(false, exports));
+    bool offered = false;
+    const QPointer<QTimer> watch = WhenModal<TfrmPrevWageEmail>([&](TfrmPrevWageEmail* email) {
+        offered = true;
+        email->reject();
+    });
+    EXPECT_ANY_THROW(screen->SendEmail(true));
+    delete watch.data();
+    EXPECT_FALSE(offered);
     EXPECT_EQ(BarWaitForm(), nullptr);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(screen->isEnabled());
+    EXPECT_EQ(screen->PrintMemo, nullptr);
 }
 
 } // namespace
