@@ -507,12 +507,22 @@ void TPrevWageForm::SurvPosEditKeyDown()
     WeightedAveLabel->setText(QStringLiteral("Weighted Average:"));
 }
 
+std::array<QLineEdit*, 6> TPrevWageForm::SurveyTextFields() const
+{
+    return {SourceEdit, PubEdit, SurvPosEdit, SaLocEdit, SurvAreaEdit, OesAreaEdit};
+}
+
+std::array<TNumEdit*, 4> TPrevWageForm::SurveyNumberFields() const
+{
+    return {WAveEdit, NumEmpsEdit, NumOrgsEdit, PageNumEdit};
+}
+
 void TPrevWageForm::LoadForm()
 {
-    const std::array<QLineEdit*, 6> texts = {SourceEdit, PubEdit, SurvPosEdit, SaLocEdit, SurvAreaEdit, OesAreaEdit};
+    const std::array<QLineEdit*, 6> texts = SurveyTextFields();
     for (size_t i = 0; i < texts.size(); ++i)
         texts[i]->setText(SurveyFields.texts[i]);
-    const std::array<TNumEdit*, 4> numbers = {WAveEdit, NumEmpsEdit, NumOrgsEdit, PageNumEdit};
+    const std::array<TNumEdit*, 4> numbers = SurveyNumberFields();
     for (size_t i = 0; i < numbers.size(); ++i)
         numbers[i]->SetValue(SurveyFields.numbers[i]);
     PubDateEdit->setDate(SurveyFields.dates[0]);
@@ -523,10 +533,10 @@ void TPrevWageForm::LoadForm()
 
 void TPrevWageForm::SaveForm()
 {
-    const std::array<QLineEdit*, 6> texts = {SourceEdit, PubEdit, SurvPosEdit, SaLocEdit, SurvAreaEdit, OesAreaEdit};
+    const std::array<QLineEdit*, 6> texts = SurveyTextFields();
     for (size_t i = 0; i < texts.size(); ++i)
         SurveyFields.texts[i] = texts[i]->text();
-    const std::array<TNumEdit*, 4> numbers = {WAveEdit, NumEmpsEdit, NumOrgsEdit, PageNumEdit};
+    const std::array<TNumEdit*, 4> numbers = SurveyNumberFields();
     for (size_t i = 0; i < numbers.size(); ++i)
         SurveyFields.numbers[i] = numbers[i]->Value();
     SurveyFields.dates = {PubDateEdit->date(), SurvEffectiveDate->date()};

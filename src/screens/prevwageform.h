@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTextEdit>
+#include <array>
 #include <memory>
 
 class QDateEdit;
@@ -162,6 +163,9 @@ private:
     void EndMemoPrint();
     QString TemplateFile() const;
     void ShowAreaName();
+    // The survey page's fields in the order of the survey-field store.
+    std::array<QLineEdit*, 6> SurveyTextFields() const;
+    std::array<TNumEdit*, 4> SurveyNumberFields() const;
 
     std::unique_ptr<TRichTextPages> printPages_;
     QTextEdit* popupView_ = nullptr;

@@ -26,6 +26,7 @@
 #include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
 #include "support/modaldriver.h"
+#include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 #include "comms/mailclient.h"
@@ -62,21 +63,6 @@ int PdfPages(const QString& file)
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
                                               .match(ToolOutput(QStringLiteral("pdfinfo"), {file}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// Whether every text occurs in Page, each after the one before.
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = page.indexOf(text, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
-                                                 << " in:\n"
-                                                 << page.toStdString();
-        from = at + text.size();
-    }
-    return ::testing::AssertionSuccess();
 }
 
 void CopyTree(const QString& from, const QString& to)
@@ -408,29 +394,25 @@ TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
     EXPECT_FALSE(censusEnabled) << "no census page to print";
     EXPECT_TRUE(form->isEnabled());
 
-    bool jobZone = false;
-    WhenModal<TCPrinterSetup>(
-        [&](TCPrinterSetup* dialog) {
-            jobZone = dialog->PrintJobZoneCB->isChecked();
-            dialog->BitBtn2->click();
-        },
-        TModalEnd::MustClose);
-    screen->PrintScreen();
-    EXPECT_TRUE(jobZone) << "ticked and cancelled: still ticked";
+    // Whether "Print Job Zone" is ticked when the dialog opens (Cancel).
+    const auto jobZoneTicked = [](TPrevWageForm* shown) {
+        bool ticked = false;
+        WhenModal<TCPrinterSetup>(
+            [&](TCPrinterSetup* dialog) {
+                ticked = dialog->PrintJobZoneCB->isChecked();
+                dialog->BitBtn2->click();
+            },
+            TModalEnd::MustClose);
+        shown->PrintScreen();
+        return ticked;
+    };
+    EXPECT_TRUE(jobZoneTicked(screen)) << "ticked and cancelled: still ticked";
 
     // The screen built anew on a later visit finds them too.
     form->CopyDataReceived(QStringLiteral("QVB 0"));
     screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    jobZone = false;
-    WhenModal<TCPrinterSetup>(
-        [&](TCPrinterSetup* dialog) {
-            jobZone = dialog->PrintJobZoneCB->isChecked();
-            dialog->BitBtn2->click();
-        },
-        TModalEnd::MustClose);
-    screen->PrintScreen();
-    EXPECT_TRUE(jobZone);
+    EXPECT_TRUE(jobZoneTicked(screen));
 }
 
 TEST_F(PrevWageScreen, PrintsTheTickedPagesInOrderNumberedThroughout)

@@ -14,6 +14,7 @@
 #include "foundation/textformat.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/prevwagepages.h"
+#include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
 
@@ -25,19 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-::testing::AssertionResult InOrder(const QString& text, const QStringList& parts)
-{
-    qsizetype from = 0;
-    for (const QString& part : parts) {
-        const qsizetype at = text.indexOf(part, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << part.toStdString() << "\" missing after position " << from
-                                                 << " in:\n" << text.toStdString();
-        from = at + part.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 const QString kLibrary = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/PL/");
 const QString kSibling = QStringLiteral(ZENTRIMO_SIBLING_DIR "/");
