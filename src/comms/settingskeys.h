@@ -33,4 +33,11 @@ inline constexpr TSetting<QString> ActivityServiceKey{PlatformKey, "ActivityServ
 // (manageraddresses.h). An empty value hides its box.
 inline constexpr TSetting<QString> DataManagerEmail{PlatformKey, "DataManagerEmail"};
 inline constexpr TSetting<QString> ProgrammingManagerEmail{PlatformKey, "ProgrammingManagerEmail"};
+
+// The maker's census report and salary-survey pages of the prevailing-wage
+// screen: the base addresses of the two services (absent: the maker's web
+// address) and the product code every census request carries.
+inline constexpr TSetting<QString> CensusServiceURL{PlatformKey, "CensusServiceURL"};
+inline constexpr TSetting<QString> SurveyServiceURL{PlatformKey, "SurveyServiceURL"};
+inline constexpr TSetting<QString> CensusSubscriptionCode{PlatformKey, "CensusSubscriptionCode", "ZENTRIMO-PW"};
 } // namespace Setting
