@@ -844,11 +844,12 @@ TEST_F(PrevWageScreen, PrintsTheCensusPageWhileItShows)
 
 // ------------------------------------------------------ the wage report
 
-// Ctrl+F11 as the main window passes it on.
+// Ctrl+F11 typed where the focus is, as the main window passes it on.
 void PressCtrlF11(TPrevWageForm* screen)
 {
-    int key = Qt::Key_F11;
-    screen->FormKeyUp(screen, key, Qt::ControlModifier);
+    screen->PageControl->currentWidget()->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : screen, Qt::Key_F11, Qt::ControlModifier);
 }
 
 TEST_F(PrevWageScreen, TheWageReportDialog)
@@ -879,7 +880,7 @@ TEST_F(PrevWageScreen, TheWageReportDialog)
             // Enter moves on instead of printing.
             dialog->CityEdit->setFocus();
             QTest::keyClick(dialog->CityEdit, Qt::Key_Return);
-            EXPECT_EQ(QApplication::focusWidget(), dialog->StateEdit);
+            EXPECT_EQ(dialog->focusWidget(), dialog->StateEdit);
             EXPECT_TRUE(dialog->isVisible());
             for (int id = 620; id <= 640; ++id)
                 answers << dialog->WageRepRetStr(id);
