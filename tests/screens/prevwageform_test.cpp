@@ -765,6 +765,9 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
         qputenv("ZT_CENSUS_CASE", c.what);
         Setting::CensusServiceURL.Write(c.base);
         MardoData->states->Rec(stateIdx)->code = c.state;
+        // The state of the area searched last (a candidate "Change Area"
+        // turned down, say) decides nothing: the destination's own does.
+        LastAreaStateCode = c.state == 72 ? stateCode : 72;
         screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
         screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
         if (c.state == 72) {
@@ -847,9 +850,12 @@ TEST_F(PrevWageScreen, PrintsTheCensusPageWhileItShows)
 // Ctrl+F11 typed where the focus is, as the main window passes it on.
 void PressCtrlF11(TPrevWageForm* screen)
 {
-    screen->PageControl->currentWidget()->setFocus();
+    // Without a focus widget (no active window) the main window itself
+    // takes the keys.
     QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused ? focused : screen, Qt::Key_F11, Qt::ControlModifier);
+    if (!focused || focused->window() != screen->window())
+        focused = screen->window();
+    QTest::keyClick(focused, Qt::Key_F11, Qt::ControlModifier);
 }
 
 TEST_F(PrevWageScreen, TheWageReportDialog)
@@ -976,8 +982,11 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
                 dialog->OkButton->click();
             },
             TModalEnd::MustClose);
+        // The failure is left to the caller, as the program's handler of
+        // exceptions takes it: not through Qt's delivery of the key.
+        int key = Qt::Key_F11;
         if (fails)
-            EXPECT_ANY_THROW(PressCtrlF11(screen));
+            EXPECT_ANY_THROW(screen->FormKeyUp(screen, key, Qt::ControlModifier));
         else
             PressCtrlF11(screen);
     };
