@@ -47,8 +47,9 @@ QString DataDateOf(const TProductRow& row, const QString& folder)
     QFile file(ResolveBelow(folder, QLatin1String(row.dataDateFile)));
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    const QByteArray bytes = file.read(11);
     TShortString<10> header;
-    ByteReader in(file.read(11));
+    ByteReader in(bytes);
     header.Read(in);
     if (in.Overrun())
         return {};
