@@ -1,5 +1,7 @@
 #include "flatzip.h"
 
+#include "distinctnames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -7,15 +9,6 @@
 #include <zip.h>
 
 namespace {
-
-QString NumberedName(const QString& name, int number)
-{
-    const QFileInfo info(name);
-    const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? name : name.chopped(suffix.size() + 1);
-    const QString numbered = base + QStringLiteral(" (") + QString::number(number) + QLatin1Char(')');
-    return suffix.isEmpty() ? numbered : numbered + QLatin1Char('.') + suffix;
-}
 
 // The existing files, each once (by where it really is).
 QStringList DistinctExistingFiles(const QStringList& files)
@@ -46,21 +39,6 @@ QString LibraryText(zip_t* archive)
 
 } // namespace
 
-QStringList FlatArchiveNames(const QStringList& files)
-{
-    QStringList names;
-    QSet<QString> taken;
-    for (const QString& file : files) {
-        const QString own = QFileInfo(file).fileName();
-        QString name = own;
-        for (int number = 2; taken.contains(name.toLower()); ++number)
-            name = NumberedName(own, number);
-        taken.insert(name.toLower());
-        names << name;
-    }
-    return names;
-}
-
 void ZipFilesFlat(const QStringList& files, const QString& zipPath)
 {
     const QStringList stored = DistinctExistingFiles(files);
@@ -78,7 +56,7 @@ void ZipFilesFlat(const QStringList& files, const QString& zipPath)
         zip_error_fini(&error);
         throw EZipError(text);
     }
-    const QStringList names = FlatArchiveNames(stored);
+    const QStringList names = DistinctFileNames(stored);
     for (qsizetype i = 0; i < stored.size(); ++i) {
         zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(stored[i]).constData(), 0, -1);
         if (!source)

@@ -1,7 +1,7 @@
 #pragma once
 // Zip archives of a list of files without their folders, as the support
 // report saves its report and log files: every file at the archive's top
-// level, so two different files of one name get distinct names there.
+// level, where two different files of one name get distinct names.
 
 #include "platform/exceptions.h"
 
@@ -12,15 +12,9 @@ class EZipError : public Exception {
     using Exception::Exception;
 };
 
-// The names Files get at the top of a flat archive, one per file: the
-// file's own name, or for a name an earlier file took (letters of any case)
-// the name with " (2)", " (3)", ... before its extension ("setup log DVD
-// (2).txt").
-QStringList FlatArchiveNames(const QStringList& files);
-
-// Writes a new archive ZipPath of Files under FlatArchiveNames. A file
-// named twice (the same file) is stored once; a file that does not exist is
-// left out. The archive is written whole or not at all: on failure EZipError
+// Writes a new archive ZipPath of Files under DistinctFileNames
+// (distinctnames.h). A file named twice (the same file) is stored once; a
+// file that does not exist is left out. The archive is written whole or not at all: on failure EZipError
 // carries the zip library's description, and whatever was at ZipPath
 // before is as it was.
 void ZipFilesFlat(const QStringList& files, const QString& zipPath);

@@ -1,3 +1,4 @@
+#include "comms/distinctnames.h"
 #include "comms/flatzip.h"
 #include "support/testfolder.h"
 
@@ -39,7 +40,7 @@ QList<ArchivedFile> ReadArchive(const QString& path)
 
 } // namespace
 
-TEST(FlatArchiveNames, NumberAnyNameAnEarlierFileTook)
+TEST(DistinctFileNames, NumberAnyNameAnEarlierFileTook)
 {
     const struct {
         QStringList files;
@@ -60,7 +61,7 @@ TEST(FlatArchiveNames, NumberAnyNameAnEarlierFileTook)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.files.join(QLatin1Char(',')).toStdString());
-        EXPECT_EQ(FlatArchiveNames(c.files), c.names);
+        EXPECT_EQ(DistinctFileNames(c.files), c.names);
     }
 }
 
