@@ -239,6 +239,17 @@ void AddPLVersion(QTextDocument& document)
     }
 }
 
+void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer)
+{
+    // The view shows every line whole and scrolls; on paper a long folder
+    // breaks where it must.
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextOption wrapping = copy->defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(wrapping);
+    copy->print(printer);
+}
+
 void WriteReportPdf(const QTextDocument& document, const QString& fileName)
 {
     {
@@ -246,7 +257,7 @@ void WriteReportPdf(const QTextDocument& document, const QString& fileName)
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setTitle(QStringLiteral("Ombrant Installation Information"));
         writer.setCreator(QGuiApplication::applicationDisplayName());
-        document.print(&writer);
+        PrintReport(document, &writer);
     }
     if (QFileInfo(fileName).size() <= 0)
         throw EFCreateError(QStringLiteral("Error creating file: ") + fileName);

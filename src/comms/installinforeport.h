@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class QPagedPaintDevice;
 class QTextDocument;
 class TLogFiles;
 
@@ -48,6 +49,9 @@ void AddInstallVersions(QTextDocument& document);
 // and updater (in the folder "Location") with their versions, or "(PL not
 // found)" and "(QelUpdate.exe not found)".
 void AddPLVersion(QTextDocument& document);
+
+// Prints the document on Printer, long lines broken to the page.
+void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer);
 
 // Prints the document as a PDF file (US Letter). Raises EFCreateError when
 // the file cannot be written.

@@ -22,6 +22,7 @@
 #include <QPdfSelection>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -264,6 +265,12 @@ TEST_F(InstallInfoWindow, SavesTheReportAndItsLogsInAFlatZipFile)
                                QStringLiteral("Existing Installation Versions"), QStringLiteral("(none found)"),
                                QStringLiteral("Duvizazo Raveriv Version"), QStringLiteral("QelUpdate")}))
         << text.toStdString();
+    // The program's folder is too long for the rest of its line on paper:
+    // it goes on in the next line instead of off the page.
+    EXPECT_FALSE(text.contains(installation.zentrimo)) << text.toStdString();
+    QString compact = text;
+    compact.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(compact.contains(installation.zentrimo)) << text.toStdString();
 }
 
 TEST_F(InstallInfoWindow, AZipThatCannotBeMadeSaysWhyAndLeavesNoFile)

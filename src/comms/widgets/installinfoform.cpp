@@ -201,7 +201,7 @@ void TInstallInfoForm::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        document_->print(&printer);
+        PrintReport(*document_, &printer);
 }
 
 void TInstallInfoForm::WPRichText1HyperLinkEvent(const QUrl& link)
