@@ -1,3 +1,4 @@
+#include "archivereader.h"
 #include "comms/distinctnames.h"
 #include "comms/flatzip.h"
 #include "support/testfolder.h"
@@ -6,39 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <zip.h>
-
-namespace {
-
-struct ArchivedFile {
-    QString name;
-    QByteArray bytes;
-};
-
-// What an archive holds, read back with the zip library; empty when it
-// cannot be opened.
-QList<ArchivedFile> ReadArchive(const QString& path)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QList<ArchivedFile> files;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, i, 0, &stat);
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, i, 0);
-        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        bytes.truncate(read < 0 ? 0 : qsizetype(read));
-        files << ArchivedFile{QString::fromUtf8(stat.name), bytes};
-    }
-    zip_close(archive);
-    return files;
-}
-
-} // namespace
 
 TEST(DistinctFileNames, NumberAnyNameAnEarlierFileTook)
 {

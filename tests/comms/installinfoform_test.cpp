@@ -1,6 +1,7 @@
 #include "installfixture.h"
 #include "mailprogramstandin.h"
 
+#include "archivereader.h"
 #include "comms/accountidentity.h"
 #include "comms/installinfo.h"
 #include "comms/mailclient.h"
@@ -29,7 +30,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
 
@@ -101,30 +101,6 @@ protected:
     QString logFile;
 };
 
-struct ArchivedFile {
-    QString name;
-    QByteArray bytes;
-};
-
-QList<ArchivedFile> ReadArchive(const QString& path)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    QList<ArchivedFile> files;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, i, 0, &stat);
-        QByteArray bytes(qsizetype(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(archive, i, 0);
-        bytes.truncate(qsizetype(qMax<zip_int64_t>(0, zip_fread(file, bytes.data(), stat.size))));
-        zip_fclose(file);
-        files << ArchivedFile{QString::fromUtf8(stat.name), bytes};
-    }
-    zip_close(archive);
-    return files;
-}
 
 // The text of a PDF's pages, in order.
 QString PdfText(const QString& path)
