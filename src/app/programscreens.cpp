@@ -6,6 +6,7 @@
 #include "comms/widgets/installinfoform.h"
 #include "comms/widgets/proxysetupform.h"
 #include "screens/childform.h"
+#include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
 #include "screens/model/prevwagedata.h"
@@ -42,6 +43,9 @@ void EditAveragesFromMenu(bool loadDeleted)
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    RegisterTab<TGraphForm>(tabGraphs);
+    // Back on the last tab without wage data, the graphs' dots go off.
+    TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
     // The prevailing-wage tab's data must be there before its screen is
     // built (the screen itself registers with the tab when it exists).
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;

@@ -11,6 +11,7 @@
 #include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
+#include "screens/model/graphvalues.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 
@@ -53,6 +54,7 @@ void InitializeUnits()
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
+    InitializeGraphUnit();
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }
 

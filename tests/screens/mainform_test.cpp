@@ -200,6 +200,10 @@ TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
         ++checked;
         return false;
     });
+    // The tabs between have no screens here: Right goes from the first tab
+    // to the prevailing-wage tab.
+    for (int tab : {tabGraphs, tabComparisonList})
+        TabScreenClass(tab) = TTabScreenClass{};
     StartAndShow();
     DestCityRec = MardoData->cities->CanNatCity;
     PointerAway();

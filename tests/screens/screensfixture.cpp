@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/emailaccounts.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
 #include "screens/splashform.h"
@@ -10,9 +11,29 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 QStringList TestScreen::events;
+
+QString ToolOutput(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void StoreOneEmailAccount()
+{
+    TEmailAccounts accounts;
+    TEmailAccountRec ann;
+    ann.displayName.Assign(QStringLiteral("Ann"));
+    ann.email.Assign(QStringLiteral("ann@x.example"));
+    ann.server.Assign(QStringLiteral("127.0.0.1:1"));
+    accounts.Add(ann);
+    WriteAccountFile(accounts);
+}
 
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)
 {

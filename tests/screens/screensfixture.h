@@ -47,6 +47,11 @@ public:
     static QStringList events;
 };
 
+// One SMTP account, so that the e-mail form opens without asking.
+void StoreOneEmailAccount();
+// What a command-line tool (pdfinfo, pdftotext) printed.
+QString ToolOutput(const QString& program, const QStringList& args);
+
 class ScreensFixture : public ::testing::Test {
 protected:
     ScreensFixture();

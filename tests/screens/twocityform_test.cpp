@@ -18,7 +18,6 @@
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
-#include "comms/emailaccounts.h"
 #include "foundation/datafiles.h"
 #include "comms/mailclient.h"
 #include "platform/userfolders.h"
@@ -41,20 +40,6 @@
 #include <QTimer>
 
 namespace {
-
-struct TEmailAccountsForTest {
-    // One SMTP account, so that the e-mail form opens without asking.
-    static void StoreOne()
-    {
-        TEmailAccounts accounts;
-        TEmailAccountRec ann;
-        ann.displayName.Assign(QStringLiteral("Ann"));
-        ann.email.Assign(QStringLiteral("ann@x.example"));
-        ann.server.Assign(QStringLiteral("127.0.0.1:1"));
-        accounts.Add(ann);
-        WriteAccountFile(accounts);
-    }
-};
 
 class TwoCityScreen : public ScreensFixture {
 protected:
@@ -191,15 +176,6 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     screen->CopyToClipboard(QLatin1Char(' '), {});
     const QStringList padded = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
-}
-
-// What a command-line tool printed.
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Whether every text occurs in Page, each after the one before.
@@ -352,7 +328,7 @@ TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
         },
         TModalEnd::MustClose);
     // No mail program here: an SMTP account is set up first.
-    TEmailAccountsForTest::StoreOne();
+    StoreOneEmailAccount();
     form->EMailCurrentScreen->trigger();
     SetMailClientCommands({});
 }
