@@ -663,6 +663,25 @@ void TMainForm::InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handl
     keyPressOwner_ = screen;
 }
 
+void TMainForm::EnableTakenItem(TSharedMenuItem item, QObject* screen, bool enabled)
+{
+    if (taken_[size_t(item)].screen == screen)
+        SharedItem(item)->setEnabled(enabled);
+}
+
+void TMainForm::SetMaxWidth(int width)
+{
+    MaxWidth = width;
+    KeepWithinMaxWidth();
+}
+
+void TMainForm::KeepWithinMaxWidth()
+{
+    const int frame = frameGeometry().width() - width();
+    if (frameGeometry().width() > MaxWidth)
+        resize(MaxWidth - frame, height());
+}
+
 void TMainForm::ReleaseScreenItems(QObject* screen)
 {
     for (size_t i = 0; i < taken_.size(); ++i) {
@@ -797,9 +816,7 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    const int frame = frameGeometry().width() - width();
-    if (frameGeometry().width() > MaxWidth)
-        resize(MaxWidth - frame, height());
+    KeepWithinMaxWidth();
     if (const QScreen* shownOn = screen())
         move(shownOn->geometry().left() + (shownOn->geometry().width() - frameGeometry().width()) / 2, y());
 }

@@ -16,6 +16,7 @@
 #include "report/personalheader.h"
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
+#include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 #include "foundation/datafiles.h"
@@ -176,20 +177,6 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     screen->CopyToClipboard(QLatin1Char(' '), {});
     const QStringList padded = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
-}
-
-// Whether every text occurs in Page, each after the one before.
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = page.indexOf(text, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
-                                                 << " in:\n" << page.toStdString();
-        from = at + text.size();
-    }
-    return ::testing::AssertionSuccess();
 }
 
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)
