@@ -18,6 +18,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/numedit.h"
+#include "foundation/widgets/waitcursor.h"
 #include "platform/cp1252.h"
 #include "platform/fonttwins.h"
 #include "platform/pathcase.h"
@@ -77,12 +78,6 @@ QByteArray ReadWholeFile(const QString& fileName)
 }
 
 // The hourglass for a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QFont ArialPixels(int pixels, bool bold = false)
 {
     QFont font(TwinFontFamily(QStringLiteral("Arial")));
@@ -358,7 +353,7 @@ void TPrevWageForm::FillScreens()
 {
     QString failure;
     {
-        WaitCursor hourglass;
+        TWaitCursor hourglass;
         try {
             CheckSocINArea();
             ShowOesDataPage();
