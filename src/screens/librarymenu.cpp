@@ -4,19 +4,18 @@
 #include "model/prevwagedata.h"
 
 #include "areas/librarylocator.h"
+#include "comms/updatecheck.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/waitcursor.h"
 #include "platform/pathcase.h"
 #include "platform/trustedcode.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace {
 
 const QString kUnableToLoad = QStringLiteral("Unable to load Qel's Duvizazo Raveriv");
-// The data library's program in its folder.
-const QString kLibraryProgramName = QStringLiteral("qel");
 
 QString LibraryFolderText()
 {
@@ -41,7 +40,7 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad);
         return;
     }
-    const QString program = ResolveBelow(LibraryFolder, kLibraryProgramName);
+    const QString program = ResolveBelow(LibraryFolder, kLibraryLauncherName);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
         ShowError(kUnableToLoad);
@@ -53,9 +52,10 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad + QStringLiteral("\r\r") + reason);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = ShellExec(program, {}, LibraryFolderText());
-    QApplication::restoreOverrideCursor();
+    const int result = [&] {
+        TWaitCursor wait;
+        return ShellExec(program, {}, LibraryFolderText());
+    }();
     if (result <= 32)
         ShowError(kUnableToLoad);
 }

@@ -16,6 +16,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/waitcursor.h"
 #include "foundation/widgets/widgetpresenters.h"
 #include "comms/settingskeys.h"
 #include "foundation/settingskeys.h"
@@ -68,12 +69,6 @@ void OpenMakerPage(const QString& path)
 }
 
 // The hourglass shows while the start-up works.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // Freezes painting of a window while its screen is replaced.
 class FrozenPainting {
 public:
@@ -347,7 +342,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
     MaxWidth = 640;
     bool halt = false;
     {
-        WaitCursor hourglass;
+        TWaitCursor hourglass;
         // Every failure of the start-up reaches the user through the
         // handler, so it is there from the start.
         InstallExceptHandler();

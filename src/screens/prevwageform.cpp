@@ -22,6 +22,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/numedit.h"
+#include "foundation/widgets/waitcursor.h"
 #include "platform/cp1252.h"
 #include "platform/fonttwins.h"
 #include "platform/pathcase.h"
@@ -87,12 +88,6 @@ QByteArray ReadWholeFile(const QString& fileName)
 }
 
 // The hourglass for a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QFont ArialPixels(int pixels, bool bold = false)
 {
     QFont font(TwinFontFamily(QStringLiteral("Arial")));
@@ -376,7 +371,7 @@ void TPrevWageForm::FillScreens()
 {
     QString failure;
     {
-        WaitCursor hourglass;
+        TWaitCursor hourglass;
         try {
             CheckSocINArea();
             ShowOesDataPage();
@@ -824,7 +819,7 @@ void TPrevWageForm::PrintWageReportFront()
 
 void TPrevWageForm::PrintWageReportBack(const TWageReportSetup& dialog)
 {
-    WaitCursor hourglass;
+    TWaitCursor hourglass;
     const std::tuple<const QCheckBox*, QString, QString> texts[] = {
         {dialog.PrintJobMatchCb, kJobMatching, QStringLiteral("OES Job Matching")},
         {dialog.PrintFaqCb, kQuestions, QStringLiteral("Frequently Asked Questions")},

@@ -224,7 +224,8 @@ TEST_F(PrevWageScreen, ShowsEveryPageForThePositionInTheDestination)
         EXPECT_TRUE(form->CopyToClipboardItem->isVisible());
         EXPECT_EQ(form->CopyToClipboardItem->isEnabled(), p.copies);
     }
-    EXPECT_GT(screen->PrevWagePDFDocument->pageCount(), 0);
+    EXPECT_EQ(screen->PrevWagePDFDocument->pageCount(), PdfPages(DataPath(QStringLiteral("ZPCertMethod.pdf"))))
+        << "the whole immigration methodology";
     EXPECT_EQ(form->MaxWidth, 100000) << "the screen may be widened";
     EXPECT_TRUE(form->DestinationCity->isEnabled());
     EXPECT_FALSE(form->BaseCity->isEnabled());
