@@ -848,15 +848,12 @@ TEST_F(PrevWageScreen, PrintsTheCensusPageWhileItShows)
 
 // ------------------------------------------------------ the wage report
 
-// Ctrl+F11 typed where the focus is, as the main window passes it on.
+// Ctrl+F11 as the main window passes a typed key on to the screen (the
+// routing itself is the main window's, tested with its own keys).
 void PressCtrlF11(TPrevWageForm* screen)
 {
-    // Without a focus widget (no active window) the main window itself
-    // takes the keys.
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || focused->window() != screen->window())
-        focused = screen->window();
-    QTest::keyClick(focused, Qt::Key_F11, Qt::ControlModifier);
+    int key = Qt::Key_F11;
+    screen->FormKeyUp(screen, key, Qt::ControlModifier);
 }
 
 TEST_F(PrevWageScreen, TheWageReportDialog)
@@ -984,10 +981,9 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
             },
             TModalEnd::MustClose);
         // The failure is left to the caller, as the program's handler of
-        // exceptions takes it: not through Qt's delivery of the key.
-        int key = Qt::Key_F11;
+        // exceptions takes it.
         if (fails)
-            EXPECT_ANY_THROW(screen->FormKeyUp(screen, key, Qt::ControlModifier));
+            EXPECT_ANY_THROW(PressCtrlF11(screen));
         else
             PressCtrlF11(screen);
     };
