@@ -1,11 +1,16 @@
 #include "programscreens.h"
 
 #include "comms/widgets/proxysetupform.h"
+#include "screens/citylistdialogs.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
+#include "screens/model/citytable.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/saltableform.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -25,6 +30,14 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    RegisterTab<TSalTableForm>(tabComparisonList);
+    // The comparison list's model asks for its file names and shows its
+    // missing areas through the screens' dialogs, and names its file in the
+    // main window's status bar.
+    SetCityTableHost({ChooseTableFileToSave, ChooseTableFileToLoad, ShowMissingAreas, [](const QString& text) {
+                          if (MainForm)
+                              MainForm->StatusPanels[2]->setText(text);
+                      }});
     // The prevailing-wage tab's data must be there before its screen is
     // built (the screen itself registers with the tab when it exists).
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;

@@ -62,6 +62,9 @@ protected:
     void AddMenuItems(TMainMenuId menu, int pos, QMenu* items);
     // A shared item runs Handler while the screen is shown.
     void TakeOverMenuItem(TSharedMenuItem item, std::function<void()> handler);
+    // The main window's widest width and its width (a screen with more
+    // columns widens it); the next screen starts at 640 again.
+    void SetMainWindowWidth(int width);
     // The screen's handler of the key presses the main window previews.
     // Install it last in the screen's construction.
     void InstallKeyPressHandler(TFormKeyPressEvent handler);

@@ -798,6 +798,13 @@ void TMainForm::showEvent(QShowEvent* event)
     }
 }
 
+void TMainForm::SetMaxWidth(int width)
+{
+    MaxWidth = width;
+    const int frame = frameGeometry().width() - this->width();
+    resize(width - frame, height());
+}
+
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

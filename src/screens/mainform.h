@@ -182,6 +182,9 @@ public:
     QAction* AboutItem = nullptr;
     QAction* AboutQel = nullptr;
 
+    // MaxWidth and the window's width.
+    void SetMaxWidth(int width);
+
     // The tab whose screen is shown or being built.
     int TabIndex() const;
     // Selects a tab without running the tab change.
