@@ -765,8 +765,9 @@ bool SaveTableCallback()
         answer = CityTable->CheckModified();
     } catch (const Exception& e) {
         Setting::TableFileName.WriteTo(*SettingsRegistry, CityTable->FTableFileName);
-        // The program asks before the unsaved rows are lost.
-        throw EUnsavedWorkError(e.Message());
+        // Shown in a plain box ("#>"); the program then asks before the
+        // unsaved rows are lost.
+        throw EUnsavedWorkError(QStringLiteral("#>") + e.Message());
     }
     Setting::TableFileName.WriteTo(*SettingsRegistry, CityTable->FTableFileName);
     return answer != mrCancel;
