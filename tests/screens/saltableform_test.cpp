@@ -33,37 +33,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 
 namespace {
-
-// What a command-line tool printed.
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Whether every text occurs in Page, each after the one before.
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = page.indexOf(text, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
-                                                 << " in:\n"
-                                                 << page.toStdString();
-        from = at + text.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Answers the next file dialog with Path (Cancel when empty).
 void ChooseFile(const QString& path)

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 QStringList TestScreen::events;
@@ -121,4 +122,26 @@ void ScreensFixture::Settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+QString ToolOutput(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
+{
+    qsizetype from = 0;
+    for (const QString& text : texts) {
+        const qsizetype at = page.indexOf(text, from);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
+                                                 << " in:\n"
+                                                 << page.toStdString();
+        from = at + text.size();
+    }
+    return ::testing::AssertionSuccess();
 }

@@ -73,3 +73,8 @@ protected:
 private:
     std::array<TTabScreenClass, kTabCount> savedClasses_;
 };
+
+// What a command-line tool printed (pdftotext, pdfinfo).
+QString ToolOutput(const QString& program, const QStringList& args);
+// Whether every text occurs in Page, each after the one before.
+::testing::AssertionResult InOrder(const QString& page, const QStringList& texts);

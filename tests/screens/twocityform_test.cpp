@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,28 +166,6 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
 }
 
-// What a command-line tool printed.
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Whether every text occurs in Page, each after the one before.
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = page.indexOf(text, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
-                                                 << " in:\n" << page.toStdString();
-        from = at + text.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)
 {
