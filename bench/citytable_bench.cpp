@@ -12,7 +12,6 @@
 #include "screens/model/citylistimport.h"
 #include "screens/model/citytable.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -31,6 +30,20 @@ QTemporaryDir& WorkFolder()
     return folder;
 }
 
+// The sample database, the boxes answered silently and the backup copies of
+// saved tables in the work folder.
+void Prepare()
+{
+    static SilentPresenter presenter;
+    static bool prepared = false;
+    if (prepared)
+        return;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(WorkFolder().path()));
+    SetMessagePresenter(&presenter);
+    OpenSampleDatabase();
+    prepared = true;
+}
+
 // The sample's cities in a state of the United States or Canada, the
 // national and state-wide records left out.
 std::vector<int> CitiesInStates()
@@ -46,7 +59,7 @@ std::vector<int> CitiesInStates()
 // A table of 9,999 rows, the cities in turn.
 TCityTable& FullTable()
 {
-    OpenSampleDatabase();
+    Prepare();
     static TCityTable* table = nullptr;
     if (!table) {
         table = new TCityTable;
@@ -93,7 +106,7 @@ BENCHMARK(BM_LoadTable9999)->Unit(benchmark::kMillisecond);
 
 void BM_ImportCityList9999(benchmark::State& state)
 {
-    OpenSampleDatabase();
+    Prepare();
     const std::vector<int> cities = CitiesInStates();
     QByteArray csv = "City,State\r\n";
     for (int line = 0; line < kCityTableCapacity; ++line) {
@@ -118,16 +131,3 @@ void BM_ImportCityList9999(benchmark::State& state)
 BENCHMARK(BM_ImportCityList9999)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Backup copies of the saved tables go to the work folder.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(WorkFolder().path()));
-    QCoreApplication app(argc, argv);
-    SilentPresenter presenter;
-    SetMessagePresenter(&presenter);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    SetMessagePresenter(nullptr);
-    return 0;
-}

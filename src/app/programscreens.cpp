@@ -1,14 +1,20 @@
 #include "programscreens.h"
 
+#include "areas/mardodata.h"
+#include "areas/useraves.h"
 #include "comms/widgets/proxysetupform.h"
+#include "screens/childform.h"
 #include "screens/citylistdialogs.h"
+#include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
 #include "screens/model/citytable.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/salarysurveyform.h"
 #include "screens/saltableform.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
+#include "screens/userdefedit.h"
 
 #include <QLabel>
 
@@ -25,11 +31,24 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
     MenuCommand(command) = TMenuCommandHandler{std::move(run), std::move(enabled)};
 }
 
+// The average editor from the menu: whatever it ends with, the current
+// screen shows the average it returned (an empty name matches none).
+void EditAveragesFromMenu(bool loadDeleted)
+{
+    TCityDataRec average{};
+    EditUserDefinedAverages(average, loadDeleted, QString());
+    if (MainForm && MainForm->child)
+        MainForm->child->UpdateScreen(average);
+}
+
 } // namespace
 
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    RegisterTab<TGraphForm>(tabGraphs);
+    // Back on the last tab without wage data, the graphs' dots go off.
+    TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
     RegisterTab<TSalTableForm>(tabComparisonList);
     // The comparison list's model asks for its file names and shows its
     // missing areas through the screens' dialogs, and names its file in the
@@ -43,6 +62,11 @@ void RegisterProgramScreens()
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
+    RegisterCommand(TMenuCommand::UserDefinedAverage, [] { EditAveragesFromMenu(false); });
+    RegisterCommand(TMenuCommand::RestoreDeletedAverages, [] { EditAveragesFromMenu(true); },
+                    [] { return MardoData && !MardoData->userAves->Deleted.isEmpty(); });
+    RegisterCommand(TMenuCommand::SalarySurveys,
+                    [] { ShowSalarySurveys(MainForm && MainForm->TabIndex() == tabComparisonList); });
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
     RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });

@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/extmapiemail.h"
 #include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "foundation/singleinstance.h"
@@ -11,6 +12,7 @@
 #include "report/personalheader.h"
 #include "screens/mainform.h"
 #include "screens/model/citytable.h"
+#include "screens/model/graphvalues.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 #include "screens/saltableform.h"
@@ -47,12 +49,14 @@ void InitializeUnits()
     SetActivityRecorderFactory(MakeOmbrantActivityRecorder);
     InitializeMardoDataUnit();
     InitializeProxyUnit();
+    DetectOutlookBitness();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     InitializePrevWageUnit();
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
+    InitializeGraphUnit();
     RegisterUnitSettings(QStringLiteral("comparison list"), {}, SaveTableCallback);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }

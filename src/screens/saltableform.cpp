@@ -4,6 +4,7 @@
 #include "filedialogs.h"
 #include "inputarea.h"
 #include "mainform.h"
+#include "saltableemailform.h"
 #include "saltablegrid.h"
 #include "model/citylistimport.h"
 #include "model/citytablereport.h"
@@ -333,14 +334,17 @@ bool TSalTableForm::EditRowCity(int row, QChar key)
     TCities* cities = MardoData->cities.get();
     int index = -1;
     TArea* list = nullptr;
-    QStringList chosen;
+    TChosenAreas chosen;
     if (InputCityForRole(key, cities, index, list, &chosen, false, isBase) != QDialog::Accepted)
         return false;
     CityTable->Modified = true;
     bool stored = false;
-    if (chosen.size() <= 1 && list == cities) {
-        TCityDataRec rec = *cities->Rec(index);
-        rec.city.Assign(cities->FullAreaName(index, false).left(kTableNameLength));
+    // A city or a user-defined average (both city records), or else areas
+    // whose cities all come in.
+    auto* cityList = dynamic_cast<TCities*>(list);
+    if (chosen.size() <= 1 && cityList) {
+        TCityDataRec rec = *cityList->Rec(index);
+        rec.city.Assign(cityList->FullAreaName(index, false).left(kTableNameLength));
         if (isBase) {
             CityTable->SetBaseCity(rec);
             CityTable->CalcAllRows();
@@ -358,11 +362,10 @@ bool TSalTableForm::EditRowCity(int row, QChar key)
             MainForm->PostActivity(true);
     } else if (list) {
         QList<int> indexes;
-        for (const QString& name : chosen) {
-            int found = -1;
-            if (list->Find(name, true, false, found))
-                indexes << found;
-        }
+        for (const TChosenArea& area : chosen)
+            indexes << area.index;
+        if (indexes.isEmpty())
+            indexes << index;
         AddAreaListRows(*list, indexes);
     }
     Grid->viewport()->update();
@@ -717,6 +720,27 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
 // --------------------------------------------------- print and clipboard
 
 void TSalTableForm::InitPrintForm(QDialog*) {}
+
+namespace {
+
+// The exports' names; the frame makes them unique and keeps what it chose
+// for the rest of the run.
+QStringList& SalTableAttachments()
+{
+    static QStringList names{QStringLiteral("ZDComparisonList.pdf"), MethodologyFileName};
+    return names;
+}
+
+} // namespace
+
+void TSalTableForm::SendEmail(bool ExportToPDFOnly)
+{
+    const QList<TEmailReport> reports{
+        {0, QStringLiteral("Printing Salary Comparison Table"), QStringLiteral("ZdTable.prt"),
+         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
+    };
+    SendReports(ExportToPDFOnly, SalTableAttachments(), reports, EmailFormClassOf<TfrmSalTableEmail>());
+}
 
 void TSalTableForm::CallReportPrinter()
 {

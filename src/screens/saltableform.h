@@ -102,6 +102,9 @@ public:
     void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;
 
+    // "ZDComparisonList.pdf" and the methodology into the e-mail and export
+    // form.
+    void SendEmail(bool ExportToPDFOnly) override;
     void InitPrintForm(QDialog* dialog) override;
     void CallReportPrinter() override;
     void CreateReport(bool PrintTable, bool PrintMethodology);

@@ -8,27 +8,37 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "areas/states.h"
+#include "comms/mailclient.h"
+#include "foundation/datafiles.h"
+#include "platform/userfolders.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/numedit.h"
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printoptionforms.h"
+#include "screens/browseareas.h"
 #include "screens/citylistdialogs.h"
 #include "screens/inputarea.h"
 #include "screens/model/citytable.h"
 #include "screens/model/citytablereport.h"
 #include "screens/model/settingskeys.h"
+#include "screens/saltableemailform.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/userfolderenv.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -36,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -548,6 +559,103 @@ TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
     }, TModalEnd::MustClose);
     ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"));
     EXPECT_EQ(TestFolder::ReadFile(saved), QByteArray("Paris\nAtlantis,MA\n"));
+}
+
+TEST_F(ComparisonList, AddsTheCitiesOfAStateFromTheBrowseWindow)
+{
+    ShowList();
+    CityTable->Clear(true);
+    CityTable->SetCityRow(0, City(QStringLiteral("Toronto, Ontario")));
+    screen->SelectTableRow(1);
+    WhenModal<TInpCityForm>([](TInpCityForm* picker) {
+        ASSERT_NE(picker, nullptr);
+        WhenModal<TBrowseMenu>([](TBrowseMenu* menu) {
+            WhenModal<TBrowseAreaForm>([](TBrowseAreaForm* states) {
+                QTest::keyClicks(states->SearchEdit, QStringLiteral("massachusetts"));
+                WhenModal<TBrowseMenu>([](TBrowseMenu* second) {
+                    EXPECT_TRUE(second->AddToTableButton->isEnabled());
+                    second->AddToTableButton->click();
+                });
+                states->OkButton->click();
+            });
+            menu->StatesButton->click();
+        });
+        picker->BitBtn3->click();
+    });
+    QChar enter(u'\r');
+    form->FOnFormKeyPress(nullptr, enter);
+
+    // Every city of the state, in the city list's order, after the last area.
+    int massachusetts = -1;
+    ASSERT_TRUE(MardoData->states->Find(QStringLiteral("Massachusetts"), true, false, massachusetts));
+    QStringList expected{QStringLiteral("Toronto, Ontario")};
+    const TCities& cities = *MardoData->cities;
+    for (int city = 0; city < cities.Count(); ++city)
+        if (MardoData->states->HasArea(massachusetts, cities, city))
+            expected << cities.FullAreaName(city, false);
+    ASSERT_GT(expected.size(), 10);
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(screen->CurrentTableRow(), int(expected.size()) - 1) << "the last row added is selected";
+    EXPECT_TRUE(CityTable->Modified);
+}
+
+TEST_F(ComparisonList, ExportsAndEMailsTheTableThroughItsEmailForm)
+{
+    UserFolderEnvironment env(folder.Path());
+    SetMailClientCommands({folder.PathOf(QStringLiteral("none/xdg-email")), QString()});
+    folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    ShowList();
+    CityTable->Clear(true);
+    for (int row = 0; row < 3; ++row)
+        CityTable->SetCityRow(row, City(kTenCities[row]));
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    const QString out = folder.PathOf(QStringLiteral("exports"));
+    QDir().mkpath(out);
+
+    QStringList reports;
+    WhenModal<TfrmSalTableEmail>(
+        [&](TfrmSalTableEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("Export to PDF"));
+            reports = email->Attachments;
+            ASSERT_EQ(reports.size(), 2);
+            EXPECT_EQ(QFileInfo(reports[0]).fileName(), QStringLiteral("ZDComparisonList.pdf"));
+            EXPECT_EQ(QFileInfo(reports[0]).absolutePath() + QLatin1Char('/'), UserTempFolder());
+            EXPECT_EQ(reports[1], DataPath(QStringLiteral("ZDMethodUS.pdf")));
+            EXPECT_EQ(email->cbAttachment1->text(), QStringLiteral("Salary Comparison Table"));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_EQ(email->ZDMethodUS->text(), QStringLiteral("Methodology"));
+            EXPECT_FALSE(email->ZDMethodUS->isChecked());
+            WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/list.pdf"));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            email->btnSendEmail->click();
+            email->btnClose->click();
+        },
+        TModalEnd::MustClose);
+    form->ExportToPDF->trigger();
+
+    const QString exported = out + QStringLiteral("/list.pdf");
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {exported});
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Salary Comparison Table\\n"))))
+        << info.toStdString();
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), exported, QStringLiteral("-")});
+    EXPECT_TRUE(InOrder(text.simplified(), {QStringLiteral("Salary Comparison Table"), QStringLiteral("Base City: United States Average"),
+                                            QStringLiteral("1 Boston, Massachusetts"), QStringLiteral("2 Chicago, Illinois"),
+                                            QStringLiteral("3 Denver, Colorado"), QStringLiteral("Page 1 of 1")}));
+    EXPECT_FALSE(QFileInfo::exists(reports.value(0))) << "the report made for the export is gone";
+
+    // E-mail: the form's own caption.
+    WhenModal<TfrmSalTableEmail>(
+        [](TfrmSalTableEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Comparison List"));
+            email->reject();
+        },
+        TModalEnd::MustClose);
+    StoreOneEmailAccount();
+    form->EMailCurrentScreen->trigger();
+    SetMailClientCommands({});
 }
 
 } // namespace

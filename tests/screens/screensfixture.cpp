@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/emailaccounts.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
 #include "screens/splashform.h"
@@ -14,6 +15,25 @@
 #include <QTest>
 
 QStringList TestScreen::events;
+
+QString ToolOutput(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void StoreOneEmailAccount()
+{
+    TEmailAccounts accounts;
+    TEmailAccountRec ann;
+    ann.displayName.Assign(QStringLiteral("Ann"));
+    ann.email.Assign(QStringLiteral("ann@x.example"));
+    ann.server.Assign(QStringLiteral("127.0.0.1:1"));
+    accounts.Add(ann);
+    WriteAccountFile(accounts);
+}
 
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)
 {
@@ -70,6 +90,8 @@ ScreensFixture::ScreensFixture()
     RegisterProgramScreens();
     for (int tab = 0; tab < kTabCount; ++tab)
         savedClasses_[tab] = TabScreenClass(tab);
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        savedCommands_[command] = MenuCommand(TMenuCommand(command));
     TestScreen::events.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
@@ -83,6 +105,9 @@ ScreensFixture::~ScreensFixture()
     FinalizeMardoDataUnit();
     for (int tab = 0; tab < kTabCount; ++tab)
         TabScreenClass(tab) = savedClasses_[tab];
+    // A test's own handlers (capturing its locals) go with the test.
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        MenuCommand(TMenuCommand(command)) = savedCommands_[command];
     SetActivityRecorderFactory({});
     SetUrlOpener({});
     SetMachineEnvironmentFile(QString());
@@ -122,14 +147,6 @@ void ScreensFixture::Settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 ::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)

@@ -47,6 +47,11 @@ public:
     static QStringList events;
 };
 
+// One SMTP account, so that the e-mail form opens without asking.
+void StoreOneEmailAccount();
+// What a command-line tool (pdfinfo, pdftotext) printed.
+QString ToolOutput(const QString& program, const QStringList& args);
+
 class ScreensFixture : public ::testing::Test {
 protected:
     ScreensFixture();
@@ -72,9 +77,8 @@ protected:
 
 private:
     std::array<TTabScreenClass, kTabCount> savedClasses_;
+    std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)> savedCommands_;
 };
 
-// What a command-line tool printed (pdftotext, pdfinfo).
-QString ToolOutput(const QString& program, const QStringList& args);
 // Whether every text occurs in Page, each after the one before.
 ::testing::AssertionResult InOrder(const QString& page, const QStringList& texts);

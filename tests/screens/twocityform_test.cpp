@@ -9,6 +9,7 @@
 #include "platform/localesettings.h"
 #include "screens/exchangerate.h"
 #include "screens/inputarea.h"
+#include "screens/twocityemailform.h"
 #include "screens/twocitygrid.h"
 #include "screens/twocityform.h"
 #include "screens/model/twocitysettings.h"
@@ -16,9 +17,19 @@
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/userfolderenv.h"
+#include "foundation/datafiles.h"
+#include "comms/mailclient.h"
+#include "platform/userfolders.h"
 #include "foundation/textformat.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTabBar>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -227,6 +238,85 @@ TEST_F(TwoCityScreen, EachReportPrintsToPdf)
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     }
     ResetPersonalHeader();
+}
+
+TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
+{
+    UserFolderEnvironment env(folder.Path());
+    SetMailClientCommands({folder.PathOf(QStringLiteral("none/xdg-email")), QString()});
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt"),
+                           QStringLiteral("ZDMethodUS.pdf")});
+    ASSERT_FALSE(screen->HasUserDefinedArea());
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    EXPECT_TRUE(form->EMailCurrentScreen->isEnabled());
+    const QString out = folder.PathOf(QStringLiteral("exports"));
+    QDir().mkpath(out);
+
+    QStringList reports;
+    WhenModal<TfrmTwoCityEmail>(
+        [&](TfrmTwoCityEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("Export to PDF"));
+            reports = email->Attachments;
+            ASSERT_EQ(reports.size(), 4);
+            EXPECT_EQ(QFileInfo(reports[0]).fileName(), QStringLiteral("ZDTwoCity.pdf"));
+            EXPECT_EQ(QFileInfo(reports[0]).absolutePath() + QLatin1Char('/'), UserTempFolder());
+            EXPECT_EQ(QFileInfo(reports[1]).fileName(), QStringLiteral("ZDGraphComparison.pdf"));
+            EXPECT_TRUE(reports[2].isEmpty()) << "no user-defined average: no list";
+            EXPECT_EQ(reports[3], DataPath(QStringLiteral("ZDMethodUS.pdf")));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_FALSE(email->GraphComp->isChecked());
+            EXPECT_FALSE(email->ZDUserDef->isEnabled());
+            EXPECT_TRUE(email->ZDMethodUS->isEnabled());
+
+            // Each ticked report in its tab: the table upright, the graph across.
+            email->GraphComp->click();
+            email->TabControl1->setCurrentIndex(0);
+            EXPECT_EQ(email->PreviewPDF->document()->pagePointSize(0).toSize(), QSize(612, 792));
+            email->TabControl1->setCurrentIndex(1);
+            EXPECT_EQ(email->PreviewPDF->document()->pagePointSize(0).toSize(), QSize(792, 612));
+            EXPECT_EQ(email->PreviewPDF->document()->metaData(QPdfDocument::MetaDataField::Title).toString(),
+                      QStringLiteral("Printing Graph Comparison"));
+
+            // The graph's tab is exported; the table's dialog is cancelled.
+            WhenModal<QFileDialog>([&](QFileDialog* table) {
+                WhenModal<QFileDialog>([&](QFileDialog* graph) {
+                    graph->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/graph.pdf"));
+                    static_cast<QDialog*>(graph)->accept();
+                });
+                table->reject();
+            });
+            email->btnSendEmail->click();
+            email->btnClose->click();
+        },
+        TModalEnd::MustClose);
+    form->ExportToPDF->trigger();
+
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Export complete.\r\rWould you like to open file location in your file manager?")});
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {out + QStringLiteral("/graph.pdf")});
+    EXPECT_TRUE(info.contains(QStringLiteral("792 x 612 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Qel.s Zentrimo\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Graph Comparison\\n"))))
+        << info.toStdString();
+    // The reports are gone; the methodology stays.
+    EXPECT_FALSE(QFileInfo::exists(reports.value(0)));
+    EXPECT_FALSE(QFileInfo::exists(reports.value(1)));
+    EXPECT_TRUE(QFileInfo::exists(DataPath(QStringLiteral("ZDMethodUS.pdf"))));
+
+    // The next form of the run starts with the boxes as they were left.
+    WhenModal<TfrmTwoCityEmail>(
+        [&](TfrmTwoCityEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Two City Comparison"));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_TRUE(email->GraphComp->isChecked());
+            EXPECT_FALSE(email->ZDUserDef->isChecked());
+            email->reject();
+        },
+        TModalEnd::MustClose);
+    // No mail program here: an SMTP account is set up first.
+    StoreOneEmailAccount();
+    form->EMailCurrentScreen->trigger();
+    SetMailClientCommands({});
 }
 
 } // namespace

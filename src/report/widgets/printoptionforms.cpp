@@ -66,6 +66,6 @@ TGraphPrintSetupForm::TGraphPrintSetupForm(QWidget* parent) : TAPrinterSetup(par
 TSalTablePrintSetupForm::TSalTablePrintSetupForm(QWidget* parent) : TAPrinterSetup(parent)
 {
     setWindowTitle(QStringLiteral("Salary Comparison Table Print Selection"));
-    PrintSalTableCB = AddOption("PrintSalTableCB", QStringLiteral("Print Salary Comparison Table"), true);
     Methodcb = AddOption("Methodcb", QStringLiteral("Print Methodology"));
+    PrintSalTableCB = AddOption("PrintSalTableCB", QStringLiteral("Print Salary Comparison Table"), true);
 }
