@@ -7,10 +7,10 @@
 #include "model/incomelevels.h"
 
 #include "foundation/messagedialog.h"
+#include "foundation/outputfile.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/numedit.h"
-#include "report/outputfile.h"
 
 #include <QApplication>
 #include <QClipboard>

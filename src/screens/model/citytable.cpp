@@ -12,8 +12,8 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/myfilestream.h"
+#include "foundation/outputfile.h"
 #include "foundation/textformat.h"
-#include "report/outputfile.h"
 
 #include <QFileInfo>
 #include <cmath>
