@@ -679,6 +679,8 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
     }
     if (row == 1) {
         if (col <= 2) {
+            // A heading wider than its column stays inside it.
+            painter.setClipRect(rect);
             Frame(painter, rect, kSilver);
             static const char* const headings[3] = {"#", "Comparison Cities", "ZIP Code"};
             CentredText(painter, rect, 20, QString::fromLatin1(headings[col]));
@@ -697,6 +699,7 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
         return;
     }
     const int tableRow = row - kFirstDataRow;
+    painter.setClipRect(rect);
     Frame(painter, rect, selected ? kAqua : col == 0 ? kSilver : Qt::white);
     const TCityTableRec* rec = table.Row(tableRow);
     switch (col) {
