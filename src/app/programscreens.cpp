@@ -12,6 +12,7 @@
 #include "screens/mainform.h"
 #include "screens/model/citytable.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/prevwageform.h"
 #include "screens/salarysurveyform.h"
 #include "screens/saltableform.h"
 #include "screens/splashform.h"
@@ -60,7 +61,8 @@ void RegisterProgramScreens()
                               MainForm->StatusPanels[2]->setText(text);
                       }});
     // The prevailing-wage tab's data must be there before its screen is
-    // built (the screen itself registers with the tab when it exists).
+    // built.
+    RegisterTab<TPrevWageForm>(tabImmigration);
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 

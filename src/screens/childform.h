@@ -62,8 +62,13 @@ protected:
     void AddMenuItems(TMainMenuId menu, int pos, QMenu* items);
     // A shared item runs Handler while the screen is shown.
     void TakeOverMenuItem(TSharedMenuItem item, std::function<void()> handler);
+    // Enables or disables an item the screen took over.
+    void EnableTakenMenuItem(TSharedMenuItem item, bool enabled);
+    // How wide the main window may be made while the screen shows; the
+    // screen puts the usual limit back when it closes.
+    void SetMainWindowMaxWidth(int width);
     // The main window's widest width and its width (a screen with more
-    // columns widens it); the next screen starts at 640 again.
+    // columns widens it); the screen puts 640 back when it closes.
     void SetMainWindowWidth(int width);
     // The screen's handler of the key presses the main window previews.
     // Install it last in the screen's construction.

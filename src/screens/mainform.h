@@ -182,9 +182,6 @@ public:
     QAction* AboutItem = nullptr;
     QAction* AboutQel = nullptr;
 
-    // MaxWidth and the window's width.
-    void SetMaxWidth(int width);
-
     // The tab whose screen is shown or being built.
     int TabIndex() const;
     // Selects a tab without running the tab change.
@@ -223,6 +220,14 @@ public:
     // TChildForm); ReleaseScreenItems gives all of it back.
     QMenu* MainMenu(TMainMenuId menu) const;
     void TakeOverMenuItem(TSharedMenuItem item, QObject* screen, std::function<void()> handler);
+    // Enables or disables a shared item that Screen has taken over; an item
+    // it does not hold is left alone.
+    void EnableTakenItem(TSharedMenuItem item, QObject* screen, bool enabled);
+    // The widest the window may be; a window wider than a new limit shrinks.
+    void SetMaxWidth(int width);
+    // The widest the window may be and its width: a screen with more
+    // columns widens the window too.
+    void SetWidthAndMaxWidth(int width);
     void InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handler);
     void ReleaseScreenItems(QObject* screen);
 
@@ -255,6 +260,7 @@ private:
     int FirstTab(const QStringList& arguments) const;
     void RunStartUpUpdate();
     void EditCopyToClipboard(QChar separator);
+    void KeepWithinMaxWidth();
 
     QList<QAction*> unavailable_;
     QHash<QAction*, TMenuCommand> commandItems_;

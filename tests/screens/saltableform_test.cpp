@@ -26,6 +26,7 @@
 #include "screens/saltableemailform.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
+#include "support/inorder.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"

@@ -148,17 +148,3 @@ void ScreensFixture::Settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
-
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = page.indexOf(text, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
-                                                 << " in:\n"
-                                                 << page.toStdString();
-        from = at + text.size();
-    }
-    return ::testing::AssertionSuccess();
-}

@@ -79,6 +79,3 @@ private:
     std::array<TTabScreenClass, kTabCount> savedClasses_;
     std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)> savedCommands_;
 };
-
-// Whether every text occurs in Page, each after the one before.
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts);

@@ -16,6 +16,7 @@
 #include "report/personalheader.h"
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
+#include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 #include "foundation/datafiles.h"
@@ -176,7 +177,6 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     const QStringList padded = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
 }
-
 
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)
 {
