@@ -276,10 +276,15 @@ TCityDataRec TCities::GetDefaultDestCity(int CntryIdx, int CountyIdx) const
 
 double TCities::MinimumWage(int CityCode, int StateIdx, int CountryIdx) const
 {
+    const uint64_t key = (uint64_t(uint32_t(CityCode)) << 32) | (uint64_t(uint16_t(StateIdx)) << 16) | uint16_t(CountryIdx);
+    if (const auto known = minimumWageCache_.find(key); known != minimumWageCache_.end())
+        return known->second;
     QString wage;
-    if (FindMinimumWage(CityMinWages, QString::number(CityCode), wage))
-        return LenientStrToFloat(wage) * 2080;
-    return owner->states->MinimumWage(StateIdx, CountryIdx);
+    const double annual = FindMinimumWage(CityMinWages, QString::number(CityCode), wage)
+                              ? LenientStrToFloat(wage) * 2080
+                              : owner->states->MinimumWage(StateIdx, CountryIdx);
+    minimumWageCache_.emplace(key, annual);
+    return annual;
 }
 
 QString TCities::StateCountyCode(int i) const

@@ -808,6 +808,13 @@ void TMainForm::showEvent(QShowEvent* event)
     }
 }
 
+void TMainForm::SetWidthAndMaxWidth(int width)
+{
+    MaxWidth = width;
+    const int frame = frameGeometry().width() - this->width();
+    resize(width - frame, height());
+}
+
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

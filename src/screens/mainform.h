@@ -225,6 +225,9 @@ public:
     void EnableTakenItem(TSharedMenuItem item, QObject* screen, bool enabled);
     // The widest the window may be; a window wider than a new limit shrinks.
     void SetMaxWidth(int width);
+    // The widest the window may be and its width: a screen with more
+    // columns widens the window too.
+    void SetWidthAndMaxWidth(int width);
     void InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handler);
     void ReleaseScreenItems(QObject* screen);
 

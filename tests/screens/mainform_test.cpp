@@ -207,8 +207,10 @@ TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
     StartAndShow();
     DestCityRec = MardoData->cities->CanNatCity;
     PointerAway();
+    // As the keyboard changes tabs: the pointer is on no tab. (Arrow keys
+    // would stop at the tabs between, which have screens of their own.)
     form->Tabs->setFocus();
-    QTest::keyClick(form->Tabs, Qt::Key_Right);
+    form->Tabs->setCurrentIndex(tabImmigration);
     Settle();
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << "no U.S. box without the pointer on the tab";

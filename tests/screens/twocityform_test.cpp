@@ -33,7 +33,6 @@
 #include <QTabBar>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
