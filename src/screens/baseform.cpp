@@ -170,10 +170,11 @@ QString AbbreviateCityName(const TCityDataRec& cRec, int maxLen, const std::func
         return result;
 
     // Positions count from 1: "..." replaces the three characters before
-    // the first comma (without a comma, the last three), then the
-    // characters before "..." go one by one, from the right.
+    // the first comma (without a comma, the three before the last
+    // character, which stays), then the characters before "..." go one by
+    // one, from the right.
     const qsizetype comma = result.indexOf(QLatin1Char(','));
-    qsizetype p = comma < 0 ? result.size() + 1 : comma + 1;
+    qsizetype p = comma < 0 ? result.size() : comma + 1;
     if (p - 1 <= 3)
         return result;
     p -= 3;

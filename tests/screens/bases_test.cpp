@@ -305,9 +305,11 @@ TEST_F(ScreenBases, FitsAreaNamesIntoAWidth)
         {named(QStringLiteral("Minneapolis")), 1, QStringLiteral("Min..., MA")},
         {named(QStringLiteral("Ely")), 3, QStringLiteral("Ely, MA")},
         {named(QStringLiteral("Lowe")), 3, QStringLiteral("L..., MA")},
-        {cities.UsNatCity, 18, QStringLiteral("United States A...")},
+        // Without a comma the last character stays after "...".
+        {cities.UsNatCity, 19, QStringLiteral("United States A...e")},
+        {cities.UsNatCity, 18, QStringLiteral("United States ...e")},
         {cities.UsNatCity, 21, QStringLiteral("United States Average")},
-        {cities.UsNatCity, 5, QStringLiteral("Uni...")},
+        {cities.UsNatCity, 5, QStringLiteral("Uni...e")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AbbreviateCityName(c.rec, c.maxLen, length), c.fitted)
