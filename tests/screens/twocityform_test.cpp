@@ -2,6 +2,7 @@
 
 #include "areas/calculate.h"
 #include "areas/cities.h"
+#include "areas/counties.h"
 #include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
@@ -19,6 +20,7 @@
 #include "foundation/textformat.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -165,6 +168,157 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     screen->CopyToClipboard(QLatin1Char(' '), {});
     const QStringList padded = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
+}
+
+// Types Text into the salary field as the user does: the field has the
+// focus and its text is replaced, nothing more (it is not left).
+void TypeIntoSalaryField(TTwoCityForm* screen, const QString& text)
+{
+    screen->SalaryEdit->setFocus();
+    screen->SalaryEdit->selectAll();
+    QTest::keyClicks(screen->SalaryEdit, text);
+}
+
+TEST_F(TwoCityScreen, EnterInTheSalaryFieldRecomputes)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    TypeIntoSalaryField(screen, QStringLiteral("70000"));
+    QTest::keyClick(screen->SalaryEdit, Qt::Key_Return);
+    EXPECT_EQ(screen->values.Cells[1][0], 70000);
+    EXPECT_EQ(BaseSalaryUS, 70000);
+
+    // Right after the city dialog closed the screen has the keys again.
+    PickCity(QStringLiteral("boston"), false);
+    screen->EditCity(false, false, QChar());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+    ASSERT_EQ(QApplication::focusWidget(), screen->SalaryEdit);
+    TypeIntoSalaryField(screen, QStringLiteral("80000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(screen->values.Cells[1][0], 80000);
+    EXPECT_DOUBLE_EQ(screen->values.Cells[2][0], Calculator->CitySalary(DestCityRec, CurrencyIdx[1]));
+}
+
+TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    const double minimum = std::trunc(MinimumWageFloor(screen->values.BaseCity, CurrencyIdx[0], 0));
+    const struct {
+        QString typed;
+        double used;
+    } cases[] = {
+        {QStringLiteral("1000"), minimum},
+        {QStringLiteral("5000000"), 999999},
+        {QStringLiteral("50000"), 50000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        // Typed, then "Destination City:" clicked and its dialog left with Esc.
+        TypeIntoSalaryField(screen, c.typed);
+        WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                TModalEnd::MustClose);
+        QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
+        EXPECT_EQ(screen->SalaryEdit->Value(), c.used);
+        EXPECT_EQ(screen->values.Cells[1][0], c.used);
+        EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], c.used), 1e-9);
+    }
+}
+
+TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    const int us = CountryIndex("United States");
+    const int germany = CountryIndex("Germany");
+    const auto pickCountry = [](const QString& typed) {
+        WhenModal<TInpAreaForm>(
+            [typed](TInpAreaForm* dialog) {
+                QTest::keyClicks(dialog->SearchEdit, typed);
+                dialog->OkButton->click();
+            },
+            TModalEnd::MustClose);
+    };
+
+    // 85,000 U.S. dollars typed, then Change All Currencies to Germany.
+    TypeIntoSalaryField(screen, QStringLiteral("85000"));
+    pickCountry(QStringLiteral("germany"));
+    screen->ChangeAllCurrencies->trigger();
+    EXPECT_EQ(CurrencyIdx[0], germany);
+    EXPECT_EQ(CurrencyIdx[1], germany);
+    EXPECT_TRUE(CurrencyChosen[0] && CurrencyChosen[1]);
+    EXPECT_EQ(screen->InputCurLabel->text(), QStringLiteral("Euros"));
+    EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("Euros"));
+    EXPECT_EQ(screen->SalaryEdit->Value(), std::nearbyint(85000 * CountryRate(germany)));
+    EXPECT_EQ(BaseSalaryUS, 85000);
+    EXPECT_EQ(screen->values.Cells[1][0], screen->SalaryEdit->Value());
+    const double euroPercent = screen->values.Cells[3][0];
+
+    // Only the destination: the base stays in euros.
+    pickCountry(QStringLiteral("united kingdom"));
+    screen->ChangeCurrency(1);
+    EXPECT_EQ(CurrencyIdx[0], germany);
+    EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("British Pounds"));
+    EXPECT_EQ(BaseSalaryUS, 85000);
+
+    // A cancelled picker changes nothing.
+    WhenModal<TInpAreaForm>([](TInpAreaForm* dialog) { dialog->reject(); }, TModalEnd::MustClose);
+    screen->ChangeCurrency(0);
+    EXPECT_EQ(CurrencyIdx[0], germany);
+
+    // Restore: both columns follow the base city again, the salary in dollars.
+    screen->RestoreCurrencyDefault->trigger();
+    EXPECT_FALSE(CurrencyChosen[0] || CurrencyChosen[1]);
+    EXPECT_EQ(CurrencyIdx[0], us);
+    EXPECT_EQ(CurrencyIdx[1], us);
+    EXPECT_EQ(screen->SalaryEdit->Value(), 85000);
+    EXPECT_EQ(screen->InputCurLabel->text(), QStringLiteral("U.S. Dollars"));
+    EXPECT_EQ(screen->values.Cells[1][0], 85000);
+    EXPECT_NEAR(screen->values.Cells[3][0], euroPercent, 1e-6) << "the comparison does not depend on the currency";
+}
+
+TEST_F(TwoCityScreen, AEuroRateChangesEveryEuroCountry)
+{
+    ASSERT_NE(screen, nullptr);
+    const int germany = CountryIndex("Germany");
+    const QDate effective(2017, 11, 15);
+    WhenModal<TExchgRateForm>(
+        [effective](TExchgRateForm* dialog) {
+            dialog->RateField->SetValue(0.90);
+            dialog->DateField->setDate(effective);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen->EditExchangeRateOf(germany);
+    int euroCountries = 0;
+    for (int i = 0; i < MardoData->countries->Count(); ++i) {
+        const TCountriesDataRec rec = MardoData->countries->GetDataRec(i);
+        SCOPED_TRACE(rec.name.Text().toStdString());
+        if (rec.curncy.Text().compare(QLatin1String("EURO"), Qt::CaseInsensitive) == 0) {
+            ++euroCountries;
+            EXPECT_EQ(rec.exchg.rate, 0.90);
+            EXPECT_EQ(rec.exchg.date, DateToDateTimeValue(effective));
+        } else {
+            EXPECT_EQ(rec.exchg.rate, rec.baseExchg) << "other currencies keep their rates";
+        }
+    }
+    EXPECT_GE(euroCountries, 7);
+}
+
+TEST_F(TwoCityScreen, CountiesNamesTheCountiesOfBothCities)
+{
+    ASSERT_NE(screen, nullptr);
+    PickCity(QStringLiteral("boston"), true);
+    screen->EditCity(true, false, QChar());
+    PickCity(QStringLiteral("united kingdom average"), false);
+    screen->EditCity(false, false, QChar());
+    presenter.Clear();
+    screen->CountiesItem->trigger();
+    ASSERT_EQ(presenter.Messages().size(), 1);
+    const QString counties = MardoData->counties->GetDataRec(BaseCityRec.countyIdx).name.Text();
+    EXPECT_EQ(presenter.Messages().constFirst(),
+              QStringLiteral("Boston, Massachusetts is in the county of ") + counties +
+                  QStringLiteral(".\r\n\r\nUnited Kingdom Average is in the county of (no county)."));
 }
 
 // What a command-line tool printed.
