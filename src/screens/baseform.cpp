@@ -117,7 +117,12 @@ QString TBaseForm::ReportVariableText(int id, const QString& name)
     case 996: return QLocale::c().toString(DataDate(), QStringLiteral("yyyy"));
     case 997: {
         const std::optional<TAccountIdentity> identity = AccountIdentity();
-        return identity ? identity->accountNumber : QString();
+        const QString account = identity ? identity->accountNumber : QString();
+        // "NB997", as the templates test the contact block's fields: whether
+        // there is an account number, so its label prints only with it.
+        if (name == QLatin1String("NB"))
+            return BoolToTF(!account.isEmpty());
+        return account;
     }
     case 998: return ReportDateTimeText(QDateTime::currentDateTime());
     case 999: return LongDateText(DataDate());

@@ -14,6 +14,7 @@
 #include "screens/twocityform.h"
 #include "screens/model/twocitysettings.h"
 #include "report/personalheader.h"
+#include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
@@ -23,12 +24,15 @@
 #include <QDateEdit>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -342,6 +346,117 @@ QString ToolOutput(const QString& program, const QStringList& args)
         from = at + text.size();
     }
     return ::testing::AssertionSuccess();
+}
+
+// A word of a PDF page and where it stands, in points from the top left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+struct PdfPage {
+    QSizeF size;
+    QList<PdfWord> words;
+};
+
+// The pages of a PDF file as pdftotext -bbox reads them.
+QList<PdfPage> PdfPages(const QString& pdf)
+{
+    const QString html = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>"));
+    QList<PdfPage> pages;
+    for (const QString& part : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch size = page.match(QStringLiteral("<page ") + part);
+        if (!size.hasMatch())
+            continue;
+        PdfPage p{QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), {}};
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            p.words << PdfWord{w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                                      QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
+        }
+        pages << p;
+    }
+    return pages;
+}
+
+TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt")});
+    PickCity(QStringLiteral("new york city"), true);
+    screen->EditCity(true, false, QChar());
+    PickCity(QStringLiteral("london, united"), false);
+    screen->EditCity(false, false, QChar());
+    TypeSalary(75000);
+    screen->graph = FillGraphVals(screen->values);
+
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const struct {
+        QString templateName;
+        bool landscape; // the orientation the report prints in
+    } reports[] = {
+        {QStringLiteral("ZdTwoCity.prt"), false},
+        {QStringLiteral("GraphComp.prt"), true},
+        {QStringLiteral("ZdUserDef.prt"), false},
+    };
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId id;
+    } papers[] = {{"Letter", QPageSize::Letter}, {"A4", QPageSize::A4}};
+    for (const auto& report : reports)
+        for (const auto& paper : papers)
+            for (bool landscape : {false, true}) {
+                // The graph comparison is as wide as a landscape page: it only prints so.
+                if (report.landscape && !landscape)
+                    continue;
+                const QString name = report.templateName + QLatin1Char('-') + QLatin1String(paper.name) +
+                                     (landscape ? QStringLiteral("-landscape") : QStringLiteral("-portrait"));
+                SCOPED_TRACE(name.toStdString());
+                const QString pdf = folder.PathOf(name + QStringLiteral(".pdf"));
+                printer.setOutputFileName(pdf);
+                printer.setPageSize(QPageSize(paper.id));
+                screen->ReportProc->Orientation =
+                    landscape ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+                screen->CallPrintInit(QStringLiteral("Fit"), report.templateName, true, true);
+                const QList<PdfPage> pages = PdfPages(pdf);
+                if (pages.size() != 1) {
+                    ADD_FAILURE() << pages.size() << " pages";
+                    continue;
+                }
+                const PdfPage& page = pages.constFirst();
+                const QSizeF expected = QPageSize(paper.id).size(QPageSize::Point);
+                EXPECT_NEAR(page.size.width(), landscape ? expected.height() : expected.width(), 1);
+                // The footer stands near the page's real bottom, on the page.
+                const auto footer = std::find_if(page.words.cbegin(), page.words.cend(),
+                                                 [](const PdfWord& w) { return w.text == QLatin1String("Page"); });
+                if (footer == page.words.cend()) {
+                    ADD_FAILURE() << "no footer on the page";
+                    continue;
+                }
+                EXPECT_LE(footer->box.bottom(), page.size.height() - 9);
+                EXPECT_GE(footer->box.bottom(), page.size.height() - 72);
+                // In the orientation the report prints in, every word is on the page
+                // and nothing runs into the footer.
+                if (landscape != report.landscape)
+                    continue;
+                double lowestBody = 0;
+                for (const PdfWord& w : page.words) {
+                    EXPECT_TRUE(QRectF(QPointF(0, 0), page.size).contains(w.box)) << w.text.toStdString();
+                    if (w.box.bottom() < footer->box.top() - 1)
+                        lowestBody = std::max(lowestBody, w.box.bottom());
+                }
+                EXPECT_LT(lowestBody, footer->box.top() - 4);
+            }
+    // The full names fit their columns; nothing is shortened.
+    const QString table = ToolOutput(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-layout"), folder.PathOf(QStringLiteral("ZdTwoCity.prt-A4-portrait.pdf")),
+                                      QStringLiteral("-")});
+    EXPECT_TRUE(table.contains(QStringLiteral("New York City, New York"))) << table.toStdString();
+    EXPECT_FALSE(table.contains(QStringLiteral("Account"))) << "no account number, no label";
+    EXPECT_TRUE(table.contains(QStringLiteral("London, United Kingdom"))) << table.toStdString();
+    EXPECT_FALSE(table.contains(QStringLiteral("..."))) << table.toStdString();
 }
 
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)
