@@ -10,6 +10,7 @@
 #include "screens/baseform.h"
 #include "screens/model/clipboardtext.h"
 #include "screens/model/datadate.h"
+#include "report/print/reportprinter.h"
 #include "screens/pdfprint.h"
 #include "support/qtprinters.h"
 
@@ -199,6 +200,9 @@ TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
         return dialog;
     };
     screen.failToPrint = true;
+    // A printer with its file chosen: OK asks nothing more.
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
     WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     EXPECT_THROW(screen.PrintScreen(), Exception);
     EXPECT_TRUE(made.isNull());
