@@ -212,7 +212,7 @@ void DrawTwoCityBarChart(const TTwoCityGraph& graph, TChartPainter& painter)
     // The zero line of the percentage axis, over the bars that start on it.
     if (graph.GraphInfo.zeroPosition != 0) {
         const int zero = 1640 + graph.GraphInfo.zeroPosition;
-        painter.Line(zero, 445 + 75 - 15, zero, 506 + 75 * 6 + 15, 2);
+        painter.Line(zero, 445 + 75 - 5, zero, 506 + 75 * 6 + 4, 2);
     }
     painter.Shade(2085, 1025, 2160, 1065, 100);
     painter.Text(QStringLiteral("Salary"), 2175, 1055, QLatin1Char('L'));

@@ -214,7 +214,7 @@ TEST_F(TwoCityReport, BarChart)
     EXPECT_EQ(painter.log[2], QStringLiteral("shade 1850,595 %1,623 100").arg(1850 + salLength));
     EXPECT_EQ(painter.log[3], QStringLiteral("shade 1850,628 %1,656 40").arg(1850 + colLength));
     // The zero line over the bars, from above the first to below the last.
-    EXPECT_EQ(painter.log[12], "line 1850,505 1850,971 2");
+    EXPECT_EQ(painter.log[12], "line 1850,515 1850,960 2");
     EXPECT_EQ(painter.log[13], "shade 2085,1025 2160,1065 100");
     EXPECT_EQ(painter.log[14], "text Salary 2175,1055 L 0");
     EXPECT_EQ(painter.log[16], "text Cost of Living 2590,1055 L 0");
