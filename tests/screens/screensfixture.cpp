@@ -5,12 +5,14 @@
 #include "areas/settingshub.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/helpwindow.h"
 #include "screens/splashform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTextBrowser>
 
 QStringList TestScreen::events;
 
@@ -45,10 +47,12 @@ void TestScreen::FormKeyUp(QObject*, int& key, Qt::KeyboardModifiers)
 ScreensFixture::ScreensFixture()
 {
     folder.CopySampleData();
-    const QDir built(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/help"));
-    QDir().mkpath(folder.ProgramFolder() + QStringLiteral("/help"));
-    for (const QString& page : built.entryList(QDir::Files))
-        QFile::copy(built.filePath(page), folder.ProgramFolder() + QStringLiteral("/help/") + page);
+    for (const QString& pages : {QStringLiteral("help"), QStringLiteral("pl/help")}) {
+        const QDir built(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + pages);
+        QDir().mkpath(folder.ProgramFolder() + QLatin1Char('/') + pages);
+        for (const QString& page : built.entryList(QDir::Files))
+            QFile::copy(built.filePath(page), folder.ProgramFolder() + QLatin1Char('/') + pages + QLatin1Char('/') + page);
+    }
     // The updater's copy and the instance files go to a folder of this test.
     const QString runtime = folder.PathOf(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
@@ -61,6 +65,7 @@ ScreensFixture::ScreensFixture()
         opened << url;
         return true;
     });
+    SetHelpPresenter(ShowHelpWindow);
     SetActivityRecorderFactory([this] {
         auto made = std::make_unique<RecordingRecorder>();
         recorder = made.get();
@@ -84,6 +89,8 @@ ScreensFixture::~ScreensFixture()
         TabScreenClass(tab) = savedClasses_[tab];
     SetActivityRecorderFactory({});
     SetUrlOpener({});
+    SetHelpPresenter({});
+    FreeHelpWindow();
     SetMachineEnvironmentFile(QString());
 }
 
@@ -121,4 +128,10 @@ void ScreensFixture::Settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+QString ScreensFixture::HelpPageShown()
+{
+    const THelpWindow* window = CurrentHelpWindow();
+    return window && window->isVisible() ? window->Browser->source().toLocalFile() : QString();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A program folder with the sample area data and the help pages, the
 // program's units started, message boxes scripted, web pages and usage
-// records recorded, and the main window when a test starts the program.
+// records recorded, help topics in the program's help window, and the main
+// window when a test starts the program.
 
 #include "foundation/activityrecorder.h"
 #include "screens/childform.h"
@@ -63,6 +64,8 @@ protected:
     void TickSplashTimer();
     // Lets posted events (deferred deletions among them) run.
     static void Settle();
+    // The page the help window shows; empty when there is none.
+    static QString HelpPageShown();
 
     TestFolder folder;
     ScriptedPresenter presenter;

@@ -1,6 +1,8 @@
 #include "widgetpresenters.h"
 
 #include "finddirectoryform.h"
+#include "helpwindow.h"
+#include "foundation/shellexec.h"
 #include "messageform.h"
 
 #include <QWidget>
@@ -16,12 +18,15 @@ void InstallWidgetPresenters()
 {
     SetMessagePresenter(&messagePresenter);
     SetFolderFinder(&folderFinder);
+    SetHelpPresenter(ShowHelpWindow);
 }
 
 void RemoveWidgetPresenters()
 {
     SetMessagePresenter(nullptr);
     SetFolderFinder(nullptr);
+    SetHelpPresenter({});
+    FreeHelpWindow();
 }
 
 void ActivateAppWindow(QWidget* window)
