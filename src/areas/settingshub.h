@@ -38,9 +38,14 @@ int SettingsLoadProcCount();
 int SettingsSaveFuncCount();
 
 // Sets the default base (the U.S. average) and destination (the Canadian
-// average) and runs the load procedures. "Error reading system registry."
-// when the program's key can be neither opened nor created.
+// average) and runs the load procedures. On a first start the program's
+// key does not exist yet: the procedures find nothing stored, and the key
+// is made by CreateProgramKey, which the program runs once its window shows
+// (writing settings costs more than the window may wait for).
 void LoadSettings();
+// Makes the program's key when it is missing. "Error reading system
+// registry." when it can be neither opened nor created.
+void CreateProgramKey();
 // Runs the save functions until one returns false; the result is true when
 // all returned true.
 bool SaveSettings();

@@ -29,6 +29,17 @@ int TRecList::AddRec(const void* rec)
     return Count() - 1;
 }
 
+void* TRecList::AppendNew()
+{
+    slots_.push_back(std::make_unique<unsigned char[]>(size_t(recSize)));
+    return slots_.back().get();
+}
+
+void TRecList::Reserve(int count)
+{
+    slots_.reserve(size_t(std::max(count, 0)));
+}
+
 void TRecList::InsertRec(const void* rec, int i)
 {
     slots_.insert(slots_.begin() + i, Copy(rec));

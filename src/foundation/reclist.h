@@ -31,6 +31,11 @@ public:
 
     // Appends or inserts a copy of rec; the caller keeps its own variable.
     int AddRec(const void* rec);
+    // Appends a zero-filled record to be filled in place (a list read from
+    // a file is built where it stays).
+    void* AppendNew();
+    // Room for Count records without growing the list again.
+    void Reserve(int count);
     void InsertRec(const void* rec, int i);
     // Copies rec into slot i: over the block already there (whose address
     // others may hold), or into a new block when the slot is empty.
@@ -66,6 +71,7 @@ public:
     TTypedRecList() : TRecList(int(sizeof(T))) {}
     T* Rec(int i) const { return static_cast<T*>(Items(i)); }
     int Add(const T& rec) { return AddRec(&rec); }
+    T* AppendNewRec() { return static_cast<T*>(AppendNew()); }
     void Insert(const T& rec, int i) { InsertRec(&rec, i); }
     void Put(const T& rec, int i) { PutRec(&rec, i); }
 };

@@ -395,9 +395,27 @@ bool TMainForm::FormCreate(const QStringList& arguments)
     QString digits = kProgramDataDate;
     SetDownloadAddress(MakerWebAddress() + QStringLiteral("/download/") + digits.remove(QLatin1Char('/')));
     ReadUpdateMenuState();
+    // The rest writes to the disk (settings, the update check's write test)
+    // and waits for nothing the user sees: it runs once the window shows.
+    finishPending_ = true;
+    return true;
+}
+
+void TMainForm::FinishStartUp()
+{
+    try {
+        CreateProgramKey();
+    } catch (const std::exception& e) {
+        // As at any start that cannot keep its settings: said, and the
+        // program halts (nothing to save where nothing can be kept).
+        HideSplashForMessages();
+        HandleAppException(this, e);
+        hide();
+        QCoreApplication::exit(1);
+        return;
+    }
     RunStartUpUpdate();
     RecordDataFolder(Setting::VeridUriDir.Name());
-    return true;
 }
 
 int TMainForm::FirstTab(const QStringList& arguments) const
@@ -779,6 +797,11 @@ bool TMainForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         CallGuarded(this, [this] { FormActivate(); });
+    // The first painting: the window is on the screen.
+    if (event->type() == QEvent::Paint && finishPending_) {
+        finishPending_ = false;
+        QTimer::singleShot(0, this, [this] { CallGuarded(this, [this] { FinishStartUp(); }); });
+    }
     return QMainWindow::event(event);
 }
 

@@ -496,6 +496,9 @@ TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
 {
     const QString ran = PlaceUpdater();
     ASSERT_TRUE(Start());
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(ran)) << "not before the window shows";
+    form->show();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[]\n")) << "nothing stored: due";
 }
 
@@ -504,6 +507,7 @@ TEST_F(MainWindow, StartsNoUpdaterWhenChecksAreSwitchedOff)
     const QString ran = PlaceUpdater();
     SetPlatformValue(QStringLiteral("DisableUpdates"), QStringLiteral("true"));
     ASSERT_TRUE(Start());
+    form->show();
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(ran));
 }

@@ -1,0 +1,143 @@
+// How long the program takes to put its main window on the screen, beside a
+// bare Qt main window (barewindow.cpp) on the same machine, the two started
+// in turn. Each start is timed from just before the process is started to
+// the X server's report that the window named as the program names it was
+// mapped. The program starts as on a first start each time (fresh per-user
+// folders), splash screen included.
+//
+// Needs an X display without a window manager that reparents (Xvfb):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_startup
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <poll.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(c, cookie, nullptr), &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+QByteArray WindowName(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName, xcb_atom_t utf8)
+{
+    for (const auto& [property, type] : {std::pair{netWmName, utf8}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
+        const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, 256);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), &free);
+        if (reply && xcb_get_property_value_length(reply.get()) > 0)
+            return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                              xcb_get_property_value_length(reply.get()));
+    }
+    return {};
+}
+
+// Starts Program and gives the milliseconds until its window named Title is
+// mapped; a negative value when that did not happen within 20 seconds.
+double MillisecondsToMappedWindow(const QString& program, const QStringList& arguments, const QByteArray& title)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return -1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t netWmName = Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    xcb_flush(c);
+
+    // Fresh per-user folders: a first start, and no running instance.
+    QTemporaryDir user;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = user.path() + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QString::fromLatin1(name), folder);
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProgram(program);
+    process.setArguments(arguments);
+
+    const Clock::time_point started = Clock::now();
+    process.start();
+    double result = -1;
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (result < 0 && Clock::now() - started < std::chrono::seconds(20)) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c))
+                break;
+            poll(&fd, 1, 50);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const Clock::time_point mapped = Clock::now();
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (qEnvironmentVariableIsSet("STARTUP_DEBUG"))
+                fprintf(stderr, "mapped %x [%s]\n", map->window, WindowName(c, map->window, netWmName, utf8).constData());
+            if (WindowName(c, map->window, netWmName, utf8) == title)
+                result = std::chrono::duration<double, std::milli>(mapped - started).count();
+        }
+        free(event);
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    xcb_disconnect(c);
+    return result;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The two programs in turn; the time reported is the program's, the
+// counters give both medians, their ratio and the spread of each.
+void BM_MainWindowMappedBesideABareQtWindow(benchmark::State& state)
+{
+    std::vector<double> bare, program;
+    for (auto _ : state) {
+        const double b = MillisecondsToMappedWindow(QStringLiteral(ZENTRIMO_BARE_WINDOW), {}, "Bare Qt Window");
+        const double p = MillisecondsToMappedWindow(QStringLiteral(ZENTRIMO_PROGRAM), {}, "Zentrimo\xc2\xae");
+        if (b < 0 || p < 0) {
+            state.SkipWithError("no window was mapped (is there an X display?)");
+            break;
+        }
+        bare.push_back(b);
+        program.push_back(p);
+        state.SetIterationTime(p / 1000);
+    }
+    if (bare.empty())
+        return;
+    state.counters["bare_ms"] = Median(bare);
+    state.counters["bare_min_ms"] = *std::min_element(bare.begin(), bare.end());
+    state.counters["bare_max_ms"] = *std::max_element(bare.begin(), bare.end());
+    state.counters["zentrimo_ms"] = Median(program);
+    state.counters["zentrimo_min_ms"] = *std::min_element(program.begin(), program.end());
+    state.counters["zentrimo_max_ms"] = *std::max_element(program.begin(), program.end());
+    state.counters["ratio"] = Median(program) / Median(bare);
+}
+BENCHMARK(BM_MainWindowMappedBesideABareQtWindow)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
