@@ -7,6 +7,7 @@
 //
 // Needs an X display without a window manager that reparents (Xvfb):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_startup
+// ZENTRIMO_STARTUP_PROGRAM=<another build's zentrimo> measures that one.
 
 #include <QByteArray>
 #include <QDir>
@@ -91,8 +92,6 @@ double MillisecondsToMappedWindow(const QString& program, const QStringList& arg
         if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
             const Clock::time_point mapped = Clock::now();
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-            if (qEnvironmentVariableIsSet("STARTUP_DEBUG"))
-                fprintf(stderr, "mapped %x [%s]\n", map->window, WindowName(c, map->window, netWmName, utf8).constData());
             if (WindowName(c, map->window, netWmName, utf8) == title)
                 result = std::chrono::duration<double, std::milli>(mapped - started).count();
         }
@@ -102,6 +101,14 @@ double MillisecondsToMappedWindow(const QString& program, const QStringList& arg
     process.waitForFinished(5000);
     xcb_disconnect(c);
     return result;
+}
+
+// The program of this build, or another build's named by
+// ZENTRIMO_STARTUP_PROGRAM (to compare two builds on the same machine).
+QString ProgramUnderTest()
+{
+    const QString other = qEnvironmentVariable("ZENTRIMO_STARTUP_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(ZENTRIMO_PROGRAM) : other;
 }
 
 double Median(std::vector<double> v)
@@ -117,7 +124,7 @@ void BM_MainWindowMappedBesideABareQtWindow(benchmark::State& state)
     std::vector<double> bare, program;
     for (auto _ : state) {
         const double b = MillisecondsToMappedWindow(QStringLiteral(ZENTRIMO_BARE_WINDOW), {}, "Bare Qt Window");
-        const double p = MillisecondsToMappedWindow(QStringLiteral(ZENTRIMO_PROGRAM), {}, "Zentrimo\xc2\xae");
+        const double p = MillisecondsToMappedWindow(ProgramUnderTest(), {}, "Zentrimo\xc2\xae");
         if (b < 0 || p < 0) {
             state.SkipWithError("no window was mapped (is there an X display?)");
             break;
