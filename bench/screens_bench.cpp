@@ -2,36 +2,18 @@
 // keystroke in the type-ahead city picker, and one recomputation of the
 // figures.
 
+#include "sampledatabase.h"
+
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "areas/settingshub.h"
-#include "foundation/datafiles.h"
-#include "platform/registry.h"
 #include "screens/inputarea.h"
 #include "screens/model/twocityvalues.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void OpenSampleDatabase()
-{
-    static QTemporaryDir copy;
-    static bool opened = false;
-    if (opened)
-        return;
-    for (const char* name : {"Veriduri.cry", "VeridUri.sts", "MARDO.CTY", "MARDO.DAT", "CityMinimumWage.txt", "AreaNameUpdates.txt"})
-        QFile::copy(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + QLatin1String(name), copy.filePath(QLatin1String(name)));
-    SetDataPathFolder(copy.path());
-    Registry::SetFolder(copy.filePath(QStringLiteral("QEL")));
-    InitializeMardoDataUnit();
-    StartAreaDatabase();
-    opened = true;
-}
 
 void BM_PickerKeystroke(benchmark::State& state)
 {

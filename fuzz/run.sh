@@ -1,23 +1,39 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
-# build/Fuzz and runs the template fuzzer for a bounded time.
-#   fuzz/run.sh [seconds]        (default 300)
-# Findings are written to build/Fuzz/findings/; the corpus grows in
-# build/Fuzz/corpus/, seeded from fuzz/corpus/.
+# build/Fuzz and runs one of them for a bounded time.
+#   fuzz/run.sh [seconds] [template|rtf|activity|prevwage]  (default 300 seconds, template)
+# template: the template reader and interpreter; rtf: the RTF reader;
+# activity: the readers of the usage-activity service's answers and service
+# description; prevwage: the readers of the wage, occupation, ZIP-code and
+# position files.
+# Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, and so
+# on); the corpus grows in build/Fuzz/corpus/ (rtf: corpus-rtf/), seeded
+# from fuzz/corpus/ (rtf: fuzz/corpus-rtf/).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
+target=${2:-template}
 build=build/Fuzz
+
+case "$target" in
+  template) suffix= ; max_len=4096 ;;
+  rtf) suffix=-rtf ; max_len=8192 ;;
+  activity) suffix=-activity ; max_len=8192 ;;
+  prevwage) suffix=-prevwage ; max_len=4096 ;;
+  *) echo "unknown fuzz target: $target (template, rtf, activity or prevwage)" >&2; exit 2 ;;
+esac
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=Debug -DZENTRIMO_FUZZ=ON \
   -DZENTRIMO_BUILD_TESTS=OFF -DZENTRIMO_BUILD_BENCH=OFF
-cmake --build "$build" --target template_fuzz
+cmake --build "$build" --target "${target}_fuzz"
 
-mkdir -p "$build/corpus" "$build/findings"
+mkdir -p "$build/corpus$suffix" "$build/findings$suffix"
+# Leaks inside system libraries (the font cache) are suppressed as in the tests.
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-  "$build/fuzz/template_fuzz" \
-  -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=4096 \
-  -dict=fuzz/template.dict -artifact_prefix="$build/findings/" \
-  "$build/corpus" fuzz/corpus
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
+  "$build/fuzz/${target}_fuzz" \
+  -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+  -dict="fuzz/$target.dict" -artifact_prefix="$build/findings$suffix/" \
+  "$build/corpus$suffix" "fuzz/corpus$suffix"

@@ -1,12 +1,10 @@
 // Zentrimo: salary and cost-of-living comparisons between areas.
 
-#include "programscreens.h"
 #include "unitinit.h"
 #include "zentrimo_version.h"
 
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
-#include "foundation/widgets/widgetpresenters.h"
 #include "screens/mainform.h"
 
 int main(int argc, char* argv[])
@@ -17,20 +15,11 @@ int main(int argc, char* argv[])
     // A second start hands its request to the running instance and ends.
     if (!EnforceSingleInstance())
         return 0;
-    InitializeUnits();
-    RegisterProgramScreens();
-    InstallWidgetPresenters();
-    int result = 1;
-    {
-        TMainForm mainForm;
-        mainForm.ListenToOtherInstances(InstanceGuard());
-        if (mainForm.FormCreate(QApplication::arguments())) {
-            mainForm.show();
-            result = QApplication::exec();
-        }
-    }
-    RemoveWidgetPresenters();
-    FinalizeUnits();
-    ReleaseSingleInstance();
-    return result;
+    const TProgramUnits units;
+    TMainForm mainForm;
+    mainForm.ListenToOtherInstances(InstanceGuard());
+    if (!mainForm.FormCreate(QApplication::arguments()))
+        return 1;
+    mainForm.show();
+    return QApplication::exec();
 }

@@ -1,7 +1,9 @@
 #include "programscreens.h"
 
 #include "comms/widgets/proxysetupform.h"
+#include "screens/librarymenu.h"
 #include "screens/mainform.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
 
@@ -23,7 +25,21 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    // The prevailing-wage tab's data must be there before its screen is
+    // built (the screen itself registers with the tab when it exists).
+    TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
+    TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
+    RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
+    RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });
+
+    // The prevailing-wage data name the current tab in their questions and
+    // keep the main window disabled while the position library prepares.
+    SetPrevWageHost({[] { return MainForm ? MainForm->ScreenName() : QString(); },
+                     [](bool enabled) {
+                         if (MainForm)
+                             MainForm->setEnabled(enabled);
+                     }});
     RegisterCommand(TMenuCommand::About, [] { ShowAbout(); });
 }

@@ -1,10 +1,16 @@
 #include "unitinit.h"
 
+#include "programscreens.h"
+
 #include "areas/settingshub.h"
+#include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
+#include "foundation/singleinstance.h"
 #include "foundation/systemservices.h"
+#include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 
 namespace {
@@ -34,10 +40,15 @@ void InitializeUnits()
 {
     loadOrder.clear();
     saveOrder.clear();
+    // The area database unit makes the usage-activity recorder; the posting
+    // one belongs to the online services, which that unit cannot reach.
+    SetActivityRecorderFactory(MakeOmbrantActivityRecorder);
     InitializeMardoDataUnit();
     InitializeProxyUnit();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
+    InitializePrevWageUnit();
+    RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
@@ -45,9 +56,13 @@ void InitializeUnits()
 
 void FinalizeUnits()
 {
+    FinalizePrevWageUnit();
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
+    // Frees the recorder, which sends what is still buffered (at most about
+    // 5 s even when the service does not answer).
     FinalizeMardoDataUnit();
+    SetActivityRecorderFactory({});
 }
 
 QStringList SettingsLoadOrder()
@@ -58,4 +73,19 @@ QStringList SettingsLoadOrder()
 QStringList SettingsSaveOrder()
 {
     return saveOrder;
+}
+
+TProgramUnits::TProgramUnits()
+{
+    InitializeUnits();
+    RegisterProgramScreens();
+    InstallWidgetPresenters();
+}
+
+TProgramUnits::~TProgramUnits()
+{
+    RemoveWidgetPresenters();
+    FinalizeUnits();
+    // The single-instance guard taken before the units goes last.
+    ReleaseSingleInstance();
 }

@@ -6,6 +6,25 @@
 
 #include <QStringList>
 
+// The one place the program's process-wide objects are made, in order, and
+// freed, in reverse. In order: the settings hub's two callback lists and the
+// usage-activity recorder (the area unit), the proxy settings, the personal
+// report header, the two-city screen's state, the settings procedures, then
+// the screens and menu dialogs registered with the main window and the
+// widgets' message presenter. The main window (made in main() after this)
+// makes the area database in its start-up and frees it when it closes;
+// `Calculator` is a plain object without resources that lives for the whole
+// process. Nothing made here is reachable after it is freed: the globals
+// are reset to null (or emptied) as their objects go.
+class TProgramUnits {
+public:
+    TProgramUnits();
+    ~TProgramUnits();
+    TProgramUnits(const TProgramUnits&) = delete;
+    TProgramUnits& operator=(const TProgramUnits&) = delete;
+};
+
+// The units alone, without the windows' registrations (tests).
 void InitializeUnits();
 // Undoes InitializeUnits in reverse order.
 void FinalizeUnits();

@@ -25,6 +25,25 @@ QString CutBeforeComma(const QString& name)
     return comma < 0 ? name : name.left(comma);
 }
 
+[[noreturn]] void DamagedFile(const QString& fileName)
+{
+    throw ELoadMardoError(kDatabaseDamagedMessage + QStringLiteral("\r\n\r\n") + DataPath(fileName));
+}
+
+// A city whose country, state or county lies outside the loaded lists would
+// be shown with another area's name or with none, so the file that holds too
+// few records is reported as damaged. A state or county of -1 and the county
+// marks above the highest county index point to no record.
+void CheckListIndexes(const TCityDataRec& rec, const TMardoData& owner)
+{
+    if (rec.cntryIdx >= owner.countries->Count())
+        DamagedFile(kCountriesFileName);
+    if (rec.stateIdx < -1 || rec.stateIdx >= owner.states->Count())
+        DamagedFile(kStatesFileName);
+    if (rec.countyIdx < -1 || (rec.countyIdx <= kHighestCountyIndex && rec.countyIdx >= owner.counties->Count()))
+        DamagedFile(kCountiesFileName);
+}
+
 } // namespace
 
 TCities::TCities(TMardoData* pOwner, bool readCityFile) : TArea(int(sizeof(TCityDataRec)), pOwner)
@@ -64,6 +83,7 @@ void TCities::ReadCityFile()
     ForEachCityRecord(bytes, [&](const TCityFileRecord& stored) {
         auto* added = static_cast<TCityDataRec*>(data.AppendNew());
         CityDataFromFileRecord(stored, *added);
+        CheckListIndexes(*added, *owner);
         for (const auto& national : nationals)
             if (stored.name == national.name && added->cntryIdx == national.countryIdx)
                 *national.copy = *added;
@@ -291,8 +311,9 @@ int TCities::AddNewAverage(const TCityDataRec& rec)
     Find(rec.city.Text(), false, true, p);
     if (p < 0)
         p = 0;
-    const QString key = rec.city.Text() + QStringLiteral(", User-Defined");
-    const auto compareAt = [&](int i) { return QString::compare(CompareKey(FullAreaName(i, true)), key, Qt::CaseInsensitive); };
+    // The key the list is sorted and searched by: folded and upper case.
+    const QString key = CompareKey(rec.city.Text() + QStringLiteral(", User-Defined"));
+    const auto compareAt = [&](int i) { return CompareKey(FullAreaName(i, true)).compare(key); };
     while (p > 0 && compareAt(p) > 0)
         --p;
     while (p < Count() && compareAt(p) < 0)

@@ -19,9 +19,12 @@ const QString LibraryName = QStringLiteral("\"Qel's Duvizazo Raveriv\"");
 // A date file holds one short line; anything longer is no date file.
 constexpr qint64 MaxDateFileSize = 256;
 
+// Folder as the disk spells it, with a trailing "/". The fixed places and
+// stored locations are written for file systems that ignore letter case, so
+// every element of the path is matched without regard to it.
 QString WithSlash(QString folder)
 {
-    folder = ToSlashes(folder);
+    folder = ResolvePathCase(ToSlashes(folder));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
@@ -68,18 +71,27 @@ void StoreLocation(const QString& folder)
     }
 }
 
+// The library folder a pick in the folder finder stands for: a last folder
+// named "sub" is the disc layout's inner folder, so the folder above it;
+// a folder whose name merely ends in "sub" is a library folder itself.
+QString LibraryFolderOfPick(const QString& picked)
+{
+    QString chosen = ToSlashes(picked);
+    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/')))
+        chosen.chop(1);
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0 && chosen.mid(slash + 1).compare(QLatin1String("sub"), Qt::CaseInsensitive) == 0)
+        chosen.truncate(slash);
+    return WithSlash(chosen);
+}
+
 // Every candidate of the search after Folder and the registry, in order.
 QStringList DriveCandidates()
 {
     QStringList candidates;
-    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-        const TDriveType type = DriveTypeOf(QChar(letter));
-        if ((type != TDriveType::dtFixed && type != TDriveType::dtCDROM) || !DriveReady(QChar(letter)))
-            continue;
-        const QString root = WithSlash(VolumeOfDrive(QChar(letter))->rootPath);
+    for (const QString& root : ReadyDriveRoots(u'A', {TDriveType::dtFixed, TDriveType::dtCDROM}))
         candidates << root + QStringLiteral("QEL/Platform") << root + QStringLiteral("Program Files/QEL/Platform")
                    << root;
-    }
     return candidates;
 }
 
@@ -144,14 +156,23 @@ QString ProgramParentFolder()
     return WithSlash(QFileInfo(program).path());
 }
 
+QString ShippedLibraryFolder()
+{
+    return ProgramParentFolder() + QStringLiteral("platform/");
+}
+
 bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
                          QString& folder, const QDate& requiredDate)
 {
     QStringList candidates;
     if (tryCurrent)
         candidates << folder;
+    // Nothing records where the library was installed when the program
+    // runs from its build: the one built beside it comes first then.
     if (const std::optional<QString> location = RegistryLocation())
         candidates << *location;
+    else
+        candidates << ShippedLibraryFolder();
     candidates << DriveCandidates() << ProgramParentFolder();
     for (const QString& candidate : candidates)
         if (TryPlatformLibraryFolder(candidate, requiredFiles, requiredDate, folder))
@@ -168,22 +189,16 @@ bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFile
 bool AskPlatformLibraryFolder(const QStringList& requiredFiles, const QDate& requiredDate, QString& folder)
 {
     QString picked;
+    // The finder accepts what will be stored: a picked "sub" folder is
+    // judged by the library folder above it.
     const auto qualifies = [requiredFiles, requiredDate](const QString& candidate, const QStringList&) {
-        return IsPlatformLibraryFolder(candidate, requiredFiles, requiredDate);
+        return IsPlatformLibraryFolder(LibraryFolderOfPick(candidate), requiredFiles, requiredDate);
     };
     if (FindDirectory(QStringLiteral("Enter folder containing ") + LibraryName, folder, picked, requiredFiles,
                       QStringLiteral("*.*"), false, qualifies, faReadOnly | faHidden | faArchive,
                       DownloadAddress()) != mrOk)
         return false;
-    QString chosen = ToSlashes(picked);
-    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/')))
-        chosen.chop(1);
-    // Only a last folder named "sub" is the disc layout's inner folder; a
-    // folder whose name merely ends in "sub" is a library folder itself.
-    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && chosen.mid(slash + 1).compare(QLatin1String("sub"), Qt::CaseInsensitive) == 0)
-        chosen.truncate(slash);
-    chosen = WithSlash(chosen);
+    const QString chosen = LibraryFolderOfPick(picked);
     StoreLocation(chosen);
     folder = chosen;
     return true;

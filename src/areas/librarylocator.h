@@ -20,7 +20,7 @@ std::optional<QDate> LibraryDataDate(const QString& folder);
 // True when every required file after the first (the first is never tested;
 // empty entries are skipped) exists as Folder + name or as Folder + "sub/" +
 // the name's file part, and the library's data date is not earlier than
-// RequiredDate. Names may use "\" and any letter case.
+// RequiredDate. Folder and names may use "\" and any letter case.
 bool IsPlatformLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate);
 
 // When Folder qualifies, Result := Folder with a trailing "/".
@@ -29,9 +29,13 @@ bool TryPlatformLibraryFolder(const QString& folder, const QStringList& required
 
 // The folder that holds the program's folder, with a trailing "/".
 QString ProgramParentFolder();
+// The library that ships beside the program folder ("platform"), with a
+// trailing "/".
+QString ShippedLibraryFolder();
 
 // Tries, in order: Folder itself (when TryCurrent), the registry's
-// "Location", then on every ready fixed or CD-ROM drive "QEL/Platform",
+// "Location" (when there is none, the library that ships beside the
+// program), then on every ready fixed or CD-ROM drive "QEL/Platform",
 // "Program Files/QEL/Platform" and the drive's root, then
 // ProgramParentFolder. A folder found is returned in Folder (with a trailing
 // "/") but not written to the registry. When none qualifies, AskUser shows
@@ -41,7 +45,8 @@ QString ProgramParentFolder();
 bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
                          QString& folder, const QDate& requiredDate);
 
-// The user's pick in the folder finder, which accepts only a qualifying
-// folder. A picked "sub" folder stands for the library folder above it. The
-// choice goes to the registry's "Location" and to Folder; false on Cancel.
+// The user's pick in the folder finder. A picked "sub" folder stands for the
+// library folder above it, and the finder accepts a pick only when the folder
+// it stands for qualifies. The choice goes to the registry's "Location" and
+// to Folder; false on Cancel.
 bool AskPlatformLibraryFolder(const QStringList& requiredFiles, const QDate& requiredDate, QString& folder);

@@ -107,13 +107,18 @@ int NamedEntries(const TUserAveDiskData& strs)
     return count;
 }
 
-// The name an average is stored under: its own name without ", User-Defined".
+// The name an average is stored under: its own name without ", User-Defined",
+// as the file's 8-bit name field holds it. Stored names are compared with it
+// letter by letter without regard to case; upper-casing whole words would
+// change their length ("ß" becomes "SS") and miss the stored name.
 QString StoredName(const QString& name)
 {
-    QString upper = name.toUpper();
-    if (upper.contains(kUserDefinedSuffix.toUpper()))
-        upper = upper.left(upper.indexOf(QLatin1Char(',')));
-    return upper;
+    QString own = name;
+    if (own.contains(kUserDefinedSuffix, Qt::CaseInsensitive))
+        own.truncate(own.indexOf(QLatin1Char(',')));
+    TAreaString field;
+    field.Assign(own);
+    return field.Text();
 }
 
 } // namespace
@@ -517,7 +522,12 @@ void TUserAves::ConvertOldFile()
         {
             TMyFileStream old(path, fmOpenReadWrite | fmShareExclusive);
             TMyFileStream converted(temp, fmCreate | fmShareExclusive);
-            WriteAt(converted, 0, HeaderBytes(header));
+            // The new file says from the start that it has the new layout, so
+            // a load that stops before its end never converts it a second
+            // time at the old record size. Its date, the first of that
+            // layout, is older than the current data's, so the load still
+            // rebuilds every average.
+            WriteAt(converted, 0, HeaderBytes(kCurrentLayoutDate));
             for (int64_t offset = kUserAveHeaderSize; offset + kOldUserAveRecordSize <= old.Size();
                  offset += kOldUserAveRecordSize) {
                 const QByteArray bytes = ReadAt(old, offset, kOldUserAveRecordSize);

@@ -20,4 +20,10 @@ inline constexpr TSetting<QString> DisableUpdates{PlatformKey, "DisableUpdates",
 inline constexpr TSetting<QString> ProgramCode{PlatformKey, "ProgramCode"};
 inline constexpr TSetting<QString> CustomerCode{PlatformKey, "CustomerCode"};
 inline constexpr TSetting<QString> AccountNumber{PlatformKey, "AccountNumber"};
+
+// The maker's usage-activity service: its base address (empty or absent:
+// nothing is posted) and the access key every call carries.
+inline constexpr TSetting<QString> ActivityServiceURL{PlatformKey, "ActivityServiceURL"};
+inline constexpr TSetting<QString> ActivityServiceKey{PlatformKey, "ActivityServiceKey",
+                                                      "7a9f4e21-c58b-4f07-9e3d-a2c4f8b06e19"};
 } // namespace Setting

@@ -260,3 +260,17 @@ TDriveType DriveTypeOf(QChar letter)
     const std::optional<Volume> volume = VolumeOfDrive(letter.toUpper());
     return volume ? DriveTypeOfVolume(*volume) : TDriveType::dtNoRootDir;
 }
+
+QStringList ReadyDriveRoots(QChar first, const QList<TDriveType>& types)
+{
+    QStringList roots;
+    for (char16_t letter = first.toUpper().unicode(); letter <= u'Z'; ++letter) {
+        if (!types.contains(DriveTypeOf(QChar(letter))) || !DriveReady(QChar(letter)))
+            continue;
+        QString root = VolumeOfDrive(QChar(letter))->rootPath;
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        roots << root;
+    }
+    return roots;
+}

@@ -69,3 +69,6 @@ bool FolderWriteTest(const QString& folder);
 bool DriveReady(QChar letter);
 bool PathDriveReady(const QString& path);
 TDriveType DriveTypeOf(QChar letter);
+// The root folders (ending in "/") of the ready drives from letter First to
+// Z whose type is one of Types, in letter order.
+QStringList ReadyDriveRoots(QChar first, const QList<TDriveType>& types);

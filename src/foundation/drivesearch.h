@@ -36,8 +36,8 @@ bool MatchesNameList(const QString& name, const QStringList& names);
 // sub-folders, each in name order; symbolic links to folders, other volumes
 // and the system folders /proc, /sys, /dev and /run are never entered.
 // Folder receives the folder found (empty when none), FoundName the file
-// name that matched there. Unlike the program this replaces, the search
-// never changes the process's current folder.
+// name that matched there. The search never changes the process's current
+// folder.
 void SearchDriveForFiles(QChar drive, const QStringList& names, const QString& mask, const TFolderAcceptFunc& accept,
                          QString& foundName, int attr, QString& folder);
 

@@ -34,7 +34,8 @@ TMyFileStream::TMyFileStream(const QString& fileName, uint16_t mode) : FFileName
     const QByteArray path = QFile::encodeName(fileName);
     const bool create = (mode & 0xFF00) == fmCreate;
     if (create) {
-        // A bare create has read and write access, as the original stream's had.
+        // A bare create opens for reading and writing: callers read back what
+        // they have just written.
         const int access = (mode & 0x3) == fmOpenWrite ? O_WRONLY : O_RDWR;
         fd_ = ::open(path.constData(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0 || IsFolder(fd_)) {

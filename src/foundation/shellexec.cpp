@@ -5,8 +5,13 @@
 #include "systemservices.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -42,6 +47,80 @@ void ShowHelpPage(const QString& path)
         OpenURL(QUrl::fromLocalFile(path).toString());
 }
 
+// How long the desktop's tools may take to answer.
+constexpr int kToolMs = 5000;
+
+// The desktop entry of the default application for a MIME type, as
+// "xdg-mime query default" names it ("firefox-esr.desktop"); empty when none.
+QString DefaultApplication(const QString& mimeType)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        tool.kill();
+        tool.waitForFinished(kToolMs);
+        return {};
+    }
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// The file of a desktop entry: in the user's and then the system's
+// "applications" folders, where "kde4-viewer.desktop" may also be
+// "kde4/viewer.desktop".
+QString DesktopEntryPath(const QString& id)
+{
+    if (!id.endsWith(QLatin1String(".desktop")) || id.contains(QLatin1Char('/')))
+        return {};
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        const QString direct = folder + QLatin1Char('/') + id;
+        if (QFileInfo(direct).isFile())
+            return direct;
+        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            if (QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-')) == id)
+                return path;
+        }
+    }
+    return {};
+}
+
+// The value of "Exec" in the "[Desktop Entry]" group of a desktop entry,
+// with the escapes of string values undone; empty when there is none.
+QString DesktopEntryCommand(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inEntry || equals < 0 || line.left(equals).trimmed() != QLatin1String("Exec"))
+            continue;
+        const QString raw = line.mid(equals + 1).trimmed();
+        QString value;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
+                value += raw[i];
+                continue;
+            }
+            const QChar next = raw[++i];
+            value += next == QLatin1Char('s')   ? QChar(u' ')
+                     : next == QLatin1Char('n') ? QChar(u'\n')
+                     : next == QLatin1Char('t') ? QChar(u'\t')
+                     : next == QLatin1Char('r') ? QChar(u'\r')
+                                                : next;
+        }
+        return value;
+    }
+    return {};
+}
+
 } // namespace
 
 int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb)
@@ -62,6 +141,23 @@ int ShellExec(const QString& file, const QStringList& params, const QString& dir
     return OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath())) ? seSucceeded : seNoAssociation;
 }
 
+QString FileTypeOpenCommand(const QString& ext)
+{
+    QString suffix = ext.trimmed();
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    if (suffix.isEmpty())
+        return {};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return {};
+    const QString entry = DesktopEntryPath(DefaultApplication(type.name()));
+    if (entry.isEmpty())
+        return {};
+    const QString command = DesktopEntryCommand(entry);
+    return command.left(command.indexOf(QLatin1Char('%'))).trimmed();
+}
+
 void OpenURL(const QString& url)
 {
     const QString text = url.trimmed();
@@ -69,7 +165,7 @@ void OpenURL(const QString& url)
     if (address.isValid() && !address.isEmpty() && OpenThroughDesktop(address))
         return;
     MessageDialog(QString(),
-                  QStringLiteral("Cannot find a web browser on your C: drive.\n\nIf you have a browser, use ") +
+                  QStringLiteral("No program on this system opens web addresses.\n\nIf you have a browser, use ") +
                       MakerWebAddress() + QStringLiteral(" to visit Qel's web site."),
                   TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }

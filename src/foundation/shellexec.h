@@ -26,6 +26,13 @@ enum ShellExecResult : int {
 // Returns seBlankFile without doing anything when File is blank.
 int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb = QString());
 
+// The command that the desktop's default application for files of type Ext
+// (".htm" or "htm", any letter case) is started with: the file type's MIME
+// type, its default application as "xdg-mime query default" names it, and
+// the Exec line of that application's desktop entry, cut before its first
+// "%" and trimmed. Empty when any of these is missing or fails.
+QString FileTypeOpenCommand(const QString& ext);
+
 // Opens a web address in the user's browser. When the desktop cannot open
 // it, an information box says so and names the maker's web address. No
 // drive is ever searched for a browser program.

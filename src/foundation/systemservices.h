@@ -21,8 +21,8 @@ void RecordDataFolder(const QString& valueName);
 // answers with the version it was built as, every other file "0.0.0.0".
 QString VersionText(const QString& fileName);
 
-// The Windows family tests of the program this replaces: every system it
-// runs on now counts as the NT family with the newer product information.
+// The Windows family tests that callers ask: every system the program runs
+// on counts as the NT family with the newer product information.
 bool IsWinNT();
 bool HasGetProductInfo();
 

@@ -19,8 +19,12 @@ QString FixedPoint(double value, int decimals)
 {
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    char buffer[400];
+    // Room for the longest text there is: a sign, the 309 digits of the
+    // largest double, the point and 255 decimals.
+    char buffer[1 + 309 + 1 + 255];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+        throw Exception(QStringLiteral("Number too long to format"));
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     // Negative zero (a product of zero and a negative number) is no negative value.
     if (value == 0 && text.startsWith(QLatin1Char('-')))

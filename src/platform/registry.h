@@ -6,10 +6,9 @@
 // integer, double, bytes) and round-trips exactly, control characters and NUL
 // included. The local-machine hive is read only.
 //
-// The interface follows the registry object the program was written against:
-// a key is opened (relative to the open key, or to the hive when it begins
-// with "\"), values are read and written by name, and failures raise
-// ERegistryException.
+// The interface is that of a registry object: a key is opened (relative to
+// the open key, or to the hive when it begins with "\"), values are read and
+// written by name, and failures raise ERegistryException.
 
 #include "exceptions.h"
 

@@ -202,6 +202,11 @@ void TPrintFormat::PushValue(const QString& text)
 void TPrintFormat::ProcessWord()
 {
     const QString w = curWord;
+    // A template line that holds any word is no empty line, even when the
+    // word prints nothing (a command executed at once, a variable whose
+    // value is empty), so the line end after it does not end the paragraph.
+    if (w != QLatin1String("\r\n"))
+        lastWordLineEnd_ = false;
     const int n = int(w.size());
     const bool fromVariable = curBuf == varBuf_.get();
     newWord.clear();
@@ -518,13 +523,13 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
                 TReportFont f = canvas_->Font();
                 f.name = name;
                 canvas_->SetFont(f);
-                EnsurePageStarted();
+                StartPageKeepingLine();
             }
         }
         break;
     case cmdFONT:
         ExecFont(slot);
-        EnsurePageStarted();
+        StartPageKeepingLine();
         break;
     case cmdMARGINS: {
         const auto v = ReadNumericParams(slot, 1, 4, 4, 1, 0, true);
@@ -646,6 +651,7 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
         entry.counter = 1;
         entry.retPos = curBuf ? curBuf->prevPtr + posInWord : 0;
         entry.buffer = curBuf;
+        entry.bufferText = curBuf ? curBuf->textSerial : 0;
         if (ConditionFails(entry.condition)) {
             skipBlock = 1;
             --loopLevel;
@@ -664,8 +670,9 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
         ++entry.counter;
         // The body is read again only from the input its LOOP stood in; a
         // loop begun inside a variable's value cannot jump back into text
-        // that is gone, so it ends.
-        if (!ConditionFails(entry.condition) && curBuf && entry.buffer == curBuf) {
+        // that is gone (the buffer may hold a later value by now), so it ends.
+        const bool sameInput = curBuf && entry.buffer == curBuf && entry.bufferText == curBuf->textSerial;
+        if (!ConditionFails(entry.condition) && sameInput) {
             report_.CountLoopPass();
             curBuf->Seek(entry.retPos, true);
             curBuf->eob = false;

@@ -56,6 +56,7 @@ struct TLoopType {
     int counter = 0;
     QString condition;
     const TBuffer* buffer = nullptr;    // the input the body is read from
+    quint64 bufferText = 0;             // and its text then (TBuffer::textSerial)
 };
 
 struct TStyleRec {
@@ -95,7 +96,7 @@ public:
     TPrintFormat(const TPrintFormat&) = delete;
     TPrintFormat& operator=(const TPrintFormat&) = delete;
 
-    // The device variant's part.
+    // What each device variant supplies.
     virtual void DeviceNewPage() = 0;
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
@@ -124,6 +125,9 @@ public:
     void OutputLine(bool advance);
     void NewPage(bool columnBreak);
     void EnsurePageStarted();
+    // EnsurePageStarted for the line under way: x stays where the line's
+    // measure has reached.
+    void StartPageKeepingLine();
     int StartLineX() const;
     void ClearLine();
     // Width of a text as the sum of its characters; stored font commands on
@@ -152,7 +156,8 @@ public:
     void FreeSlotsIn(const QString& text);
     const QString* SlotText(int slot) const;
 
-    // The state of Part "template language".
+    // The interpreter's state: units, parameters, the word being built,
+    // conditions, loops and the recording under way.
     int unitsPerInch = 300;
     int xPixelsPerInch;
     int yPixelsPerInch;

@@ -122,8 +122,9 @@ void TPrintFormat::AddWord(const QString& wordIn)
     QString word = wordIn;
     const bool formFeed = word == QLatin1String("\f");
     const bool lineEnd = word == QLatin1String("\r\n");
-    // A line end right after another one is an empty template line, which
-    // ends the paragraph even with word wrap on.
+    // A line end right after another one, with no word read between them,
+    // is an empty template line, which ends the paragraph even with word
+    // wrap on.
     const bool emptyLine = lineEnd && lastWordLineEnd_;
     lastWordLineEnd_ = lineEnd;
     if (formFeed || (lineEnd && (!wordWrap || eop || lineBuf.isEmpty() || emptyLine))) {
@@ -205,11 +206,7 @@ void TPrintFormat::CutTabSegment(int tabIndexInLine, int clip)
 
 void TPrintFormat::OutputLine(bool advance)
 {
-    // Starting the first page moves x to a line start; the line keeps the
-    // end it reached while it was measured, which its alignment needs.
-    const int measuredX = xPos;
-    EnsurePageStarted();
-    xPos = measuredX;
+    StartPageKeepingLine();
     const TReportFont measured = canvas_->Font();
     canvas_->SetFont(saveFont);
     const bool wasEmpty = lineBuf.isEmpty();
@@ -361,6 +358,17 @@ void TPrintFormat::EnsurePageStarted()
         PrintHeader();
     if (absPageNum == 0)
         NewPage(false);
+}
+
+// Starting the first page moves x to a line start. The line under way keeps
+// the end it reached while it was measured: its alignment needs it, and a
+// font command that starts the page in a later word of the line must not
+// lose the words measured before it.
+void TPrintFormat::StartPageKeepingLine()
+{
+    const int measuredX = xPos;
+    EnsurePageStarted();
+    xPos = measuredX;
 }
 
 void TPrintFormat::PrintHeader()

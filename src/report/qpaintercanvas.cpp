@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char*, const char*>, 4> kFontTwins{{
-    {"Arial", "Liberation Sans"},
-    {"Arial Narrow", "Liberation Sans Narrow"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-}};
-
 Qt::PenStyle QtPenStyle(TPenKind kind)
 {
     switch (kind) {
@@ -55,15 +48,6 @@ QColor DarkeningBlack(const QColor& color)
 }
 
 } // namespace
-
-QString TwinFontFamily(const QString& name)
-{
-    for (const auto& [original, twin] : kFontTwins) {
-        if (name.compare(QLatin1String(original), Qt::CaseInsensitive) == 0)
-            return QLatin1String(twin);
-    }
-    return name;
-}
 
 QFont QFontOf(const TReportFont& font, int dpiY)
 {

@@ -4,6 +4,7 @@
 // caller and stay active while the canvas is used; the canvas keeps its font,
 // pen, brush, text alignment and zoom across the device's pages.
 
+#include "platform/fonttwins.h"
 #include "report/reportcanvas.h"
 
 #include <QFont>
@@ -12,11 +13,6 @@
 
 class QPainter;
 
-// The installed face for a font name a template uses: the metric twins of
-// the fonts the templates were laid out with ("Arial" is drawn as
-// "Liberation Sans"), so lines break and pages end where the templates
-// expect. Other names stay as they are.
-QString TwinFontFamily(const QString& name);
 
 // The QFont of a report font at a device's vertical resolution: the size in
 // points becomes pixels (points x dpi / 72, rounded, at least 1).

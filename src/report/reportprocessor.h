@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class QImage;
@@ -132,34 +133,9 @@ public:
     void PrintToJpegFile(const QString& FileName, int Width, int Height);
     void PrintToGifFile(const QString& FileName, int Width, int Height);
 
-    // The printer (zentrimo_report_print, printerruns.cpp). Printer() is
-    // the printer; failures of any kind abort the printer document and put
-    // the printer's orientation back before they reach the caller.
-    // The template on the printer, with makeStatus's window during the real
-    // pass (none when it is empty).
-    void PrintReport(const TPrintStatusFactory& makeStatus);
-    // The number of pages the template starts on the printer; the document
-    // begun for counting is abandoned, so nothing is printed.
-    int TotalPagesFunc();
-    // Whether the running report can show colour: any output but the
-    // printer can; a printer when its driver offers colour (a print file
-    // always does).
-    bool IsColorPrinter() const;
-    // Whether the printer is printing a document.
-    bool Printing() const;
-    // While the printer prints, its page width (height) over the screen's;
-    // otherwise 1.
-    double HPrintScreenRatio() const;
-    double VPrintScreenRatio() const;
-
-    // The printer with the "Printing Status" window, and the print preview
-    // (zentrimo_report_widgets, reportwindows.cpp).
-    void PrintReport();
-    void PrintInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob, bool pCalcTotalPages);
-    void PrintInitStream(const QString& pTitle, QIODevice* pStream, bool pEndPrintJob, bool pCalcTotalPages);
-    void PrintPreview();
-    void PrintPreviewInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
-                          bool pCalcTotalPages, QIODevice* pStream);
+    // The printer runs are in the printer library (report/print/
+    // reportprinter.h), those with windows (the status window, the preview)
+    // in the report's widgets library (report/widgets/reportwindows.h).
 
     // For event handlers, while a run exists.
     TPfReport* Running() const { return run_; }
@@ -195,14 +171,6 @@ private:
                    int totalPages);
 
     void PrintToImageFile(const QString& fileName, int width, int height, TImageFileFormat format);
-    // The printer side. Each run that turns the printer keeps the
-    // orientation it found and puts that back itself, so a run inside
-    // another (the preview's "Print Page") cannot make the outer one
-    // restore the wrong orientation.
-    TPrinterOrientation ApplyOrientation();
-    void RestoreOrientation(TPrinterOrientation saved);
-    void BeginPrinterDoc();
-    int PrinterPass(int totalPages, const TPrintStatusFactory* makeStatus);
 
     QIODevice* stream_ = nullptr;
     TPfReport* run_ = nullptr;

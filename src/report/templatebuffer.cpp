@@ -75,8 +75,10 @@ void TVariableBuffer::Append(const QString& text)
 {
     if (text.isEmpty())
         return;
-    if (buf_.isNull())
+    if (buf_.isNull()) {
         Reset();
+        ++textSerial;
+    }
     if ((qint64(buf_.size()) + text.size()) * 2 > kLimitBytes)
         throw ERPCexception();
     buf_.append(text);

@@ -46,6 +46,9 @@ public:
     bool eob = false;
     TBuffer* prevBuf = nullptr;
     qint64 prevPtr = 0;     // where the word being read began
+    // Counts the texts a buffer has been given: positions in one text mean
+    // nothing in another that the same buffer holds later.
+    quint64 textSerial = 0;
 };
 
 // A template stream, one byte per character (codes 0..255).

@@ -1,11 +1,14 @@
 #include "inputarea.h"
 
 #include "model/lastcities.h"
+#include "zipsearchform.h"
 
 #include "areas/area.h"
 #include "areas/cities.h"
 #include "areas/mardodata.h"
+#include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/apphandler.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -238,10 +241,25 @@ TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
     roles->addStretch(1);
     topArea->insertLayout(0, roles);
     ZipCodeButton = new QPushButton(QStringLiteral("&ZIP Search"), this);
-    // The search by ZIP code comes with the sibling program's ZIP file.
-    ZipCodeButton->setEnabled(false);
     buttonColumn->insertWidget(2, ZipCodeButton);
     ZipCodeButton->installEventFilter(this);
+    connect(ZipCodeButton, &QPushButton::clicked, this, [this] { CallGuarded(this, [this] { ZipCodeButtonClick(); }); });
+}
+
+void TInpCityForm::ZipCodeButtonClick()
+{
+    ZipSearchUsed = false;
+    int areaIndex = -1;
+    if (RunZipSearch(areaIndex) != mrOk)
+        return;
+    TCities* cities = MardoData->cities.get();
+    const int row = cities->MapToVData(areaIndex);
+    if (row < 0)
+        return;
+    fIdx = row;
+    fReturnArea = cities;
+    ZipSearchUsed = true;
+    accept();
 }
 
 bool OpensPicker(QChar key)

@@ -107,6 +107,10 @@ public:
     QPushButton* ZipCodeButton;
     bool ZipSearchUsed = false;
 
+    // The ZIP-code search: its city closes the dialog with OK; Cancel
+    // keeps the dialog open.
+    void ZipCodeButtonClick();
+
 protected:
     int HelpContext() const override { return 5185; }
 };

@@ -616,10 +616,9 @@ void TMainForm::PostActivity(bool FlushBuffer)
         return;
     const QString screen = ScreenName();
     ActivityRecorder->Post(screen, QStringLiteral("BaseCity"), BaseCityRec.city.Text(), false);
-    ActivityRecorder->Post(screen, QStringLiteral("BaseCityId"), QString::number(BaseCityRec.cityCode), false);
+    ActivityRecorder->Post(screen, QStringLiteral("BaseCityId"), int(BaseCityRec.cityCode), false);
     ActivityRecorder->Post(screen, QStringLiteral("DestinationCity"), DestCityRec.city.Text(), false);
-    ActivityRecorder->Post(screen, QStringLiteral("DestinationCityId"), QString::number(DestCityRec.cityCode),
-                           FlushBuffer);
+    ActivityRecorder->Post(screen, QStringLiteral("DestinationCityId"), int(DestCityRec.cityCode), FlushBuffer);
 }
 
 void TMainForm::ClipboardMessage()

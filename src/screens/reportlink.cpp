@@ -5,6 +5,7 @@
 
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
+#include "report/widgets/reportwindows.h"
 
 #include <QPrinter>
 
@@ -37,13 +38,13 @@ void ShowCurrentPrinter(QDialog* printForm)
 
 void PrintReportOnPrinter(TReportProcessor* proc)
 {
-    proc->PrintReport();
+    PrintReport(*proc);
 }
 
 void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
                    bool calcTotalPages)
 {
-    proc->PrintInit(title, txtFileName, endPrintJob, calcTotalPages);
+    PrintInit(*proc, title, txtFileName, endPrintJob, calcTotalPages);
 }
 
 int ReportBottomPage(TReportProcessor* proc)

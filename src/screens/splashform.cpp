@@ -95,6 +95,9 @@ void FillSplash(TSplashForm& form)
 class AboutCloser : public QObject {
 public:
     AboutCloser(TSplashForm& box, QEventLoop& loop) : box_(box), loop_(loop) {}
+    // A key or click can arrive while the box is still being shown, before
+    // its loop runs: a quit then would be lost, so it is remembered.
+    bool Closed() const { return closed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -102,7 +105,7 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                loop_.quit();
+                Close();
             return true;
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -116,7 +119,7 @@ protected:
         case QEvent::KeyRelease:
             // A key already down when the box opened does not close it.
             if (box_.KeyDownEvent && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                loop_.quit();
+                Close();
             return true;
         case QEvent::Close:
             // Windows behind the box stay open while it shows.
@@ -131,8 +134,15 @@ protected:
     }
 
 private:
+    void Close()
+    {
+        closed_ = true;
+        loop_.quit();
+    }
+
     TSplashForm& box_;
     QEventLoop& loop_;
+    bool closed_ = false;
 };
 
 } // namespace
@@ -267,7 +277,8 @@ void ShowAbout()
     box.show();
     box.raise();
     box.activateWindow();
-    loop.exec();
+    if (!closer.Closed())
+        loop.exec();
     qApp->removeEventFilter(&closer);
     box.hide();
 }

@@ -255,7 +255,7 @@ void TTwoCityForm::PostActivity()
         MainForm->PostActivity(false);
     if (ActivityRecorder)
         ActivityRecorder->Post(MainForm ? MainForm->ScreenName() : QStringLiteral("Two City Comparison"),
-                               QStringLiteral("SalaryLevel"), RealToText(1, 0, false, SalaryEdit->Value(), false), true);
+                               QStringLiteral("SalaryLevel"), SalaryEdit->Value(), true);
 }
 
 void TTwoCityForm::TakeTypedSalary()

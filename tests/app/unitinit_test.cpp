@@ -1,4 +1,5 @@
 #include "areas/settingshub.h"
+#include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
@@ -49,6 +50,17 @@ TEST(UnitInit, TheProxyUnitStartsEmpty)
     InitializeUnits();
     EXPECT_TRUE(ProxySettings.address.isEmpty());
     FinalizeUnits();
+}
+
+TEST(UnitInit, TheAreaUnitMakesThePostingRecorder)
+{
+    TestFolder folder;
+    InitializeUnits();
+    EXPECT_NE(dynamic_cast<TOmbrantActivityRecorder*>(ActivityRecorder), nullptr);
+    FinalizeUnits();
+    EXPECT_EQ(ActivityRecorder, nullptr);
+    // Outside the program's start-up the silent stand-in is made again.
+    EXPECT_EQ(dynamic_cast<TOmbrantActivityRecorder*>(MakeActivityRecorder().get()), nullptr);
 }
 
 } // namespace

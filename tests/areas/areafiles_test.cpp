@@ -119,6 +119,9 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         return [=](const TestFolder& f) { return QStringLiteral("Error reading from the file: ") + name(file)(f); };
     };
     const auto text = [](const QString& t) { return [t](const TestFolder&) { return t; }; };
+    const auto damagedFile = [&](const char* file) {
+        return [=](const TestFolder& f) { return damaged + QStringLiteral("\r\n\r\n") + name(file)(f); };
+    };
     const auto remove = [&](const char* file) { return [=](const TestFolder& f) { QFile::remove(name(file)(f)); }; };
     const auto cut = [&](const char* file, int bytes) { return [=](const TestFolder& f) { Truncate(name(file)(f), bytes); }; };
     const auto none = [](AreaFixture&) {};
@@ -150,6 +153,20 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         {"Canada Average of another country",
          [](AreaFixture& a) { a.cities[fx::CanadaAverage].cntryIdx = fx::France; }, noFiles, "ELoadMardoError",
          text(damaged)},
+        // A city that points past the lists its indexes count names the
+        // list's file: the counties (an empty or short file), the states, the countries.
+        {"counties file empty", [](AreaFixture& a) { a.counties.clear(); }, noFiles, "ELoadMardoError",
+         damagedFile("MARDO.CTY")},
+        {"fewer counties than the cities name", [](AreaFixture& a) { a.counties.resize(1); }, noFiles,
+         "ELoadMardoError", damagedFile("MARDO.CTY")},
+        {"a county index below -1", [](AreaFixture& a) { a.cities[fx::Toronto].countyIdx = -2; }, noFiles,
+         "ELoadMardoError", damagedFile("MARDO.CTY")},
+        {"a state past the states", [](AreaFixture& a) { a.cities[fx::Boston].stateIdx = fx::StateCount; }, noFiles,
+         "ELoadMardoError", damagedFile("VeridUri.sts")},
+        {"a state index below -1", [](AreaFixture& a) { a.cities[fx::Paris].stateIdx = -3; }, noFiles,
+         "ELoadMardoError", damagedFile("VeridUri.sts")},
+        {"a country past the countries", [](AreaFixture& a) { a.cities[fx::HiddenTown].cntryIdx = fx::CountryCount; },
+         noFiles, "ELoadMardoError", damagedFile("Veriduri.cry")},
         {"minimum wages missing", none, remove("CityMinimumWage.txt"), "EFOpenError",
          [&](const TestFolder& f) { return QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(name("CityMinimumWage.txt")(f)); }},
         {"name changes missing", none, remove("AreaNameUpdates.txt"), "EFOpenError",

@@ -6,6 +6,7 @@
 #include "platform/volumes.h"
 #include "samplelibrary.h"
 #include "support/qtprinters.h"
+#include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
@@ -15,23 +16,6 @@
 namespace {
 
 const QDate LibraryDate(2017, 10, 1);
-
-// Answers the folder finder as a user would: the pick, or Cancel.
-class ScriptedFinder : public FolderFinder {
-public:
-    ScriptedFinder() { SetFolderFinder(this); }
-    ~ScriptedFinder() override { SetFolderFinder(nullptr); }
-    int Find(const FindDirectoryRequest& request, QString& folder) override
-    {
-        requests << request;
-        if (pick.isEmpty())
-            return mrCancel;
-        folder = pick;
-        return mrOk;
-    }
-    QString pick;
-    QList<FindDirectoryRequest> requests;
-};
 
 class LibraryLocator : public ::testing::Test {
 protected:
@@ -112,16 +96,42 @@ TEST_F(LibraryLocator, FolderTest)
     EXPECT_EQ(LibraryDataDate(disc), LibraryDate);
 }
 
+// The fixed places are found whatever the letter case of their folders.
 TEST_F(LibraryLocator, FoundOnAFixedDriveWithoutTheRegistryAndWithoutAsking)
 {
-    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}, {QStringLiteral("d"), QStringLiteral("ext4")}});
-    MakeSampleLibrary(folder.PathOf(QStringLiteral("d/QEL/Platform")), LibraryDate);
+    for (const char* installed : {"d/QEL/Platform", "d/qel/platform", "d/program files/Qel/PLATFORM"}) {
+        SCOPED_TRACE(installed);
+        QDir(folder.PathOf(QStringLiteral("d"))).removeRecursively();
+        Drives({{QStringLiteral("c"), QStringLiteral("ext4")}, {QStringLiteral("d"), QStringLiteral("ext4")}});
+        MakeSampleLibrary(folder.PathOf(QString::fromLatin1(installed)), LibraryDate);
+        ClearPathCaseCache();
+        QString found;
+        EXPECT_TRUE(
+            FindPlatformLibrary(QStringLiteral("view wages."), SampleRequiredFiles(), true, false, found, LibraryDate));
+        EXPECT_EQ(found, folder.PathOf(QString::fromLatin1(installed)) + QLatin1Char('/'));
+        EXPECT_TRUE(boxes.Boxes().isEmpty());
+        EXPECT_EQ(Location(), QStringLiteral("<none>"));
+    }
+}
+
+// A folder named in another letter case than the disk's (a value written on
+// another system, a path typed by hand) is the folder on disk.
+TEST_F(LibraryLocator, StoredAndGivenFoldersInAnotherLetterCase)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    const QString stored = MakeSampleLibrary(folder.PathOf(QStringLiteral("Shared/Library")), LibraryDate);
     ClearPathCaseCache();
-    QString found;
-    EXPECT_TRUE(FindPlatformLibrary(QStringLiteral("view wages."), SampleRequiredFiles(), true, false, found, LibraryDate));
-    EXPECT_EQ(found, folder.PathOf(QStringLiteral("d/QEL/Platform/")));
-    EXPECT_TRUE(boxes.Boxes().isEmpty());
-    EXPECT_EQ(Location(), QStringLiteral("<none>"));
+    const QString typed = folder.PathOf(QStringLiteral("SHARED/library"));
+    EXPECT_TRUE(IsPlatformLibraryFolder(typed, SampleRequiredFiles(), LibraryDate));
+    EXPECT_EQ(LibraryDataDate(typed), LibraryDate);
+
+    QString found = typed;
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, true, found, LibraryDate));
+    EXPECT_EQ(found, stored + QLatin1Char('/'));
+    SetLocation(typed);
+    found.clear();
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, stored + QLatin1Char('/'));
 }
 
 TEST_F(LibraryLocator, SearchOrder)
@@ -162,6 +172,26 @@ TEST_F(LibraryLocator, SearchOrder)
     found.clear();
     EXPECT_FALSE(FindPlatformLibrary({}, files, false, false, found, LibraryDate));
     EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(LibraryLocator, TheLibraryBuiltBesideTheProgramComesFirstWhenNoneIsRecorded)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("c/QEL/Platform")), LibraryDate);
+    const QString shipped = MakeSampleLibrary(folder.PathOf(QStringLiteral("platform")), LibraryDate);
+    const QString stored = MakeSampleLibrary(folder.PathOf(QStringLiteral("stored")), LibraryDate);
+    ClearPathCaseCache();
+    EXPECT_EQ(ShippedLibraryFolder(), shipped + QLatin1Char('/'));
+    QString found;
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, shipped + QLatin1Char('/'));
+    // A recorded location takes its place.
+    SetLocation(stored);
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, stored + QLatin1Char('/'));
+    SetLocation(folder.PathOf(QStringLiteral("gone")));
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), false, false, found, LibraryDate));
+    EXPECT_EQ(found, folder.PathOf(QStringLiteral("c/QEL/Platform/")));
 }
 
 TEST_F(LibraryLocator, ProgramInsideTheLibraryFindsItsParentFolder)
@@ -211,13 +241,17 @@ TEST_F(LibraryLocator, TooOldEverywhereAsksWithTheRequiredMonth)
 TEST_F(LibraryLocator, YesLetsTheUserPickAndThePickIsKept)
 {
     Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
-    const QString library = MakeSampleLibrary(folder.PathOf(QStringLiteral("Library")), LibraryDate, LibraryLayout::Disc);
+    // Neither the search nor the pick may take the old copy on drive C.
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("c/QEL/Platform")), LibraryDate);
+    const QDate required(2018, 1, 1);
+    const QString library = MakeSampleLibrary(folder.PathOf(QStringLiteral("Library")), required, LibraryLayout::Disc);
     ClearPathCaseCache();
     ScriptedFinder finder;
-    finder.pick = library + QStringLiteral("/SUB/");
+    finder.pick = library + QStringLiteral("/sub/");
     boxes.Answer(mrYes);
     QString found = folder.PathOf(QStringLiteral("start"));
-    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), true, false, found, QDate(2030, 1, 1)));
+    EXPECT_TRUE(FindPlatformLibrary({}, SampleRequiredFiles(), true, false, found, required));
+    EXPECT_TRUE(finder.refused.isEmpty()) << finder.refused.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(found, library + QLatin1Char('/'));
     EXPECT_EQ(Location(), library + QLatin1Char('/'));
 
@@ -230,28 +264,41 @@ TEST_F(LibraryLocator, YesLetsTheUserPickAndThePickIsKept)
     EXPECT_EQ(request.names, SampleRequiredFiles());
     // The finder accepts only what the folder test accepts, with the same date.
     ASSERT_TRUE(request.dirOk);
-    EXPECT_FALSE(request.dirOk(library, request.names)); // dated 2017, 2030 required
+    EXPECT_TRUE(request.dirOk(library, request.names));
+    EXPECT_FALSE(request.dirOk(folder.PathOf(QStringLiteral("c/QEL/Platform")), request.names)); // dated 2017
+    EXPECT_FALSE(request.dirOk(folder.PathOf(QStringLiteral("c/QEL/Platform/PL")), request.names));
 }
 
 TEST_F(LibraryLocator, PickedFoldersAsStored)
 {
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("media/dvd")), LibraryDate, LibraryLayout::Disc);
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("media/Disc")), LibraryDate, LibraryLayout::Disc);
+    QDir(folder.PathOf(QStringLiteral("media/Disc"))).rename(QStringLiteral("sub"), QStringLiteral("Sub"));
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("srv/Pubsub")), LibraryDate);
+    MakeSampleLibrary(folder.PathOf(QStringLiteral("srv/lib")), LibraryDate);
+    ClearPathCaseCache();
     const struct {
-        QString pick;
-        QString stored;
+        const char* pick;
+        const char* stored; // empty: the finder refuses the pick
     } cases[] = {
-        {QStringLiteral("/media/dvd/sub"), QStringLiteral("/media/dvd/")},
-        {QStringLiteral("/media/dvd/Sub/"), QStringLiteral("/media/dvd/")},
-        {QStringLiteral("/srv/Pubsub"), QStringLiteral("/srv/Pubsub/")},
-        {QStringLiteral("/srv/lib/"), QStringLiteral("/srv/lib/")},
-        {QStringLiteral("/sub"), QStringLiteral("/")},
+        {"media/dvd/sub", "media/dvd/"},
+        {"media/Disc/Sub/", "media/Disc/"},
+        {"srv/Pubsub", "srv/Pubsub/"},
+        {"srv/lib/", "srv/lib/"},
+        {"srv/lib/PL", ""},
+        {"media", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick);
+        SetLocation(QStringLiteral("/before/"));
         ScriptedFinder finder;
-        finder.pick = c.pick;
+        finder.pick = folder.PathOf(QString::fromLatin1(c.pick));
         QString folderSeen;
-        EXPECT_TRUE(AskPlatformLibraryFolder(SampleRequiredFiles(), LibraryDate, folderSeen));
-        EXPECT_EQ(folderSeen, c.stored);
-        EXPECT_EQ(Location(), c.stored);
+        const QString stored = *c.stored ? folder.PathOf(QString::fromLatin1(c.stored)) : QStringLiteral("/before/");
+        EXPECT_EQ(AskPlatformLibraryFolder(SampleRequiredFiles(), LibraryDate, folderSeen), *c.stored != 0);
+        EXPECT_EQ(finder.refused.isEmpty(), *c.stored != 0);
+        EXPECT_EQ(folderSeen, *c.stored ? stored : QString());
+        EXPECT_EQ(Location(), stored);
     }
     ScriptedFinder cancelling;
     SetLocation(QStringLiteral("/kept/"));

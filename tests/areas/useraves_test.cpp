@@ -206,6 +206,51 @@ TEST_F(Averages, CreationFailuresAreShown)
     }
 }
 
+// Names with accents and "ß" sort, and are found, by the same folded key as
+// every other name: in both city lists and in the file.
+TEST_F(Averages, AccentedNamesAreFoundInTheListsAndOnDisk)
+{
+    Start();
+    ScriptedPresenter boxes;
+    for (const char* name : {"Gross", "Munich", "Regina", "Rome"})
+        ASSERT_TRUE(Add(name, {{3, "Boston, Massachusetts"}}));
+    const auto inFoldedOrder = [](const TCities& list) {
+        for (int i = 1; i < list.Count(); ++i)
+            if (CompareKey(list.FullAreaName(i - 1, true)) > CompareKey(list.FullAreaName(i, true)))
+                return false;
+        return true;
+    };
+    for (const char* name : {"Région Paris", "München Mitte", "Großraum München"}) {
+        SCOPED_TRACE(name);
+        const QString defName = QString::fromUtf8(name);
+        const QString fullName = defName + QStringLiteral(", User-Defined");
+        ASSERT_TRUE(Add(name, {{3, "Boston, Massachusetts"}}));
+        EXPECT_TRUE(inFoldedOrder(Aves()));
+        EXPECT_TRUE(inFoldedOrder(*MardoData->cities));
+        int found = -1;
+        ASSERT_TRUE(Aves().Find(fullName, true, false, found));
+        EXPECT_EQ(Aves().Rec(found)->city.Text(), defName);
+        ASSERT_TRUE(MardoData->cities->Find(fullName, true, false, found));
+        EXPECT_EQ(MardoData->cities->Rec(found)->city.Text(), defName);
+
+        TAveAreaLists members;
+        bool allFound = false;
+        EXPECT_EQ(Aves().LoadFromDisk(defName, members, allFound, true), 1);
+        EXPECT_TRUE(Aves().AllAreasExist(*MardoData->cities->Rec(found)));
+
+        // An update reaches the copies in both lists.
+        ASSERT_TRUE(Aves().Update(defName, Areas({{3, "Toronto, Ontario"}}), -1));
+        EXPECT_EQ(MardoData->cities->Rec(found)->cntryIdx, fx::Canada);
+        ASSERT_TRUE(Aves().Find(fullName, true, false, found));
+        EXPECT_EQ(Aves().Rec(found)->cntryIdx, fx::Canada);
+
+        ASSERT_TRUE(Aves().Delete(defName));
+        EXPECT_FALSE(Names(Aves()).contains(defName));
+        EXPECT_FALSE(Names(*MardoData->cities).contains(defName));
+    }
+    EXPECT_TRUE(boxes.Boxes().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(Averages, DeletedAndRestoredInTheirOldPlace)
 {
     Start();
@@ -368,6 +413,40 @@ TEST_F(Averages, AnOldFileIsConverted)
     const QByteArray kept = TestFolder::ReadFile(folder.ProgramFolder() + QStringLiteral("/VeridUriUsr01-11.bak"));
     EXPECT_EQ(kept.size(), old.size());
     EXPECT_FALSE(QFile::exists(folder.ProgramFolder() + QStringLiteral("/VeridUriUsr.@@@")));
+}
+
+// The program dies while it loads a file it has just converted (here at the
+// first box the load shows: "Bad" lists an average, which only the load
+// can find). What the disk holds at that moment must read back right.
+TEST_F(Averages, AConvertedFileSurvivesALoadThatStopsEarly)
+{
+    struct Died {};
+    struct DyingPresenter : MessagePresenter {
+        DyingPresenter() : previous(CurrentMessagePresenter()) { SetMessagePresenter(this); }
+        ~DyingPresenter() override { SetMessagePresenter(previous); }
+        int Present(const MessageBoxRequest&) override { throw Died{}; }
+        MessagePresenter* previous;
+    };
+    folder.WriteFile(QStringLiteral("program/VERIDURI.USR"),
+                     OldLayoutFile({{"Mix", {"Boston, Massachusetts"}}, {"Bad", {"Mix, User-Defined"}}}));
+    {
+        DyingPresenter dying;
+        EXPECT_THROW(StartAreaDatabase(), Died);
+    }
+    const QByteArray stopped = Usr();
+    ByteReader header(stopped);
+    EXPECT_GE(header.F64(), 40634.0) << "the converted file carries a header of its layout";
+
+    ScriptedPresenter boxes;
+    Start();
+    EXPECT_EQ(Usr().size(), 8 + 2 * kRecord);
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("Mix")}));
+    EXPECT_FLOAT_EQ(Aves().Rec(0)->salEq[slMid].coef, 1.2f);
+    ASSERT_EQ(Aves().Deleted.size(), 1) << "the average that cannot be built is kept for a restore";
+    EXPECT_EQ(Aves().Deleted[0].fileIdx, 1);
+    EXPECT_EQ(boxes.Messages(),
+              QStringList({QStringLiteral("User-Defined Averages cannot be included when creating another "
+                                          "User-Defined Average.\r\n\r\nUnable to create average.")}));
 }
 
 TEST_F(Averages, AFailedConversionKeepsTheOldFileUnchangeable)

@@ -95,3 +95,36 @@ TEST(BarWaitForm, HideWithoutAWindowOnlyLetsEventsRun)
 }
 
 } // namespace
+
+namespace {
+
+// Non-visual work shows this window through TWaitProgress; a Cancel counts
+// only while the window shows.
+TEST(BarWaitForm, WorkWithoutWidgetsShowsItThroughItsPresenter)
+{
+    WidgetProgressPresenter presenter;
+    SetProgressPresenter(&presenter);
+    QWidget main;
+    ASSERT_TRUE(ShowActive(main));
+    {
+        TWaitProgress wait(QStringLiteral("Loading SOC description data.\rPlease wait."), true);
+        ASSERT_TRUE(BarWaitForm());
+        EXPECT_EQ(BarWaitForm()->MesLabel->text(), QStringLiteral("Loading SOC description data.\rPlease wait."));
+        EXPECT_FALSE(main.isEnabled()) << "the active window waits";
+        wait.Step(1, 3);
+        EXPECT_EQ(BarWaitForm()->ProgressBar->value(), 33);
+        EXPECT_FALSE(WaitCancelRequested());
+        BarWaitForm()->CancelBtn->click();
+        EXPECT_TRUE(WaitCancelRequested());
+    }
+    EXPECT_FALSE(BarWaitForm());
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(WaitCancelled) << "the flag keeps its value";
+    EXPECT_FALSE(WaitCancelRequested()) << "but no later work sees it";
+    SetProgressPresenter(nullptr);
+    TWaitProgress unseen(QStringLiteral("nobody sees this"), true);
+    EXPECT_FALSE(BarWaitForm());
+    EXPECT_FALSE(WaitCancelRequested());
+}
+
+} // namespace

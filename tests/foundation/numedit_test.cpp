@@ -86,6 +86,8 @@ TEST_F(NumEdit, TypedAndPastedTexts)
     Config percentRanged = percent;
     percentRanged.max = 50;
     percentRanged.validate = true;
+    Config percentUpTo7 = percentRanged;
+    percentUpTo7.max = 7;
     Config fourDigits = zeroDecimals;
     fourDigits.digits = 4;
     Config fourDigitsFrom7 = fourDigits;
@@ -118,6 +120,7 @@ TEST_F(NumEdit, TypedAndPastedTexts)
         {"a percentage holds the fraction", percent, QStringLiteral("5"), {}, QStringLiteral("5.00%"), 0.05, {}},
         {"the range of a percentage is in percent", percentRanged, QStringLiteral("60"), {}, QStringLiteral("0.00"), 0,
          QStringLiteral("Value must be between 0.00 and 50.00.")},
+        {"a percentage exactly at its bound", percentUpTo7, QStringLiteral("7"), {}, QStringLiteral("7.00%"), 0.07, {}},
         {"Digits limits what can be typed", fourDigits, QStringLiteral("123456"), {}, QStringLiteral("$1,234"), 1234, {}},
         {"a - makes room for itself", fourDigits, QStringLiteral("-1234"), {}, QStringLiteral("($1,234)"), -1234, {}},
         {"a pasted amount", {}, {}, QStringLiteral("$1,234.56"), QStringLiteral("$1,234.56"), 1234.56, {}},
@@ -147,6 +150,35 @@ TEST_F(NumEdit, TypedAndPastedTexts)
         EXPECT_EQ(edit->Editing(), !c.message.isEmpty());
         EXPECT_EQ(edit->isValid, !c.message.startsWith(QStringLiteral("Value")));
     }
+}
+
+// Digits limits typing only: a plain number whose separators make it longer
+// can still be shortened, and grows again only up to Digits characters.
+TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
+{
+    Config fourDigits;
+    fourDigits.type = TNumericType::ntGeneral;
+    fourDigits.digits = 4;
+    fourDigits.start = 12345;
+    ScriptedPresenter boxes;
+    Fresh(fourDigits);
+    Enter();
+    ASSERT_EQ(edit->text(), QStringLiteral("12,345"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), QStringLiteral("12,345")) << "no longer than it is";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("12,34"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("2,34"));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_5);
+    EXPECT_EQ(edit->text(), QStringLiteral("2,34")) << "four characters are the most that can be typed";
+    Leave();
+    EXPECT_EQ(edit->Value(), 234);
+    EXPECT_EQ(edit->text(), QStringLiteral("234"));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
 TEST_F(NumEdit, EditingShowsTheBareNumberSelected)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
@@ -68,6 +69,72 @@ TEST(ShellExec, ProgramsGetTheirArgumentsAsTheyStandWithoutAShell)
     EXPECT_FALSE(QFileInfo::exists(folder.PathOf(QStringLiteral("injected"))));
 }
 
+// Points an environment variable elsewhere for one test.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue() { qputenv(name_, saved_); }
+
+private:
+    const char* name_;
+    QByteArray saved_;
+};
+
+// The desktop's default applications: an xdg-mime of the test's own that
+// answers from a table, and the desktop entries in the user's data folder.
+TEST(FileTypeOpenCommand, TheDefaultApplicationsCommandBeforeItsPlaceholder)
+{
+    TestFolder folder;
+    const QString tool = folder.WriteFile(QStringLiteral("bin/xdg-mime"),
+                                          "#!/bin/sh\n"
+                                          "[ \"$1 $2\" = \"query default\" ] || exit 1\n"
+                                          "case \"$3\" in\n"
+                                          "text/html) echo browser.desktop ;;\n"
+                                          "application/pdf) echo missing.desktop ;;\n"
+                                          "image/png) echo noexec.desktop ;;\n"
+                                          "image/gif) echo kde4-viewer.desktop ;;\n"
+                                          "text/csv) echo escaped.desktop ;;\n"
+                                          "esac\n");
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.WriteFile(QStringLiteral("data/applications/browser.desktop"),
+                     "[Desktop Entry]\nType=Application\nName=Browser\n"
+                     "Exec=\"/opt/My Browser/browser.exe\" -nohome \"%1\"\n"
+                     "[Desktop Action window]\nExec=browser --window %u\n");
+    folder.WriteFile(QStringLiteral("data/applications/noexec.desktop"),
+                     "[Desktop Action view]\nExec=viewer %f\n[Desktop Entry]\nName=No command\n");
+    folder.WriteFile(QStringLiteral("data/applications/kde4/viewer.desktop"),
+                     "[Desktop Entry]\nExec = viewer --single %F\n");
+    folder.WriteFile(QStringLiteral("data/applications/escaped.desktop"),
+                     "[Desktop Entry]\nExec=sheet\\s--csv\n");
+    EnvironmentValue path("PATH", QFile::encodeName(folder.PathOf(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
+    EnvironmentValue data("XDG_DATA_HOME", QFile::encodeName(folder.PathOf(QStringLiteral("data"))));
+
+    const struct {
+        const char* ext;
+        const char* command;
+    } cases[] = {
+        {".HTM", "\"/opt/My Browser/browser.exe\" -nohome \""},
+        {"htm", "\"/opt/My Browser/browser.exe\" -nohome \""},
+        {".gif", "viewer --single"},    // an entry in a sub-folder of its own
+        {".csv", "sheet --csv"},        // the escapes of a desktop entry's value
+        {".pdf", ""},                   // no such desktop entry
+        {".png", ""},                   // no command in the entry's own group
+        {".txt", ""},                   // no default application
+        {".nosuchextension", ""},       // no file type
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        EXPECT_EQ(FileTypeOpenCommand(QString::fromLatin1(c.ext)), QString::fromLatin1(c.command));
+    }
+    // Without the tool there is no answer either.
+    EnvironmentValue noTool("PATH", QFile::encodeName(folder.PathOf(QStringLiteral("none"))));
+    EXPECT_EQ(FileTypeOpenCommand(QStringLiteral(".htm")), QString());
+}
+
 TEST(OpenURL, OpensThroughTheDesktopOrSaysNoBrowserWasFound)
 {
     TestFolder folder;
@@ -86,7 +153,7 @@ TEST(OpenURL, OpensThroughTheDesktopOrSaysNoBrowserWasFound)
     EXPECT_EQ(QDir::currentPath(), before);
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_EQ(boxes.Boxes()[0].type, TMsgDlgType::mtInformation);
-    EXPECT_EQ(boxes.Messages()[0], QStringLiteral("Cannot find a web browser on your C: drive.\n\nIf you have a "
+    EXPECT_EQ(boxes.Messages()[0], QStringLiteral("No program on this system opens web addresses.\n\nIf you have a "
                                                   "browser, use https://www.qel.example to visit Qel's web site."));
 }
 

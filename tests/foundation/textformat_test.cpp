@@ -47,6 +47,20 @@ TEST(RealToText, FormatsAsTheFieldRulesSay)
     }
 }
 
+TEST(RealToText, TheLargestValuesWithTheMostDecimals)
+{
+    const double largest = std::numeric_limits<double>::max();
+    // 309 digits, the point and 255 zeros.
+    const QString plain = RealToText(0, 255, false, largest, false);
+    EXPECT_EQ(plain.size(), 309 + 1 + 255);
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("17976931348623157"))) << plain.left(20).toStdString();
+    EXPECT_TRUE(plain.endsWith(QLatin1Char('.') + QString(255, QLatin1Char('0'))));
+    const QString negative = RealToText(255, 255, true, -largest, true);
+    EXPECT_EQ(negative.size(), 1 + 309 + 102 + 1 + 255);
+    EXPECT_TRUE(negative.startsWith(QStringLiteral("-179,769,313,486,231,57"))) << negative.left(24).toStdString();
+    EXPECT_EQ(RealToText(0, 255, false, 1.5, false), QStringLiteral("1.5") + QString(254, QLatin1Char('0')));
+}
+
 TEST(IntToText, FormatsWithoutGivingBackBlanks)
 {
     struct Case {

@@ -455,6 +455,18 @@ TEST(Loops, ALoopInsideAValueCannotJumpBackIntoIt)
     EXPECT_EQ(bench.Printed("<8> w"), (QStringList{"v  w"}));
 }
 
+// The values of variables are read one after the other from the same
+// buffer; a loop begun in one value ends at an ENDLOOP in a later one
+// instead of jumping into the later value's text.
+TEST(Loops, ALoopBegunInOneValueIsNotClosedInAnother)
+{
+    ReportBench bench;
+    bench.proc.MaxLoopPasses = 5;
+    bench.answers[8] = QStringLiteral("{LOOP}first");
+    bench.answers[9] = QStringLiteral("second{ENDLOOP} and the rest");
+    EXPECT_EQ(bench.Printed("<8>\r\n<9>\r\nlast"), (QStringList{"first", "second and the rest", "last"}));
+}
+
 TEST(HeaderFooter, RecordingHoldsTheTemplateTextAndExecutesNothing)
 {
     ReportBench bench;

@@ -9,6 +9,7 @@
 #include "report/recordingcanvas.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printstatusform.h"
+#include "report/widgets/reportwindows.h"
 #include "report/widgets/rpcprevform.h"
 
 #include "support/modaldriver.h"
@@ -92,7 +93,7 @@ protected:
     {
         AnswerTable(proc, kTitle, kRows);
         proc.Orientation = TPrinterOrientation::poPortrait;
-        proc.PrintInit(kTitle, tableTpl, true, true);
+        PrintInit(proc, kTitle, tableTpl, true, true);
         EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, kRowsPerPage)));
     }
 
@@ -124,7 +125,7 @@ TEST_F(PrinterRuns, EveryPageWithTheStatusWindow)
         AnswerTable(proc, kTitle, kRows);
         WatchStatus();
         proc.Orientation = c.orientation;
-        proc.PrintInit(kTitle, tpl, true, true);
+        PrintInit(proc, kTitle, tpl, true, true);
 
         const QList<QStringList> expected = ExpectedTablePages(kTitle, kRows, c.rowsPerPage);
         EXPECT_EQ(PdfPagesText(output), PagesText(expected));
@@ -173,7 +174,7 @@ TEST_F(PrinterRuns, CancelStopsAtTheNextWord)
     proc.Orientation = TPrinterOrientation::poLandscape;
     PrintPageRange = {1, 9};
 
-    EXPECT_THROW(proc.PrintInit(kTitle, tpl, true, true), EPrintAborted);
+    EXPECT_THROW(PrintInit(proc, kTitle, tpl, true, true), EPrintAborted);
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(askedAfterClick.isEmpty()) << askedAfterClick.size();
     EXPECT_EQ(customs, 0);
@@ -213,7 +214,7 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
         c.arrange();
         proc.Orientation = TPrinterOrientation::poLandscape;
         PrintPageRange = {2, 7};
-        EXPECT_THROW(proc.PrintInit(kTitle, tpl, true, true), Exception) << c.what;
+        EXPECT_THROW(PrintInit(proc, kTitle, tpl, true, true), Exception) << c.what;
         EXPECT_FALSE(PrinterPrinting()) << c.what;
         EXPECT_FALSE(QFile::exists(output)) << c.what;
         EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait) << c.what;
@@ -231,19 +232,76 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
 TEST_F(PrinterRuns, WithoutEndPrintJobTheJobStaysOpen)
 {
     proc.Orientation = TPrinterOrientation::poLandscape;
-    proc.PrintInit(kTitle, tpl, false, true);
+    PrintInit(proc, kTitle, tpl, false, true);
     EXPECT_TRUE(PrinterPrinting());
     EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
 
-    // The caller ends the job.
-    EndPrinterDoc();
+    // The caller ends the job, and the orientation the run found returns.
+    FinishPrintJob();
+    EXPECT_FALSE(PrinterPrinting());
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
     EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+    FinishPrintJob(); // nothing is open any more
+    ExpectTheNextPrintWorks();
+}
+
+// A print, and a page count, while a job left open is still printing are
+// refused: they leave that job, its printer and its orientation alone.
+TEST_F(PrinterRuns, ASecondPrintWhileAJobIsOpenIsRefused)
+{
+    proc.Orientation = TPrinterOrientation::poLandscape;
+    PrintInit(proc, kTitle, tpl, false, true);
+    QPrinter* const printer = &Printer();
+
+    TReportProcessor second;
+    AnswerTable(second, QStringLiteral("Second"), 3);
+    second.Orientation = TPrinterOrientation::poPortrait;
+    const QString refused = QStringLiteral("The printer is still printing \"%1\"; \"Second\" can print once it has "
+                                           "ended.").arg(kTitle);
+    for (const bool counting : {false, true}) {
+        SCOPED_TRACE(counting ? "counting pages" : "printing");
+        try {
+            if (counting) {
+                second.Title = QStringLiteral("Second");
+                TotalPagesFunc(second);
+            } else {
+                PrintInit(second, QStringLiteral("Second"), tpl, true, true);
+            }
+            ADD_FAILURE() << "not refused";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), refused);
+        }
+        EXPECT_EQ(&Printer(), printer) << "the printer under the open job stays";
+        EXPECT_TRUE(PrinterPrinting());
+        EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Landscape);
+    }
+
+    FinishPrintJob();
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+    EXPECT_EQ(PdfPagesText(output), PagesText(ExpectedTablePages(kTitle, kRows, 33)));
+    ExpectTheNextPrintWorks();
+}
+
+// Page numbers in the status window carry thousands separators.
+TEST_F(PrinterRuns, TheStatusWindowShowsLargePageNumbersWithSeparators)
+{
+    // 1,001 pages of which only the last two are printed.
+    tpl = WriteTemplate(dir.path(), QStringLiteral("pages.prt"), "{LOOP(7)}Page {PAGENUM}\f{ENDLOOP}");
+    proc.OnVariable = [](TReportProcessor&, const TVariable& v, QString& retStr) {
+        if (v.id == 7)
+            retStr = BoolToTF(v.loopIdx[0] <= 1001);
+    };
+    WatchStatus();
+    PrintPageRange = {1000, 1001};
+    PrintInit(proc, kTitle, tpl, true, false);
+    EXPECT_EQ(pageLabels, (QStringList{QStringLiteral("Printing Page #1"), QStringLiteral("Printing Page #1,001")}));
+    EXPECT_EQ(PdfPagesText(output), PagesText({{QStringLiteral("Page 1,000")}, {QStringLiteral("Page 1,001")}}));
 }
 
 TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)
 {
     PrintPageRange = {2, 2};
-    proc.PrintInit(kTitle, tpl, true, true);
+    PrintInit(proc, kTitle, tpl, true, true);
     const QList<QStringList> all = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
     ASSERT_GE(all.size(), 3);
     EXPECT_EQ(PdfPagesText(output), PagesText({all[1]}));
@@ -262,7 +320,7 @@ TEST_F(PrinterRuns, AStreamPrintedAfterAPdfCountsItsPages)
     proc.InitProperties(kTitle, QString(), true, false, &stream);
     const QString pdf = dir.filePath(QStringLiteral("exported.pdf"));
     proc.PrintToPDF(pdf, QString(), QString(), 0, 8.5, 11);
-    proc.PrintReport();
+    PrintReport(proc);
 
     const QString expected = PagesText(ExpectedTablePages(kTitle, kRows, kRowsPerPage));
     EXPECT_EQ(PdfPagesText(pdf), expected);
@@ -270,14 +328,14 @@ TEST_F(PrinterRuns, AStreamPrintedAfterAPdfCountsItsPages)
 
     // PrintInitStream gives the stream and prints it as told: without
     // counting, the total is 0.
-    proc.PrintInitStream(kTitle, &stream, true, false);
+    PrintInitStream(proc, kTitle, &stream, true, false);
     EXPECT_TRUE(PdfPagesText(output).contains(QStringLiteral("\nPage 1 of 0\n"))) << PdfPagesText(output).toStdString();
 }
 
 TEST_F(PrinterRuns, TotalPagesFuncCountsWithoutPrinting)
 {
     proc.InitProperties(kTitle, tpl, true, false, nullptr);
-    EXPECT_EQ(proc.TotalPagesFunc(), int(ExpectedTablePages(kTitle, kRows, kRowsPerPage).size()));
+    EXPECT_EQ(TotalPagesFunc(proc), int(ExpectedTablePages(kTitle, kRows, kRowsPerPage).size()));
     EXPECT_FALSE(PrinterPrinting());
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_EQ(PrintPageRange.From, 1);
@@ -346,7 +404,7 @@ TEST_F(PrinterRuns, ThePreviewShowsPagesAndPrintsTheOneShown)
         form->oxButton1->click();
         form->oxButton2->click();
     });
-    proc.PrintPreviewInit(kTitle, tpl, true, true, nullptr);
+    PrintPreviewInit(proc, kTitle, tpl, true, true, nullptr);
     EXPECT_TRUE(checked);
     EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
     const QList<QStringList> all = ExpectedTablePages(kTitle, kRows, 33);
@@ -360,10 +418,10 @@ TEST_F(PrinterRuns, ThePreviewShowsPagesAndPrintsTheOneShown)
 TEST_F(PrinterRuns, WhatHandlersLearnOfThePrinter)
 {
     // Outside a document: not printing, the ratios are 1.
-    EXPECT_FALSE(proc.Printing());
-    EXPECT_EQ(proc.HPrintScreenRatio(), 1.0);
-    EXPECT_EQ(proc.VPrintScreenRatio(), 1.0);
-    EXPECT_TRUE(proc.IsColorPrinter()) << "a print file shows colour";
+    EXPECT_FALSE(Printing(proc));
+    EXPECT_EQ(HPrintScreenRatio(proc), 1.0);
+    EXPECT_EQ(VPrintScreenRatio(proc), 1.0);
+    EXPECT_TRUE(IsColorPrinter(proc)) << "a print file shows colour";
 
     struct Seen {
         bool printing = false;
@@ -373,16 +431,16 @@ TEST_F(PrinterRuns, WhatHandlersLearnOfThePrinter)
     const auto answer = proc.OnVariable;
     proc.OnVariable = [&seen, answer](TReportProcessor& sender, const TVariable& v, QString& retStr) {
         answer(sender, v, retStr);
-        seen = {sender.Printing(), sender.HPrintScreenRatio(), sender.VPrintScreenRatio(), sender.IsColorPrinter()};
+        seen = {Printing(sender), HPrintScreenRatio(sender), VPrintScreenRatio(sender), IsColorPrinter(sender)};
     };
-    proc.PrintInit(kTitle, tpl, true, false);
+    PrintInit(proc, kTitle, tpl, true, false);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const TPageGeometry page = PageGeometryOf(Printer().pageLayout(), Printer().resolution());
     EXPECT_TRUE(seen.printing);
     EXPECT_DOUBLE_EQ(seen.h, double(page.physicalWidth) / screen.width());
     EXPECT_DOUBLE_EQ(seen.v, double(page.physicalHeight) / screen.height());
     EXPECT_TRUE(seen.color);
-    EXPECT_FALSE(proc.Printing()) << "the job has ended";
+    EXPECT_FALSE(Printing(proc)) << "the job has ended";
 }
 
 }  // namespace

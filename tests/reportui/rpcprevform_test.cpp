@@ -64,6 +64,42 @@ TEST_F(Preview, TypedZoomWaitsForEnter)
     EXPECT_EQ(drawn.back().size.width(), qRound(1.5 * form->imageW100));
 }
 
+// Keys in either field wait for Enter, the arrow keys as much as digits.
+TEST_F(Preview, ArrowKeysWaitForEnterLikeEveryOtherKey)
+{
+    form->show();
+    for (QSpinBox* field : {form->PageField, form->ZoomField}) {
+        SCOPED_TRACE(field == form->PageField ? "page" : "zoom");
+        field->setFocus();
+        const size_t before = drawn.size();
+        QTest::keyClick(field, Qt::Key_Up);
+        EXPECT_EQ(drawn.size(), before) << "not before Enter";
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(drawn.size(), before + 1);
+    }
+    EXPECT_EQ(drawn.back().from, 2);
+    EXPECT_EQ(drawn.back().zoom, 60);
+}
+
+// A click on the page field's arrows acts at once, also after typing.
+TEST_F(Preview, PageArrowClicksActAfterTyping)
+{
+    form->show();
+    QSpinBox* field = form->PageField;
+    // The up arrow: the top of the field's right end.
+    const QPoint up(field->width() - 5, field->height() / 4);
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("3"));
+    EXPECT_EQ(drawn.size(), 1u) << "not while typing";
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, up);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn.back().from, 4);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(drawn.back().from, 5);
+}
+
 TEST_F(Preview, ZoomStaysWithinTwentyAndTwoHundred)
 {
     for (const auto& [typed, shown] : std::vector<std::pair<int, int>>{{250, 200}, {0, 20}, {60, 60}}) {

@@ -142,7 +142,7 @@ TEST_F(Pickers, TheCityDialogRemembersTheRoleAndTheLastCities)
     WhenShown([](QDialog* dialog) {
         auto* form = static_cast<TInpCityForm*>(dialog);
         EXPECT_TRUE(form->BaseCityRb->isChecked());
-        EXPECT_FALSE(form->ZipCodeButton->isEnabled());
+        EXPECT_TRUE(form->ZipCodeButton->isEnabled());
         form->DestCityRb->setChecked(true);
         QTest::keyClicks(form->SearchEdit, QStringLiteral("montr"));
         Q_EMIT form->DrawGrid->doubleClicked(form->DrawGrid->currentIndex());

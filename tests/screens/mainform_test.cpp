@@ -354,12 +354,11 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
 {
     StartAndShow();
     for (QAction* later : {form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
-                           form->SalarySurveys, form->LoadLibrary, form->PlatformLocation,
-                           form->RestoreDeletedAverages, form->InstallationInformation})
+                           form->SalarySurveys, form->RestoreDeletedAverages, form->InstallationInformation})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
     for (QAction* offered :
          {form->ExitItem, form->ReliabilityStatistics, form->ViewMethodology, form->FilterAreasMenu->menuAction(),
-          form->VisitWebSite, form->CheckForUpdates, form->AutomaticUpdates, form->ProxyServerSetup,
+          form->LoadLibrary, form->PlatformLocation, form->VisitWebSite, form->CheckForUpdates, form->AutomaticUpdates, form->ProxyServerSetup,
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
           form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction(),

@@ -104,13 +104,19 @@ TEST_F(SmallDialogs, TheSplashGoesAtTheSecondReleaseWhicheverComesFirst)
 QString RunAbout(const std::function<void(TSplashForm&)>& act)
 {
     QString shown;
-    QTimer::singleShot(20, [&] {
+    // About is no modal dialog: wait for it as WhenModal waits for one.
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&shown, &act, poll] {
         TSplashForm* box = AboutBox();
-        if (!box)
+        if (!box || !box->isVisible())
             return;
+        poll->stop();
+        poll->deleteLater();
         shown = box->WaitLabel->text();
         act(*box);
     });
+    poll->start();
     ShowAbout();
     return shown;
 }

@@ -17,13 +17,13 @@ namespace mkdata {
 
 namespace {
 
-using Row = QHash<QString, QString>;
-
 [[noreturn]] void Die(const QString& message)
 {
     std::fprintf(stderr, "mkdata: %s\n", qPrintable(message));
     std::exit(2);
 }
+
+} // namespace
 
 // RFC 4180: quoted fields may hold commas, quotes (doubled) and line breaks.
 std::vector<Row> ReadCsv(const QString& path)
@@ -77,6 +77,8 @@ std::vector<Row> ReadCsv(const QString& path)
     }
     return rows;
 }
+
+namespace {
 
 // Deterministic variation: a number in [0, 1) for a city and a purpose.
 double Unit(uint32_t cityCode, uint32_t purpose)

@@ -5,6 +5,7 @@
 
 #include "layoutwriters.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace mkdata {
@@ -18,6 +19,12 @@ struct SampleData {
     QStringList minimumWageLines;
     QStringList nameUpdateLines;
 };
+
+// One row of a CSV file with a header line, by column name.
+using Row = QHash<QString, QString>;
+// The rows of a UTF-8 CSV file (RFC 4180 quoting); a missing or empty file
+// ends the program.
+std::vector<Row> ReadCsv(const QString& path);
 
 SampleData BuildSample(const QString& csvFolder);
 void WriteSample(const SampleData& data, const QString& outFolder);

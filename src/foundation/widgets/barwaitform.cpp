@@ -139,3 +139,23 @@ TBarWaitForm* BarWaitForm()
 {
     return waitForm;
 }
+
+void WidgetProgressPresenter::Show(const QString& message, bool showCancel)
+{
+    ShowWaitForm(message, QApplication::activeWindow(), showCancel);
+}
+
+void WidgetProgressPresenter::SetProgress(int position)
+{
+    SetWaitProgress(position, true);
+}
+
+bool WidgetProgressPresenter::CancelPressed() const
+{
+    return waitForm && WaitCancelled;
+}
+
+void WidgetProgressPresenter::Hide()
+{
+    HideWaitForm();
+}

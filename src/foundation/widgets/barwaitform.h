@@ -4,6 +4,8 @@
 // blocking while the calling window is disabled; the work polls
 // WaitCancelled between steps.
 
+#include "foundation/waitprogress.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -52,3 +54,13 @@ void HideWaitForm();
 
 // The window while it exists, else null.
 TBarWaitForm* BarWaitForm();
+
+// The progress window behind TWaitProgress (foundation/waitprogress.h): it
+// disables the window that is active when it shows.
+class WidgetProgressPresenter : public ProgressPresenter {
+public:
+    void Show(const QString& message, bool showCancel) override;
+    void SetProgress(int position) override;
+    bool CancelPressed() const override;
+    void Hide() override;
+};

@@ -24,8 +24,7 @@ public:
     explicit EditLengthValidator(TCustomNumEdit* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override
     {
-        const int limit = edit_->EditLengthLimit();
-        return limit > 0 && input.size() > limit ? Invalid : Acceptable;
+        return edit_->AllowsLength(int(input.size())) ? Acceptable : Invalid;
     }
 
 private:
@@ -302,6 +301,7 @@ void TCustomNumEdit::Display()
 
 void TCustomNumEdit::TextChanged(const QString& changed)
 {
+    FTextLength = int(changed.size());
     QString text = changed.trimmed();
     if (text.startsWith(QLatin1Char('(')))
         text[0] = QLatin1Char('-');
@@ -377,7 +377,10 @@ void TCustomNumEdit::DoExit()
     FEditing = false;
     ApplyAlignment();
     if (accepted) {
-        SetValue(FromRangeUnits(number));
+        // Checked once, on the number typed: a percentage divided by 100 and
+        // multiplied back may land a hair beyond its bound (7 % as 7.000000000000001).
+        FValue = FromRangeUnits(number);
+        Display();
     } else {
         // Typing moved Value along with the text; a refused entry leaves
         // the value the control had before.

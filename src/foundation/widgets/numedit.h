@@ -116,8 +116,10 @@ public:
     bool Valid(double value);
     bool isValid = true;
 
-    // The longest text the user may type now; 0 while not editing.
-    int EditLengthLimit() const { return FMaxLength; }
+    // Whether an edit may leave a text of Length characters. While the user
+    // edits, typing stops at Digits characters (one more for a "-"); a text
+    // that is longer already (its separators count) may still be shortened.
+    bool AllowsLength(int length) const { return FMaxLength <= 0 || length <= FMaxLength || length <= FTextLength; }
 
     QSize sizeHint() const override;
 
@@ -144,6 +146,7 @@ private:
     bool FValidate = false;
     bool FAllowZero = false;
     int FMaxLength = 0;
+    int FTextLength = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
 };
 

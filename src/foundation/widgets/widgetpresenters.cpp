@@ -1,5 +1,6 @@
 #include "widgetpresenters.h"
 
+#include "barwaitform.h"
 #include "finddirectoryform.h"
 #include "helpwindow.h"
 #include "foundation/shellexec.h"
@@ -11,6 +12,7 @@ namespace {
 
 WidgetMessagePresenter messagePresenter;
 WidgetFolderFinder folderFinder;
+WidgetProgressPresenter progressPresenter;
 
 } // namespace
 
@@ -19,6 +21,7 @@ void InstallWidgetPresenters()
     SetMessagePresenter(&messagePresenter);
     SetFolderFinder(&folderFinder);
     SetHelpPresenter(ShowHelpWindow);
+    SetProgressPresenter(&progressPresenter);
 }
 
 void RemoveWidgetPresenters()
@@ -27,6 +30,7 @@ void RemoveWidgetPresenters()
     SetFolderFinder(nullptr);
     SetHelpPresenter({});
     FreeHelpWindow();
+    SetProgressPresenter(nullptr);
 }
 
 void ActivateAppWindow(QWidget* window)

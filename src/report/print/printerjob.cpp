@@ -110,8 +110,16 @@ QPageLayout::Orientation ApplyPrinterOrientation(QPageLayout::Orientation orient
     return previous;
 }
 
+void RefuseWhilePrinting(const QString& title)
+{
+    if (PrinterPrinting())
+        throw Exception(QStringLiteral("The printer is still printing \"%1\"; \"%2\" can print once it has ended.")
+                            .arg(Printer().docName(), title));
+}
+
 TReportCanvas& BeginPrinterDoc(const QString& title)
 {
+    RefuseWhilePrinting(title);
     QPrinter& printer = Printer();
     PrinterDoc& doc = Doc();
     printer.setDocName(title);

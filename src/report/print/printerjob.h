@@ -41,8 +41,12 @@ QPageLayout::Orientation ApplyPrinterOrientation(QPageLayout::Orientation orient
 
 // Begins a printer document: the job is named Title; the canvas draws on
 // the printable area, one device pixel per unit. Failure: Exception naming
-// the printer.
+// the printer, or RefuseWhilePrinting's.
 TReportCanvas& BeginPrinterDoc(const QString& title);
+
+// While a printer document is under way no other can begin, and the printer
+// must not change under it: raises Exception naming both documents.
+void RefuseWhilePrinting(const QString& title);
 
 // Whether a printer document is under way.
 bool PrinterPrinting();

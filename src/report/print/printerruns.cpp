@@ -6,11 +6,16 @@
 #include "report/reportprocessor.h"
 
 #include <QGuiApplication>
+#include <optional>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 
 namespace {
+
+// The orientation a run with EndPrintJob false found; FinishPrintJob puts it
+// back. One printer prints one document at a time.
+std::optional<TPrinterOrientation> openJobOrientation;
 
 QPageLayout::Orientation PageOrientation(TPrinterOrientation orientation)
 {
@@ -38,30 +43,21 @@ void RefreshPrinterSelection()
     printer.setPrinterName(chosen);
 }
 
-} // namespace
-
-TPrinterOrientation TReportProcessor::ApplyOrientation()
+void BeginReportDoc(TReportProcessor& proc)
 {
-    return PrinterOrientation(ApplyPrinterOrientation(PageOrientation(Orientation)));
+    proc.SetZoomMapping(BeginPrinterDoc(proc.Title));
 }
 
-void TReportProcessor::RestoreOrientation(TPrinterOrientation saved)
-{
-    ApplyPrinterOrientation(PageOrientation(saved));
-}
-
-void TReportProcessor::BeginPrinterDoc() { SetZoomMapping(::BeginPrinterDoc(Title)); }
-
-int TReportProcessor::PrinterPass(int totalPages, const TPrintStatusFactory* makeStatus)
+int PrinterPass(TReportProcessor& proc, int totalPages, const TPrintStatusFactory* makeStatus)
 {
     // The window outlives the run that it reports on.
     std::unique_ptr<TPrintStatus> status;
     const TPageGeometry geometry = PrinterPageGeometry();
     TReportCanvas& canvas = PrinterCanvas();
-    return RunPass(
+    return proc.RunPass(
         [&](TPfReport& run, TPrintFormat::TRole role) -> std::unique_ptr<TPrintFormat> {
             if (role == TPrintFormat::TRole::Body && makeStatus && *makeStatus)
-                status = (*makeStatus)(run, Title);
+                status = (*makeStatus)(run, proc.Title);
             auto format = std::make_unique<TPfPrinter>(run, role, canvas, geometry, status.get());
             format->PrintDestination = TPrintDestination::pdPrinter;
             return format;
@@ -69,45 +65,72 @@ int TReportProcessor::PrinterPass(int totalPages, const TPrintStatusFactory* mak
         totalPages);
 }
 
-void TReportProcessor::PrintReport(const TPrintStatusFactory& makeStatus)
+} // namespace
+
+TPrinterOrientation ApplyReportOrientation(const TReportProcessor& proc)
 {
+    return PrinterOrientation(ApplyPrinterOrientation(PageOrientation(proc.Orientation)));
+}
+
+void RestorePrinterOrientation(TPrinterOrientation saved)
+{
+    ApplyPrinterOrientation(PageOrientation(saved));
+}
+
+void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
+{
+    // Before the printer is touched: turning it would turn the open job's
+    // pages too.
+    RefuseWhilePrinting(proc.Title);
     RefreshPrinterSelection();
-    const TPrinterOrientation saved = ApplyOrientation();
+    const TPrinterOrientation saved = ApplyReportOrientation(proc);
     try {
-        BeginPrinterDoc();
+        BeginReportDoc(proc);
     } catch (...) {
         // No document of ours was begun (one a caller left open stays so).
-        RestoreOrientation(saved);
+        RestorePrinterOrientation(saved);
         throw;
     }
     try {
         int totalPages = 0;
-        if (CalcTotalPages) {
+        if (proc.CalcTotalPages) {
             TPageRangeGuard counting(65535, 65535);
-            totalPages = PrinterPass(0, nullptr);
+            totalPages = PrinterPass(proc, 0, nullptr);
         }
-        PrinterPass(totalPages, &makeStatus);
+        PrinterPass(proc, totalPages, &makeStatus);
     } catch (...) {
         // A cancel, and equally a template that cannot be read or a printer
         // that fails: the half printed document goes, and the printer is
         // left as it was found, ready for the next report.
         AbortPrinterDoc();
-        RestoreOrientation(saved);
+        RestorePrinterOrientation(saved);
         throw;
     }
-    if (EndPrintJob) {
+    if (proc.EndPrintJob) {
         EndPrinterDoc();
-        RestoreOrientation(saved);
+        RestorePrinterOrientation(saved);
+    } else {
+        openJobOrientation = saved;
     }
 }
 
-int TReportProcessor::TotalPagesFunc()
+void FinishPrintJob()
 {
-    BeginPrinterDoc();
+    if (!openJobOrientation)
+        return;
+    const TPrinterOrientation saved = *openJobOrientation;
+    openJobOrientation.reset();
+    EndPrinterDoc();
+    RestorePrinterOrientation(saved);
+}
+
+int TotalPagesFunc(TReportProcessor& proc)
+{
+    BeginReportDoc(proc);
     int pages = 0;
     try {
         TPageRangeGuard counting(65535, 65535);
-        pages = PrinterPass(0, nullptr);
+        pages = PrinterPass(proc, 0, nullptr);
     } catch (...) {
         AbortPrinterDoc();
         throw;
@@ -116,9 +139,9 @@ int TReportProcessor::TotalPagesFunc()
     return pages;
 }
 
-bool TReportProcessor::IsColorPrinter() const
+bool IsColorPrinter(const TReportProcessor& proc)
 {
-    if (Running() && Running()->Body().PrintDestination != TPrintDestination::pdPrinter)
+    if (proc.Running() && proc.Running()->Body().PrintDestination != TPrintDestination::pdPrinter)
         return true;
     const QPrinter& printer = Printer();
     if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
@@ -126,7 +149,7 @@ bool TReportProcessor::IsColorPrinter() const
     return QPrinterInfo::printerInfo(printer.printerName()).supportedColorModes().contains(QPrinter::Color);
 }
 
-bool TReportProcessor::Printing() const
+bool Printing(const TReportProcessor&)
 {
     return PrinterPrinting();
 }
@@ -147,12 +170,12 @@ double PrintScreenRatio(bool horizontal)
 
 } // namespace
 
-double TReportProcessor::HPrintScreenRatio() const
+double HPrintScreenRatio(const TReportProcessor&)
 {
     return PrintScreenRatio(true);
 }
 
-double TReportProcessor::VPrintScreenRatio() const
+double VPrintScreenRatio(const TReportProcessor&)
 {
     return PrintScreenRatio(false);
 }

@@ -1,6 +1,8 @@
-// The report processor's runs that show windows: printing with the
-// "Printing Status" window, and the print preview.
+#include "report/widgets/reportwindows.h"
+
+#include "foundation/textformat.h"
 #include "report/print/printerjob.h"
+#include "report/print/reportprinter.h"
 #include "report/qpaintercanvas.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printstatusform.h"
@@ -25,7 +27,10 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void ShowPage(int page) override { form_.PageLabel->setText(QStringLiteral("Printing Page #%1").arg(page)); }
+    void ShowPage(int page) override
+    {
+        form_.PageLabel->setText(QStringLiteral("Printing Page #") + IntToText(0, false, true, page));
+    }
 
 private:
     TPrintStatusForm form_;
@@ -33,37 +38,37 @@ private:
 
 } // namespace
 
-void TReportProcessor::PrintReport()
+void PrintReport(TReportProcessor& proc)
 {
-    PrintReport([](TPfReport& run, const QString& title) { return std::make_unique<TStatusWindow>(run, title); });
+    PrintReport(proc,
+                [](TPfReport& run, const QString& title) { return std::make_unique<TStatusWindow>(run, title); });
 }
 
-void TReportProcessor::PrintInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
-                                 bool pCalcTotalPages)
+void PrintInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
+               bool pCalcTotalPages)
 {
-    InitProperties(pTitle, pTxtFileName, pEndPrintJob, pCalcTotalPages, nullptr);
-    PrintReport();
+    proc.InitProperties(pTitle, pTxtFileName, pEndPrintJob, pCalcTotalPages, nullptr);
+    PrintReport(proc);
 }
 
-void TReportProcessor::PrintInitStream(const QString& pTitle, QIODevice* pStream, bool pEndPrintJob,
-                                       bool pCalcTotalPages)
+void PrintInitStream(TReportProcessor& proc, const QString& pTitle, QIODevice* pStream, bool pEndPrintJob,
+                     bool pCalcTotalPages)
 {
-    InitProperties(pTitle, QString(), pEndPrintJob, pCalcTotalPages, pStream);
-    PrintReport();
+    proc.InitProperties(pTitle, QString(), pEndPrintJob, pCalcTotalPages, pStream);
+    PrintReport(proc);
 }
 
-void TReportProcessor::PrintPreview()
+void PrintPreview(TReportProcessor& proc)
 {
     struct Restore {
-        TReportProcessor& proc;
         TPrinterOrientation saved;
-        ~Restore() { proc.RestoreOrientation(saved); }
-    } restore{*this, ApplyOrientation()};
+        ~Restore() { RestorePrinterOrientation(saved); }
+    } restore{ApplyReportOrientation(proc)};
 
     // The preview shows the printer's sheet in the orientation just set.
     const TPageGeometry sheet = PrinterPageGeometry();
     const QSizeF inches(double(sheet.physicalWidth) / sheet.dpiX, double(sheet.physicalHeight) / sheet.dpiY);
-    auto drawPage = [this](QImage& image, int zoom) {
+    auto drawPage = [&proc](QImage& image, int zoom) {
         QPainter painter(&image);
         TQPainterCanvas canvas(painter);
         // The image holds the page at Zoom percent: the report is laid out
@@ -72,19 +77,19 @@ void TReportProcessor::PrintPreview()
             int& zoom;
             int saved;
             ~ZoomScope() { zoom = saved; }
-        } scope{Zoom, Zoom};
-        Zoom = zoom;
+        } scope{proc.Zoom, proc.Zoom};
+        proc.Zoom = zoom;
         const int width = int(std::nearbyint(image.width() * 100.0 / zoom));
         const int height = int(std::nearbyint(image.height() * 100.0 / zoom));
-        PreviewReport(canvas, 0, 0, width, height, TPrintDestination::pdOther);
+        proc.PreviewReport(canvas, 0, 0, width, height, TPrintDestination::pdOther);
     };
     // "Print Page": the print range holds the page shown.
-    ShowPrintPreview(Title, inches, PageWidthHeightMult, drawPage, [this] { PrintReport(); });
+    ShowPrintPreview(proc.Title, inches, proc.PageWidthHeightMult, drawPage, [&proc] { PrintReport(proc); });
 }
 
-void TReportProcessor::PrintPreviewInit(const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
-                                        bool pCalcTotalPages, QIODevice* pStream)
+void PrintPreviewInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
+                      bool pCalcTotalPages, QIODevice* pStream)
 {
-    InitProperties(pTitle, pTxtFileName, pEndPrintJob, pCalcTotalPages, pStream);
-    PrintPreview();
+    proc.InitProperties(pTitle, pTxtFileName, pEndPrintJob, pCalcTotalPages, pStream);
+    PrintPreview(proc);
 }

@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -37,6 +39,19 @@ QCursor ZoomCursor()
     p.drawLine(QPointF(18, 18), QPointF(28, 28));
     p.end();
     return QCursor(pixmap, 12, 12);
+}
+
+// Whether Pos on a spin box lies on its up or down arrow.
+bool OnSpinArrow(const QSpinBox* spin, const QPoint& pos)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.rect = spin->rect();
+    option.buttonSymbols = spin->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.subControls = QStyle::SC_All;
+    const QStyle::SubControl hit = spin->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, pos, spin);
+    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
 }
 
 class WaitCursor {
@@ -110,8 +125,9 @@ TRpcprevForm::TRpcprevForm(const QString& title, const QSizeF& pageInches, doubl
     imageW100 = Round(pageInches.width() * dpiX);
     imageH100 = Round(pageInches.height() * dpiY);
 
-    // Typing holds a change back until Enter (or, for the zoom, leaving the
-    // field); the arrows apply at once.
+    // Typing, the arrow keys included, holds a change back until Enter (or,
+    // for the zoom, leaving the field). A click on the arrows applies at
+    // once; on the page arrows also after typing.
     ZoomField->installEventFilter(this);
     PageField->installEventFilter(this);
     connect(ZoomField, &QSpinBox::valueChanged, this, [this] {
@@ -197,7 +213,6 @@ bool TRpcprevForm::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
             if (enter) {
                 holdBack = false;
                 if (watched == ZoomField)
@@ -206,7 +221,12 @@ bool TRpcprevForm::eventFilter(QObject* watched, QEvent* event)
                     PageFieldChange();
                 return true;
             }
-            holdBack = !arrow;
+            // Every other key waits for Enter, the arrow keys too.
+            holdBack = true;
+        } else if (event->type() == QEvent::MouseButtonPress && watched == PageField &&
+                   OnSpinArrow(PageField, static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            // A click on the page arrows acts at once, after typing too.
+            noPageChange_ = false;
         } else if (event->type() == QEvent::FocusOut && watched == ZoomField && noZoomChange_) {
             noZoomChange_ = false;
             ZoomFieldChange();

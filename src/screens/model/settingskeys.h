@@ -12,4 +12,12 @@ inline constexpr TSetting<QString> DestCity{ProgramKey, "Dest City"};
 inline constexpr TSetting<double> BaseSalary{ProgramKey, "Base Salary", 36000};
 inline constexpr TSetting<int> Currency0{ProgramKey, "Currency0"};
 inline constexpr TSetting<int> Currency1{ProgramKey, "Currency1"};
+
+// The prevailing-wage data: the sibling salary program's folder as last
+// found, and the title of the position last analysed.
+inline constexpr TSetting<QString> PeltoDir{ProgramKey, "Pelto Dir"};
+inline constexpr TSetting<QString> PeltoPos{ProgramKey, "Pelto Pos", "ACCOUNTANT"};
+// The sibling program's folder as its installer records it for the maker's
+// other programs.
+inline constexpr TSetting<QString> ZudodIdaDir{PlatformKey, "ZudodIdaDir"};
 } // namespace Setting

@@ -1,0 +1,77 @@
+#pragma once
+// The usage-activity recorder: screens post name=value facts under their
+// screen's name from the GUI thread; one background thread, started by the
+// first flush, sends what was buffered as one usage record per flush to the
+// maker's activity service. Posting costs the GUI thread one locked list
+// operation; sending never blocks it and its failures are silent (the lines
+// of a failed pass are dropped).
+//
+// Nothing is recorded, and the thread never starts, until an account
+// identity is set, nor at all when the recorder has no service to send to.
+// Freeing the recorder sends what is still buffered once more and waits at
+// most about 5 s for the thread, even when the service never answers.
+
+#include "accountidentity.h"
+
+#include "foundation/activityrecorder.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class OmbrantActivityServiceSoap;
+
+// Makes the service proxy the thread sends through, on the GUI thread when
+// the recorder is made. Cancelled turns true when the program is closing and
+// a call under way must end.
+using TActivityServiceMaker =
+    std::function<std::unique_ptr<OmbrantActivityServiceSoap>(std::function<bool()> cancelled)>;
+
+class TOmbrantActivityRecorder : public TActivityRecorder {
+public:
+    // SortVariables: each pass sends its lines in ascending order, letter
+    // case ignored. MakeService: none means posting stays off.
+    TOmbrantActivityRecorder(bool SortVariables, const TActivityServiceMaker& makeService, QString accessKey);
+    ~TOmbrantActivityRecorder() override;
+    TOmbrantActivityRecorder(const TOmbrantActivityRecorder&) = delete;
+    TOmbrantActivityRecorder& operator=(const TOmbrantActivityRecorder&) = delete;
+
+    // Turns posting on with the identity's codes in every record, or off
+    // again with none (the codes of the records stay as they were).
+    void SetAccountIdentity(const std::optional<TAccountIdentity>& identity);
+
+    using TActivityRecorder::Post;
+    void Post(const QString& Screen, const QString& VarName, const QString& Value, bool FlushBuffer) override;
+    void FlushBuffer() override;
+
+    bool ThreadStarted() const { return thread_.joinable(); }
+
+    // At most this many lines wait to be sent; a further one drops the oldest.
+    static constexpr int kMaxBufferedLines = 1000;
+    // How long closing lets a last pass send before it ends the call, and
+    // how long it waits for the thread at most: well below 5 s, so that a
+    // busy machine does not push the whole close past it.
+    static constexpr std::chrono::milliseconds kSendTimeOnClose { 3000 };
+    static constexpr std::chrono::milliseconds kCloseWaitLimit { 4500 };
+
+private:
+    // What the GUI thread and the posting thread share; the thread keeps it
+    // alive for as long as it runs.
+    struct TPostActivity;
+
+    // Starts the thread when it has not run yet; the lock is held.
+    void StartThread();
+
+    std::shared_ptr<TPostActivity> postActivity_;
+    std::optional<TAccountIdentity> accountIdentity_;
+    std::thread thread_;
+};
+
+// The program's recorder: sorting on; the service at the address of the
+// setting "ActivityServiceURL" (none when it is empty or unusable, and then
+// nothing is ever sent), read through its description, with the access key
+// of "ActivityServiceKey"; the account identity of the settings.
+std::unique_ptr<TActivityRecorder> MakeOmbrantActivityRecorder();

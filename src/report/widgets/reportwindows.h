@@ -1,0 +1,17 @@
+#pragma once
+// A report processor's runs that show windows: printing with the "Printing
+// Status" window (its Cancel stops the run at the next word), and the print
+// preview.
+
+#include "report/reportprocessor.h"
+
+class QIODevice;
+
+void PrintReport(TReportProcessor& proc);
+void PrintInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
+               bool pCalcTotalPages);
+void PrintInitStream(TReportProcessor& proc, const QString& pTitle, QIODevice* pStream, bool pEndPrintJob,
+                     bool pCalcTotalPages);
+void PrintPreview(TReportProcessor& proc);
+void PrintPreviewInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
+                      bool pCalcTotalPages, QIODevice* pStream);

@@ -1,0 +1,81 @@
+#include "librarymenu.h"
+
+#include "mainform.h"
+#include "model/prevwagedata.h"
+
+#include "areas/librarylocator.h"
+#include "foundation/messagedialog.h"
+#include "foundation/shellexec.h"
+#include "platform/pathcase.h"
+#include "platform/trustedcode.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUnableToLoad = QStringLiteral("Unable to load Qel's Duvizazo Raveriv");
+// The data library's program in its folder.
+const QString kLibraryProgramName = QStringLiteral("qel");
+
+QString LibraryFolderText()
+{
+    QString folder = LibraryFolder;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+void ShowError(const QString& text)
+{
+    MessageDialog(QString(), text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+} // namespace
+
+void LoadLibraryProgram()
+{
+    // Linux offers no way to bring another program's window forward: a
+    // library program that already runs is started once more.
+    if (!SiblingDataAvailable(QString(), true, false)) {
+        ShowError(kUnableToLoad);
+        return;
+    }
+    const QString program = ResolveBelow(LibraryFolder, kLibraryProgramName);
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) {
+        ShowError(kUnableToLoad);
+        return;
+    }
+    // The program runs with the user's rights: only when no one else could
+    // have put it there.
+    if (const QString reason = UntrustedCodeReason(program); !reason.isEmpty()) {
+        ShowError(kUnableToLoad + QStringLiteral("\r\r") + reason);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = ShellExec(program, {}, LibraryFolderText());
+    QApplication::restoreOverrideCursor();
+    if (result <= 32)
+        ShowError(kUnableToLoad);
+}
+
+void ChangePlatformLocation()
+{
+    if (!SiblingDataAvailable(QString(), false, false)) {
+        SiblingDataAvailable(QString(), true, false);
+        return;
+    }
+    if (MessageDialog(QString(),
+                      QStringLiteral("Qel's Duvizazo Raveriv is located at ") + LibraryFolderText() +
+                          QStringLiteral("\r\r") + QStringLiteral("Would you like to change this location?"),
+                      TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
+        return;
+    if (!AskPlatformLibraryFolder(PrevWageLibraryFiles(), SiblingMinimumDate, LibraryFolder))
+        return;
+    FreePrevWageData();
+    if (MainForm) {
+        MainForm->SetTabIndex(tabTwoCity);
+        MainForm->TabControl1Change();
+    }
+}

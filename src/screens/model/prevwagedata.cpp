@@ -1,0 +1,641 @@
+#include "prevwagedata.h"
+
+#include "settingskeys.h"
+
+#include "areas/cities.h"
+#include "areas/counties.h"
+#include "areas/countries.h"
+#include "areas/librarylocator.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "areas/states.h"
+#include "foundation/datafiles.h"
+#include "foundation/drivesearch.h"
+#include "foundation/folderfinder.h"
+#include "foundation/messagedialog.h"
+#include "foundation/myexceptions.h"
+#include "foundation/systemservices.h"
+#include "foundation/textformat.h"
+#include "foundation/waitprogress.h"
+#include "platform/cp1252.h"
+#include "platform/pathcase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+QString LibraryFolder;
+QString SiblingFolder;
+TPositionLibrary PositionLibrary;
+bool PositionLibraryLoaded = false;
+bool PrevWageDataLoaded = false;
+std::unique_ptr<TOesAreaList> OesAreaIndex;
+std::unique_ptr<TOesDataList> DestOesRecords;
+std::unique_ptr<TOesDataList> NationalOesRecords;
+std::unique_ptr<TSocDesList> SocDescIndex;
+int FoundAreaIndex = -1;
+uint16_t LastAreaStateCode = 0;
+int FoundSocIndex = -1;
+TPosition CurrentPosition;
+char SvpDigit = 0;
+const QDate SiblingMinimumDate(2017, 10, 1);
+
+const QString kOesAreasFileName = QStringLiteral("ZPOesAreas.dat");
+const QString kOesDataFileName = QStringLiteral("ZpOesData.dat");
+const QString kSocIndexFileName = QStringLiteral("ZPSocDes.idx");
+const QString kSocTextFileName = QStringLiteral("ZpSocDes.Dat");
+const QString kZipCodeFileName = QStringLiteral("zipdata.dat");
+const QString kPositionLibraryFileName = QStringLiteral("librovuro.so");
+const QString kPositionFileName = QStringLiteral("ZudodIda.pdt");
+
+namespace {
+
+TPrevWageHost host;
+
+const QString kNotServedMessage =
+    QStringLiteral("Data available only for U.S. (except Northern Mariana and American Samoa), U.K. and Canadian "
+                   "cities.  Please change destination city to a city in one of these countries.");
+const QString kDefaultPositionTitle = QStringLiteral("ACCOUNTANT");
+// The sibling's folders on a drive, below its root.
+const QStringList kSiblingDriveFolders = {QStringLiteral("ZUDODIDA"), QStringLiteral("QEL/ZUDODIDA"),
+                                          QStringLiteral("PROGRAM FILES/ZUDODIDA"),
+                                          QStringLiteral("PROGRAM FILES/QEL/ZUDODIDA")};
+// States the wage data do not serve: Northern Mariana, American Samoa.
+constexpr uint16_t kNorthernMarianaCode = 74;
+constexpr uint16_t kAmericanSamoaCode = 75;
+
+void ShowBox(const QString& text, TMsgDlgType type)
+{
+    MessageDialog(QString(), text, type, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+QString WithSlash(QString folder)
+{
+    folder = ToSlashes(folder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString WithoutSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+bool ServesCountry(int countryId)
+{
+    return countryId == kOesCanadaId || countryId == kOesUnitedKingdomId || countryId == kOesUnitedStatesId;
+}
+
+// m/d/yyyy without leading zeros: 10/1/2017.
+QString ShortDateText(const QDate& date)
+{
+    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+}
+
+QString PurposeFromCurrentTab()
+{
+    const QString caption = host.currentTabCaption ? host.currentTabCaption() : QString();
+    if (caption.isEmpty())
+        return {};
+    if (caption == QLatin1String("Graphs"))
+        return QStringLiteral("view the Salary Dots on the \"Graphs\" page.");
+    return QStringLiteral("use the \"") + caption + QStringLiteral("\" page.");
+}
+
+// Disables the main window while the position library works; it is
+// enabled again however the call ends.
+class MainWindowDisabled {
+public:
+    MainWindowDisabled()
+    {
+        if (host.setMainWindowEnabled)
+            host.setMainWindowEnabled(false);
+    }
+    ~MainWindowDisabled()
+    {
+        if (host.setMainWindowEnabled)
+            host.setMainWindowEnabled(true);
+    }
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+};
+
+// A wage file of the library, opened; a missing one names where it was
+// looked for.
+std::unique_ptr<TRecordSource> OpenSiblingDataFile(const QString& name)
+{
+    const QString path = SiblingDataFile(name);
+    if (path.isEmpty())
+        throw EFOpenError(QStringLiteral("Error opening file: ") + LibraryFolder + QStringLiteral("PL/") + name);
+    return std::make_unique<TFileSource>(path);
+}
+
+// Stops a read when the user pressed Cancel in the progress window.
+void CheckCancel()
+{
+    if (WaitCancelRequested())
+        throw EUserAbort();
+}
+
+// Reads a whole index file under the progress window.
+template <typename List, typename Reader>
+void ReadIndexFile(const QString& name, const QString& message, List& list, Reader reader)
+{
+    const std::unique_ptr<TRecordSource> file = OpenSiblingDataFile(name);
+    TWaitProgress wait(message, true);
+    reader(*file, list, [&wait](int64_t done, int64_t total) {
+        CheckCancel();
+        wait.Step(done, total);
+    });
+}
+
+std::optional<QString> SavedSiblingFolder()
+{
+    for (const TSetting<QString>* setting : {&Setting::PeltoDir, &Setting::ZudodIdaDir}) {
+        const QString value = setting->Read();
+        if (!value.isEmpty())
+            return value;
+    }
+    return std::nullopt;
+}
+
+QStringList SiblingDriveCandidates()
+{
+    QStringList candidates;
+    for (const QString& root : ReadyDriveRoots(u'C', {TDriveType::dtFixed, TDriveType::dtRemote}))
+        for (const QString& folder : kSiblingDriveFolders)
+            candidates << root + folder;
+    return candidates;
+}
+
+// The county code of a city's record: 0 when it names no county (a
+// national or statewide record, a city outside the United States).
+int CountyCodeOf(const TCityDataRec& city)
+{
+    if (city.countyIdx < 0 || city.countyIdx > kHighestCountyIndex)
+        return 0;
+    return MardoData->counties->GetDataRec(city.countyIdx).code;
+}
+
+} // namespace
+
+void SetPrevWageHost(TPrevWageHost newHost)
+{
+    host = std::move(newHost);
+}
+
+QStringList PrevWageLibraryFiles()
+{
+    return {QStringLiteral("qel.exe"), QStringLiteral("pl\\zpoesdata.dat"), QStringLiteral("pl\\zpoesareas.dat"),
+            QStringLiteral("pl\\zpsocdes.idx"), QStringLiteral("pl\\zpsocdes.dat")};
+}
+
+QString ShippedSiblingFolder()
+{
+    return ProgramParentFolder() + QStringLiteral("zudodida/");
+}
+
+// ------------------------------------------------------- finding the data
+
+bool SiblingDataAvailable(const QString& purpose, bool ask, bool includeSibling)
+{
+    const QString why = purpose.isEmpty() ? PurposeFromCurrentTab() : purpose;
+    if (!FindPlatformLibrary(why, PrevWageLibraryFiles(), ask, PrevWageDataLoaded, LibraryFolder, SiblingMinimumDate))
+        return false;
+    if (PositionLibraryLoaded || !includeSibling)
+        return true;
+    FindSiblingInstallation();
+    if (!SiblingFolder.isEmpty())
+        return true;
+    return AskForSiblingFolder(QStringLiteral("The Tarvel, dated ") + ShortDateText(SiblingMinimumDate) +
+                               QStringLiteral(" or later, must be installed to continue.") + QStringLiteral("\r\r") +
+                               QStringLiteral("Would you like to download or perform a more thorough search?"));
+}
+
+void FindSiblingInstallation()
+{
+    SiblingFolder.clear();
+    QStringList candidates;
+    if (const std::optional<QString> saved = SavedSiblingFolder())
+        candidates << *saved;
+    else
+        candidates << ShippedSiblingFolder();
+    if (!LibraryFolder.isEmpty()) {
+        const QString library = WithoutSlash(ToSlashes(LibraryFolder));
+        candidates << library + QStringLiteral("/Sub") << library + QStringLiteral("/zp");
+    }
+    // The current folder is never a candidate: a library planted there
+    // would run inside the program.
+    candidates << SiblingDriveCandidates();
+    for (const QString& candidate : candidates)
+        if (CheckSiblingFolder(candidate, false))
+            return;
+}
+
+bool CheckSiblingFolder(const QString& folder, bool showErrors)
+{
+    try {
+        if (folder.trimmed().isEmpty() || !PathDriveReady(ToSlashes(folder)))
+            return false;
+        const QString named = WithSlash(folder);
+        const QString real = WithSlash(ResolvePathCase(named));
+        if (!QFileInfo(real).isDir())
+            throw ELoadPeltoError(QStringLiteral("Directory ") + named + QStringLiteral(" does not exist."));
+        for (const QString& name : {kPositionLibraryFileName, kPositionFileName})
+            if (!QFileInfo(ResolveBelow(real, name)).isFile())
+                throw ELoadPeltoError(QStringLiteral("Pelto file ") + name + QStringLiteral(" was not found in the folder ") +
+                                      named);
+        SiblingFolder = real;
+        return true;
+    } catch (const Exception& e) {
+        if (showErrors)
+            ShowBox(e.Message() + QStringLiteral("\r\r") + QStringLiteral("Unable to load Immigration Analysis position data."),
+                    TMsgDlgType::mtError);
+        return false;
+    }
+}
+
+bool AskForSiblingFolder(const QString& message)
+{
+    if (MessageDialog(QString(), message, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes,
+                      0) != mrYes)
+        return false;
+    QString picked;
+    const auto holdsSibling = [](const QString& candidate, const QStringList&) {
+        return CheckSiblingFolder(candidate, false);
+    };
+    if (FindDirectory(QStringLiteral("Enter folder containing the Tarvel for Windows"), QString(), picked,
+                      {QStringLiteral("zudodida.exe"), kPositionLibraryFileName}, QStringLiteral("*.*"), true,
+                      holdsSibling, faReadOnly | faHidden | faArchive, DownloadAddress()) != mrOk)
+        return false;
+    // The finder accepted only a folder that passed the test; the test runs
+    // once more on the pick so that SiblingFolder is the folder returned.
+    return CheckSiblingFolder(picked, true);
+}
+
+QString SiblingDataFile(const QString& name)
+{
+    if (LibraryFolder.isEmpty())
+        return {};
+    const QString library = WithSlash(LibraryFolder);
+    for (const QString& folder : {QStringLiteral("sub/"), QStringLiteral("pl/")}) {
+        const QString path = ResolveBelow(library, folder + name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+// --------------------------------------------------------- the positions
+
+bool LoadPositionLibrary()
+{
+    if (PositionLibraryLoaded)
+        return true;
+    try {
+        UnloadPositionLibrary();
+        QString error;
+        if (SiblingFolder.isEmpty() ||
+            !PositionLibrary.Load(ResolveBelow(SiblingFolder, kPositionLibraryFileName), SiblingFolder, error))
+            throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.") +
+                                  (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
+        {
+            MainWindowDisabled disabled;
+            if (!PositionLibrary.LoadPeltoData(QFile::encodeName(WithSlash(SiblingFolder))))
+                throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.\r\rThe folder name ") +
+                                      SiblingFolder + QStringLiteral(" is too long."));
+        }
+        const QString title = Setting::PeltoPos.Stored().value_or(kDefaultPositionTitle);
+        const int number = PositionLibrary.FindPosition(ToCp1252(title)).value_or(1);
+        LoadPositionRecord(number, CurrentPosition, true);
+        PositionLibraryLoaded = true;
+        return true;
+    } catch (const Exception& e) {
+        ShowBox(e.Message(), TMsgDlgType::mtError);
+        UnloadPositionLibrary();
+        return false;
+    }
+}
+
+void UnloadPositionLibrary()
+{
+    PositionLibrary.Unload();
+    PositionLibraryLoaded = false;
+}
+
+bool LoadPositionRecord(int positionNumber, TPosition& position, bool byRecordNumber)
+{
+    try {
+        if (!PositionLibrary.Loaded())
+            throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files."));
+        const TPositionRec rec = ParsePositionRec(PositionLibrary.PosRecFromPosId(positionNumber));
+        TFileSource file(ResolveBelow(WithSlash(SiblingFolder), kPositionFileName));
+        const TPdtRec pdt = ReadPdtRecord(file, byRecordNumber ? rec.recordNumber : positionNumber);
+        if (pdt.dotCode != rec.dotCode)
+            throw Exception(QStringLiteral("Error reading salary data.  Please update your Tarvel."));
+        SvpDigit = rec.svpDigit;
+        position = TPosition{};
+        position.title = rec.title;
+        position.dotCode = pdt.dotCode;
+        position.nocCode = pdt.nocCode;
+        position.altNumber = rec.altNumber;
+        position.recordNumber = rec.recordNumber;
+        position.dotFlag = pdt.dotFlag;
+        position.nationalSalary = pdt.nationalSalary;
+        position.socNumber = rec.socNumber;
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    }
+}
+
+std::optional<TPositionRec> ChooseNewPosition()
+{
+    if (!PositionLibrary.Loaded())
+        return std::nullopt;
+    QByteArray record(kPositionRecordSize, '\0');
+    const QByteArray title = ToCp1252(QStringView(CurrentPosition.title).left(kPositionTitleLength));
+    record[0] = char(uint8_t(title.size()));
+    std::copy(title.begin(), title.end(), record.begin() + 1);
+    if (!PositionLibrary.GetNewPosition(record, kOesUnitedStatesId))
+        return std::nullopt;
+    return ParsePositionRec(record);
+}
+
+// ------------------------------------------------------------- the wages
+
+bool LoadPrevWageData(bool indexOnly, bool showMessages)
+{
+    try {
+        const int destinationCountry = MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id;
+        if (!ServesCountry(destinationCountry)) {
+            if (showMessages)
+                ShowBox(QStringLiteral("Please select a destination within the U.S., U.K., or Canada first."),
+                        TMsgDlgType::mtCustom);
+            return false;
+        }
+        if (!PrevWageDataLoaded) {
+            const bool loaded = LoadOesAreaIndex();
+            if (indexOnly)
+                return loaded;
+        }
+        if (!FindOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex, true)) {
+            // The first load says what failed: the index just read holds
+            // no area for the destination.
+            if (!PrevWageDataLoaded)
+                throw Exception(QStringLiteral("The wage data hold no area for ") + DestCityRec.city.Text() +
+                                QLatin1Char('.'));
+            if (showMessages)
+                ShowBox(QStringLiteral("Error loading data for the selected area."), TMsgDlgType::mtError);
+        }
+        PrevWageDataLoaded = true;
+        return FoundAreaIndex >= 0;
+    } catch (const Exception& e) {
+        if (showMessages) {
+            if (dynamic_cast<const EUserAbort*>(&e))
+                ShowBox(QStringLiteral("Data initialization aborted."), TMsgDlgType::mtInformation);
+            else
+                ShowBox(QStringLiteral("Error loading data.\r\r") + e.Message(), TMsgDlgType::mtError);
+        }
+        FreePrevWageData();
+        return false;
+    }
+}
+
+bool LoadOesAreaIndex()
+{
+    if (OesAreaIndex)
+        return true;
+    OesAreaIndex = std::make_unique<TOesAreaList>();
+    DestOesRecords = std::make_unique<TOesDataList>();
+    NationalOesRecords = std::make_unique<TOesDataList>();
+    SocDescIndex = std::make_unique<TSocDesList>();
+    LoadSocDescriptionIndex();
+    ReadIndexFile(kOesAreasFileName, QStringLiteral("Loading area data index.\rPlease wait."), *OesAreaIndex,
+                  ReadOesAreaIndex);
+    if (!FindOesArea(MardoData->cities->NatAveRec(DestCityRec), *NationalOesRecords, *OesAreaIndex, true))
+        throw Exception(QStringLiteral("Error loading national area data."));
+    return true;
+}
+
+void LoadSocDescriptionIndex()
+{
+    ReadIndexFile(kSocIndexFileName, QStringLiteral("Loading SOC description data.\rPlease wait."), *SocDescIndex,
+                  ReadSocDescriptionIndex);
+}
+
+int64_t OesAreaKey(int stateCode, int countyCode)
+{
+    const int county = countyCode == 0 ? 999 : countyCode;
+    return LenientStrToInt64(QString::number(stateCode) + QStringLiteral("%1").arg(county, 4, 10, QLatin1Char('0')));
+}
+
+bool FindOesArea(const TCityDataRec& city, TOesDataList& records, const TOesAreaList& areaIndex, bool showMessage)
+{
+    const uint16_t stateCode = MardoData->states->GetDataRec(city.stateIdx).code;
+    const int countryId = MardoData->countries->GetDataRec(city.cntryIdx).id;
+    LastAreaStateCode = stateCode;
+    FoundAreaIndex = -1;
+    if (!ServesCountry(countryId) || stateCode == kNorthernMarianaCode || stateCode == kAmericanSamoaCode) {
+        if (showMessage)
+            ShowBox(kNotServedMessage, TMsgDlgType::mtInformation);
+        return false;
+    }
+    const int64_t key = OesAreaKey(stateCode, CountyCodeOf(city));
+    const int found = BinarySearchByIndex(
+        0, areaIndex.Count() - 1,
+        [&](int i) {
+            const TOesAreaRec* area = areaIndex.Rec(i);
+            if (area->countryId != countryId)
+                return area->countryId < countryId ? -1 : 1;
+            return area->areaKey < key ? -1 : area->areaKey > key ? 1 : 0;
+        },
+        false);
+    if (found < 0)
+        return false;
+    try {
+        // Read first, replace after: a failed read leaves the list as it was.
+        std::vector<TOesDataRec> read;
+        if (const QString wages = SiblingDataFile(kOesDataFileName); !wages.isEmpty()) {
+            TFileSource file(wages);
+            read.reserve(1024);
+            ReadOesRecords(file, *areaIndex.Rec(found), read, CheckCancel);
+        }
+        ReplaceOesRecords(records, read);
+        FoundAreaIndex = found;
+        return true;
+    } catch (const Exception& e) {
+        if (showMessage && !e.Message().isEmpty())
+            ShowBox(e.Message(), TMsgDlgType::mtError);
+        return false;
+    }
+}
+
+int FindSocRecord(int32_t& socNumber, bool roundToTen)
+{
+    if (roundToTen)
+        socNumber = socNumber / 10 * 10;
+    if (!DestOesRecords)
+        return -1;
+    const TOesDataList& records = *DestOesRecords;
+    int lo = 0;
+    int hi = records.Count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (records.Rec(mid)->socNumber < socNumber)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < records.Count() && records.Rec(lo)->socNumber == socNumber ? lo : -1;
+}
+
+int FindSocDescription(int32_t socNumber)
+{
+    if (!SocDescIndex)
+        return -1;
+    // Only the occupation itself: the next one's description would be
+    // shown and printed as if it were this one's.
+    return BinarySearchByIndex(
+        0, SocDescIndex->Count() - 1,
+        [socNumber](int i) {
+            const int32_t stored = SocDescIndex->Rec(i)->socNumber;
+            return stored < socNumber ? -1 : stored > socNumber ? 1 : 0;
+        },
+        false);
+}
+
+QByteArray SocDescriptionText(int index)
+{
+    if (!SocDescIndex || index < 0 || index >= SocDescIndex->Count())
+        return {};
+    return ReadSocDescription(*OpenSiblingDataFile(kSocTextFileName), *SocDescIndex->Rec(index));
+}
+
+QString OesAreaDisplayName()
+{
+    if (FoundAreaIndex < 0 || !OesAreaIndex || FoundAreaIndex >= OesAreaIndex->Count())
+        return {};
+    QString name = CapitalizeAreaName(OesAreaIndex->Rec(FoundAreaIndex)->name.Text(), true);
+    for (const QString& word : {QStringLiteral("PMSA"), QStringLiteral("MSA")}) {
+        const qsizetype at = name.indexOf(word, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            name.remove(at, word.size());
+    }
+    return name.trimmed();
+}
+
+QString CapitalizeAreaName(const QString& text, bool lowerLastWord)
+{
+    // Positions as in the rule: 1-based, s(i) is text[i - 1].
+    QString s = text;
+    const int n = int(s.size());
+    const auto at = [&s](int i) -> QChar& { return s[i - 1]; };
+    const auto below = [](QChar c, char bound) { return c < QLatin1Char(bound); };
+
+    int blank = n;
+    while (blank > 0 && at(blank) != QLatin1Char(' '))
+        --blank;
+    bool roman = true;
+    for (int i = blank + 1; i <= n; ++i)
+        if (!QStringLiteral("()CILMVX").contains(at(i).toUpper()))
+            roman = false;
+    const int limit = roman ? blank : n;
+
+    int first = 1;
+    while (first <= n && at(first) == QLatin1Char(' '))
+        ++first;
+    bool capital = true;
+    for (int i = first; i <= limit; ++i) {
+        if (i < limit) {
+            const QChar previous = i > 1 ? at(i - 1) : QChar();
+            if (i == 1 || (below(previous, 'A') && previous != QLatin1Char('\'')))
+                capital = true;
+            else
+                capital = lowerLastWord && capital && below(at(i + 1), 'A');
+        }
+        QChar& c = at(i);
+        if (capital && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = c.toUpper();
+        else if (!capital && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = c.toLower();
+    }
+    if (lowerLastWord && limit > 2) {
+        const int comma = int(s.indexOf(QLatin1Char(','))) + 1;
+        if (comma < limit - 3 && at(limit) >= QLatin1Char('A') && at(limit) <= QLatin1Char('Z'))
+            at(limit) = at(limit).toLower();
+    }
+    return s;
+}
+
+std::unique_ptr<TZipCodeFile> OpenZipCodeFile()
+{
+    const QString path = SiblingDataFile(kZipCodeFileName);
+    // Without the file the search cannot run; say which file is missing
+    // (in a plain box) rather than failing to open a nameless one.
+    if (path.isEmpty())
+        throw EMyException(QStringLiteral("The ZIP code file ") + kZipCodeFileName +
+                          QStringLiteral(" was not found in the folder ") + LibraryFolder + QStringLiteral("PL/"));
+    return std::make_unique<TZipCodeFile>(std::make_unique<TFileSource>(path));
+}
+
+void FreePrevWageData()
+{
+    PrevWageDataLoaded = false;
+    OesAreaIndex.reset();
+    DestOesRecords.reset();
+    NationalOesRecords.reset();
+    SocDescIndex.reset();
+    FoundAreaIndex = -1;
+}
+
+bool SavePrevWageSettings()
+{
+    if (!SiblingFolder.isEmpty())
+        Setting::PeltoDir.WriteTo(*SettingsRegistry, SiblingFolder);
+    if (PositionLibraryLoaded)
+        Setting::PeltoPos.WriteTo(*SettingsRegistry, CurrentPosition.title);
+    return true;
+}
+
+// -------------------------------------------------- the tab's checks
+
+bool PrevWageTabChecks()
+{
+    if (!SiblingDataAvailable(QString(), true, true))
+        return false;
+    bool sibling = LoadPositionLibrary();
+    if (!sibling) {
+        sibling = AskForSiblingFolder(
+            QStringLiteral("An out of date Tarvel was found.\r\rWould you like to search for a newer one?"));
+        if (sibling)
+            LoadPositionLibrary();
+    }
+    return sibling && LoadPrevWageData(false, true);
+}
+
+bool PrevWageStartChecks()
+{
+    return SiblingDataAvailable(QString(), false, true);
+}
+
+void InitializePrevWageUnit()
+{
+    FinalizePrevWageUnit();
+}
+
+void FinalizePrevWageUnit()
+{
+    FreePrevWageData();
+    UnloadPositionLibrary();
+    LibraryFolder.clear();
+    SiblingFolder.clear();
+    LastAreaStateCode = 0;
+    FoundSocIndex = -1;
+    CurrentPosition = TPosition{};
+    SvpDigit = 0;
+}
