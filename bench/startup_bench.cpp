@@ -62,11 +62,15 @@ double MillisecondsToMappedWindow(const QString& program, const QStringList& arg
     const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
     xcb_flush(c);
 
-    // Fresh per-user folders: a first start, and no running instance.
+    // Fresh per-user folders: a first start, and no running instance. The
+    // runtime folder is in memory, as a desktop session's is (/run/user/<id>).
     QTemporaryDir user;
+    QTemporaryDir runtime(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zentrimo-XXXXXX")
+                                                                    : QDir::tempPath() + QStringLiteral("/zentrimo-XXXXXX"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = user.path() + QLatin1Char('/') + QString::fromLatin1(name);
+        const QString parent = QLatin1String(name) == QLatin1String("XDG_RUNTIME_DIR") ? runtime.path() : user.path();
+        const QString folder = parent + QLatin1Char('/') + QString::fromLatin1(name);
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QString::fromLatin1(name), folder);

@@ -114,10 +114,30 @@ bool SaveSettings()
     return true;
 }
 
-void StartAreaDatabase()
+TAreaDatabasePreload::TAreaDatabasePreload()
+    : reading_(std::async(std::launch::async, [] { return std::make_unique<TMardoData>(); }))
+{
+}
+
+TAreaDatabasePreload::~TAreaDatabasePreload()
+{
+    if (reading_.valid())
+        try {
+            reading_.get();
+        } catch (...) {
+            // Nobody asked for it: its failure goes with it.
+        }
+}
+
+std::unique_ptr<TMardoData> TAreaDatabasePreload::Take()
+{
+    return reading_.get();
+}
+
+void StartAreaDatabase(TAreaDatabasePreload* preload)
 {
     CloseAreaDatabase();
-    auto data = std::make_unique<TMardoData>();
+    std::unique_ptr<TMardoData> data = preload ? preload->Take() : std::make_unique<TMardoData>();
     MardoData = data.get();
     try {
         data->SetVData();

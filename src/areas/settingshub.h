@@ -10,7 +10,11 @@
 #include "platform/registry.h"
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <vector>
+
+class TMardoData;
 
 using TSettingsLoadProc = std::function<void()>;
 // True: saved, go on with the next one.
@@ -50,9 +54,27 @@ void CreateProgramKey();
 // all returned true.
 bool SaveSettings();
 
-// The area database's start at program start: created, its averages
-// loaded, the national indexes set and the settings loaded. A failure frees
-// what was made and passes on.
-void StartAreaDatabase();
+// The area database's files read on a thread of their own (the lists of a
+// TMardoData, nothing that shows or asks), so that the program's start goes
+// on meanwhile: the splash screen shows while they are read. A reading that
+// StartAreaDatabase never takes is waited for and freed with its owner.
+class TAreaDatabasePreload {
+public:
+    TAreaDatabasePreload();
+    ~TAreaDatabasePreload();
+    TAreaDatabasePreload(const TAreaDatabasePreload&) = delete;
+    TAreaDatabasePreload& operator=(const TAreaDatabasePreload&) = delete;
+
+    // Waits for the reading; its failure raises here.
+    std::unique_ptr<TMardoData> Take();
+
+private:
+    std::future<std::unique_ptr<TMardoData>> reading_;
+};
+
+// The area database's start at program start: created (or taken from
+// Preload), its averages loaded, the national indexes set and the settings
+// loaded. A failure frees what was made and passes on.
+void StartAreaDatabase(TAreaDatabasePreload* preload = nullptr);
 // Frees the area database (its countries file is written back).
 void CloseAreaDatabase();

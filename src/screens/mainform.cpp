@@ -34,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 TMainForm* MainForm = nullptr;
 
@@ -356,10 +357,15 @@ bool TMainForm::FormCreate(const QStringList& arguments)
         // handler, so it is there from the start.
         InstallExceptHandler();
         bool startingDatabase = false;
+        std::optional<TAreaDatabasePreload> preload;
         try {
             LoadProxySettings();
             SetDataDate(ReadDataFileDate());
             StatusPanels[0]->setText(QStringLiteral("Data as of: ") + LongDateText(DataDate()));
+            // Data of this program's update: their files are read while the
+            // splash shows (a mismatch is told below, and nothing is read).
+            if (NumericDateText(DataDate()) == kProgramDataDate)
+                preload.emplace();
             ShowSplash();
             child = nullptr;
             LastTabIndex = TabIndex();
@@ -373,7 +379,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
             }
 
             startingDatabase = true;
-            StartAreaDatabase();
+            StartAreaDatabase(preload ? &*preload : nullptr);
             databaseOpen_ = true;
             startingDatabase = false;
             SetTabIndex(FirstTab(arguments));

@@ -128,4 +128,40 @@ TEST_F(SettingsHub, CountyNamesDescribeBothCities)
     }
 }
 
+TEST_F(SettingsHub, AreaFilesReadOnAThreadOfTheirOwnStartTheSameDatabase)
+{
+    {
+        TAreaDatabasePreload preload;
+        StartAreaDatabase(&preload);
+    }
+    ASSERT_NE(MardoData, nullptr);
+    EXPECT_EQ(MardoData->cities->Count(), fx::CityCount);
+    EXPECT_EQ(MardoData->cities->UsNatCityIdx, fx::UnitedStatesAverage);
+    EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_TRUE(DatabaseLoaded());
+}
+
+TEST_F(SettingsHub, AFailedReadingOnItsThreadIsRaisedWhereTheDatabaseStarts)
+{
+    ASSERT_TRUE(QFile::remove(folder.ProgramFolder() + QStringLiteral("/MARDO.DAT")));
+    TAreaDatabasePreload preload;
+    try {
+        StartAreaDatabase(&preload);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("MARDO.DAT"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(SettingsHub, AReadingNobodyTakesIsWaitedForAndFreed)
+{
+    {
+        TAreaDatabasePreload preload;
+    }
+    EXPECT_EQ(MardoData, nullptr);
+    StartAreaDatabase();
+    EXPECT_NE(MardoData, nullptr) << "a database starts afterwards as ever";
+}
+
 } // namespace
