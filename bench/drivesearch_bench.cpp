@@ -45,11 +45,3 @@ void BM_SearchWholeTree(benchmark::State& state)
 BENCHMARK(BM_SearchWholeTree)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

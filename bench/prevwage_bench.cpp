@@ -67,11 +67,3 @@ void BM_FindOesAreaOfACountyInNewYork(benchmark::State& state)
 BENCHMARK(BM_FindOesAreaOfACountyInNewYork)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

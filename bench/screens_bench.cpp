@@ -44,12 +44,3 @@ void BM_TwoCityRecompute(benchmark::State& state)
 BENCHMARK(BM_TwoCityRecompute)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -15,8 +15,10 @@ packages=(
   locales
 )
 if [ "${1:-}" = "--test" ]; then
-  # What the tests and the look at the running program need besides the build.
-  packages+=(xvfb xauth xdotool imagemagick poppler-utils)
+  # What the tests and the look at the running program need besides the build;
+  # the e-mail tests make their server certificate with openssl and read the
+  # messages they sent back with Python's e-mail parser.
+  packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3)
 fi
 
 missing=()

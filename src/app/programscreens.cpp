@@ -1,11 +1,17 @@
 #include "programscreens.h"
 
+#include "areas/mardodata.h"
+#include "areas/useraves.h"
 #include "comms/widgets/proxysetupform.h"
+#include "screens/childform.h"
+#include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/salarysurveyform.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
+#include "screens/userdefedit.h"
 
 namespace {
 
@@ -20,16 +26,34 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
     MenuCommand(command) = TMenuCommandHandler{std::move(run), std::move(enabled)};
 }
 
+// The average editor from the menu: whatever it ends with, the current
+// screen shows the average it returned (an empty name matches none).
+void EditAveragesFromMenu(bool loadDeleted)
+{
+    TCityDataRec average{};
+    EditUserDefinedAverages(average, loadDeleted, QString());
+    if (MainForm && MainForm->child)
+        MainForm->child->UpdateScreen(average);
+}
+
 } // namespace
 
 void RegisterProgramScreens()
 {
     RegisterTab<TTwoCityForm>(tabTwoCity);
+    RegisterTab<TGraphForm>(tabGraphs);
+    // Back on the last tab without wage data, the graphs' dots go off.
+    TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
     // The prevailing-wage tab's data must be there before its screen is
     // built (the screen itself registers with the tab when it exists).
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
+    RegisterCommand(TMenuCommand::UserDefinedAverage, [] { EditAveragesFromMenu(false); });
+    RegisterCommand(TMenuCommand::RestoreDeletedAverages, [] { EditAveragesFromMenu(true); },
+                    [] { return MardoData && !MardoData->userAves->Deleted.isEmpty(); });
+    RegisterCommand(TMenuCommand::SalarySurveys,
+                    [] { ShowSalarySurveys(MainForm && MainForm->TabIndex() == tabComparisonList); });
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
     RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });

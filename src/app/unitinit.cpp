@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/extmapiemail.h"
 #include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "foundation/singleinstance.h"
@@ -10,6 +11,7 @@
 #include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
+#include "screens/model/graphvalues.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 
@@ -45,12 +47,14 @@ void InitializeUnits()
     SetActivityRecorderFactory(MakeOmbrantActivityRecorder);
     InitializeMardoDataUnit();
     InitializeProxyUnit();
+    DetectOutlookBitness();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     InitializePrevWageUnit();
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
+    InitializeGraphUnit();
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }
 

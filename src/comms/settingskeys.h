@@ -26,4 +26,11 @@ inline constexpr TSetting<QString> AccountNumber{PlatformKey, "AccountNumber"};
 inline constexpr TSetting<QString> ActivityServiceURL{PlatformKey, "ActivityServiceURL"};
 inline constexpr TSetting<QString> ActivityServiceKey{PlatformKey, "ActivityServiceKey",
                                                       "7a9f4e21-c58b-4f07-9e3d-a2c4f8b06e19"};
+
+// The maker's two support addresses that the e-mail forms offer as
+// recipients ("QEL Data Manager", "QEL Programming Manager"); when a value
+// is absent, the address is under the maker's web address
+// (manageraddresses.h). An empty value hides its box.
+inline constexpr TSetting<QString> DataManagerEmail{PlatformKey, "DataManagerEmail"};
+inline constexpr TSetting<QString> ProgrammingManagerEmail{PlatformKey, "ProgrammingManagerEmail"};
 } // namespace Setting

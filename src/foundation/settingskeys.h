@@ -12,4 +12,10 @@ inline constexpr TSetting<QString> Location{PlatformKey, "Location"};
 inline constexpr TSetting<QString> MachineLocation{MachinePlatformKey, "Location"};
 // The program folder, recorded for the maker's other programs.
 inline constexpr TSetting<QString> VeridUriDir{PlatformKey, "VeridUriDir"};
+// The folders of the maker's other programs, as each records its own.
+inline constexpr TSetting<QString> KwilDir{PlatformKey, "KwilDir"};
+inline constexpr TSetting<QString> NubelaDir{PlatformKey, "NubelaDir"};
+inline constexpr TSetting<QString> RavizAziDir{PlatformKey, "RavizAziDir"};
+inline constexpr TSetting<QString> ZudodIdaDir{PlatformKey, "ZudodIdaDir"};
+inline constexpr TSetting<QString> DurodAveDir{PlatformKey, "DurodAveDir"};
 } // namespace Setting

@@ -45,6 +45,7 @@ public:
     void FillRect(const QRect& r) override;
 
     void SetZoom(int percent) override;
+    QPainter* Painter() const override { return &painter_; }
 
 private:
     // Runs one drawing operation with the pen's mask mode in force.

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+class QPainter;
+
 struct TReportFont {
     QString name = QStringLiteral("Times New Roman");
     int size = 10;          // points
@@ -85,4 +87,9 @@ public:
     // Scales everything drawn afterwards by percent / 100 (100: one unit
     // per device pixel).
     virtual void SetZoom(int percent) = 0;
+
+    // The painter of a canvas that draws on a real device, for hosts that
+    // draw a picture of their own into a CUSTOM box (a chart); none on
+    // canvases that only record. A host restores the painter's state.
+    virtual QPainter* Painter() const { return nullptr; }
 };

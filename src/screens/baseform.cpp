@@ -6,6 +6,10 @@
 #include "pdfprint.h"
 
 #include "areas/cities.h"
+#include "areas/settingshub.h"
+#include "foundation/datafiles.h"
+#include "foundation/widgets/barwaitform.h"
+#include "platform/userfolders.h"
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
 #include "report/personalheader.h"
@@ -154,6 +158,37 @@ void TBaseForm::PrintBasePDF(const QString& fileName)
     printer.setDocName(QFileInfo(fileName).fileName());
     PrepareNextSeriesDocument(printer);
     PrintPdfDocument(fileName, printer);
+}
+
+void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,
+                            const TEmailFormClass& FormClass)
+{
+    // Reports made for a send or an export are the user's own temporary
+    // files: the program folder keeps only the stored documents.
+    const QString folder = UserTempFolder();
+    if (folder.isEmpty())
+        throw EMyException(QStringLiteral("No private temporary folder could be made for the reports."));
+    ShowWaitForm(ExportToPDFOnly ? QStringLiteral("Generating Exports") : QStringLiteral("Creating E-Mail Attachments"),
+                 this, false);
+    QStringList files;
+    try {
+        UniqueFileNames(Names, folder);
+        Names.last() = MethodologyFileName;
+        for (const TEmailReport& report : reports) {
+            if (report.prepare)
+                report.prepare();
+            WriteReportPDF(ReportProc, report.title, report.txtFileName, folder + Names[report.entry]);
+            SetWaitProgress(report.progress, true);
+        }
+    } catch (...) {
+        HideWaitForm();
+        throw;
+    }
+    HideWaitForm();
+    for (qsizetype i = 0; i + 1 < Names.size(); ++i)
+        files << folder + Names[i];
+    files << DataPath(Names.last());
+    SendOrExportReports(files, FormClass, true, ExportToPDFOnly);
 }
 
 QString AbbreviateCityName(const TCityDataRec& cRec, int maxLen, const std::function<int(const QString&)>& textWidth)

@@ -7,6 +7,7 @@
 #include "childform.h"
 #include "reportlink.h"
 
+#include "comms/widgets/emailform.h"
 #include "report/reportvariable.h"
 
 #include <QDateTime>
@@ -62,6 +63,25 @@ public:
     QString AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMetrics* canvas);
     // Prints a stored PDF document on the printer the print dialog chose.
     void PrintBasePDF(const QString& fileName);
+
+    // One report of an e-mail or export: Prepare sets the processor's
+    // orientation and figures, then the template runs into the PDF file of
+    // list entry Entry; the progress window then shows Progress.
+    struct TEmailReport {
+        int entry = 0;
+        QString title;
+        QString txtFileName;
+        std::function<void()> prepare;
+        int progress = 0;
+    };
+    // The e-mail and export frame: the progress window while the reports
+    // are written, each into the per-user temporary folder under its entry
+    // of Names (made unique there; the list keeps the names it got), the
+    // methodology document of the program folder as the last entry, then
+    // the e-mail and export form of FormClass. Names not written are
+    // offered as missing.
+    void SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,
+                     const TEmailFormClass& FormClass);
 };
 
 // AbrevCity with the width of a text given by TextWidth.

@@ -1,11 +1,15 @@
 #include "inputarea.h"
 
+#include "browseareas.h"
 #include "model/lastcities.h"
+#include "searchkeys.h"
+#include "userdefedit.h"
 #include "zipsearchform.h"
 
 #include "areas/area.h"
 #include "areas/cities.h"
 #include "areas/mardodata.h"
+#include "areas/useraves.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
@@ -57,8 +61,6 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
     BitBtn3 = new QPushButton(QStringLiteral("&Browse"), this);
     BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
-    // Browsing the areas level by level comes with the browse window.
-    BitBtn3->setEnabled(false);
 
     topArea = new QVBoxLayout;
     topArea->addWidget(SearchEdit);
@@ -77,6 +79,7 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
 
     connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChange(); });
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContext()); });
     connect(DrawGrid, &QListView::doubleClicked, this, [this] { OkButtonClick(); });
@@ -151,24 +154,23 @@ void TInpAreaBaseForm::OkButtonClick()
         accept();
 }
 
+void TInpAreaBaseForm::BrowseButtonClick()
+{
+    int chosen = -1;
+    TArea* list = nullptr;
+    if (ShowBrowseMenu(nullptr, fAreaType, nullptr, nullptr, true, fEditAve, chosen, fAreasChosen, list) != mrOk || !list)
+        return;
+    const int row = list->MapToVData(chosen);
+    if (row < 0)
+        return;
+    fReturnArea = list;
+    fIdx = row;
+    accept();
+}
+
 bool TInpAreaBaseForm::SearchEditAdd(int key, const QString& text)
 {
-    QString search = SearchEdit->text();
-    if (key == Qt::Key_Backspace) {
-        search.chop(1);
-    } else if (key == Qt::Key_Space) {
-        search += QLatin1Char(' ');
-    } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        const QChar letter = text.isEmpty() ? QChar(char16_t(key)) : text.at(0);
-        search += upperCaseSearch ? letter.toUpper() : letter;
-    } else {
-        return false;
-    }
-    SearchEdit->setText(search);
-    SearchEdit->setFocus();
-    SearchEdit->deselect();
-    SearchEdit->setCursorPosition(int(search.size()));
-    return true;
+    return AppendSearchKey(SearchEdit, key, text, upperCaseSearch);
 }
 
 bool TInpAreaBaseForm::SearchEditKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -262,12 +264,43 @@ void TInpCityForm::ZipCodeButtonClick()
     accept();
 }
 
+void TInpCityForm::done(int result)
+{
+    auto* list = dynamic_cast<TCities*>(fReturnArea);
+    if (result != QDialog::Accepted || !list || fIdx < 0 || fIdx >= list->VCount()) {
+        TInpAreaBaseForm::done(result);
+        return;
+    }
+    const int chosen = list->VData[size_t(fIdx)];
+    TCityDataRec average = *list->Rec(chosen);
+    if (!average.userDef || MardoData->userAves->AllAreasExist(average)) {
+        TInpAreaBaseForm::done(result);
+        return;
+    }
+    const int answer = MessageDialog(
+        QString(),
+        QStringLiteral("This User-Defined Average contains areas that are no longer in the database and should be "
+                       "edited before use.\r\n\r\nWould you like to edit this User-Defined Average now?"),
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);
+    if (answer == mrYes) {
+        // The editor may add, delete or restore averages, which moves the
+        // others in the lists: the chosen one is found again by its name.
+        const QString fullName = list->FullAreaName(chosen, false);
+        EditUserDefinedAverages(average, false, list->Rec(chosen)->city.Text());
+        int found = -1;
+        fIdx = list->Find(fullName, true, false, found) ? list->MapToVData(found) : -1;
+        if (fIdx < 0)
+            result = QDialog::Rejected;
+    }
+    TInpAreaBaseForm::done(result);
+}
+
 bool OpensPicker(QChar key)
 {
     return key.isPrint() && !key.isSpace();
 }
 
-int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
                   TInpAreaBaseForm* Form)
 {
     Form->SetAreaList(Area);
@@ -283,7 +316,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, Q
     return QDialog::Rejected;
 }
 
-int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
               const QString& TypeName)
 {
     TInpAreaForm form(QApplication::activeWindow());
@@ -313,7 +346,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
     return result;
 }
 
-int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, QStringList* AreasChosen,
+int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen,
                      bool EditAve, bool IsBase)
 {
     TInpCityForm form(QApplication::activeWindow());

@@ -3,6 +3,8 @@
 // the list jumps to the first name that begins with it; Enter or a double
 // click takes it. Areas are returned as an area list and a data index.
 
+#include "model/browsemodel.h"
+
 #include <QAbstractListModel>
 #include <QDialog>
 #include <QLineEdit>
@@ -56,7 +58,7 @@ public:
     TArea* fAreaType = nullptr;
     int fIdx = -1;
     TArea* fReturnArea = nullptr;
-    QStringList* fAreasChosen = nullptr;
+    TChosenAreas* fAreasChosen = nullptr;
     bool fEditAve = false;
 
     // Shows Area's visible list, the first row current.
@@ -68,6 +70,8 @@ public:
 
     void SearchEditChange();
     void OkButtonClick();
+    // The browse menu over the picker's list; its choice closes the picker.
+    void BrowseButtonClick();
 
     // The key that opened the picker: typed into the search field when the
     // dialog shows, with the caret after it and nothing selected.
@@ -110,6 +114,9 @@ public:
     // The ZIP-code search: its city closes the dialog with OK; Cancel
     // keeps the dialog open.
     void ZipCodeButtonClick();
+    // OK on a user-defined average whose member areas are partly gone
+    // offers to edit it first.
+    void done(int result) override;
 
 protected:
     int HelpContext() const override { return 5185; }
@@ -123,14 +130,14 @@ bool OpensPicker(QChar key);
 
 // Fills Form for Area and shows it; on OK, Index is the chosen area's data
 // index in ReturnArea. FirstKey (when printable) is already typed.
-int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
                   TInpAreaBaseForm* Form);
 // The picker for any area list: "Enter Beginning Letters of " + TypeName.
-int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, QStringList* AreasChosen, bool EditAve,
+int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
               const QString& TypeName);
 // The city dialog with both roles; on OK City is the chosen record named in
 // full, IsBase the role chosen, and the last-cities file is written.
 int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& City);
 // The city dialog for one fixed role.
-int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, QStringList* AreasChosen,
+int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen,
                      bool EditAve, bool IsBase);

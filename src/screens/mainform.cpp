@@ -300,10 +300,6 @@ void TMainForm::CreateMenus()
     AboutItem = AddCommandItem(HelpMenu, QStringLiteral("&About"), TMenuCommand::About);
     AboutQel = AddItem(HelpMenu, QStringLiteral("About &Qel"), [] { ShowHelpContext(4005); });
 
-    // Commands whose reports the program does not hold yet stay disabled,
-    // whatever screen is shown.
-    for (QAction* later : {ExportToPDF, EMailCurrentScreen})
-        MarkUnavailable(later);
     BaseCity->setEnabled(false);
     DestinationCity->setEnabled(false);
     // A command may be offered only at times (deleted averages to restore).

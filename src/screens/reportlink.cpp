@@ -47,6 +47,13 @@ void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& 
     PrintInit(*proc, title, txtFileName, endPrintJob, calcTotalPages);
 }
 
+void WriteReportPDF(TReportProcessor* proc, const QString& title, const QString& txtFileName, const QString& pdfFile)
+{
+    proc->Title = title;
+    proc->TxtFileName = txtFileName;
+    proc->PrintToPDF(pdfFile, QStringLiteral("Qel Brenmoor"), QStringLiteral("Qel's Zentrimo"), 0, 8.5, 11);
+}
+
 int ReportBottomPage(TReportProcessor* proc)
 {
     return proc->RpcBottomPage();

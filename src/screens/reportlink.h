@@ -34,6 +34,10 @@ void PrintReportOnPrinter(TReportProcessor* proc);
 void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
                    bool calcTotalPages);
 
+// Writes the processor's template as a PDF file of Letter pages for an
+// e-mail or an export, with Title as the document's title.
+void WriteReportPDF(TReportProcessor* proc, const QString& title, const QString& txtFileName, const QString& pdfFile);
+
 // For variable answers and name fitting while a run exists: the lowest
 // printable position in report units, whether the run writes a PDF, report
 // units in pixels of the running report, and a text's width on its canvas.

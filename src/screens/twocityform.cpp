@@ -3,6 +3,7 @@
 #include "exchangerate.h"
 #include "inputarea.h"
 #include "mainform.h"
+#include "twocityemailform.h"
 #include "twocitygrid.h"
 #include "model/twocityreport.h"
 #include "model/twocitysettings.h"
@@ -513,6 +514,37 @@ void TTwoCityForm::CreateReport(bool PrintTable, bool PrintGraph, bool PrintUser
         ReportProc->Orientation = TPrinterOrientation::poPortrait;
         CallPrintInit(QStringLiteral("Printing User-Defined Cities"), QStringLiteral("ZdUserDef.prt"), true, true);
     }
+}
+
+namespace {
+
+// The screen's e-mail attachments, kept for the run: the names the reports
+// are written under (made unique as they are used) and the methodology.
+QStringList& TwoCityAttachments()
+{
+    static QStringList names{QStringLiteral("ZDTwoCity.pdf"), QStringLiteral("ZDGraphComparison.pdf"),
+                             QStringLiteral("ZDUserDefinedList.pdf"), MethodologyFileName};
+    return names;
+}
+
+} // namespace
+
+void TTwoCityForm::SendEmail(bool ExportToPDFOnly)
+{
+    QList<TEmailReport> reports{
+        {0, QStringLiteral("Printing Two City Comparison"), QStringLiteral("ZdTwoCity.prt"),
+         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 33},
+        {1, QStringLiteral("Printing Graph Comparison"), QStringLiteral("GraphComp.prt"),
+         [this] {
+             ReportProc->Orientation = TPrinterOrientation::poLandscape;
+             graph = FillGraphVals(values);
+         },
+         67},
+    };
+    if (HasUserDefinedArea())
+        reports << TEmailReport{2, QStringLiteral("Printing User Defined City List"), QStringLiteral("ZdUserDef.prt"),
+                                [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100};
+    SendReports(ExportToPDFOnly, TwoCityAttachments(), reports, EmailFormClassOf<TfrmTwoCityEmail>());
 }
 
 QString TTwoCityForm::ReportProcVariable(const TVariable& v)

@@ -76,6 +76,10 @@ public:
     // Whether either area is a user-defined average (its member list prints).
     bool HasUserDefinedArea() const;
 
+    // The three reports as PDF files and the methodology, e-mailed or
+    // exported through the screen's e-mail form.
+    void SendEmail(bool ExportToPDFOnly) override;
+
     void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;
     void CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths) override;

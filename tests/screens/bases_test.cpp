@@ -5,6 +5,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "foundation/datafiles.h"
 #include "support/modaldriver.h"
 #include "platform/registry.h"
 #include "screens/baseform.h"
@@ -252,9 +253,21 @@ TEST_F(ScreenBases, ANewScreenEnablesTheMenuExceptWhatTheProgramLacks)
     for (QAction* item : {form->ExitItem, form->Contents, form->FilterItems[2]})
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isEnabled()) << "a screen with a table";
-    EXPECT_FALSE(form->EMailCurrentScreen->isEnabled());
-    EXPECT_FALSE(form->UserDefinedAverage->isEnabled());
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    EXPECT_TRUE(form->EMailCurrentScreen->isEnabled());
+    EXPECT_FALSE(form->InstallationInformation->isEnabled());
     EXPECT_EQ(screen.helpFileId, 5005);
+}
+
+TEST_F(ScreenBases, EmailNeedsAProgramFolderItCanWriteIn)
+{
+    SetDataPathFolder(folder.PathOf(QStringLiteral("no such folder")));
+    {
+        TestReportScreen screen(form->ScreenArea);
+        EXPECT_FALSE(form->EMailCurrentScreen->isEnabled());
+        EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    }
+    SetDataPathFolder(folder.ProgramFolder());
 }
 
 TEST_F(ScreenBases, MovesAScreensMenuItemsIntoTheMainMenu)

@@ -199,6 +199,10 @@ TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
         ++checked;
         return false;
     });
+    // The tabs between have no screens here: Right goes from the first tab
+    // to the prevailing-wage tab.
+    for (int tab : {tabGraphs, tabComparisonList})
+        TabScreenClass(tab) = TTabScreenClass{};
     StartAndShow();
     DestCityRec = MardoData->cities->CanNatCity;
     PointerAway();
@@ -353,8 +357,9 @@ TEST_F(MainWindow, PostsTheCitiesUnderTheScreensName)
 TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
 {
     StartAndShow();
-    for (QAction* later : {form->ExportToPDF, form->EMailCurrentScreen, form->UserDefinedAverage,
-                           form->SalarySurveys, form->RestoreDeletedAverages, form->InstallationInformation})
+    // No deleted average to restore in the sample data.
+    for (QAction* later : {form->RestoreDeletedAverages,
+                           form->InstallationInformation})
         EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
     for (QAction* offered :
          {form->ExitItem, form->ReliabilityStatistics, form->ViewMethodology, form->FilterAreasMenu->menuAction(),
@@ -362,7 +367,8 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
           form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction(),
-          form->PrintItem})
+          form->PrintItem, form->UserDefinedAverage, form->SalarySurveys, form->ExportToPDF,
+          form->EMailCurrentScreen})
         EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
 }
 

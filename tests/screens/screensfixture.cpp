@@ -3,6 +3,7 @@
 #include "programscreens.h"
 
 #include "areas/settingshub.h"
+#include "comms/emailaccounts.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/helpwindow.h"
@@ -11,10 +12,70 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <QTextBrowser>
 
 QStringList TestScreen::events;
+
+QString ToolOutput(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<PdfPage> PdfPages(const QString& pdf)
+{
+    const QString html = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>"));
+    QList<PdfPage> pages;
+    for (const QString& part : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch size = page.match(QStringLiteral("<page ") + part);
+        if (!size.hasMatch())
+            continue;
+        PdfPage p{QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), {}};
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            p.words << PdfWord{w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                                      QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
+        }
+        pages << p;
+    }
+    return pages;
+}
+
+
+::testing::AssertionResult FooterNearTheBottom(const PdfPage& page, QRectF* footer)
+{
+    const auto found = std::find_if(page.words.cbegin(), page.words.cend(),
+                                    [](const PdfWord& w) { return w.text == QLatin1String("Page"); });
+    if (found == page.words.cend())
+        return ::testing::AssertionFailure() << "no footer on the page";
+    if (footer)
+        *footer = found->box;
+    const double bottom = found->box.bottom();
+    if (bottom > page.size.height() - 9 || bottom < page.size.height() - 72)
+        return ::testing::AssertionFailure() << "the footer ends at " << bottom << " on a page " << page.size.height()
+                                             << " high";
+    return ::testing::AssertionSuccess();
+}
+
+void StoreOneEmailAccount()
+{
+    TEmailAccounts accounts;
+    TEmailAccountRec ann;
+    ann.displayName.Assign(QStringLiteral("Ann"));
+    ann.email.Assign(QStringLiteral("ann@x.example"));
+    ann.server.Assign(QStringLiteral("127.0.0.1:1"));
+    accounts.Add(ann);
+    WriteAccountFile(accounts);
+}
 
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)
 {
@@ -74,6 +135,8 @@ ScreensFixture::ScreensFixture()
     RegisterProgramScreens();
     for (int tab = 0; tab < kTabCount; ++tab)
         savedClasses_[tab] = TabScreenClass(tab);
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        savedCommands_[command] = MenuCommand(TMenuCommand(command));
     TestScreen::events.clear();
     InitializeMardoDataUnit();
     InitializeProxyUnit();
@@ -87,6 +150,9 @@ ScreensFixture::~ScreensFixture()
     FinalizeMardoDataUnit();
     for (int tab = 0; tab < kTabCount; ++tab)
         TabScreenClass(tab) = savedClasses_[tab];
+    // A test's own handlers (capturing its locals) go with the test.
+    for (size_t command = 0; command < savedCommands_.size(); ++command)
+        MenuCommand(TMenuCommand(command)) = savedCommands_[command];
     SetActivityRecorderFactory({});
     SetUrlOpener({});
     SetHelpPresenter({});

@@ -11,6 +11,8 @@
 #include "support/testfolder.h"
 
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -48,6 +50,26 @@ public:
     static QStringList events;
 };
 
+// One SMTP account, so that the e-mail form opens without asking.
+void StoreOneEmailAccount();
+// What a command-line tool (pdfinfo, pdftotext) printed.
+QString ToolOutput(const QString& program, const QStringList& args);
+
+// A word of a PDF page and where it stands, in points from the top left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+struct PdfPage {
+    QSizeF size;
+    QList<PdfWord> words;
+};
+// The pages of a PDF file as pdftotext -bbox reads them.
+QList<PdfPage> PdfPages(const QString& pdf);
+// Whether the page's footer (its word "Page") stands near the page's real
+// bottom and on the page; Footer gets its box.
+::testing::AssertionResult FooterNearTheBottom(const PdfPage& page, QRectF* footer = nullptr);
+
 class ScreensFixture : public ::testing::Test {
 protected:
     ScreensFixture();
@@ -75,4 +97,5 @@ protected:
 
 private:
     std::array<TTabScreenClass, kTabCount> savedClasses_;
+    std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)> savedCommands_;
 };

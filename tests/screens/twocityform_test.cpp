@@ -10,6 +10,7 @@
 #include "platform/localesettings.h"
 #include "screens/exchangerate.h"
 #include "screens/inputarea.h"
+#include "screens/twocityemailform.h"
 #include "screens/twocitygrid.h"
 #include "screens/twocityform.h"
 #include "screens/model/twocitysettings.h"
@@ -18,10 +19,20 @@
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/userfolderenv.h"
+#include "foundation/datafiles.h"
+#include "comms/mailclient.h"
+#include "platform/userfolders.h"
 #include "foundation/textformat.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QTabBar>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPageSize>
@@ -325,15 +336,6 @@ TEST_F(TwoCityScreen, CountiesNamesTheCountiesOfBothCities)
                   QStringLiteral(".\r\n\r\nUnited Kingdom Average is in the county of (no county)."));
 }
 
-// What a command-line tool printed.
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Whether every text occurs in Page, each after the one before.
 ::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
 {
@@ -346,39 +348,6 @@ QString ToolOutput(const QString& program, const QStringList& args)
         from = at + text.size();
     }
     return ::testing::AssertionSuccess();
-}
-
-// A word of a PDF page and where it stands, in points from the top left.
-struct PdfWord {
-    QString text;
-    QRectF box;
-};
-struct PdfPage {
-    QSizeF size;
-    QList<PdfWord> words;
-};
-
-// The pages of a PDF file as pdftotext -bbox reads them.
-QList<PdfPage> PdfPages(const QString& pdf)
-{
-    const QString html = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>"));
-    QList<PdfPage> pages;
-    for (const QString& part : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch size = page.match(QStringLiteral("<page ") + part);
-        if (!size.hasMatch())
-            continue;
-        PdfPage p{QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), {}};
-        for (auto it = word.globalMatch(part); it.hasNext();) {
-            const QRegularExpressionMatch w = it.next();
-            p.words << PdfWord{w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
-                                                      QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
-        }
-        pages << p;
-    }
-    return pages;
 }
 
 TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)
@@ -429,25 +398,19 @@ TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)
                 const QSizeF expected = QPageSize(paper.id).size(QPageSize::Point);
                 EXPECT_NEAR(page.size.width(), landscape ? expected.height() : expected.width(), 1);
                 // The footer stands near the page's real bottom, on the page.
-                const auto footer = std::find_if(page.words.cbegin(), page.words.cend(),
-                                                 [](const PdfWord& w) { return w.text == QLatin1String("Page"); });
-                if (footer == page.words.cend()) {
-                    ADD_FAILURE() << "no footer on the page";
-                    continue;
-                }
-                EXPECT_LE(footer->box.bottom(), page.size.height() - 9);
-                EXPECT_GE(footer->box.bottom(), page.size.height() - 72);
+                QRectF footer;
+                EXPECT_TRUE(FooterNearTheBottom(page, &footer));
                 // In the orientation the report prints in, every word is on the page
                 // and nothing runs into the footer.
-                if (landscape != report.landscape)
+                if (landscape != report.landscape || footer.isNull())
                     continue;
                 double lowestBody = 0;
                 for (const PdfWord& w : page.words) {
                     EXPECT_TRUE(QRectF(QPointF(0, 0), page.size).contains(w.box)) << w.text.toStdString();
-                    if (w.box.bottom() < footer->box.top() - 1)
+                    if (w.box.bottom() < footer.top() - 1)
                         lowestBody = std::max(lowestBody, w.box.bottom());
                 }
-                EXPECT_LT(lowestBody, footer->box.top() - 4);
+                EXPECT_LT(lowestBody, footer.top() - 4);
             }
     // The full names fit their columns; nothing is shortened.
     const QString table = ToolOutput(QStringLiteral("pdftotext"),
@@ -519,6 +482,85 @@ TEST_F(TwoCityScreen, EachReportPrintsToPdf)
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     }
     ResetPersonalHeader();
+}
+
+TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
+{
+    UserFolderEnvironment env(folder.Path());
+    SetMailClientCommands({folder.PathOf(QStringLiteral("none/xdg-email")), QString()});
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt"),
+                           QStringLiteral("ZDMethodUS.pdf")});
+    ASSERT_FALSE(screen->HasUserDefinedArea());
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    EXPECT_TRUE(form->EMailCurrentScreen->isEnabled());
+    const QString out = folder.PathOf(QStringLiteral("exports"));
+    QDir().mkpath(out);
+
+    QStringList reports;
+    WhenModal<TfrmTwoCityEmail>(
+        [&](TfrmTwoCityEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("Export to PDF"));
+            reports = email->Attachments;
+            ASSERT_EQ(reports.size(), 4);
+            EXPECT_EQ(QFileInfo(reports[0]).fileName(), QStringLiteral("ZDTwoCity.pdf"));
+            EXPECT_EQ(QFileInfo(reports[0]).absolutePath() + QLatin1Char('/'), UserTempFolder());
+            EXPECT_EQ(QFileInfo(reports[1]).fileName(), QStringLiteral("ZDGraphComparison.pdf"));
+            EXPECT_TRUE(reports[2].isEmpty()) << "no user-defined average: no list";
+            EXPECT_EQ(reports[3], DataPath(QStringLiteral("ZDMethodUS.pdf")));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_FALSE(email->GraphComp->isChecked());
+            EXPECT_FALSE(email->ZDUserDef->isEnabled());
+            EXPECT_TRUE(email->ZDMethodUS->isEnabled());
+
+            // Each ticked report in its tab: the table upright, the graph across.
+            email->GraphComp->click();
+            email->TabControl1->setCurrentIndex(0);
+            EXPECT_EQ(email->PreviewPDF->document()->pagePointSize(0).toSize(), QSize(612, 792));
+            email->TabControl1->setCurrentIndex(1);
+            EXPECT_EQ(email->PreviewPDF->document()->pagePointSize(0).toSize(), QSize(792, 612));
+            EXPECT_EQ(email->PreviewPDF->document()->metaData(QPdfDocument::MetaDataField::Title).toString(),
+                      QStringLiteral("Printing Graph Comparison"));
+
+            // The graph's tab is exported; the table's dialog is cancelled.
+            WhenModal<QFileDialog>([&](QFileDialog* table) {
+                WhenModal<QFileDialog>([&](QFileDialog* graph) {
+                    graph->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/graph.pdf"));
+                    static_cast<QDialog*>(graph)->accept();
+                });
+                table->reject();
+            });
+            email->btnSendEmail->click();
+            email->btnClose->click();
+        },
+        TModalEnd::MustClose);
+    form->ExportToPDF->trigger();
+
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Export complete.\r\rWould you like to open file location in your file manager?")});
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {out + QStringLiteral("/graph.pdf")});
+    EXPECT_TRUE(info.contains(QStringLiteral("792 x 612 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Qel.s Zentrimo\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Graph Comparison\\n"))))
+        << info.toStdString();
+    // The reports are gone; the methodology stays.
+    EXPECT_FALSE(QFileInfo::exists(reports.value(0)));
+    EXPECT_FALSE(QFileInfo::exists(reports.value(1)));
+    EXPECT_TRUE(QFileInfo::exists(DataPath(QStringLiteral("ZDMethodUS.pdf"))));
+
+    // The next form of the run starts with the boxes as they were left.
+    WhenModal<TfrmTwoCityEmail>(
+        [&](TfrmTwoCityEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Two City Comparison"));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_TRUE(email->GraphComp->isChecked());
+            EXPECT_FALSE(email->ZDUserDef->isChecked());
+            email->reject();
+        },
+        TModalEnd::MustClose);
+    // No mail program here: an SMTP account is set up first.
+    StoreOneEmailAccount();
+    form->EMailCurrentScreen->trigger();
+    SetMailClientCommands({});
 }
 
 } // namespace

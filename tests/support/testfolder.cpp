@@ -31,7 +31,7 @@ void TestFolder::CopySampleData() const
 {
     CopyBuiltFiles({QStringLiteral("Veriduri.cry"), QStringLiteral("VeridUri.sts"), QStringLiteral("MARDO.CTY"),
                     QStringLiteral("MARDO.DAT"), QStringLiteral("CityMinimumWage.txt"),
-                    QStringLiteral("AreaNameUpdates.txt")});
+                    QStringLiteral("AreaNameUpdates.txt"), QStringLiteral("VeridUri.sva")});
 }
 
 void TestFolder::CopyBuiltFiles(const QStringList& names) const

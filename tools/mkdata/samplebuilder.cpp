@@ -1,5 +1,7 @@
 #include "samplebuilder.h"
 
+#include "surveysample.h"
+
 #include "foundation/reclist.h"
 
 #include <QDir>
@@ -493,6 +495,7 @@ SampleData BuildSample(const QString& csvFolder)
     data.nameUpdateLines = citySection;
     data.nameUpdateLines << QStringLiteral("(counties)");
     data.nameUpdateLines += countySection;
+    data.surveyFile = BuildSurveyFile(data.states, dataDate);
     return data;
 }
 
@@ -506,6 +509,7 @@ void WriteSample(const SampleData& data, const QString& outFolder)
     WriteFileOrDie(f + QStringLiteral("MARDO.DAT"), CitiesFileBytes(data.cities));
     WriteFileOrDie(f + QStringLiteral("CityMinimumWage.txt"), TextFileBytes(data.minimumWageLines));
     WriteFileOrDie(f + QStringLiteral("AreaNameUpdates.txt"), TextFileBytes(data.nameUpdateLines));
+    WriteFileOrDie(f + QStringLiteral("VeridUri.sva"), data.surveyFile);
 }
 
 } // namespace mkdata

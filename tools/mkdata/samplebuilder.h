@@ -18,6 +18,7 @@ struct SampleData {
     std::vector<City> cities;
     QStringList minimumWageLines;
     QStringList nameUpdateLines;
+    QByteArray surveyFile; // "VeridUri.sva"; the states hold its sections' places
 };
 
 // One row of a CSV file with a header line, by column name.

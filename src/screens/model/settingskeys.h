@@ -2,6 +2,7 @@
 // The screens' settings (see platform/settingskeys.h). The main window reads
 // its update and library values from the subsystems that own them.
 
+#include "foundation/settingskeys.h"
 #include "platform/settingskeys.h"
 
 namespace Setting {
@@ -18,6 +19,6 @@ inline constexpr TSetting<int> Currency1{ProgramKey, "Currency1"};
 inline constexpr TSetting<QString> PeltoDir{ProgramKey, "Pelto Dir"};
 inline constexpr TSetting<QString> PeltoPos{ProgramKey, "Pelto Pos", "ACCOUNTANT"};
 // The sibling program's folder as its installer records it for the maker's
-// other programs.
-inline constexpr TSetting<QString> ZudodIdaDir{PlatformKey, "ZudodIdaDir"};
+// other programs is Setting::ZudodIdaDir of the foundation, beside the other
+// programs' folders.
 } // namespace Setting

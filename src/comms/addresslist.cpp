@@ -1,0 +1,85 @@
+#include "addresslist.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+int NextAddressSeparator(const QString& s)
+{
+    // Positions count from 1; 0 means "none".
+    const auto position = [&s](QChar c) { return int(s.indexOf(c)) + 1; };
+    int p = position(QLatin1Char(';'));
+    if (p == 0)
+        p = position(QLatin1Char('\t'));
+    if (p == 0)
+        p = position(QLatin1Char(','));
+    const int a = position(QLatin1Char('@'));
+    const int b = position(QLatin1Char(' '));
+    // Without any blank the separator ends the address even after its "@":
+    // "a@x.com;b@y.com" is two recipients, as "a@x.com; b@y.com" is.
+    if ((p != 0 && (a >= p || b >= p || b == 0)) || a == 0)
+        return p;
+    if (b > a)
+        return b;
+    return int(s.lastIndexOf(QLatin1Char(' '), a - 1)) + 1;
+}
+
+void ParseAddressList(const QString& text, QStringList& list)
+{
+    list.clear();
+    QString rest = text;
+    const auto dropLeadingSeparators = [&rest] {
+        rest = rest.trimmed();
+        qsizetype skip = 0;
+        while (skip < rest.size() && (rest[skip] == QLatin1Char(',') || rest[skip] == QLatin1Char(';')))
+            ++skip;
+        rest = rest.mid(skip).trimmed();
+    };
+    for (;;) {
+        dropLeadingSeparators();
+        if (rest.isEmpty())
+            return;
+        int n = NextAddressSeparator(rest);
+        n = n != 0 ? n - 1 : int(rest.size());
+        if (n > 1)
+            list << rest.left(n).trimmed();
+        // A piece of one character is no recipient, but what follows it
+        // still is: dropping the rest would lose recipients unnoticed.
+        rest.remove(0, std::max(n, 1));
+    }
+}
+
+void SplitAddresses(const QString& text, QStringList& list)
+{
+    list.clear();
+    QString trimmed = text.trimmed();
+    if (trimmed.endsWith(QLatin1Char(';')))
+        trimmed.chop(1);
+    for (const QString& piece : trimmed.split(QLatin1Char(';'))) {
+        const QString entry = piece.trimmed();
+        if (entry.isEmpty())
+            continue;
+        const bool known = std::any_of(list.cbegin(), list.cend(), [&entry](const QString& kept) {
+            return kept.compare(entry, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            list << entry;
+    }
+    std::sort(list.begin(), list.end(),
+              [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) < 0; });
+}
+
+bool IsPlainAddress(const QString& entry)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^[^\\s<>()\\[\\],;:\"@\\x00-\\x1f\\x7f]+@[^\\s<>()\\[\\],;:\"@\\x00-\\x1f\\x7f]+$"));
+    return plain.match(entry).hasMatch();
+}
+
+QString AddressOfEntry(const QString& entry)
+{
+    const QString trimmed = entry.trimmed();
+    const qsizetype open = trimmed.lastIndexOf(QLatin1Char('<'));
+    if (open >= 0 && trimmed.endsWith(QLatin1Char('>')))
+        return trimmed.mid(open + 1, trimmed.size() - open - 2).trimmed();
+    return trimmed;
+}

@@ -1,0 +1,155 @@
+#include "mailclient.h"
+
+#include "addresslist.h"
+
+#include "platform/userfolders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+namespace {
+
+TMailClientCommands commands;
+
+constexpr int kQueryTimeoutMs = 5000;
+constexpr qint64 kCopyLifetimeSeconds = 7 * 24 * 60 * 60;
+
+QString Executable(const QString& command)
+{
+    if (command.contains(QLatin1Char('/')))
+        return QFileInfo(command).isExecutable() ? command : QString();
+    return QStandardPaths::findExecutable(command);
+}
+
+void RemoveOldCopies(const QString& outgoing)
+{
+    const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-kCopyLifetimeSeconds);
+    const QFileInfoList folders = QDir(outgoing).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders)
+        if (folder.lastModified() < cutoff)
+            QDir(folder.absoluteFilePath()).removeRecursively();
+}
+
+// A new folder of copies: "<date>-<random>" below the outgoing folder.
+QString NewCopyFolder()
+{
+    const QString outgoing = MailClientOutgoingFolder();
+    if (outgoing.isEmpty() || !QDir().mkpath(outgoing))
+        return {};
+    RemoveOldCopies(outgoing);
+    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-")) +
+                         QString::number(QRandomGenerator::global()->generate(), 16);
+    QDir dir(outgoing);
+    return dir.mkdir(name) ? dir.absoluteFilePath(name) : QString();
+}
+
+} // namespace
+
+void SetMailClientCommands(const TMailClientCommands& newCommands)
+{
+    commands = newCommands;
+}
+
+TMailClientCommands MailClientCommands()
+{
+    return commands;
+}
+
+bool MailClientInstalled()
+{
+    return !Executable(commands.xdgEmail).isEmpty();
+}
+
+bool MailClientHasHandler()
+{
+    const QString xdgMime = Executable(commands.xdgMime);
+    if (xdgMime.isEmpty())
+        return false;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+    if (!query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+int MailClientResolveName(const QString& entry, TMailRecipient& resolved)
+{
+    QString text = entry.trimmed();
+    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+        text = text.mid(1, text.size() - 2).trimmed();
+    const QString address = AddressOfEntry(text);
+    // A leading "-" would read as an option of the command.
+    if (!IsPlainAddress(address) || address.startsWith(QLatin1Char('-')))
+        return mcUnknownRecipient;
+    const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
+    const QString name = open > 0 ? text.left(open).trimmed() : QString();
+    resolved.name = name.isEmpty() ? address : name;
+    resolved.address = address;
+    return mcSuccess;
+}
+
+int MailClientSendMail(const TMailClientMessage& message)
+{
+    const QString xdgEmail = Executable(commands.xdgEmail);
+    if (xdgEmail.isEmpty())
+        return mcFailure;
+    for (const QString& file : message.attachments)
+        if (!QFileInfo(file).isFile())
+            return mcAttachmentNotFound;
+
+    QStringList arguments{QStringLiteral("--utf8")};
+    QStringList to;
+    for (const TMailRecipient& recipient : message.recipients) {
+        if (recipient.address.isEmpty())
+            continue;
+        switch (recipient.recipClass) {
+        case mrCc: arguments << QStringLiteral("--cc") << recipient.address; break;
+        case mrBcc: arguments << QStringLiteral("--bcc") << recipient.address; break;
+        default: to << recipient.address; break;
+        }
+    }
+    if (!message.subject.isEmpty())
+        arguments << QStringLiteral("--subject") << message.subject;
+    if (!message.noteText.isEmpty())
+        arguments << QStringLiteral("--body") << message.noteText;
+    if (!message.attachments.isEmpty()) {
+        const QString folder = NewCopyFolder();
+        if (folder.isEmpty())
+            return mcFailure;
+        for (const QString& file : message.attachments) {
+            const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
+            if (!QFile::copy(file, copy))
+                return mcAttachmentNotFound;
+            arguments << QStringLiteral("--attach") << copy;
+        }
+    }
+    arguments << to;
+    // The composer may run as long as the user writes; it is not waited for.
+    return QProcess::startDetached(xdgEmail, arguments) ? mcSuccess : mcFailure;
+}
+
+QString MailClientOutgoingFolder()
+{
+    const QString temp = UserTempFolder();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("mail");
+}
+
+QString MailClientErrorText(int result)
+{
+    switch (result) {
+    case mcSuccess: return QStringLiteral("Success.");
+    case mcLoginFailure: return QStringLiteral("No e-mail program is set up on this computer for sending e-mail.");
+    case mcAttachmentNotFound: return QStringLiteral("An attachment could not be found or copied.");
+    case mcUnknownRecipient: return QStringLiteral("A recipient is not an e-mail address.");
+    default: return QStringLiteral("The e-mail program could not be started.");
+    }
+}

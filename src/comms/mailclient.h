@@ -1,0 +1,71 @@
+#pragma once
+// The desktop's mail program, the Linux stand-in for the mail library of
+// the mail-client transports: the message is handed to the user's mail
+// composer with xdg-email, started with an argument list (never through a
+// shell). The user finishes and sends the message there.
+//
+// Attachments are copied first into a per-user folder that outlives the
+// call, because the composer may read them long after xdg-email returned
+// and after the program removed its temporary report files.
+//
+// Result codes follow the mail library this replaces: 0 is success.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum TMailClientResult : int {
+    mcSuccess = 0,
+    mcFailure = 2,
+    mcLoginFailure = 3,
+    mcAttachmentNotFound = 11,
+    mcUnknownRecipient = 14,
+};
+
+enum TMailRecipientClass : int { mrTo = 1, mrCc = 2, mrBcc = 3 };
+
+struct TMailRecipient {
+    QString name;
+    QString address;
+    int recipClass = mrTo;
+};
+
+struct TMailClientMessage {
+    QString subject;
+    QString noteText;
+    QList<TMailRecipient> recipients;
+    QStringList attachments; // full paths
+};
+
+// The programs the layer runs: names looked up on the PATH, or full paths.
+struct TMailClientCommands {
+    QString xdgEmail = QStringLiteral("xdg-email");
+    QString xdgMime = QStringLiteral("xdg-mime");
+};
+// Tests put recording stand-ins here; the default commands otherwise.
+void SetMailClientCommands(const TMailClientCommands& commands);
+TMailClientCommands MailClientCommands();
+
+// Whether xdg-email is installed (the mail library is there at all).
+bool MailClientInstalled();
+// Whether the desktop names a program for "mailto:" addresses (a session
+// with the mail program can be had).
+bool MailClientHasHandler();
+
+// An entry of an address box as a recipient: "name@example.com",
+// "Name <name@example.com>" or "[name@example.com]". Anything else is
+// mcUnknownRecipient: without an address book, names cannot be looked up.
+int MailClientResolveName(const QString& entry, TMailRecipient& resolved);
+
+// Copies the attachments into a new folder below MailClientOutgoingFolder()
+// and starts xdg-email with the recipients, subject, text and copies. The
+// result says only that the composer was started, not that anything was
+// sent. A missing attachment: mcAttachmentNotFound, nothing started.
+int MailClientSendMail(const TMailClientMessage& message);
+
+// The per-user folder that holds the copies handed to the composer; copies
+// older than a week are removed at the next hand-over.
+QString MailClientOutgoingFolder();
+
+// What a result code means, for the error boxes of the transports.
+QString MailClientErrorText(int result);

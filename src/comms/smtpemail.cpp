@@ -1,0 +1,299 @@
+#include "smtpemail.h"
+
+#include "addresslist.h"
+#include "extmapiemail.h"
+
+#include "foundation/messagedialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kSmtpHelpContext = 4415;
+
+const QString kPasswordNotValidated =
+    QStringLiteral("Your password could not be validated.\rPlease select a different e-mail account to send from.");
+const QString kSendFailed = QStringLiteral(
+    "Your e-mail failed to send. Please check your account settings or choose a different e-mail account to send from.");
+
+void ShowError(const QString& text, int helpContext = 0)
+{
+    TMsgDlgButtons buttons{TMsgDlgBtn::mbOK};
+    if (helpContext)
+        buttons << TMsgDlgBtn::mbHelp;
+    MessageDialog(QString(), text, TMsgDlgType::mtError, buttons, mrOk, helpContext);
+}
+
+void ShowInformation(const QString& text)
+{
+    MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+// The recipients of a box: each entry's address, with the display name
+// typed before an address in angle brackets ("Ann Smith <ann@x.example>");
+// an entry that is no address is named in BadEntry.
+QList<TMailAddress> RecipientsOf(const TEmailEdit* box, QString& badEntry)
+{
+    QList<TMailAddress> addresses;
+    if (!box)
+        return addresses;
+    QStringList entries;
+    ParseAddressList(box->Text(), entries);
+    QString name;
+    for (const QString& entry : std::as_const(entries)) {
+        const QString address = AddressOfEntry(entry);
+        if (!entry.contains(QLatin1Char('@')) && !entry.contains(QLatin1Char('<'))) {
+            name = name.isEmpty() ? entry : name + QLatin1Char(' ') + entry;
+            continue;
+        }
+        if (!name.isEmpty() && !entry.startsWith(QLatin1Char('<')) && badEntry.isEmpty())
+            badEntry = name;
+        if (!IsPlainAddress(address)) {
+            if (badEntry.isEmpty())
+                badEntry = entry;
+        } else {
+            addresses << TMailAddress{entry.startsWith(QLatin1Char('<')) ? name : QString(), address};
+        }
+        name.clear();
+    }
+    if (!name.isEmpty() && badEntry.isEmpty())
+        badEntry = name;
+    return addresses;
+}
+
+// Empties what one send collected, however it ends.
+class TSendCleanup {
+public:
+    explicit TSendCleanup(TSMTPEmail& transport) : transport_(transport) {}
+    ~TSendCleanup()
+    {
+        transport_.Attachments.clear();
+        transport_.IdMessage1 = TMimeMessage{};
+    }
+
+private:
+    TSMTPEmail& transport_;
+};
+
+} // namespace
+
+TSMTPEmail::TSMTPEmail(TSmtpDialogs& dialogs, std::unique_ptr<TSmtpSender> sender)
+    : IdSMTP(sender ? std::move(sender) : std::make_unique<TCurlSmtpSender>()), dialogs_(dialogs)
+{
+    LoadAccounts();
+    if (EmailAccounts.Count() > 0)
+        return;
+    if (Outlook64Bit && OutlookPresent) {
+        const int answer = MessageDialog(
+            QString(),
+            QStringLiteral("QEL's e-mail feature cannot access your Outlook account because it is compatible only "
+                           "with the 32 bit version of Outlook, not the 64 bit version installed on this computer."
+                           "\r\rHowever, you may set up a Simple Mail Transfer Protocol (SMTP) account that can be "
+                           "used as an alternative.\r\rWould you like to set up an SMTP account now?"),
+            TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);
+        if (answer == mrNo)
+            throw ESMTPAbortSetup();
+    }
+    ShowInformation(QStringLiteral(
+        "A valid SMTP account was not found on this computer. However, one may be available.\r\rThis e-mail feature "
+        "is designed using Simple Mail Transfer Protocol (SMTP). SMTP works with Lotus Notes, Microsoft Outlook, "
+        "Outlook Express and many other e-mail products. Some e-mail products encrypt the user's e-mail account "
+        "information to prevent spamming.  If your day-to-day e-mail account information is encrypted, then QEL's "
+        "e-mail feature will not be able to find that information.\r\rWhen prompted, please manually enter your "
+        "e-mail account information."));
+    if (GetEmailAccount() < 0) {
+        // Accounts the user completed before cancelling are kept.
+        if (EmailAccounts.Count() > 0)
+            SaveAccounts();
+        throw Exception(QStringLiteral("No SMTP e-mail accounts found."));
+    }
+}
+
+TSMTPEmail::~TSMTPEmail()
+{
+    if (cbFrom)
+        cbFrom->SetOnChange({});
+}
+
+void TSMTPEmail::SetEditsSMTP(TFromList* AFrom, TEmailEdit* ATo, TEmailEdit* ACC, TEmailEdit* ABCC,
+                              TEmailEdit* ASubject, TEmailEdit* ABody)
+{
+    SetEdits(ATo, ACC, ABCC, ASubject, ABody);
+    cbFrom = AFrom;
+    int selected = 0;
+    for (int i = 0; i < EmailAccounts.Count(); ++i)
+        if (EmailAccounts.Rec(i)->selected) {
+            selected = i;
+            break;
+        }
+    FillFromList(selected);
+    cbFrom->SetOnChange([this] { MarkSelectedAccount(); });
+}
+
+int TSMTPEmail::GetEmailAccount()
+{
+    const int fromIndex = cbFrom ? cbFrom->ItemIndex() : -1;
+    const int entry = fromIndex >= 0 && fromIndex < EmailAccounts.Count() ? fromIndex : EmailAccounts.Count();
+    int comboBoxIdx = entry;
+    TEmailAccountRec entered;
+    if (!dialogs_.EditAccounts(ParentForm, EmailAccounts, entry, comboBoxIdx, entered))
+        return -1;
+    int result = -1;
+    if (comboBoxIdx == EmailAccounts.Count()) {
+        entered.selected = 0;
+        result = EmailAccounts.Add(entered);
+        MarkSelected(EmailAccounts, result);
+    }
+    if (cbFrom)
+        FillFromList(comboBoxIdx);
+    return result;
+}
+
+void TSMTPEmail::MarkSelectedAccount()
+{
+    if (cbFrom)
+        MarkSelected(EmailAccounts, cbFrom->ItemIndex());
+}
+
+void TSMTPEmail::FillFromList(int index)
+{
+    if (!cbFrom)
+        return;
+    cbFrom->SetOnChange({});
+    cbFrom->Clear();
+    for (int i = 0; i < EmailAccounts.Count(); ++i) {
+        const TEmailAccountRec& account = *EmailAccounts.Rec(i);
+        cbFrom->Add(account.displayName.Text().trimmed() + QStringLiteral(" (") + account.email.Text().trimmed() +
+                    QLatin1Char(')'));
+    }
+    cbFrom->SetItemIndex(index);
+    cbFrom->SetOnChange([this] { MarkSelectedAccount(); });
+}
+
+bool TSMTPEmail::AskPassword(int index, int mode)
+{
+    QString userName = login_.userName;
+    QString password;
+    if (!dialogs_.AskPassword(ParentForm, mode, userName, password))
+        return false;
+    login_.userName = userName;
+    login_.password = password;
+    // The dialog takes no password the file cannot hold as typed.
+    TEmailAccountRec& account = *EmailAccounts.Rec(index);
+    account.userName.Assign(userName);
+    account.password.Assign(password);
+    return true;
+}
+
+bool TSMTPEmail::SendEmail(const QByteArray&, const QByteArray&)
+{
+    TSendCleanup cleanup(*this);
+    if (!cbFrom || cbFrom->Count() == 0 || EmailAccounts.Count() == 0) {
+        GetEmailAccount();
+        return false;
+    }
+    int i = cbFrom->ItemIndex();
+    if (i < 0 || i >= EmailAccounts.Count())
+        i = 0;
+    const TEmailAccountRec& account = *EmailAccounts.Rec(i);
+    const QString name = account.displayName.Text().trimmed();
+    const QString address = account.email.Text().trimmed();
+    const QString host = account.server.Text().trimmed();
+    MarkSelected(EmailAccounts, i);
+
+    QString badEntry;
+    IdMessage1.from = {name, address};
+    IdMessage1.replyTo = address;
+    IdMessage1.to = RecipientsOf(ebTo, badEntry);
+    IdMessage1.cc = RecipientsOf(ebCC, badEntry);
+    const QList<TMailAddress> bcc = RecipientsOf(ebBCC, badEntry);
+    if (!badEntry.isEmpty()) {
+        ShowError(QStringLiteral("\"") + badEntry +
+                  QStringLiteral("\" is not an e-mail address. Please enter addresses such as name@example.com, "
+                                 "separated by \";\"."));
+        return false;
+    }
+    if (IdMessage1.to.isEmpty() && IdMessage1.cc.isEmpty() && bcc.isEmpty()) {
+        ShowInformation(QStringLiteral("Please enter a valid recipient E-Mail address"));
+        return false;
+    }
+    if (!IsPlainAddress(address)) {
+        ShowError(kSendFailed);
+        return false;
+    }
+    IdMessage1.subject = ebSubject ? ebSubject->Text() : QString();
+    IdMessage1.body = BodyLines().join(QLatin1Char('\n'));
+
+    login_.required = account.authRequired != 0;
+    login_.userName = account.userName.Text().trimmed();
+    if (login_.userName.isEmpty())
+        login_.userName = address;
+    login_.password = account.password.Text().trimmed();
+
+    for (const QString& file : std::as_const(Attachments)) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            ShowError(QStringLiteral("Error opening file: ") + file);
+            return false;
+        }
+        IdMessage1.attachments << TMimeAttachment{QFileInfo(file).fileName(), in.readAll()};
+    }
+    if (login_.required && login_.password.isEmpty() && !AskPassword(i, 1))
+        return false;
+
+    TSmtpEnvelope envelope;
+    envelope.from = address;
+    for (const QList<TMailAddress>* list : {&std::as_const(IdMessage1.to), &std::as_const(IdMessage1.cc), &bcc})
+        for (const TMailAddress& recipient : *list)
+            envelope.recipients << recipient.address;
+    const QByteArray message = BuildMimeMessage(IdMessage1);
+    const TSmtpServer server = ParseSmtpServer(host);
+    const auto send = [&] {
+        dialogs_.BeginSending(ParentForm);
+        const TSmtpResult result = IdSMTP->Send(server, login_, envelope, message);
+        dialogs_.EndSending();
+        return result;
+    };
+
+    TSmtpResult result = send();
+    if (result.outcome == TSmtpOutcome::LoginDenied) {
+        if (!AskPassword(i, 2))
+            return false;
+        result = send();
+        if (result.outcome == TSmtpOutcome::LoginDenied) {
+            ShowInformation(kPasswordNotValidated);
+            return false;
+        }
+    }
+    switch (result.outcome) {
+    case TSmtpOutcome::Sent: return true;
+    case TSmtpOutcome::ConnectFailed: ShowError(result.errorText, kSmtpHelpContext); return false;
+    case TSmtpOutcome::LoginDenied:
+    case TSmtpOutcome::SendFailed: ShowError(kSendFailed); return false;
+    }
+    return false;
+}
+
+void TSMTPEmail::LoadAccounts()
+{
+    const TAccountFileLocation file = FindAccountFile();
+    if (file.path.isEmpty())
+        return;
+    TEmailAccounts read;
+    ReadAccountFile(file, read);
+    for (int i = 0; i < read.Count(); ++i)
+        EmailAccounts.Add(*read.Rec(i));
+    AcctDataFileName = file.path;
+    if (file.oldFormat)
+        oldFile_ = file.path;
+}
+
+void TSMTPEmail::SaveAccounts()
+{
+    AcctDataFileName = WriteAccountFile(EmailAccounts);
+    if (!oldFile_.isEmpty()) {
+        QFile::remove(oldFile_);
+        oldFile_.clear();
+    }
+}

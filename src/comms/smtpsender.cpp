@@ -1,0 +1,205 @@
+#include "smtpsender.h"
+
+#include "curlglobal.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kImplicitTlsPort = 465;
+
+// What the transfer thread reads and reports; it touches nothing else.
+struct TTransfer {
+    QByteArray url;
+    QByteArray from;
+    QList<QByteArray> recipients;
+    QByteArray userName;
+    QByteArray password;
+    bool login = false;
+    bool implicitTls = false;
+    QByteArray caFile;
+    long connectTimeout = 15;
+    long totalTimeout = 60;
+    QByteArray message;
+    qsizetype sent = 0;
+
+    CURLcode code = CURLE_OK;
+    bool connected = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+size_t ReadMessage(char* buffer, size_t size, size_t count, void* data)
+{
+    auto* transfer = static_cast<TTransfer*>(data);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype n = std::min(room, transfer->message.size() - transfer->sent);
+    std::memcpy(buffer, transfer->message.constData() + transfer->sent, size_t(n));
+    transfer->sent += n;
+    return size_t(n);
+}
+
+void Perform(TTransfer& t)
+{
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        t.code = CURLE_FAILED_INIT;
+        return;
+    }
+    curl_slist* rcpt = nullptr;
+    for (const QByteArray& recipient : t.recipients)
+        rcpt = curl_slist_append(rcpt, ('<' + recipient + '>').constData());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rcptList(rcpt, curl_slist_free_all);
+    const QByteArray from = '<' + t.from + '>';
+
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, t.url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // Mail goes straight to the server: the proxy variables of the
+    // environment are meant for web requests.
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_USE_SSL, long(t.implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!t.caFile.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, t.caFile.constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcptList.get());
+    if (t.login) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, t.userName.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, t.password.constData());
+    }
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadMessage);
+    curl_easy_setopt(h, CURLOPT_READDATA, &t);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.message.size()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, t.totalTimeout);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
+
+    t.code = curl_easy_perform(h);
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+    t.connected = connectTime > 0;
+}
+
+TSmtpOutcome OutcomeOf(const TTransfer& t)
+{
+    switch (t.code) {
+    case CURLE_OK: return TSmtpOutcome::Sent;
+    case CURLE_LOGIN_DENIED: return TSmtpOutcome::LoginDenied;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_FAILED_INIT: return TSmtpOutcome::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT: return t.connected ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
+    // An odd greeting, or an answer other than 250 to the finished message.
+    case CURLE_WEIRD_SERVER_REPLY: return t.sent > 0 ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
+    default: return TSmtpOutcome::SendFailed;
+    }
+}
+
+// Runs Work on a thread of its own while this thread's events keep
+// running, so that the windows paint (and a server in the same process
+// answers).
+void RunBeside(const std::function<void()>& work)
+{
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    QEventLoop loop;
+    std::thread worker([&work, &loop] {
+        work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+}
+
+QString ServerUrl(const TSmtpServer& server)
+{
+    QUrl url;
+    url.setScheme(server.implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"));
+    url.setHost(server.host, QUrl::StrictMode);
+    url.setPort(server.port);
+    if (!url.isValid() || url.host().isEmpty() || server.port <= 0)
+        return {};
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+TSmtpServer ParseSmtpServer(const QString& text)
+{
+    TSmtpServer server;
+    QString host = text.trimmed();
+    QString port;
+    if (host.startsWith(QLatin1Char('['))) {
+        const qsizetype close = host.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            const QString rest = host.mid(close + 1);
+            host = host.mid(1, close - 1);
+            if (rest.startsWith(QLatin1Char(':')))
+                port = rest.mid(1);
+        }
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = host.indexOf(QLatin1Char(':'));
+        port = host.mid(colon + 1);
+        host.truncate(colon);
+    }
+    server.host = host.trimmed();
+    if (!port.isNull()) {
+        bool ok = false;
+        const int number = port.trimmed().toInt(&ok);
+        server.port = ok && number > 0 && number < 65536 ? number : 0;
+    }
+    server.implicitTls = server.port == kImplicitTlsPort;
+    return server;
+}
+
+TSmtpResult TCurlSmtpSender::Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
+                                  const QByteArray& message)
+{
+    TTransfer t;
+    const QString url = ServerUrl(server);
+    if (url.isEmpty())
+        return {TSmtpOutcome::ConnectFailed,
+                QStringLiteral("The SMTP server \"") + server.host + QStringLiteral("\" is not a valid server name.")};
+    t.url = url.toUtf8();
+    t.from = envelope.from.toUtf8();
+    for (const QString& recipient : envelope.recipients)
+        t.recipients << recipient.toUtf8();
+    t.login = login.required;
+    t.userName = login.userName.toUtf8();
+    t.password = login.password.toUtf8();
+    t.implicitTls = server.implicitTls;
+    t.caFile = caFile_.toLocal8Bit();
+    t.connectTimeout = connectTimeout_;
+    t.totalTimeout = totalTimeout_;
+    t.message = message;
+
+    // On this thread, before the transfer's own thread touches libcurl.
+    EnsureCurlGlobalInit();
+    RunBeside([&t] { Perform(t); });
+
+    TSmtpResult result;
+    result.outcome = OutcomeOf(t);
+    if (result.outcome != TSmtpOutcome::Sent)
+        result.errorText = t.errorText[0] ? QString::fromLocal8Bit(t.errorText)
+                                          : QString::fromLatin1(curl_easy_strerror(t.code));
+    return result;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Sending one finished message to an SMTP server. The sender knows
+// nothing of accounts or dialogs: it connects, logs in when asked, hands
+// over the envelope and the message, and says how it went.
+//
+// Connections are encrypted whenever the server allows it: port 465 speaks
+// TLS from the start, any other port switches to TLS when the server offers
+// STARTTLS; certificates and host names are always checked.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct TSmtpServer {
+    QString host;
+    int port = 25;
+    bool implicitTls = false; // port 465
+};
+
+// A server text as users type it: "host", "host:port" or "[v6 address]:port";
+// blanks around it are ignored. An unusable port gives port 0.
+TSmtpServer ParseSmtpServer(const QString& text);
+
+struct TSmtpLogin {
+    bool required = false;
+    QString userName;
+    QString password;
+};
+
+struct TSmtpEnvelope {
+    QString from;
+    QStringList recipients; // To, Cc and Bcc
+};
+
+enum class TSmtpOutcome {
+    Sent,
+    ConnectFailed, // no connection, no greeting or no secure channel
+    LoginDenied,   // the server refused the user name or password
+    SendFailed,    // a sender, recipient or the message was refused, or the link broke
+};
+
+struct TSmtpResult {
+    TSmtpOutcome outcome = TSmtpOutcome::SendFailed;
+    QString errorText; // the client's own description of the failure
+};
+
+class TSmtpSender {
+public:
+    virtual ~TSmtpSender() = default;
+    // Blocks until the transfer ends; events of the calling thread keep
+    // running meanwhile, so windows still paint.
+    virtual TSmtpResult Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
+                             const QByteArray& message) = 0;
+};
+
+// The sender over libcurl, with the time-outs every network call of the
+// program has: 15 seconds to connect, 60 seconds for the whole transfer.
+class TCurlSmtpSender : public TSmtpSender {
+public:
+    TSmtpResult Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
+                     const QByteArray& message) override;
+
+    // Certificates the server's may also chain to (tests use one made for
+    // the run); the system's authorities otherwise.
+    void SetCertificateAuthorityFile(const QString& file) { caFile_ = file; }
+    void SetTimeouts(long connectSeconds, long totalSeconds)
+    {
+        connectTimeout_ = connectSeconds;
+        totalTimeout_ = totalSeconds;
+    }
+
+private:
+    QString caFile_;
+    long connectTimeout_ = 15;
+    long totalTimeout_ = 60;
+};

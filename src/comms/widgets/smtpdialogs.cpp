@@ -1,0 +1,49 @@
+#include "smtpdialogs.h"
+
+#include "emailaccountdlg.h"
+#include "emailpassworddlg.h"
+
+#include "foundation/widgets/barwaitform.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QWidget* OwnerWindow(QObject* owner)
+{
+    return qobject_cast<QWidget*>(owner);
+}
+
+} // namespace
+
+bool TWidgetSmtpDialogs::AskPassword(QObject* owner, int mode, QString& userName, QString& password)
+{
+    TEmailPasswordDlg dialog(mode, userName, OwnerWindow(owner));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    userName = dialog.UserName->text();
+    password = dialog.Password->text();
+    return true;
+}
+
+bool TWidgetSmtpDialogs::EditAccounts(QObject* owner, TEmailAccounts& accounts, int entry, int& comboBoxIdx,
+                                      TEmailAccountRec& entered)
+{
+    TEmailAccountDlg dialog(accounts, OwnerWindow(owner));
+    dialog.ShowEntry(entry);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    comboBoxIdx = dialog.ComboBoxIdx;
+    if (ok)
+        entered = dialog.EnteredAccount();
+    return ok;
+}
+
+void TWidgetSmtpDialogs::BeginSending(QObject* owner)
+{
+    ShowWaitForm(QStringLiteral("Sending E-Mail"), OwnerWindow(owner), false);
+}
+
+void TWidgetSmtpDialogs::EndSending()
+{
+    HideWaitForm();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Draws the graph comparison chart with a QPainter into any rectangle: the
+// screen, the clipboard picture (a picture of the screen), the printed
+// report and its PDF all come from this one drawing. The chart has two
+// numeric axes: the reference area's salary levels across, the plotted
+// areas' values up; three smoothed lines (or groups of three bars standing
+// at the same levels), the salary dots, and on screen the legend.
+//
+// Sizes are given in pixels at 96 per inch; Scale turns them into pixels
+// of the device (1 on screen, the device's resolution / 96 on paper).
+
+#include "graphdots.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <array>
+#include <vector>
+
+class QPainter;
+
+// The series' colours: gray (national or reference), red, blue.
+extern const std::array<QColor, 3> kSeriesColors;
+
+// Everything the chart shows.
+struct TGraphPicture {
+    bool bars = false;
+    // The points of the three series (entry 0 gray, 1 red, 2 blue).
+    std::vector<double> x;
+    std::array<std::vector<double>, 3> y;
+    double xMinimum = 0;
+    double xMaximum = 1;
+    double yMaximum = 1; // the vertical axis starts at 0
+    std::vector<double> xLabels;
+    std::vector<double> yLabels;
+    QString bottomAxisTitle;
+    QString leftAxisTitle = QStringLiteral("Area Levels");
+    // The salary dots, drawn while active.
+    TDotSeries dots;
+    bool dotsActive = false;
+    // The legend's names and what each line stands for; the currency of
+    // the values ("All values in " + it).
+    std::array<QString, 3> legendNames;
+    std::array<QString, 3> legendLines;
+    QString currencyCaption;
+};
+
+// How the chart is dressed: on screen with its pale yellow gradient and its
+// legend, for output plain white without the legend (the report draws its
+// own) and with a little room on the right.
+struct TGraphStyle {
+    bool gradient = true;
+    bool legend = true;
+    QColor leftWall = QColor(255, 255, 128);
+    double rightMarginPercent = 0;
+    static TGraphStyle Screen() { return {}; }
+    static TGraphStyle Output() { return {false, false, Qt::white, 1}; }
+};
+
+// Where the chart's parts lie in a target rectangle.
+class TGraphLayout {
+public:
+    TGraphLayout(const TGraphPicture& picture, const QRectF& target, const TGraphStyle& style, double scale);
+
+    const QRectF& PlotArea() const { return plot_; }
+    QPointF Map(double x, double y) const;
+    // The legend in device pixels (see LegendRectangle).
+    QRectF Legend() const;
+    // The index of the dot under Pos (the one drawn last when several
+    // are), -1 when none.
+    int DotAt(const QPointF& pos) const;
+
+    double Scale() const { return scale_; }
+    const QRectF& Target() const { return target_; }
+
+private:
+    const TGraphPicture& picture_;
+    QRectF target_;
+    QRectF plot_;
+    double scale_;
+};
+
+void PaintGraph(QPainter& painter, const QRectF& target, const TGraphPicture& picture, const TGraphStyle& style,
+                double scale);
+
+// The legend's rectangle in a chart ChartHeight pixels high, at 96 per
+// inch: top left for bars, bottom right for lines.
+QRectF LegendRectangle(bool bars, double chartHeight);
+// The part of the legend whose clicks choose a city: its width, its top 84
+// pixels.
+QRectF LegendClickArea(bool bars, double chartHeight);
+// Where the "Graph Type" box goes, inside the legend below its entries.
+QPointF GraphTypeBoxPosition(bool bars, double chartHeight);
+// A legend name cut from its end until it is no wider than "U.S. National
+// Avg." in the legend's font.
+QString FitLegendName(const QString& name, double scale);

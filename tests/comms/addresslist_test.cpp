@@ -1,0 +1,95 @@
+#include "comms/addresslist.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AddressList, ParsesTheBoxesTextsIntoRecipients)
+{
+    const struct {
+        const char* text;
+        QStringList entries;
+    } cases[] = {
+        {"a@x.com; b@y.com", {"a@x.com", "b@y.com"}},
+        // No blank after the separator: still two (the Part's rule alone
+        // would keep one entry "a@x.com;b@y.com").
+        {"a@x.com;b@y.com", {"a@x.com", "b@y.com"}},
+        {"a@x.com,b@y.com", {"a@x.com", "b@y.com"}},
+        {"a@x.com\tb@y.com", {"a@x.com", "b@y.com"}},
+        // Split at the blank that follows the first "@".
+        {"a@x.com b@y.com", {"a@x.com", "b@y.com"}},
+        // A display name of two words before an address is an entry of its own.
+        {"John Smith john@x.com", {"John Smith", "john@x.com"}},
+        {";, a@x.com", {"a@x.com"}},
+        {"  a@x.com ;  ", {"a@x.com"}},
+        {"Ann;Bob", {"Ann", "Bob"}},
+        // A one-character piece is no recipient, but the rest is still read.
+        {"x; a@b.com", {"a@b.com"}},
+        {"a@b.com; x; c@d.com", {"a@b.com", "c@d.com"}},
+        {"x", {}},
+        {"", {}},
+        {" ; , ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList entries{QStringLiteral("left over")};
+        ParseAddressList(QString::fromUtf8(c.text), entries);
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
+TEST(AddressList, FindsWhereTheFirstRecipientEnds)
+{
+    const struct {
+        const char* text;
+        int position;
+    } cases[] = {
+        {"a@x.com; b@y.com", 8},     // the ";" before the blank
+        {"a@x.com;b@y.com", 8},      // the ";" with no blank anywhere
+        {"a@x.com b@y.com", 8},      // the blank after the "@"
+        {"John Smith john@x.com", 11}, // the last blank before the "@"
+        {"Ann;Bob", 4},              // no "@" at all
+        {"a@x.com", 0},
+        {"Ann", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NextAddressSeparator(QString::fromUtf8(c.text)), c.position);
+    }
+}
+
+TEST(AddressList, SplitsAtSemicolonsIntoASortedListWithEachOnce)
+{
+    QStringList list;
+    SplitAddresses(QStringLiteral(" b@y.com; A@x.com;a@X.com;; c@z.com; "), list);
+    EXPECT_EQ(list, QStringList({QStringLiteral("A@x.com"), QStringLiteral("b@y.com"), QStringLiteral("c@z.com")}));
+    SplitAddresses(QStringLiteral(";"), list);
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(AddressList, TellsPlainAddressesFromOtherText)
+{
+    const struct {
+        const char* entry;
+        bool plain;
+    } cases[] = {
+        {"a@x.com", true},
+        {"first.last+tag@sub.example.org", true},
+        {"John Smith", false},
+        {"<a@x.com>", false},
+        {"a@x.com\r\nRCPT TO:<b@y.com>", false},
+        {"a b@x.com", false},
+        {"a@@x.com", false},
+        {"@x.com", false},
+        {"a@", false},
+        {"\"a\"@x.com", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(IsPlainAddress(QString::fromUtf8(c.entry)), c.plain);
+    }
+    EXPECT_EQ(AddressOfEntry(QStringLiteral(" John Smith <john@x.com> ")), QStringLiteral("john@x.com"));
+    EXPECT_EQ(AddressOfEntry(QStringLiteral("john@x.com")), QStringLiteral("john@x.com"));
+}
+
+} // namespace

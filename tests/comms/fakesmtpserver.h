@@ -1,0 +1,56 @@
+#pragma once
+// An SMTP server inside the test process, on the loopback address and a
+// port of its own: it speaks enough of the protocol for a client to log in,
+// switch to TLS and send, records what arrived and answers as the test
+// scripted. Its certificate is made for the run (TestCertificate).
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+// A self-signed certificate for "localhost" and 127.0.0.1, made with the
+// openssl command in Folder: its files and the loaded key and certificate.
+struct TestCertificate {
+    QString certFile;
+    QString keyFile;
+    QSslCertificate certificate;
+    QSslKey key;
+    bool Make(const QString& folder);
+};
+
+struct SmtpSession {
+    bool startTls = false;     // switched to TLS with STARTTLS
+    bool encrypted = false;    // the message travelled encrypted
+    QStringList logins;        // "user:password" of every AUTH attempt
+    QString mailFrom;
+    QStringList recipients;
+    QByteArray data;           // the message with dot-stuffing undone
+    bool quit = false;
+};
+
+class FakeSmtpServer : public QTcpServer {
+    Q_OBJECT
+public:
+    explicit FakeSmtpServer(QObject* parent = nullptr);
+    // Listens on 127.0.0.1 and a free port.
+    bool Start();
+    int Port() const { return int(serverPort()); }
+
+    // What the server offers and accepts.
+    bool offerStartTls = false;
+    bool implicitTls = false; // TLS from the first byte
+    bool offerAuth = true;
+    QStringList acceptedLogins; // "user:password"; empty accepts any
+    QStringList refusedRecipients;
+    bool refuseData = false;
+    TestCertificate* certificate = nullptr;
+
+    QList<SmtpSession> sessions;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+};

@@ -1,0 +1,432 @@
+#include "comms/emailaccounts.h"
+#include "comms/extmapiemail.h"
+#include "comms/smtpemail.h"
+#include "comms/smtpsender.h"
+#include "fakeform.h"
+#include "fakesmtpserver.h"
+#include "mimedecode.h"
+#include "support/scriptedpresenter.h"
+#include "support/testfolder.h"
+#include "support/userfolderenv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SmtpServerText, AcceptsAHostWithOrWithoutAPort)
+{
+    const struct {
+        const char* text;
+        const char* host;
+        int port;
+        bool implicitTls;
+    } cases[] = {
+        {"smtp.x.example", "smtp.x.example", 25, false},
+        {" smtp.x.example:587 ", "smtp.x.example", 587, false},
+        {"smtp.x.example:465", "smtp.x.example", 465, true},
+        {"[::1]:2525", "::1", 2525, false},
+        {"::1", "::1", 25, false},
+        {"smtp.x.example:", "smtp.x.example", 0, false},
+        {"smtp.x.example:abc", "smtp.x.example", 0, false},
+        {"smtp.x.example:70000", "smtp.x.example", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TSmtpServer server = ParseSmtpServer(QString::fromUtf8(c.text));
+        EXPECT_EQ(server.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(server.port, c.port);
+        EXPECT_EQ(server.implicitTls, c.implicitTls);
+    }
+}
+
+// A loopback server with a certificate made for this test, and a sender
+// that trusts it.
+class Loopback : public ::testing::Test {
+protected:
+    Loopback() : env(folder.Path())
+    {
+        if (!certificate.Make(folder.Path()))
+            throw std::runtime_error("openssl could not make the test certificate");
+        server.certificate = &certificate;
+        if (!server.Start())
+            throw std::runtime_error("the loopback server could not listen");
+    }
+    std::unique_ptr<TCurlSmtpSender> Sender() const
+    {
+        auto sender = std::make_unique<TCurlSmtpSender>();
+        sender->SetCertificateAuthorityFile(certificate.certFile);
+        return sender;
+    }
+    TSmtpServer Here(bool implicitTls = false) const { return {QStringLiteral("127.0.0.1"), server.Port(), implicitTls}; }
+    QString HereText() const { return QStringLiteral("127.0.0.1:") + QString::number(server.Port()); }
+
+    TestFolder folder;
+    UserFolderEnvironment env;
+    TestCertificate certificate;
+    FakeSmtpServer server;
+    ScriptedPresenter presenter;
+};
+
+const TSmtpEnvelope kEnvelope{QStringLiteral("ann@x.example"), {QStringLiteral("bob@y.example")}};
+const QByteArray kMessage("Subject: hi\r\n\r\n.dot line\r\nend\r\n");
+
+TEST_F(Loopback, SenderDeliversOverEveryKindOfConnection)
+{
+    const struct {
+        const char* name;
+        bool offerStartTls;
+        bool implicitTls;
+        bool expectStartTls;
+        bool expectEncrypted;
+    } cases[] = {
+        {"STARTTLS when offered", true, false, true, true},
+        {"plain when not offered", false, false, false, false},
+        {"TLS from the start", false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.sessions.clear();
+        server.offerStartTls = c.offerStartTls;
+        server.implicitTls = c.implicitTls;
+        const TSmtpResult result = Sender()->Send(Here(c.implicitTls), {}, kEnvelope, kMessage);
+        EXPECT_EQ(result.outcome, TSmtpOutcome::Sent) << result.errorText.toStdString();
+        ASSERT_EQ(server.sessions.size(), 1);
+        const SmtpSession& s = server.sessions[0];
+        EXPECT_EQ(s.startTls, c.expectStartTls);
+        EXPECT_EQ(s.encrypted, c.expectEncrypted);
+        EXPECT_EQ(s.mailFrom, QStringLiteral("ann@x.example"));
+        EXPECT_EQ(s.recipients, QStringList{QStringLiteral("bob@y.example")});
+        EXPECT_EQ(s.data, kMessage);
+        EXPECT_TRUE(s.logins.isEmpty());
+    }
+}
+
+TEST_F(Loopback, SenderTellsHowItFailed)
+{
+    server.offerStartTls = true;
+    server.acceptedLogins = {QStringLiteral("ann:right")};
+    const TSmtpLogin wrong{true, QStringLiteral("ann"), QStringLiteral("wrong")};
+    const TSmtpLogin right{true, QStringLiteral("ann"), QStringLiteral("right")};
+
+    EXPECT_EQ(Sender()->Send(Here(), wrong, kEnvelope, kMessage).outcome, TSmtpOutcome::LoginDenied);
+    EXPECT_EQ(Sender()->Send(Here(), right, kEnvelope, kMessage).outcome, TSmtpOutcome::Sent);
+    ASSERT_EQ(server.sessions.size(), 2);
+    EXPECT_EQ(server.sessions[1].logins, QStringList{QStringLiteral("ann:right")});
+    // The password went only over the encrypted channel.
+    EXPECT_TRUE(server.sessions[0].startTls);
+
+    server.refusedRecipients = {QStringLiteral("bob@y.example")};
+    EXPECT_EQ(Sender()->Send(Here(), right, kEnvelope, kMessage).outcome, TSmtpOutcome::SendFailed);
+    server.refusedRecipients.clear();
+    server.refuseData = true;
+    EXPECT_EQ(Sender()->Send(Here(), right, kEnvelope, kMessage).outcome, TSmtpOutcome::SendFailed);
+
+    // A certificate the sender cannot trust ends it before anything is said.
+    server.refuseData = false;
+    const int before = int(server.sessions.size());
+    const TSmtpResult untrusted = TCurlSmtpSender().Send(Here(), right, kEnvelope, kMessage);
+    EXPECT_EQ(untrusted.outcome, TSmtpOutcome::ConnectFailed);
+    EXPECT_FALSE(untrusted.errorText.isEmpty());
+    EXPECT_TRUE(server.sessions.last().logins.isEmpty());
+    EXPECT_TRUE(server.sessions.last().mailFrom.isEmpty());
+    EXPECT_EQ(server.sessions.size(), before + 1);
+
+    // Nobody listening.
+    const int port = server.Port();
+    server.close();
+    const TSmtpResult refused = Sender()->Send({QStringLiteral("127.0.0.1"), port, false}, {}, kEnvelope, kMessage);
+    EXPECT_EQ(refused.outcome, TSmtpOutcome::ConnectFailed);
+    EXPECT_FALSE(refused.errorText.isEmpty());
+    EXPECT_EQ(Sender()->Send({QStringLiteral("bad host/x"), 25, false}, {}, kEnvelope, kMessage).outcome,
+              TSmtpOutcome::ConnectFailed);
+}
+
+// The SMTP transport on an account of the account file, sending to the
+// loopback server.
+class SmtpTransport : public Loopback {
+protected:
+    SmtpTransport() { server.offerStartTls = true; }
+    ~SmtpTransport() override
+    {
+        OutlookPresent = false;
+        Outlook64Bit = false;
+    }
+
+    TEmailAccountRec Account(const QString& name, const QString& email, bool auth = false,
+                             const QString& user = QString(), const QString& password = QString()) const
+    {
+        TEmailAccountRec rec;
+        rec.displayName.Assign(name);
+        rec.email.Assign(email);
+        rec.server.Assign(HereText());
+        rec.userName.Assign(user);
+        rec.password.Assign(password);
+        rec.authRequired = auth ? 1 : 0;
+        return rec;
+    }
+    void StoreAccounts(const QList<TEmailAccountRec>& accounts) const
+    {
+        TEmailAccounts list;
+        for (const TEmailAccountRec& rec : accounts)
+            list.Add(rec);
+        WriteAccountFile(list);
+    }
+    std::unique_ptr<TSMTPEmail> Transport()
+    {
+        auto transport = std::make_unique<TSMTPEmail>(dialogs, Sender());
+        form.Attach(*transport);
+        return transport;
+    }
+    QList<TEmailAccountRec> StoredAccounts() const
+    {
+        TEmailAccounts accounts;
+        ReadAccountFile({AccountFilePath(), false}, accounts);
+        QList<TEmailAccountRec> records;
+        for (int i = 0; i < accounts.Count(); ++i)
+            records << *accounts.Rec(i);
+        return records;
+    }
+    QString Pdf(const QString& name, const QByteArray& bytes) const
+    {
+        return folder.WriteFile(QStringLiteral("reports/") + name, bytes);
+    }
+
+    FakeSmtpDialogs dialogs;
+    FakeForm form;
+};
+
+TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
+{
+    StoreAccounts({Account(QStringLiteral("Ann Analyst"), QStringLiteral("ann@x.example")),
+                   Account(QStringLiteral("Zoë Müller"), QStringLiteral("zoe@x.example"))});
+    auto transport = Transport();
+    EXPECT_EQ(form.from.lines, QStringList({QStringLiteral("Ann Analyst (ann@x.example)"),
+                                            QStringLiteral("Zoë Müller (zoe@x.example)")}));
+    EXPECT_EQ(form.from.index, 0);
+    form.from.Choose(1);
+    form.to.SetText(QStringLiteral("bob@y.example; Cy <cy@z.example>"));
+    form.cc.SetText(QStringLiteral("dee@z.example"));
+    form.bcc.SetText(QStringLiteral("hidden@w.example"));
+    form.subject.SetText(QStringLiteral("Two city comparison: München"));
+    form.body.SetText(QStringLiteral("Hello,\n.this line starts with a dot\nBye"));
+    const QByteArray table = QByteArray("%PDF-1.4 table ") + QByteArray(5000, 'T');
+    const QByteArray graph = QByteArray("%PDF-1.4 graph ") + QByteArray(70, 'G');
+    transport->AddAttachment(Pdf(QStringLiteral("ZDTwoCity.pdf"), table));
+    transport->AddAttachment(Pdf(QStringLiteral("ZDGraphComparison.pdf"), graph));
+
+    ASSERT_TRUE(transport->SendEmail({}, {}));
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(transport->Attachments.isEmpty());
+    ASSERT_EQ(server.sessions.size(), 1);
+    const SmtpSession& s = server.sessions[0];
+    EXPECT_TRUE(s.startTls);
+    EXPECT_EQ(s.mailFrom, QStringLiteral("zoe@x.example"));
+    EXPECT_EQ(s.recipients, QStringList({QStringLiteral("bob@y.example"), QStringLiteral("cy@z.example"),
+                                         QStringLiteral("dee@z.example"), QStringLiteral("hidden@w.example")}));
+    EXPECT_FALSE(s.data.contains("hidden@w.example"));
+
+    const DecodedMessage d = DecodeMessage(s.data);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.from, QStringLiteral("Zoë Müller <zoe@x.example>"));
+    EXPECT_EQ(d.replyTo, QStringLiteral("zoe@x.example"));
+    EXPECT_EQ(d.to, QStringLiteral("bob@y.example, Cy <cy@z.example>"));
+    EXPECT_EQ(d.cc, QStringLiteral("dee@z.example"));
+    EXPECT_TRUE(d.bcc.isEmpty());
+    EXPECT_FALSE(d.headerNames.contains(QStringLiteral("Bcc"), Qt::CaseInsensitive));
+    EXPECT_EQ(d.subject, QStringLiteral("Two city comparison: München"));
+    ASSERT_EQ(d.parts.size(), 3);
+    EXPECT_EQ(d.parts[0].contentType, QStringLiteral("text/plain"));
+    EXPECT_EQ(d.parts[0].payload, QByteArray("Hello,\r\n.this line starts with a dot\r\nBye"));
+    EXPECT_EQ(d.parts[1].fileName, QStringLiteral("ZDTwoCity.pdf"));
+    EXPECT_EQ(d.parts[1].contentType, QStringLiteral("application/pdf"));
+    EXPECT_EQ(d.parts[1].payload, table);
+    EXPECT_EQ(d.parts[2].fileName, QStringLiteral("ZDGraphComparison.pdf"));
+    EXPECT_EQ(d.parts[2].payload, graph);
+
+    // The account sent from is the selected one from now on.
+    transport->Finish();
+    const QList<TEmailAccountRec> stored = StoredAccounts();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].selected, 0);
+    EXPECT_EQ(stored[1].selected, 1);
+}
+
+TEST_F(SmtpTransport, AsksForThePasswordAndAgainWhenTheServerRefusesIt)
+{
+    server.acceptedLogins = {QStringLiteral("ann@x.example:right")};
+    const struct {
+        const char* name;
+        QString storedPassword;
+        QList<FakeSmtpDialogs::PasswordAnswer> answers;
+        QList<int> modes;
+        bool sent;
+        QStringList messages;
+        QString passwordAfter; // in the file once the transport is done
+    } cases[] = {
+        {"refused, then accepted after the prompt", QStringLiteral("wrong"), {{true, QStringLiteral("right"), {}}}, {2},
+         true, {}, QStringLiteral("right")},
+        {"none stored: asked first", QString(), {{true, QStringLiteral("right"), {}}}, {1}, true, {}, QStringLiteral("right")},
+        {"cancelled: nothing said", QString(), {{false, {}, {}}}, {1}, false, {}, QString()},
+        {"refused twice", QStringLiteral("wrong"), {{true, QStringLiteral("still wrong"), {}}}, {2}, false,
+         {QStringLiteral("Your password could not be validated.\rPlease select a different e-mail account to send from.")},
+         QStringLiteral("still wrong")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Clear();
+        server.sessions.clear();
+        dialogs.passwordRequests.clear();
+        dialogs.passwordAnswers.clear();
+        for (const auto& answer : c.answers)
+            dialogs.passwordAnswers.enqueue(answer);
+        // No user name: the address logs in.
+        StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"), true, QString(), c.storedPassword)});
+        auto transport = Transport();
+        form.to.SetText(QStringLiteral("bob@y.example"));
+        EXPECT_EQ(transport->SendEmail({}, {}), c.sent);
+        QList<int> modes;
+        for (const auto& request : dialogs.passwordRequests) {
+            modes << request.mode;
+            EXPECT_EQ(request.offeredUserName, QStringLiteral("ann@x.example"));
+        }
+        EXPECT_EQ(modes, c.modes);
+        EXPECT_EQ(presenter.Messages(), c.messages);
+        transport->Finish();
+        EXPECT_EQ(StoredAccounts().value(0).password.Text(), c.passwordAfter);
+        // The password appears in no message.
+        for (const QString& message : presenter.Messages())
+            EXPECT_FALSE(message.contains(QStringLiteral("wrong")));
+    }
+}
+
+TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
+{
+    StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"))});
+    auto transport = Transport();
+    form.to.SetText(QStringLiteral("bob@y.example"));
+    const QString table = Pdf(QStringLiteral("ZDTwoCity.pdf"), "%PDF-1.4 table");
+    const QString graph = Pdf(QStringLiteral("ZDGraphComparison.pdf"), "%PDF-1.4 graph");
+
+    // Nobody listens: the client's own text, with Help.
+    const int port = server.Port();
+    server.close();
+    transport->AddAttachment(table);
+    transport->AddAttachment(graph);
+    EXPECT_FALSE(transport->SendEmail({}, {}));
+    ASSERT_EQ(presenter.Boxes().size(), 1);
+    const MessageBoxRequest box = presenter.Boxes()[0];
+    EXPECT_EQ(box.type, TMsgDlgType::mtError);
+    EXPECT_EQ(box.buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
+    EXPECT_EQ(box.helpContext, 4415);
+    EXPECT_FALSE(box.message.isEmpty());
+    EXPECT_TRUE(transport->Attachments.isEmpty());
+
+    // The user unticks the graph and tries again: only the table goes.
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, quint16(port)));
+    presenter.Clear();
+    transport->AddAttachment(table);
+    ASSERT_TRUE(transport->SendEmail({}, {}));
+    const DecodedMessage d = DecodeMessage(server.sessions.last().data);
+    ASSERT_EQ(d.parts.size(), 2);
+    EXPECT_EQ(d.parts[1].fileName, QStringLiteral("ZDTwoCity.pdf"));
+
+    // The server refuses the message.
+    server.refuseData = true;
+    EXPECT_FALSE(transport->SendEmail({}, {}));
+    EXPECT_EQ(presenter.Messages().last(),
+              QStringLiteral("Your e-mail failed to send. Please check your account settings or choose a different "
+                             "e-mail account to send from."));
+
+    // A box that holds no address is named before anything is sent.
+    const int sessions = int(server.sessions.size());
+    form.to.SetText(QStringLiteral("bob@y.example; John Smith"));
+    EXPECT_FALSE(transport->SendEmail({}, {}));
+    EXPECT_TRUE(presenter.Messages().last().startsWith(QStringLiteral("\"John Smith\" is not an e-mail address.")));
+    EXPECT_EQ(server.sessions.size(), sessions);
+}
+
+TEST_F(SmtpTransport, LeadsTheUserToAnAccountWhenThereIsNone)
+{
+    // Cancelled: no account, no transport, no file.
+    EXPECT_THROW({ TSMTPEmail transport(dialogs, Sender()); }, Exception);
+    ASSERT_EQ(presenter.Boxes().size(), 1);
+    EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("A valid SMTP account was not found on this computer.")));
+    EXPECT_EQ(dialogs.accountEntries, QList<int>{0});
+    EXPECT_FALSE(QFileInfo::exists(AccountFilePath()));
+
+    // Entered: the new account is the selected one and is stored.
+    dialogs.accountScripts.enqueue([this](TEmailAccounts& accounts, int entry, int& comboBoxIdx, TEmailAccountRec& entered) {
+        comboBoxIdx = entry;
+        entered = Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"));
+        return true;
+    });
+    {
+        TSMTPEmail transport(dialogs, Sender());
+        ASSERT_EQ(transport.EmailAccounts.Count(), 1);
+        EXPECT_EQ(transport.EmailAccounts.Rec(0)->selected, 1);
+        transport.Finish();
+    }
+    EXPECT_EQ(StoredAccounts().size(), 1);
+
+    // Adding a second account through "From:" selects it in the list.
+    auto transport = Transport();
+    dialogs.accountScripts.enqueue([this](TEmailAccounts& accounts, int entry, int& comboBoxIdx, TEmailAccountRec& entered) {
+        EXPECT_EQ(entry, 0);
+        comboBoxIdx = accounts.Count();
+        entered = Account(QStringLiteral("Bob"), QStringLiteral("bob@y.example"));
+        return true;
+    });
+    EXPECT_EQ(transport->GetEmailAccount(), 1);
+    EXPECT_EQ(form.from.lines.size(), 2);
+    EXPECT_EQ(form.from.index, 1);
+    EXPECT_EQ(transport->EmailAccounts.Rec(0)->selected, 0);
+    EXPECT_EQ(transport->EmailAccounts.Rec(1)->selected, 1);
+}
+
+TEST_F(SmtpTransport, OffersAnAccountInPlaceOfA64BitOutlook)
+{
+    OutlookPresent = true;
+    Outlook64Bit = true;
+    presenter.Answer(mrNo);
+    EXPECT_THROW({ TSMTPEmail transport(dialogs, Sender()); }, ESMTPAbortSetup);
+    ASSERT_EQ(presenter.Boxes().size(), 1);
+    EXPECT_EQ(presenter.Boxes()[0].type, TMsgDlgType::mtConfirmation);
+    EXPECT_TRUE(dialogs.accountEntries.isEmpty());
+}
+
+TEST_F(SmtpTransport, ConvertsAnOldFileAndRemovesItOnlyOnceTheNewOneIsWritten)
+{
+    TEmailAccountRec old = Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"), true, QStringLiteral("ann"),
+                                   QStringLiteral("pw"));
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QString oldFile =
+        folder.WriteFile(QStringLiteral("program/") + exe + QStringLiteral(".ema"), EncodeAccountRecord(old).left(456));
+    {
+        auto transport = Transport();
+        ASSERT_EQ(transport->EmailAccounts.Count(), 1);
+        EXPECT_EQ(transport->EmailAccounts.Rec(0)->authRequired, 0);
+        EXPECT_TRUE(QFileInfo::exists(oldFile)) << "still the only copy of the accounts";
+        transport->Finish();
+    }
+    EXPECT_FALSE(QFileInfo::exists(oldFile));
+    const QList<TEmailAccountRec> stored = StoredAccounts();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].userName.Text(), QStringLiteral("ann"));
+    EXPECT_EQ(stored[0].authRequired, 0);
+}
+
+TEST_F(SmtpTransport, NeverRewritesAnAccountFileItCouldNotRead)
+{
+    // A file that opens but cannot be read.
+    QDir().mkpath(QFileInfo(AccountFilePath()).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), AccountFilePath()));
+    EXPECT_THROW({ TSMTPEmail transport(dialogs, Sender()); }, EReadError);
+    EXPECT_EQ(QFileInfo(AccountFilePath()).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+    EXPECT_TRUE(dialogs.accountEntries.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,482 @@
+// The "Graphs" screen in the program with the sample area data: opening it
+// with and without the sample wage library, the graphs and their controls,
+// the salary dots and their hints, the legend's city choice, the keys, the
+// reliability statistics, the clipboard picture, printing and the main
+// window's tab restore.
+
+#include "screensfixture.h"
+
+#include "areas/cities.h"
+#include "areas/countries.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "platform/volumes.h"
+#include "report/personalheader.h"
+#include "report/print/reportprinter.h"
+#include "report/reportprocessor.h"
+#include "report/widgets/printoptionforms.h"
+#include "comms/mailclient.h"
+#include "foundation/datafiles.h"
+#include "platform/userfolders.h"
+#include "screens/graphemailform.h"
+#include "screens/graphform.h"
+#include "screens/informationdialog.h"
+#include "screens/inputarea.h"
+#include "screens/relstatsform.h"
+#include "screens/model/prevwagedata.h"
+#include "screens/model/twocitysettings.h"
+#include "support/modaldriver.h"
+#include "support/qtprinters.h"
+#include "support/userfolderenv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+const QString kOnlyThreeCountries =
+    QStringLiteral("OES salary dots are only available for the United States, Canada and the United Kingdom.");
+
+class GraphScreen : public ScreensFixture {
+protected:
+    GraphScreen()
+    {
+        SetVolumesForTesting(QList<Volume>{});
+        InitializeTwoCityUnit();
+        InitializeGraphUnit();
+        InitializePrevWageUnit();
+        RegisterSettingsLoadProc(LoadTwoCitySettings);
+        RegisterSettingsSaveFunc(SaveTwoCitySettings);
+    }
+    ~GraphScreen() override
+    {
+        form.reset();
+        Settle();
+        FinalizePrevWageUnit();
+        SetVolumesForTesting(std::nullopt);
+    }
+
+    // The sample wage library where the program looks for it first: the
+    // "platform" folder beside the program folder.
+    void InstallLibrary()
+    {
+        const QDir built(QStringLiteral(ZENTRIMO_LIBRARY_DIR "/PL"));
+        const QString target = folder.PathOf(QStringLiteral("platform/PL"));
+        QDir().mkpath(target);
+        for (const QString& file : built.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(built.filePath(file), target + QLatin1Char('/') + file));
+    }
+    static TCityDataRec CityNamed(const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(name), true, false, index)) << name;
+        TCityDataRec rec{};
+        MardoData->cities->GetDataRec(index, rec);
+        return rec;
+    }
+    // Starts the program and goes to the Graphs tab; the cities first when
+    // given.
+    void OpenGraphs(const char* base = nullptr, const char* dest = nullptr)
+    {
+        StartAndShow();
+        if (base)
+            BaseCityRec = CityNamed(base);
+        if (dest)
+            DestCityRec = CityNamed(dest);
+        form->SetTabIndex(tabGraphs);
+        form->TabControl1Change();
+        Settle();
+        screen = qobject_cast<TGraphForm*>(form->child);
+        ASSERT_NE(screen, nullptr);
+    }
+    // Answers the city dialog the next action opens with Cancel, noting
+    // the role it offered.
+    void CancelCityDialog(bool* offeredBase, QString* typed = nullptr)
+    {
+        WhenModal<TInpCityForm>([offeredBase, typed](TInpCityForm* dialog) {
+            *offeredBase = dialog->BaseCityRb->isChecked();
+            if (typed)
+                *typed = dialog->SearchEdit->text();
+            dialog->reject();
+        });
+    }
+
+    TGraphForm* screen = nullptr;
+};
+
+TEST_F(GraphScreen, OpensWithoutAskingForTheWageData)
+{
+    // No wage library anywhere: the screen opens without a question and
+    // without its dots.
+    OpenGraphs();
+    EXPECT_TRUE(presenter.Messages().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Show Salary Dots"));
+    EXPECT_EQ(screen->helpFileId, 5025);
+    EXPECT_EQ(screen->TitleCB->count(), 6);
+    EXPECT_EQ(screen->TitleCB->currentIndex(), 0);
+    EXPECT_EQ(screen->TitleCB->itemText(0), QStringLiteral("Salary: United States Average and ") +
+                                                  PlainCityName(DestCityRec));
+    EXPECT_EQ(screen->model.picture.legendNames[0], QStringLiteral("U.S. National Avg."));
+    EXPECT_EQ(screen->model.picture.currencyCaption, QStringLiteral("U.S. Dollars"));
+    EXPECT_TRUE(screen->LineItem->isChecked());
+
+    // The button asks: No leaves the dots off.
+    presenter.Answer(mrNo);
+    screen->OesButton->click();
+    ASSERT_EQ(presenter.Boxes().size(), 1);
+    EXPECT_TRUE(presenter.Boxes()[0].message.contains(QStringLiteral("view the Salary Dots on the \"Graphs\" page.")))
+        << presenter.Boxes()[0].message.toStdString();
+    EXPECT_FALSE(SalaryDotsOn);
+
+    // Every visit opens quietly.
+    form->SetTabIndex(tabTwoCity);
+    form->TabControl1Change();
+    form->SetTabIndex(tabGraphs);
+    form->TabControl1Change();
+    Settle();
+    EXPECT_EQ(presenter.Boxes().size(), 1);
+}
+
+TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    EXPECT_TRUE(presenter.Messages().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(SalaryDotsOn);
+    EXPECT_TRUE(screen->model.picture.dotsActive);
+    EXPECT_GT(screen->model.DotCount(), 100);
+    EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Hide Salary Dots"));
+
+    screen->OesButton->click();
+    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_EQ(screen->model.DotCount(), 0);
+    EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Show Salary Dots"));
+    screen->OesButton->click();
+    EXPECT_GT(screen->model.DotCount(), 100);
+
+    // Bars have no dots and no dots button.
+    screen->VerticalBarItem->click();
+    EXPECT_TRUE(screen->model.picture.bars);
+    EXPECT_EQ(screen->model.DotCount(), 0);
+    EXPECT_FALSE(screen->OesButton->isVisible());
+    screen->LineItem->click();
+    EXPECT_TRUE(screen->OesButton->isVisible());
+
+    // Each graph from the title list.
+    const int expectedDots[] = {-1, 0, -1, -1, 680, 680};
+    for (int kind = 0; kind < 6; ++kind) {
+        screen->TitleCB->setCurrentIndex(kind);
+        Q_EMIT screen->TitleCB->activated(kind);
+        EXPECT_EQ(GraphKind, kind);
+        if (expectedDots[kind] >= 0) {
+            EXPECT_EQ(screen->model.DotCount(), expectedDots[kind]) << kind;
+        }
+    }
+    EXPECT_EQ(screen->model.picture.bottomAxisTitle, QStringLiteral("Chicago Salary Levels"));
+    EXPECT_TRUE(presenter.Messages().isEmpty());
+
+    // The choice survives the next visit.
+    form->SetTabIndex(tabTwoCity);
+    form->TabControl1Change();
+    EXPECT_EQ(LastGraphBaseCode, BaseCityRec.cityCode);
+    form->SetTabIndex(tabGraphs);
+    form->TabControl1Change();
+    Settle();
+    screen = qobject_cast<TGraphForm*>(form->child);
+    EXPECT_EQ(screen->TitleCB->currentIndex(), 5);
+    EXPECT_EQ(screen->model.DotCount(), 680);
+}
+
+TEST_F(GraphScreen, ADotsHint)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    screen->TitleCB->setCurrentIndex(gkBaseVsDest);
+    Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
+    screen->resize(632, 400);
+    Settle();
+
+    // Registered Nurses: 99,930 in Los Angeles, 77,710 in Chicago.
+    const TGraphLayout layout = screen->Chart1->Layout();
+    const QPoint at = layout.Map(99930, 77710).toPoint();
+    ASSERT_TRUE(layout.PlotArea().contains(at));
+    const int dot = layout.DotAt(at);
+    ASSERT_GE(dot, 0);
+    ASSERT_EQ(screen->model.picture.dots.GraphPoints[size_t(dot)].Soc, 291141);
+    QTest::mouseMove(screen->Chart1, at);
+    ASSERT_NE(screen->HintWindow, nullptr);
+    EXPECT_EQ(screen->HintWindow->text().split(QLatin1Char('\n')),
+              QStringList({"Salary = 77,710", "Registered Nurses", "Cook County, Illinois",
+                           "Example, Non-Copyrighted Data Only",
+                           QStringLiteral("Source: OES Data for ") + QString::number(QDate::currentDate().year())}));
+    EXPECT_TRUE(screen->GraphHintTimer->isActive());
+
+    // The timer keeps the hint while the mouse stays within 2 pixels.
+    QTest::mouseMove(screen->Chart1, at + QPoint(2, 0));
+    screen->GraphHintTimerTimer();
+    EXPECT_NE(screen->HintWindow, nullptr);
+    QTest::mouseMove(screen->Chart1, at + QPoint(3, 0));
+    screen->GraphHintTimerTimer();
+    EXPECT_EQ(screen->HintWindow, nullptr);
+    EXPECT_FALSE(screen->GraphHintTimer->isActive());
+}
+
+TEST_F(GraphScreen, CitiesWithoutDots)
+{
+    // A European pair: the button explains itself.
+    OpenGraphs("Paris, France", "Paris, France");
+    EXPECT_TRUE(presenter.Messages().isEmpty());
+    EXPECT_EQ(screen->OesButton->palette().color(QPalette::ButtonText), QColor(Qt::gray));
+    screen->OesButton->click();
+    EXPECT_EQ(presenter.Messages(), QStringList{kOnlyThreeCountries});
+    EXPECT_EQ(screen->model.picture.currencyCaption, MardoData->countries->Currency(BaseCityRec.cntryIdx));
+}
+
+TEST_F(GraphScreen, ReliabilityStatistics)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    screen->TitleCB->setCurrentIndex(gkBaseVsDest);
+    Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
+
+    // Through the main window's View menu.
+    QStringList shown;
+    WhenModal<TRelStatsForm>(
+        [&shown](TRelStatsForm* dialog) {
+            shown = {dialog->CityLabel->text(), dialog->AreaLabel->text(), dialog->ObsLabel->text(),
+                     dialog->StdErrLabel->text(), dialog->Label16->text()};
+            dialog->CloseButton->click();
+        },
+        TModalEnd::MustClose);
+    form->ReliabilityStatistics->trigger();
+    EXPECT_EQ(shown, QStringList({"Chicago, Illinois", "Chicago-Naperville-Elgin, IL-IN-WI", "680", "22.41%",
+                                  "U.S. OES"}));
+
+    // Two dots or fewer: the page of the maker's web site.
+    screen->model.picture.dots.dots.resize(2);
+    bool informed = false;
+    WhenModal<TInformationDialog>(
+        [&informed](TInformationDialog* dialog) {
+            informed = true;
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen->ReliabilityStatistics();
+    EXPECT_TRUE(informed);
+
+    // An average of the user's.
+    BaseCityRec.userDef = true;
+    screen->ReliabilityStatistics();
+    EXPECT_EQ(presenter.Messages().value(0),
+              QStringLiteral("Reliability statistics not available for User-Defined Averages."));
+}
+
+TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
+{
+    OpenGraphs();
+    screen->resize(632, 400);
+    Settle();
+    const QRectF area = LegendClickArea(false, screen->Chart1->height());
+    struct Case {
+        int kind;
+        double below; // pixels below the legend's top
+        bool base;
+    };
+    const Case cases[] = {
+        {gkSalary, 10, true},         {gkSalary, 70, false},       {gkBaseVsNational, 70, true},
+        {gkDestVsNational, 10, false}, {gkBaseVsDest, 10, false},  {gkBaseVsDest, 40, true},
+        {gkDestVsBase, 10, true},      {gkDestVsBase, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "graph " << c.kind << " at " << c.below);
+        GraphKind = c.kind;
+        screen->DrawGraph();
+        bool offeredBase = !c.base;
+        CancelCityDialog(&offeredBase);
+        QTest::mouseClick(screen->Chart1, Qt::LeftButton, {},
+                          QPointF(area.left() + 20, area.top() + c.below).toPoint());
+        EXPECT_EQ(offeredBase, c.base);
+        EXPECT_TRUE(screen->Chart1->isEnabled());
+    }
+
+    // A letter opens the city dialog with it typed, in the role the dialog
+    // was last closed with (the destination here); Tab, the space bar and
+    // digits stay with the controls; Enter is consumed.
+    RememberedCityRole = false;
+    bool offeredBase = true;
+    QString typed;
+    CancelCityDialog(&offeredBase, &typed);
+    QChar key(u'b');
+    form->FOnFormKeyPress(nullptr, key);
+    EXPECT_TRUE(key.isNull());
+    EXPECT_FALSE(offeredBase);
+    EXPECT_EQ(typed, QStringLiteral("B"));
+    for (QChar passed : {QChar(u'\t'), QChar(u' '), QChar(u'7')}) {
+        QChar k = passed;
+        form->FOnFormKeyPress(nullptr, k);
+        EXPECT_EQ(k, passed);
+    }
+    QChar enter(u'\r');
+    form->FOnFormKeyPress(nullptr, enter);
+    EXPECT_TRUE(enter.isNull());
+}
+
+TEST_F(GraphScreen, APictureForTheClipboard)
+{
+    OpenGraphs();
+    screen->resize(632, 400);
+    Settle();
+    form->CopyToClipboardItem->trigger();
+    const QImage picture = QApplication::clipboard()->image();
+    EXPECT_EQ(picture.size(), screen->size() * screen->devicePixelRatio());
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Now use the Edit-Paste feature in a spreadsheet or text editor.")});
+    // Afterwards the title list is back, and the dots button.
+    EXPECT_EQ(screen->TitleStack->currentWidget(), screen->TitleCB);
+    EXPECT_TRUE(screen->OesButton->isVisible());
+    EXPECT_FALSE(form->CopyToClipboardMenu->menuAction()->isVisible()) << "one picture instead of two texts";
+}
+
+TEST_F(GraphScreen, PrintsTheGraphWithItsLegend)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdGraph.prt")});
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    const QString printed = folder.PathOf(QStringLiteral("printed.pdf"));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+
+    WhenModal<TGraphPrintSetupForm>(
+        [](TGraphPrintSetupForm* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Graph Print"));
+            EXPECT_TRUE(dialog->Graphcb->isChecked());
+            EXPECT_FALSE(dialog->Methodcb->isChecked());
+            dialog->accept();
+        },
+        TModalEnd::MustClose);
+    form->PrintItem->trigger();
+    ASSERT_TRUE(QFile::exists(printed));
+
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+    for (const QString& expected :
+         {QStringLiteral("Graph Comparison"), QStringLiteral("Salary: Chicago, Illinois and Los Angeles, California"),
+          QStringLiteral("Area Levels"), QStringLiteral("United States Average Salary Levels"),
+          QStringLiteral("108,000"), QStringLiteral("U.S. National Avg. Salary"),
+          QStringLiteral("Chicago, Illinois Salary"), QStringLiteral("Los Angeles, California Salary"),
+          QStringLiteral("Data as of October 01, 2017")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("Currency:\\s+1\\.00 United States Dollar\\s+=\\s+1\\.00 U\\.S\\. Dollars"))));
+    // The on-screen legend and its currency note stay off the paper.
+    EXPECT_FALSE(text.contains(QStringLiteral("All values in")));
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    // Without an account number there is no "Account" label.
+    EXPECT_FALSE(text.contains(QStringLiteral("Account"))) << text.toStdString();
+
+    // On Letter and A4 alike the footer stands near the page's real bottom.
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
+        SCOPED_TRACE(QPageSize(paper).name().toStdString());
+        const QString onPaper = folder.PathOf(QPageSize(paper).key() + QStringLiteral(".pdf"));
+        printer.setOutputFileName(onPaper);
+        printer.setPageSize(QPageSize(paper));
+        WhenModal<TGraphPrintSetupForm>([](TGraphPrintSetupForm* dialog) { dialog->accept(); }, TModalEnd::MustClose);
+        form->PrintItem->trigger();
+        const QList<PdfPage> pages = PdfPages(onPaper);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(FooterNearTheBottom(pages.constFirst()));
+    }
+}
+
+TEST_F(GraphScreen, ExportsTheGraphAndTheMethodologyThroughItsEmailForm)
+{
+    UserFolderEnvironment env(folder.Path());
+    SetMailClientCommands({folder.PathOf(QStringLiteral("none/xdg-email")), QString()});
+    folder.CopyBuiltFiles({QStringLiteral("ZdGraph.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    EXPECT_TRUE(form->ExportToPDF->isEnabled());
+    const QString out = folder.PathOf(QStringLiteral("exports"));
+    QDir().mkpath(out);
+
+    QStringList reports;
+    WhenModal<TfrmGraphEmail>(
+        [&](TfrmGraphEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("Export to PDF"));
+            reports = email->Attachments;
+            ASSERT_EQ(reports.size(), 2);
+            EXPECT_EQ(QFileInfo(reports[0]).fileName(), QStringLiteral("ZDGraph.pdf"));
+            EXPECT_EQ(QFileInfo(reports[0]).absolutePath() + QLatin1Char('/'), UserTempFolder());
+            EXPECT_EQ(reports[1], DataPath(QStringLiteral("ZDMethodUS.pdf")));
+            EXPECT_EQ(email->cbAttachment1->text(), QStringLiteral("Graph"));
+            EXPECT_TRUE(email->cbAttachment1->isChecked());
+            EXPECT_FALSE(email->ZDMethodUS->isChecked());
+            WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/graph.pdf"));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            email->btnSendEmail->click();
+            email->btnClose->click();
+        },
+        TModalEnd::MustClose);
+    form->ExportToPDF->trigger();
+
+    const QString exported = out + QStringLiteral("/graph.pdf");
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {exported});
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Graph\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), exported, QStringLiteral("-")});
+    for (const QString& expected : {QStringLiteral("Salary: Chicago, Illinois and Los Angeles, California"),
+                                    QStringLiteral("U.S. National Avg. Salary"), QStringLiteral("Area Levels")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n" << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(reports.value(0))) << "the report made for the export is gone";
+
+    // E-mail: the form's own caption.
+    WhenModal<TfrmGraphEmail>(
+        [](TfrmGraphEmail* email) {
+            EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Graph Comparison"));
+            email->reject();
+        },
+        TModalEnd::MustClose);
+    StoreOneEmailAccount();
+    form->EMailCurrentScreen->trigger();
+    SetMailClientCommands({});
+}
+
+TEST_F(GraphScreen, BackOnTheLastTabWithoutWageDataTheDotsGoOff)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    ASSERT_TRUE(screen->model.picture.dotsActive);
+    // The data are freed (the library moved); a refused change to the
+    // prevailing-wage tab brings the main window back to this tab.
+    FreePrevWageData();
+    TabScreenClass(tabImmigration).create = [](QWidget* parent) -> TChildForm* { return new TChildForm(parent); };
+    TabScreenClass(tabImmigration).buildChecks = [] { return false; };
+    form->SetTabIndex(tabImmigration);
+    form->TabControl1Change();
+    EXPECT_EQ(form->child, screen);
+    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_FALSE(screen->model.picture.dotsActive);
+}
+
+} // namespace
