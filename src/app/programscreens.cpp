@@ -2,6 +2,8 @@
 
 #include "areas/mardodata.h"
 #include "areas/useraves.h"
+#include "comms/accountidentity.h"
+#include "comms/widgets/installinfoform.h"
 #include "comms/widgets/proxysetupform.h"
 #include "screens/childform.h"
 #include "screens/graphform.h"
@@ -65,5 +67,6 @@ void RegisterProgramScreens()
                          if (MainForm)
                              MainForm->setEnabled(enabled);
                      }});
+    RegisterCommand(TMenuCommand::InstallationInformation, [] { ShowInstallInfo(AccountIdentity(), true); });
     RegisterCommand(TMenuCommand::About, [] { ShowAbout(); });
 }

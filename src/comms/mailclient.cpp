@@ -1,6 +1,7 @@
 #include "mailclient.h"
 
 #include "addresslist.h"
+#include "distinctnames.h"
 
 #include "platform/userfolders.h"
 
@@ -125,9 +126,11 @@ int MailClientSendMail(const TMailClientMessage& message)
         const QString folder = NewCopyFolder();
         if (folder.isEmpty())
             return mcFailure;
-        for (const QString& file : message.attachments) {
-            const QString copy = folder + QLatin1Char('/') + QFileInfo(file).fileName();
-            if (!QFile::copy(file, copy))
+        // Two files of one name from different folders both go along.
+        const QStringList names = DistinctFileNames(message.attachments);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString copy = folder + QLatin1Char('/') + names[i];
+            if (!QFile::copy(message.attachments[i], copy))
                 return mcAttachmentNotFound;
             arguments << QStringLiteral("--attach") << copy;
         }

@@ -27,3 +27,8 @@ QString ProgrammingManagerAddress()
 {
     return Setting::ProgrammingManagerEmail.ReadOr(AtMakerDomain(QStringLiteral("programming"))).trimmed();
 }
+
+QString SupportAddress()
+{
+    return Setting::SupportEmail.ReadOr(AtMakerDomain(QStringLiteral("support"))).trimmed();
+}

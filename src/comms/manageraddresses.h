@@ -1,5 +1,6 @@
 #pragma once
-// The maker's support addresses that the e-mail forms offer as recipients.
+// The maker's support addresses that the e-mail forms offer or preset as
+// recipients.
 
 #include <QString>
 
@@ -8,3 +9,5 @@
 // "https://www.qel.example").
 QString DataManagerAddress();
 QString ProgrammingManagerAddress();
+// The support mailbox: "support@qel.example" unless another is stored.
+QString SupportAddress();

@@ -20,6 +20,8 @@ inline constexpr TSetting<QString> DisableUpdates{PlatformKey, "DisableUpdates",
 inline constexpr TSetting<QString> ProgramCode{PlatformKey, "ProgramCode"};
 inline constexpr TSetting<QString> CustomerCode{PlatformKey, "CustomerCode"};
 inline constexpr TSetting<QString> AccountNumber{PlatformKey, "AccountNumber"};
+// The account's name as the support report shows it; empty when absent.
+inline constexpr TSetting<QString> AccountName{PlatformKey, "AccountName"};
 
 // The maker's usage-activity service: its base address (empty or absent:
 // nothing is posted) and the access key every call carries.
@@ -33,4 +35,7 @@ inline constexpr TSetting<QString> ActivityServiceKey{PlatformKey, "ActivityServ
 // (manageraddresses.h). An empty value hides its box.
 inline constexpr TSetting<QString> DataManagerEmail{PlatformKey, "DataManagerEmail"};
 inline constexpr TSetting<QString> ProgrammingManagerEmail{PlatformKey, "ProgrammingManagerEmail"};
+// The maker's support mailbox that the installation information is
+// e-mailed to; when absent, "support@" at the maker's web address's domain.
+inline constexpr TSetting<QString> SupportEmail{PlatformKey, "SupportEmail"};
 } // namespace Setting

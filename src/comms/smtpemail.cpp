@@ -1,6 +1,7 @@
 #include "smtpemail.h"
 
 #include "addresslist.h"
+#include "distinctnames.h"
 #include "extmapiemail.h"
 
 #include "foundation/messagedialog.h"
@@ -231,13 +232,16 @@ bool TSMTPEmail::SendEmail(const QByteArray&, const QByteArray&)
         login_.userName = address;
     login_.password = account.password.Text().trimmed();
 
-    for (const QString& file : std::as_const(Attachments)) {
-        QFile in(file);
+    // Two files of one name from different folders stay apart for the
+    // recipient too.
+    const QStringList names = DistinctFileNames(Attachments);
+    for (qsizetype a = 0; a < names.size(); ++a) {
+        QFile in(Attachments[a]);
         if (!in.open(QIODevice::ReadOnly)) {
-            ShowError(QStringLiteral("Error opening file: ") + file);
+            ShowError(QStringLiteral("Error opening file: ") + Attachments[a]);
             return false;
         }
-        IdMessage1.attachments << TMimeAttachment{QFileInfo(file).fileName(), in.readAll()};
+        IdMessage1.attachments << TMimeAttachment{names[a], in.readAll()};
     }
     if (login_.required && login_.password.isEmpty() && !AskPassword(i, 1))
         return false;

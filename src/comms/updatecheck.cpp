@@ -14,6 +14,7 @@
 #include <QLocale>
 
 const QString kUpdaterFileName = QStringLiteral("QelUpdate");
+const QString kLibraryLauncherName = QStringLiteral("qel");
 
 namespace {
 

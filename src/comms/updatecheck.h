@@ -35,3 +35,5 @@ QString LocateUpdater();
 
 // The file name of the copy, in the user's temporary folder.
 extern const QString kUpdaterFileName;
+// The data library's own program, in the library's folder: "qel".
+extern const QString kLibraryLauncherName;

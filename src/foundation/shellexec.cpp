@@ -85,8 +85,26 @@ QString DesktopEntryPath(const QString& id)
     return {};
 }
 
-// The value of "Exec" in the "[Desktop Entry]" group of a desktop entry,
-// with the escapes of string values undone; empty when there is none.
+} // namespace
+
+int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb)
+{
+    const QString target = file.trimmed();
+    if (target.isEmpty())
+        return seBlankFile;
+    if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
+        return seNoAssociation;
+    if (IsAddress(target))
+        return OpenThroughDesktop(QUrl(target)) ? seSucceeded : seNoAssociation;
+    const QFileInfo info(target);
+    if (!info.exists())
+        return seFileNotFound;
+    if (info.isFile() && info.isExecutable()) {
+        return QProcess::startDetached(info.absoluteFilePath(), params, dir) ? seSucceeded : seAccessDenied;
+    }
+    return OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath())) ? seSucceeded : seNoAssociation;
+}
+
 QString DesktopEntryCommand(const QString& path)
 {
     QFile file(path);
@@ -121,24 +139,10 @@ QString DesktopEntryCommand(const QString& path)
     return {};
 }
 
-} // namespace
-
-int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb)
+bool OpenDocument(const QString& path)
 {
-    const QString target = file.trimmed();
-    if (target.isEmpty())
-        return seBlankFile;
-    if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
-        return seNoAssociation;
-    if (IsAddress(target))
-        return OpenThroughDesktop(QUrl(target)) ? seSucceeded : seNoAssociation;
-    const QFileInfo info(target);
-    if (!info.exists())
-        return seFileNotFound;
-    if (info.isFile() && info.isExecutable()) {
-        return QProcess::startDetached(info.absoluteFilePath(), params, dir) ? seSucceeded : seAccessDenied;
-    }
-    return OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath())) ? seSucceeded : seNoAssociation;
+    const QFileInfo info(path);
+    return info.exists() && OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 QString FileTypeOpenCommand(const QString& ext)

@@ -26,6 +26,16 @@ enum ShellExecResult : int {
 // Returns seBlankFile without doing anything when File is blank.
 int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb = QString());
 
+// Opens the file or folder Path with the desktop's default program for it,
+// never running it, whatever its permissions. False when it does not exist
+// or the desktop cannot open it.
+bool OpenDocument(const QString& path);
+
+// The value of "Exec" in the "[Desktop Entry]" group of the desktop entry
+// (".desktop" file) Path, with the escapes of string values undone; empty
+// when there is none or the file cannot be read.
+QString DesktopEntryCommand(const QString& path);
+
 // The command that the desktop's default application for files of type Ext
 // (".htm" or "htm", any letter case) is started with: the file type's MIME
 // type, its default application as "xdg-mime query default" names it, and

@@ -37,21 +37,6 @@ bool UnderSystemFolder(const QString& mountPoint)
     return false;
 }
 
-bool DeviceIsRemovable(const QString& device)
-{
-    if (!device.startsWith(QLatin1String("/dev/")))
-        return false;
-    // /sys/class/block/<name> is the partition; its parent folder the disk.
-    const QString name = QFileInfo(QFileInfo(device).canonicalFilePath()).fileName();
-    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
-    for (const QString& folder : {block, QFileInfo(block).path()}) {
-        QFile flag(folder + QStringLiteral("/removable"));
-        if (flag.open(QIODevice::ReadOnly))
-            return flag.readAll().trimmed() == "1";
-    }
-    return false;
-}
-
 } // namespace
 
 QList<Volume> SystemVolumes()
@@ -107,6 +92,28 @@ std::optional<Volume> VolumeOfDrive(QChar upperLetter)
     if (index >= volumes.size())
         return std::nullopt;
     return volumes[index];
+}
+
+bool DeviceIsRemovable(const QString& device, const QString& root)
+{
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return false;
+    QString base = root;
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    // /sys/class/block/<name> is the partition; its parent folder the disk.
+    // A link such as /dev/disk/by-uuid/... names the device it points to.
+    const QString linked = QFileInfo(base + device).canonicalFilePath();
+    const QString name = QFileInfo(linked.isEmpty() ? device : linked).fileName();
+    const QString block = QFileInfo(base + QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
+    if (block.isEmpty())
+        return false;
+    for (const QString& folder : {block, QFileInfo(block).path()}) {
+        QFile flag(folder + QStringLiteral("/removable"));
+        if (flag.open(QIODevice::ReadOnly))
+            return flag.readAll().trimmed() == "1";
+    }
+    return false;
 }
 
 TDriveType DriveTypeOfVolume(const Volume& volume)

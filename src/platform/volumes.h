@@ -38,3 +38,9 @@ void SetVolumesForTesting(std::optional<QList<Volume>> volumes);
 std::optional<Volume> VolumeOfDrive(QChar upperLetter);
 
 TDriveType DriveTypeOfVolume(const Volume& volume);
+
+// Whether the block device Device ("/dev/sdb1", or a link to it such as
+// "/dev/disk/by-uuid/...") is removable, as /sys/class/block tells. The
+// files are read below Root: "/" for this system, or a copy of a system's
+// files laid out like its root.
+bool DeviceIsRemovable(const QString& device, const QString& root = QStringLiteral("/"));

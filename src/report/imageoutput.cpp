@@ -1,7 +1,7 @@
 #include "report/imageoutput.h"
 
 #include "platform/exceptions.h"
-#include "report/outputfile.h"
+#include "foundation/outputfile.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
 #include "report/pdfoutput.h"
 
-#include "report/outputfile.h"
+#include "foundation/outputfile.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

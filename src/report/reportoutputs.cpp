@@ -4,7 +4,7 @@
 #include "report/reportprocessor.h"
 
 #include "report/imageoutput.h"
-#include "report/outputfile.h"
+#include "foundation/outputfile.h"
 #include "report/pdfoutput.h"
 
 #include <QImage>

@@ -4,6 +4,7 @@
 #include "model/prevwagedata.h"
 
 #include "areas/librarylocator.h"
+#include "comms/updatecheck.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "platform/pathcase.h"
@@ -15,8 +16,6 @@
 namespace {
 
 const QString kUnableToLoad = QStringLiteral("Unable to load Qel's Duvizazo Raveriv");
-// The data library's program in its folder.
-const QString kLibraryProgramName = QStringLiteral("qel");
 
 QString LibraryFolderText()
 {
@@ -41,7 +40,7 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad);
         return;
     }
-    const QString program = ResolveBelow(LibraryFolder, kLibraryProgramName);
+    const QString program = ResolveBelow(LibraryFolder, kLibraryLauncherName);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
         ShowError(kUnableToLoad);

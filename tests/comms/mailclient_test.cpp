@@ -75,6 +75,22 @@ TEST_F(MailProgram, GetsTheMessageAsAnArgumentListWithCopiesOfTheAttachments)
     EXPECT_FALSE(standIn.Started());
 }
 
+TEST_F(MailProgram, KeepsTwoAttachmentsOfOneNameApart)
+{
+    MailProgramStandIn standIn(folder.Path());
+    TMailClientMessage message;
+    message.recipients = {{QString(), QStringLiteral("support@qel.example"), mrTo}};
+    message.attachments = {folder.WriteFile(QStringLiteral("programs/pl/setup log DVD.txt"), "programs"),
+                           folder.WriteFile(QStringLiteral("library/pl/setup log DVD.txt"), "library")};
+    ASSERT_EQ(MailClientSendMail(message), mcSuccess);
+    const QStringList copies = AttachedFiles(standIn.WaitForArguments());
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(QFileInfo(copies[0]).fileName(), QStringLiteral("setup log DVD.txt"));
+    EXPECT_EQ(TestFolder::ReadFile(copies[0]), QByteArray("programs"));
+    EXPECT_EQ(QFileInfo(copies[1]).fileName(), QStringLiteral("setup log DVD (2).txt"));
+    EXPECT_EQ(TestFolder::ReadFile(copies[1]), QByteArray("library"));
+}
+
 TEST_F(MailProgram, RemovesCopiesOlderThanAWeekAtTheNextHandOver)
 {
     MailProgramStandIn standIn(folder.Path());

@@ -255,6 +255,24 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_EQ(stored[1].selected, 1);
 }
 
+TEST_F(SmtpTransport, KeepsTwoAttachmentsOfOneNameApart)
+{
+    StoreAccounts({Account(QStringLiteral("Ann Analyst"), QStringLiteral("ann@x.example"))});
+    auto transport = Transport();
+    form.to.SetText(QStringLiteral("support@qel.example"));
+    transport->AddAttachment(folder.WriteFile(QStringLiteral("programs/pl/setup log DVD.txt"), "programs"));
+    transport->AddAttachment(folder.WriteFile(QStringLiteral("library/pl/setup log DVD.txt"), "library"));
+    ASSERT_TRUE(transport->SendEmail({}, {}));
+    ASSERT_EQ(server.sessions.size(), 1);
+    const DecodedMessage d = DecodeMessage(server.sessions[0].data);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    ASSERT_EQ(d.parts.size(), 3);
+    EXPECT_EQ(d.parts[1].fileName, QStringLiteral("setup log DVD.txt"));
+    EXPECT_EQ(d.parts[1].payload, QByteArray("programs"));
+    EXPECT_EQ(d.parts[2].fileName, QStringLiteral("setup log DVD (2).txt"));
+    EXPECT_EQ(d.parts[2].payload, QByteArray("library"));
+}
+
 TEST_F(SmtpTransport, AsksForThePasswordAndAgainWhenTheServerRefusesIt)
 {
     server.acceptedLogins = {QStringLiteral("ann@x.example:right")};

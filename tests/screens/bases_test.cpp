@@ -255,7 +255,7 @@ TEST_F(ScreenBases, ANewScreenEnablesTheMenuExceptWhatTheProgramLacks)
     EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isEnabled()) << "a screen with a table";
     EXPECT_TRUE(form->ExportToPDF->isEnabled());
     EXPECT_TRUE(form->EMailCurrentScreen->isEnabled());
-    EXPECT_FALSE(form->InstallationInformation->isEnabled());
+    EXPECT_TRUE(form->InstallationInformation->isEnabled());
     EXPECT_EQ(screen.helpFileId, 5005);
 }
 

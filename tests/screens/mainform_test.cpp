@@ -5,10 +5,12 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "comms/widgets/installinfoform.h"
 #include "foundation/myexceptions.h"
 #include "foundation/singleinstance.h"
 #include "platform/registry.h"
 #include "screens/twocityform.h"
+#include "support/modaldriver.h"
 #include "support/qtprinters.h"
 
 #include <QAction>
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
 
 namespace {
 
@@ -358,18 +362,30 @@ TEST_F(MainWindow, OffersOnlyTheCommandsThatExist)
 {
     StartAndShow();
     // No deleted average to restore in the sample data.
-    for (QAction* later : {form->RestoreDeletedAverages,
-                           form->InstallationInformation})
-        EXPECT_FALSE(later->isEnabled()) << later->text().toStdString();
+    EXPECT_FALSE(form->RestoreDeletedAverages->isEnabled());
     for (QAction* offered :
          {form->ExitItem, form->ReliabilityStatistics, form->ViewMethodology, form->FilterAreasMenu->menuAction(),
           form->LoadLibrary, form->PlatformLocation, form->VisitWebSite, form->CheckForUpdates, form->AutomaticUpdates, form->ProxyServerSetup,
           form->OnCurrentScreen, form->Contents, form->HelpMethodology, form->HowToOrder, form->CourseCrosswalk,
           form->Tutorial, form->TechnicalSupport, form->Glossary, form->LicenseAgreement, form->AboutItem,
-          form->AboutQel, form->BaseCity, form->DestinationCity, form->CopyToClipboardMenu->menuAction(),
-          form->PrintItem, form->UserDefinedAverage, form->SalarySurveys, form->ExportToPDF,
+          form->AboutQel, form->InstallationInformation, form->BaseCity, form->DestinationCity,
+          form->CopyToClipboardMenu->menuAction(), form->PrintItem, form->UserDefinedAverage, form->SalarySurveys, form->ExportToPDF,
           form->EMailCurrentScreen})
         EXPECT_TRUE(offered->isEnabled()) << offered->text().toStdString();
+}
+
+TEST_F(MainWindow, InstallationInformationShowsTheSupportReport)
+{
+    StartAndShow();
+    WhenModal<TInstallInfoForm>(
+        [](TInstallInfoForm* report) {
+            EXPECT_EQ(report->windowTitle(), QStringLiteral("Ombrant Installation Information"));
+            EXPECT_TRUE(report->sbEmail->isEnabled());
+            EXPECT_TRUE(report->Report()->toPlainText().contains(QStringLiteral("\nInstalled Ombrants\t")));
+            report->reject();
+        },
+        TModalEnd::MustClose);
+    form->InstallationInformation->trigger();
 }
 
 TEST_F(MainWindow, HelpTopicsOpenTheirPagesInTheHelpWindow)

@@ -1,4 +1,4 @@
-#include "report/outputfile.h"
+#include "outputfile.h"
 
 #include "platform/exceptions.h"
 

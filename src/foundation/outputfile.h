@@ -1,5 +1,6 @@
 #pragma once
-// Writing a finished output (a PDF document, an image file) to its file.
+// Writing a finished output (a PDF document, an image file, a log) to its
+// file.
 
 #include <QByteArray>
 #include <QString>
