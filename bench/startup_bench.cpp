@@ -20,6 +20,7 @@
 #include <chrono>
 #include <memory>
 #include <poll.h>
+#include <thread>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -46,15 +47,28 @@ QByteArray WindowName(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWm
     return {};
 }
 
+// A connection to the display, tried a few times: a busy X server now and
+// then refuses one, and that is no part of a program's start (the clock
+// starts later). Null when the display cannot be reached.
+xcb_connection_t* ConnectToDisplay()
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(c))
+            return c;
+        xcb_disconnect(c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
 // Starts Program and gives the milliseconds until its window named Title is
 // mapped; a negative value when that did not happen within 20 seconds.
 double MillisecondsToMappedWindow(const QString& program, const QStringList& arguments, const QByteArray& title)
 {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    xcb_connection_t* c = ConnectToDisplay();
+    if (!c)
         return -1;
-    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
