@@ -9,6 +9,7 @@
 #include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
+#include "screens/prevwageform.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/salarysurveyform.h"
 #include "screens/splashform.h"
@@ -47,7 +48,8 @@ void RegisterProgramScreens()
     // Back on the last tab without wage data, the graphs' dots go off.
     TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
     // The prevailing-wage tab's data must be there before its screen is
-    // built (the screen itself registers with the tab when it exists).
+    // built.
+    RegisterTab<TPrevWageForm>(tabImmigration);
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 

@@ -161,8 +161,10 @@ void TBaseForm::PrintBasePDF(const QString& fileName)
 }
 
 void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,
-                            const TEmailFormClass& FormClass)
+                            const TEmailFormClass& FormClass, const QStringList& storedDocuments)
 {
+    const QStringList stored = storedDocuments.isEmpty() ? QStringList{MethodologyFileName} : storedDocuments;
+    const qsizetype firstStored = Names.size() - stored.size();
     // Reports made for a send or an export are the user's own temporary
     // files: the program folder keeps only the stored documents.
     const QString folder = UserTempFolder();
@@ -173,7 +175,8 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QLis
     QStringList files;
     try {
         UniqueFileNames(Names, folder);
-        Names.last() = MethodologyFileName;
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            Names[firstStored + i] = stored[i];
         for (const TEmailReport& report : reports) {
             if (report.prepare)
                 report.prepare();
@@ -185,9 +188,8 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QLis
         throw;
     }
     HideWaitForm();
-    for (qsizetype i = 0; i + 1 < Names.size(); ++i)
-        files << folder + Names[i];
-    files << DataPath(Names.last());
+    for (qsizetype i = 0; i < Names.size(); ++i)
+        files << (i < firstStored ? folder + Names[i] : DataPath(Names[i]));
     SendOrExportReports(files, FormClass, true, ExportToPDFOnly);
 }
 

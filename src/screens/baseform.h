@@ -77,11 +77,12 @@ public:
     // The e-mail and export frame: the progress window while the reports
     // are written, each into the per-user temporary folder under its entry
     // of Names (made unique there; the list keeps the names it got), the
-    // methodology document of the program folder as the last entry, then
-    // the e-mail and export form of FormClass. Names not written are
-    // offered as missing.
+    // stored documents of the program folder as the last entries (the
+    // methodology document when none are named), then the e-mail and
+    // export form of FormClass. Names not written are offered as missing.
+    // The progress window goes however the writing ends.
     void SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,
-                     const TEmailFormClass& FormClass);
+                     const TEmailFormClass& FormClass, const QStringList& storedDocuments = {});
 };
 
 // AbrevCity with the width of a text given by TextWidth.

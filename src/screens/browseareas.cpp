@@ -14,6 +14,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/waitcursor.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -36,14 +37,6 @@ namespace {
 constexpr int kMenuHelp = 5125;
 constexpr int kWindowHelp = 5115;
 const QString kBrowseAvg = QStringLiteral("&Browse/Avg.");
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 void Inform(const QString& message)
 {

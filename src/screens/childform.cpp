@@ -49,6 +49,18 @@ void TChildForm::TakeOverMenuItem(TSharedMenuItem item, std::function<void()> ha
         MainForm->TakeOverMenuItem(item, this, std::move(handler));
 }
 
+void TChildForm::EnableTakenMenuItem(TSharedMenuItem item, bool enabled)
+{
+    if (MainForm)
+        MainForm->EnableTakenItem(item, this, enabled);
+}
+
+void TChildForm::SetMainWindowMaxWidth(int width)
+{
+    if (MainForm)
+        MainForm->SetMaxWidth(width);
+}
+
 void TChildForm::InstallKeyPressHandler(TFormKeyPressEvent handler)
 {
     if (MainForm)

@@ -62,6 +62,11 @@ protected:
     void AddMenuItems(TMainMenuId menu, int pos, QMenu* items);
     // A shared item runs Handler while the screen is shown.
     void TakeOverMenuItem(TSharedMenuItem item, std::function<void()> handler);
+    // Enables or disables an item the screen took over.
+    void EnableTakenMenuItem(TSharedMenuItem item, bool enabled);
+    // How wide the main window may be made while the screen shows; the
+    // screen puts the usual limit back when it closes.
+    void SetMainWindowMaxWidth(int width);
     // The screen's handler of the key presses the main window previews.
     // Install it last in the screen's construction.
     void InstallKeyPressHandler(TFormKeyPressEvent handler);

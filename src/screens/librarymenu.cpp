@@ -7,10 +7,10 @@
 #include "comms/updatecheck.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/waitcursor.h"
 #include "platform/pathcase.h"
 #include "platform/trustedcode.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace {
@@ -52,9 +52,10 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad + QStringLiteral("\r\r") + reason);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = ShellExec(program, {}, LibraryFolderText());
-    QApplication::restoreOverrideCursor();
+    const int result = [&] {
+        TWaitCursor wait;
+        return ShellExec(program, {}, LibraryFolderText());
+    }();
     if (result <= 32)
         ShowError(kUnableToLoad);
 }

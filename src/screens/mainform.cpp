@@ -16,6 +16,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/waitcursor.h"
 #include "foundation/widgets/widgetpresenters.h"
 #include "comms/settingskeys.h"
 #include "foundation/settingskeys.h"
@@ -69,12 +70,6 @@ void OpenMakerPage(const QString& path)
 }
 
 // The hourglass shows while the start-up works.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // Freezes painting of a window while its screen is replaced.
 class FrozenPainting {
 public:
@@ -348,7 +343,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
     MaxWidth = 640;
     bool halt = false;
     {
-        WaitCursor hourglass;
+        TWaitCursor hourglass;
         // Every failure of the start-up reaches the user through the
         // handler, so it is there from the start.
         InstallExceptHandler();
@@ -687,6 +682,25 @@ void TMainForm::InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handl
     keyPressOwner_ = screen;
 }
 
+void TMainForm::EnableTakenItem(TSharedMenuItem item, QObject* screen, bool enabled)
+{
+    if (taken_[size_t(item)].screen == screen)
+        SharedItem(item)->setEnabled(enabled);
+}
+
+void TMainForm::SetMaxWidth(int width)
+{
+    MaxWidth = width;
+    KeepWithinMaxWidth();
+}
+
+void TMainForm::KeepWithinMaxWidth()
+{
+    const int frame = frameGeometry().width() - width();
+    if (frameGeometry().width() > MaxWidth)
+        resize(MaxWidth - frame, height());
+}
+
 void TMainForm::ReleaseScreenItems(QObject* screen)
 {
     for (size_t i = 0; i < taken_.size(); ++i) {
@@ -826,9 +840,7 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    const int frame = frameGeometry().width() - width();
-    if (frameGeometry().width() > MaxWidth)
-        resize(MaxWidth - frame, height());
+    KeepWithinMaxWidth();
     if (const QScreen* shownOn = screen())
         move(shownOn->geometry().left() + (shownOn->geometry().width() - frameGeometry().width()) / 2, y());
 }

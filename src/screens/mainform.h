@@ -224,6 +224,11 @@ public:
     // TChildForm); ReleaseScreenItems gives all of it back.
     QMenu* MainMenu(TMainMenuId menu) const;
     void TakeOverMenuItem(TSharedMenuItem item, QObject* screen, std::function<void()> handler);
+    // Enables or disables a shared item that Screen has taken over; an item
+    // it does not hold is left alone.
+    void EnableTakenItem(TSharedMenuItem item, QObject* screen, bool enabled);
+    // The widest the window may be; a window wider than a new limit shrinks.
+    void SetMaxWidth(int width);
     void InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handler);
     void ReleaseScreenItems(QObject* screen);
 
@@ -256,6 +261,7 @@ private:
     int FirstTab(const QStringList& arguments) const;
     void RunStartUpUpdate();
     void EditCopyToClipboard(QChar separator);
+    void KeepWithinMaxWidth();
 
     QList<QAction*> unavailable_;
     QHash<QAction*, TMenuCommand> commandItems_;

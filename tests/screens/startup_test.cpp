@@ -81,7 +81,8 @@ TEST_F(StartUp, OpensOnTheSampleData)
                                   QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
     for (int tab = 0; tab < kTabCount; ++tab) {
         EXPECT_EQ(form->Tabs->tabText(tab), captions[tab]);
-        EXPECT_EQ(form->Tabs->isTabEnabled(tab), tab == tabTwoCity || tab == tabGraphs) << "only screens that exist";
+        EXPECT_EQ(form->Tabs->isTabEnabled(tab), tab == tabTwoCity || tab == tabGraphs || tab == tabImmigration)
+            << "only screens that exist";
     }
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));

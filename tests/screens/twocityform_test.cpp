@@ -18,6 +18,7 @@
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
+#include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 #include "foundation/datafiles.h"
@@ -334,20 +335,6 @@ TEST_F(TwoCityScreen, CountiesNamesTheCountiesOfBothCities)
     EXPECT_EQ(presenter.Messages().constFirst(),
               QStringLiteral("Boston, Massachusetts is in the county of ") + counties +
                   QStringLiteral(".\r\n\r\nUnited Kingdom Average is in the county of (no county)."));
-}
-
-// Whether every text occurs in Page, each after the one before.
-::testing::AssertionResult InOrder(const QString& page, const QStringList& texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = page.indexOf(text, from);
-        if (at < 0)
-            return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" missing after position " << from
-                                                 << " in:\n" << page.toStdString();
-        from = at + text.size();
-    }
-    return ::testing::AssertionSuccess();
 }
 
 TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)

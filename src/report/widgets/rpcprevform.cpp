@@ -1,5 +1,7 @@
 #include "report/widgets/rpcprevform.h"
 
+#include "foundation/widgets/waitcursor.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QFrame>
@@ -53,12 +55,6 @@ bool OnSpinArrow(const QSpinBox* spin, const QPoint& pos)
     const QStyle::SubControl hit = spin->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, pos, spin);
     return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -179,7 +175,7 @@ void TRpcprevForm::PageFieldChange()
 
 void TRpcprevForm::DrawPage()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     image_.fill(Qt::white);
     if (drawPage_)
         drawPage_(image_, Zoom());

@@ -1,6 +1,7 @@
 #include "prevwagedata.h"
 
 #include "settingskeys.h"
+#include "surveyfields.h"
 
 #include "areas/cities.h"
 #include "areas/counties.h"
@@ -626,6 +627,7 @@ bool PrevWageStartChecks()
 void InitializePrevWageUnit()
 {
     FinalizePrevWageUnit();
+    ResetSurveyFields();
 }
 
 void FinalizePrevWageUnit()
@@ -638,4 +640,5 @@ void FinalizePrevWageUnit()
     FoundSocIndex = -1;
     CurrentPosition = TPosition{};
     SvpDigit = 0;
+    ResetSurveyFields();
 }

@@ -15,6 +15,7 @@
 #include "platform/pathcase.h"
 #include "platform/volumes.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/model/prevwagepages.h"
 #include "screens/model/settingskeys.h"
 #include "support/qtprinters.h"
 #include "support/scriptedfinder.h"
@@ -303,6 +304,26 @@ TEST_F(PrevWage, AFailedSearchOrReadLeavesTheRecordsAsTheyWere)
     EXPECT_TRUE(boxes.Boxes().isEmpty());
     ASSERT_TRUE(FindOesArea(City(fx::Boston), records, *OesAreaIndex, false));
     EXPECT_EQ(FoundAreaIndex, boston);
+}
+
+// "Change Area" with a city whose wage area is not there: the destination's
+// wages, the area found and the state code of the last search stay.
+TEST_F(PrevWage, AChangeOfAreaThatIsNotFoundKeepsTheDestinationsWages)
+{
+    FindData();
+    DestCityRec = City(fx::Boston);
+    ASSERT_TRUE(LoadPrevWageData(false, true));
+    const int boston = FoundAreaIndex;
+    const uint16_t massachusetts = LastAreaStateCode;
+    EXPECT_FALSE(FindDestinationArea(City(fx::Montreal), true));
+    EXPECT_EQ(Socs(*DestOesRecords), (std::vector<int32_t>{132011, 151132}));
+    EXPECT_EQ(FoundAreaIndex, boston);
+    EXPECT_EQ(LastAreaStateCode, massachusetts);
+
+    ASSERT_TRUE(FindDestinationArea(City(fx::SaintLouis), true));
+    EXPECT_NE(FoundAreaIndex, boston);
+    EXPECT_EQ(OesAreaIndex->Rec(FoundAreaIndex)->areaCode, pw::SaintLouis);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
 TEST_F(PrevWage, WithoutTheWageFileAnAreaIsFoundWithNoWages)

@@ -10,7 +10,11 @@
 #include "areas/settingshub.h"
 #include "areas/states.h"
 #include "platform/rtfreader.h"
+#include "foundation/datafiles.h"
+#include "foundation/textformat.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/model/prevwagepages.h"
+#include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
 
@@ -218,6 +222,111 @@ TEST_F(SampleLibrary, ZipCodesAndPositionsAgreeWithTheirFiles)
     }
     EXPECT_GT(positions, 300);
     EXPECT_EQ(pdt.Size(), kPdtHeaderSize + int64_t(positions) * kPdtRecSize);
+}
+
+
+
+// The OES data page of the sample's accountants (SOC 132011, U.S. national
+// salary 78,820) in Boston, whose wage area is the Boston NECTA (71650):
+// Level I 51,471 and Level IV 90,101 in the sample wages; Levels II and III
+// a third of the way apart (64,347.67 and 77,224.33). Boston's sample salary
+// equation at 78,820's level (Management) is 1.01202774 x - 936.997314,
+// which projects 78,831.02: 11,269.98 a year below Level IV, 33,809.94 over
+// three years. Saint Louis's projects 85,777.98 above its Level IV 84,020.
+TEST_F(SampleLibrary, TheOesPageOfAnAccountantInBostonAndSaintLouis)
+{
+    folder.CopyBuiltFiles({kOesPageFileName});
+    TFileSource pdt(kSibling + QStringLiteral("ZudodIda.pdt"));
+    const TPdtRec accountant = ReadPdtRecord(pdt, 51);
+    ASSERT_EQ(accountant.nationalSalary, 78820);
+
+    const auto pageFor = [&](const char* cityName, QTextDocument& page) {
+        int city = -1;
+        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(cityName), true, false, city));
+        DestCityRec = *MardoData->cities->Rec(city);
+        FreePrevWageData();
+        EXPECT_TRUE(LoadPrevWageData(false, false));
+        int32_t soc = 132011;
+        const int record = FindPositionSocRecord(soc);
+        EXPECT_GE(record, 0);
+        TOesPageData data;
+        data.record = *DestOesRecords->Rec(record);
+        data.figures = OesPageFigures(data.record, accountant.nationalSalary, DestCityRec);
+        data.currentYear = 2026;
+        data.positionTitle = QStringLiteral("ACCOUNTANTS AND AUDITORS");
+        data.socTitle = SocDescIndex->Rec(FindSocDescription(soc))->title.Text();
+        data.areaName = OesAreaIndex->Rec(FoundAreaIndex)->name.Text();
+        data.svpDigit = '7';
+        QFile file(DataPath(kOesPageFileName));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        LoadRtf(page, file.readAll());
+        FillTemplateVariables(page, TemplateVariables(page.toPlainText()),
+                              [&data](const QString& variable) { return OesPageVariable(variable, data); });
+        return data;
+    };
+
+    QTextDocument boston;
+    const TOesPageData b = pageFor("Boston, Massachusetts", boston);
+    EXPECT_EQ(b.record.areaCode, 71650);
+    EXPECT_EQ(b.record.level1Wage, 51471);
+    EXPECT_EQ(b.record.level4Wage, 90101);
+    EXPECT_NEAR(b.figures.projected, 78831.02, 0.01);
+    EXPECT_NEAR(b.figures.overpay, 11269.98, 0.01);
+    EXPECT_TRUE(InOrder(boston.toPlainText(),
+                        {QStringLiteral("wage years 2024 to 2026"), QStringLiteral("ACCOUNTANTS AND AUDITORS"),
+                         QStringLiteral("132011 Accountants and Auditors"), QStringLiteral("71650 ") + b.areaName,
+                         QStringLiteral("Level I (entry level)\n51,471"), QStringLiteral("Level II (qualified)\n64,348"),
+                         QStringLiteral("Level III (experienced)\n77,224"),
+                         QStringLiteral("Level IV (fully competent)\n90,101"),
+                         QStringLiteral("OES mean wage (wage type 1)\n") + RealToText(0, 0, false, b.record.meanWage, true),
+                         QStringLiteral("in this area: US$ 78,831"), QStringLiteral("projected median: US$ 11,270\n"),
+                         QStringLiteral("amount above): US$ 33,810"), QStringLiteral("up to US$ 33,810 more")}));
+    EXPECT_FALSE(boston.toPlainText().contains(QLatin1Char('<'))) << "every variable is filled";
+
+    QTextDocument saintLouis;
+    const TOesPageData s = pageFor("Saint Louis, Missouri", saintLouis);
+    EXPECT_EQ(s.record.level4Wage, 84020);
+    EXPECT_NEAR(s.figures.projected, 85777.98, 0.01);
+    EXPECT_TRUE(InOrder(saintLouis.toPlainText(),
+                        {QStringLiteral("in this area: US$ 85,778"), QStringLiteral("projected median: None"),
+                         QStringLiteral("amount above): US$ 0"), QStringLiteral("up to US$ 0 more")}));
+}
+
+// What a reader sees of the accountants' description on the SOC page: the
+// page's heading, the definition with its bold label, the source in italics.
+TEST_F(SampleLibrary, TheSocPageReadsAsTheDescriptionIsWritten)
+{
+    SocDescIndex = std::make_unique<TSocDesList>();
+    TFileSource index(kLibrary + QStringLiteral("ZPSocDes.idx"));
+    ReadSocDescriptionIndex(index, *SocDescIndex, {});
+    const int accountants = FindSocDescription(132011);
+    ASSERT_GE(accountants, 0);
+    const QByteArray rtf = SocDescriptionText(accountants);
+    EXPECT_TRUE(rtf.contains(R"({\b Definition:} Examine, analyze)"));
+    EXPECT_TRUE(rtf.contains(R"(Excludes \'93Tax Examiners)"));
+
+    QTextDocument page;
+    BuildSocDescriptionPage(page, *SocDescIndex->Rec(accountants), rtf);
+    EXPECT_EQ(page.toPlainText(),
+              QStringLiteral("Crosswalk to SOC Dictionary of Occupations' Descriptions\n\n"
+                             "132011 Accountants and Auditors\n\n"
+                             "Definition: Examine, analyze, and interpret accounting records to prepare financial "
+                             "statements, give advice, or audit and evaluate statements prepared by others. Install or "
+                             "advise on systems of recording costs or other financial and budgetary data. Excludes "
+                             "\u201CTax Examiners and Collectors, and Revenue Agents\u201D (13-2081).\n\n"
+                             "Source: Standard Occupational Classification as used by the OES program, U.S. "
+                             "Department of Labor (program year 2017)."));
+    const auto formatAt = [&page](const QString& text) {
+        QTextCursor cursor(&page);
+        cursor.setPosition(int(page.toPlainText().indexOf(text)) + 1);
+        return cursor.charFormat();
+    };
+    EXPECT_EQ(formatAt(QStringLiteral("Definition:")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(QStringLiteral("Examine")).fontWeight(), QFont::Normal);
+    EXPECT_EQ(formatAt(QStringLiteral("Examine")).fontPointSize(), 10);
+    EXPECT_EQ(formatAt(QStringLiteral("Examine")).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(formatAt(QStringLiteral("Source:")).fontItalic());
+    EXPECT_FALSE(formatAt(QStringLiteral("Definition:")).fontItalic());
 }
 
 } // namespace

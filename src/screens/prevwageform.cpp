@@ -1,0 +1,854 @@
+#include "prevwageform.h"
+
+#include "hyperlinklabel.h"
+#include "inputarea.h"
+#include "mainform.h"
+#include "prevwageemailform.h"
+#include "model/datadate.h"
+#include "model/prevwagedata.h"
+#include "model/prevwagepages.h"
+#include "model/surveyfields.h"
+
+#include "areas/cities.h"
+#include "areas/countries.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "foundation/activityrecorder.h"
+#include "foundation/datafiles.h"
+#include "foundation/messagedialog.h"
+#include "foundation/textformat.h"
+#include "foundation/widgets/numedit.h"
+#include "foundation/widgets/waitcursor.h"
+#include "platform/cp1252.h"
+#include "platform/fonttwins.h"
+#include "platform/pathcase.h"
+#include "platform/richclipboard.h"
+#include "platform/richtextpages.h"
+#include "platform/rtfreader.h"
+#include "report/personalheader.h"
+#include "report/reportprocessor.h"
+#include "report/richtextbox.h"
+#include "report/widgets/printoptionforms.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kScreenHelp = 5045;
+// Help topics of the pages, by page index; 0: the page has none.
+constexpr int kPageHelp[] = {5055, 5065, 5075, 5085, 5095, 0, 5275, 5105};
+const QString kTemplateName = QStringLiteral("ZideZore.Prt");
+const QString kImmigrationMethodology = QStringLiteral("ZPCertMethod.pdf");
+const QString kNationalAverageMessage =
+    QStringLiteral("Cannot locate SOC data for this position in this area.  Defaulting to U.S. National Average.");
+const QString kNoticeText = QStringLiteral(
+    "The consensus projected mean of the Tarvel is derived from many salary surveys. It is not a published "
+    "survey of its own and is not appropriate for an immigration analysis under the Department of Labor's "
+    "General Administration Letter 2-98; use the OES wages or a published survey instead.");
+
+void InformationBox(const QString& text)
+{
+    MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+// The whole of a small file of the program or sibling folder; failures name
+// the file.
+QByteArray ReadWholeFile(const QString& fileName)
+{
+    TFileSource file(fileName);
+    TRecordSource& source = file;
+    return source.ReadAt(0, source.Size());
+}
+
+// The hourglass for a scope.
+QFont ArialPixels(int pixels, bool bold = false)
+{
+    QFont font(TwinFontFamily(QStringLiteral("Arial")));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QString CodeText(int kind, int a, int b)
+{
+    return FromCp1252(PositionLibrary.Loaded()
+                          ? PositionLibrary.JobCodeStr(kind, CurrentPosition.recordNumber, a, b)
+                          : QByteArray());
+}
+
+QString WholeWithCommas(double value)
+{
+    return RealToText(0, 0, false, value, true);
+}
+
+QString TwoDecimals(double value)
+{
+    return RealToText(0, 2, false, value, false);
+}
+
+TNumEdit* NumberField(QWidget* parent, int decimals)
+{
+    auto* edit = new TNumEdit(parent);
+    edit->SetDecimals(decimals);
+    edit->SetDigits(12);
+    edit->Masks().SetPositiveMask(decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00"));
+    return edit;
+}
+
+QDateEdit* DateField(QWidget* parent)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("MMMM d, yyyy"));
+    return edit;
+}
+
+} // namespace
+
+// ------------------------------------------------------ the title box
+
+TPositionTitleBox::TPositionTitleBox(QWidget* parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFont(ArialPixels(16, true));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TPositionTitleBox::SetTitle(const QString& title)
+{
+    title_ = title;
+    setToolTip(title);
+    update();
+}
+
+QSize TPositionTitleBox::sizeHint() const
+{
+    return {300, fontMetrics().height() + 6};
+}
+
+void TPositionTitleBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::blue);
+    const QString shown = fontMetrics().elidedText(title_, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+void TPositionTitleBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT Clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+// ------------------------------------------------------------ the screen
+
+TPrevWageForm::TPrevWageForm(QWidget* parent) : TBaseForm(parent)
+{
+    PrintFormClass = PrinterFormClassOf<TCPrinterSetup>();
+    helpFileId = kScreenHelp;
+    ReportProc->Encrypted = true;
+
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(BuildHeader());
+    CoverPanel = new QFrame(Panel1);
+    auto* coverLayout = new QVBoxLayout(CoverPanel);
+    coverLayout->setContentsMargins(0, 0, 0, 0);
+    BuildPages();
+    coverLayout->addWidget(PageControl);
+    layout->addWidget(CoverPanel, 1);
+
+    TakeOverMenuItem(TSharedMenuItem::CopyToClipboard, [this] { CopyToClipboardClick(); });
+    LoadForm();
+    if (DestCityRec.city.Text() != SurveyDestinationName)
+        ClearInternetFields();
+    SurvPosEdit->setText(CurrentPosition.title);
+    SurvPosEditKeyDown();
+    TakeOverMenuItem(TSharedMenuItem::DestinationCity, [this] { OrgDataButtonClick(); });
+    SetMainWindowMaxWidth(100000);
+
+    // What the screen shows first: the destination's wage area and the
+    // pages for it.
+    if (DestOesRecords && OesAreaIndex)
+        FindOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex, true);
+    FillScreens();
+    connect(PageControl, &QTabWidget::currentChanged, this, &TPrevWageForm::PageControlChange);
+    InstallKeyPressHandler([this](QObject*, QChar& key) { FormKeyPress(key); });
+}
+
+TPrevWageForm::~TPrevWageForm() = default;
+
+QWidget* TPrevWageForm::BuildHeader()
+{
+    auto* header = new QWidget(Panel1);
+    auto* grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    AreaNameLabel = new QLabel(header);
+    AreaNameLabel->setFont(ArialPixels(13, true));
+    AreaNameLabel->setMinimumWidth(120);
+    AreaNameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    OrgDataButton = new QPushButton(QStringLiteral("Change Area"), header);
+    connect(OrgDataButton, &QPushButton::clicked, this, &TPrevWageForm::OrgDataButtonClick);
+
+    PosPanel = new QFrame(header);
+    PosPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PosPanel->setCursor(Qt::PointingHandCursor);
+    PosPanel->setToolTip(QStringLiteral("Click to choose another position"));
+    auto* posLayout = new QVBoxLayout(PosPanel);
+    posLayout->setContentsMargins(2, 2, 2, 2);
+    pospaintbox = new TPositionTitleBox(PosPanel);
+    posLayout->addWidget(pospaintbox);
+    connect(pospaintbox, &TPositionTitleBox::Clicked, this, &TPrevWageForm::PosPanelClick);
+
+    DotLabel = new QLabel(header);
+    OesLabel = new QLabel(header);
+    grid->addWidget(AreaNameLabel, 0, 0, 1, 2);
+    grid->addWidget(OrgDataButton, 0, 2, Qt::AlignRight);
+    grid->addWidget(PosPanel, 1, 0, 1, 3);
+    grid->addWidget(DotLabel, 2, 0);
+    grid->addWidget(OesLabel, 2, 1, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return header;
+}
+
+QTextEdit* TPrevWageForm::AddRichTextPage(QWidget* page, bool readOnly)
+{
+    auto* view = new QTextEdit(page);
+    view->setReadOnly(readOnly);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+        popupView_ = view;
+        OESPopupMenu->popup(view->viewport()->mapToGlobal(at));
+    });
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(view);
+    return view;
+}
+
+void TPrevWageForm::BuildPages()
+{
+    PageControl = new QTabWidget(CoverPanel);
+    PageControl->setFont(ArialPixels(11));
+    OESPopupMenu = new QMenu(this);
+    Copy1 = OESPopupMenu->addAction(QStringLiteral("Copy To Clipboard"));
+    connect(Copy1, &QAction::triggered, this, &TPrevWageForm::Copy1Click);
+
+    const auto addPage = [this](const QString& caption) {
+        auto* page = new QWidget(PageControl);
+        PageControl->addTab(page, caption);
+        return page;
+    };
+    OESDataTS = addPage(QStringLiteral("OES Data"));
+    FOesDataMemo = AddRichTextPage(OESDataTS, true);
+    JobZoneTS = addPage(QStringLiteral("Job Zone"));
+    JobzoneMemo = AddRichTextPage(JobZoneTS, true);
+
+    // The census data and the salary surveys are web pages of the maker's
+    // services, which this version does not fetch.
+    const auto notice = [](QWidget* page, const QString& text) {
+        auto* label = new QLabel(text, page);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(label);
+        return label;
+    };
+    CensusDataTS = addPage(QStringLiteral("Census Data"));
+    CensusNotice = notice(CensusDataTS, QStringLiteral("The census data page is not available in this version of "
+                                                       "Zentrimo."));
+    OESDesTS = addPage(QStringLiteral("SOC Description"));
+    FOesDesMemo = AddRichTextPage(OESDesTS, true);
+    DOTDesTS = addPage(QStringLiteral("Survey Description"));
+    FDotMemo = AddRichTextPage(DOTDesTS, false);
+    SurvInpTS = BuildSurveyInputPage();
+    PageControl->addTab(SurvInpTS, QStringLiteral("Survey Input"));
+    PageControl->setTabVisible(pgSurveyInput, false);
+    SurvCompTS = addPage(QStringLiteral("Survey Comparison"));
+    SurveyNotice = notice(SurvCompTS, QStringLiteral("The survey comparison page is not available in this version "
+                                                     "of Zentrimo."));
+    MethodTS = addPage(QStringLiteral("Methodology"));
+    PrevWagePDFDocument = new QPdfDocument(this);
+    PrevWagePDF = new QPdfView(MethodTS);
+    PrevWagePDF->setDocument(PrevWagePDFDocument);
+    PrevWagePDF->setPageMode(QPdfView::PageMode::MultiPage);
+    PrevWagePDF->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    auto* methodLayout = new QVBoxLayout(MethodTS);
+    methodLayout->setContentsMargins(2, 2, 2, 2);
+    methodLayout->addWidget(PrevWagePDF);
+    PageControl->setCurrentIndex(pgOesData);
+}
+
+QWidget* TPrevWageForm::BuildSurveyInputPage()
+{
+    auto* page = new QWidget(PageControl);
+    auto* form = new QFormLayout(page);
+    WAveEdit = NumberField(page, 2);
+    WeightedAveLabel = new QLabel(QStringLiteral("Weighted Average:"), page);
+    form->addRow(WeightedAveLabel, WAveEdit);
+    SourceEdit = new QLineEdit(page);
+    form->addRow(QStringLiteral("Survey/Source Name:"), SourceEdit);
+    PubEdit = new QLineEdit(page);
+    form->addRow(QStringLiteral("Survey Publisher:"), PubEdit);
+    PubDateEdit = DateField(page);
+    form->addRow(QStringLiteral("Survey Publication Date:"), PubDateEdit);
+    SurvEffectiveDate = DateField(page);
+    form->addRow(QStringLiteral("Survey Data Effective Date:"), SurvEffectiveDate);
+    NumEmpsEdit = NumberField(page, 0);
+    form->addRow(QStringLiteral("Number of Employees:"), NumEmpsEdit);
+    NumOrgsEdit = NumberField(page, 0);
+    form->addRow(QStringLiteral("Number of Organizations:"), NumOrgsEdit);
+    PageNumEdit = NumberField(page, 0);
+    form->addRow(QStringLiteral("Survey Page Number:"), PageNumEdit);
+    SurvPosEdit = new QLineEdit(page);
+    form->addRow(QStringLiteral("Survey Position Title:"), SurvPosEdit);
+    SaLocEdit = new QLineEdit(page);
+    SaLocEdit->setReadOnly(true);
+    form->addRow(QStringLiteral("Employer Location:"), SaLocEdit);
+    SurvAreaEdit = new QLineEdit(page);
+    form->addRow(QStringLiteral("Salary Survey Area:"), SurvAreaEdit);
+    OesAreaEdit = new QLineEdit(page);
+    OesAreaEdit->setReadOnly(true);
+    form->addRow(QStringLiteral("OES Area:"), OesAreaEdit);
+    SurvPosDesMemo = new QTextEdit(page);
+    SurvPosDesMemo->setReadOnly(true);
+    form->addRow(QStringLiteral("Survey Position Description"), SurvPosDesMemo);
+    OtherMemo = new QTextEdit(page);
+    OtherMemo->setReadOnly(true);
+    form->addRow(QStringLiteral("Other Data From This Survey"), OtherMemo);
+    Memo1 = new QTextEdit(page);
+    Memo1->setReadOnly(true);
+    form->addRow(Memo1);
+    MethodologyURL = new THyperlinkLabel(QStringLiteral("Review Survey Report Page"), [] {}, page);
+    MethodologyURL->setEnabled(false);
+    form->addRow(MethodologyURL);
+    for (QLineEdit* edit : {SourceEdit, PubEdit, SurvPosEdit, SurvAreaEdit})
+        connect(edit, &QLineEdit::textEdited, this, &TPrevWageForm::SurvPosEditKeyDown);
+    return page;
+}
+
+// ------------------------------------------------------------ filling
+
+void TPrevWageForm::FillScreens()
+{
+    QString failure;
+    {
+        TWaitCursor hourglass;
+        try {
+            CheckSocINArea();
+            ShowOesDataPage();
+            ShowSocDescriptionPage();
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+        try {
+            ReloadDotDes();
+            SaLocEdit->setText(DestCityRec.city.Text());
+            ShowMes();
+            ShowLabels();
+        } catch (const Exception& e) {
+            if (failure.isEmpty())
+                failure = e.Message();
+        }
+    }
+    if (!failure.isEmpty())
+        InformationBox(failure);
+}
+
+void TPrevWageForm::CheckSocINArea()
+{
+    if (DestinationHoldsSoc(CurrentPosition.socNumber))
+        return;
+    InformationBox(kNationalAverageMessage);
+    DestCityRec = MardoData->cities->NatAveRec(DestCityRec);
+    if (DestOesRecords && OesAreaIndex)
+        FindOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex, true);
+    ClearInternetFields();
+    SurvPosEditKeyDown();
+}
+
+void TPrevWageForm::LoadVariables(QTextEdit* page, const QString& fileName)
+{
+    LoadRtf(*page->document(), ReadWholeFile(fileName));
+    Variables = TemplateVariables(page->document()->toPlainText());
+    variablesLoaded_ = true;
+}
+
+void TPrevWageForm::ShowOesDataPage()
+{
+    const int index = FindPositionSocRecord(CurrentPosition.socNumber);
+    if (index < 0)
+        throw Exception(QStringLiteral("Cannot locate SOC data for this position in this area."));
+    FoundSocIndex = FindSocDescription(CurrentPosition.socNumber);
+    if (FoundSocIndex < 0)
+        throw Exception(QStringLiteral("Cannot locate SOC description data."));
+
+    TOesPageData page;
+    page.record = *DestOesRecords->Rec(index);
+    page.figures = OesPageFigures(page.record, CurrentPosition.nationalSalary, DestCityRec);
+    page.currentYear = QDate::currentDate().year();
+    page.positionTitle = CurrentPosition.title;
+    page.socTitle = SocDescIndex->Rec(FoundSocIndex)->title.Text();
+    page.areaName = FoundAreaIndex >= 0 ? OesAreaIndex->Rec(FoundAreaIndex)->name.Text() : QString();
+    page.svpDigit = SvpDigit;
+    OESLev2 = page.figures.level4;
+
+    const QString fileName = DataPath(kOesPageFileName);
+    if (variablesLoaded_)
+        LoadRtf(*FOesDataMemo->document(), ReadWholeFile(fileName));
+    else
+        LoadVariables(FOesDataMemo, fileName);
+    FOesDataMemo->setUpdatesEnabled(false);
+    FillTemplateVariables(*FOesDataMemo->document(), Variables,
+                          [&page](const QString& variable) { return OesPageVariable(variable, page); });
+    FOesDataMemo->setUpdatesEnabled(true);
+    FOesDataMemo->moveCursor(QTextCursor::Start);
+}
+
+void TPrevWageForm::ShowSocDescriptionPage()
+{
+    FOesDesMemo->clear();
+    LoadRtf(*JobzoneMemo->document(), ReadWholeFile(DataPath(JobZoneFileName(SvpDigit))));
+    JobzoneMemo->moveCursor(QTextCursor::Start);
+    BuildSocDescriptionPage(*FOesDesMemo->document(), *SocDescIndex->Rec(FoundSocIndex),
+                            SocDescriptionText(FoundSocIndex));
+    FOesDesMemo->moveCursor(QTextCursor::Start);
+}
+
+void TPrevWageForm::ReloadDotDes()
+{
+    // The library loaded for the tab is the one to ask: loading it again
+    // would only add a reference to the same module.
+    FDotMemo->clear();
+    if (!PositionLibrary.Loaded()) {
+        FDotMemo->setPlainText(QStringLiteral("Error loading Survey Description"));
+        return;
+    }
+    QTextCharFormat defaults;
+    defaults.setFontFamilies({TwinFontFamily(QStringLiteral("Arial"))});
+    defaults.setFontPointSize(10);
+    LoadRtf(*FDotMemo->document(), PositionLibrary.ReadLongDescription(CurrentPosition.recordNumber), defaults);
+    FDotMemo->moveCursor(QTextCursor::Start);
+}
+
+void TPrevWageForm::ShowLabels()
+{
+    pospaintbox->SetTitle(CurrentPosition.title);
+    DotLabel->setText((CurrentPosition.dotFlag ? QStringLiteral("DOT: ") : QStringLiteral("Qel: ")) +
+                      CodeText(0, 1, 1));
+    OesLabel->setText(QStringLiteral("SOC: ") + CodeText(1, 0, 1) + QStringLiteral("  ") + QStringLiteral("NOC: ") +
+                      QString::number(CurrentPosition.nocCode));
+    ShowAreaName();
+}
+
+void TPrevWageForm::ShowAreaName()
+{
+    const QFontMetrics metrics = AreaNameLabel->fontMetrics();
+    AreaNameLabel->setText(AbrevCity(DestCityRec, AreaNameLabel->width(), &metrics));
+    AreaNameLabel->setToolTip(MardoData->cities->FullAreaNamePtr(&DestCityRec, false));
+}
+
+void TPrevWageForm::resizeEvent(QResizeEvent* event)
+{
+    TBaseForm::resizeEvent(event);
+    if (AreaNameLabel)
+        ShowAreaName();
+}
+
+void TPrevWageForm::ShowMes()
+{
+    Memo1->setPlainText(kNoticeText);
+    // The found wage area's name, as "OES Area:" asks for.
+    OESarea = OesAreaDisplayName();
+    OesAreaEdit->setText(OESarea);
+}
+
+void TPrevWageForm::ClearInternetFields()
+{
+    OtherMemo->clear();
+    SurvPosDesMemo->clear();
+    for (QLineEdit* edit : {SurvAreaEdit, PubEdit, SourceEdit})
+        edit->clear();
+    for (TNumEdit* edit : {PageNumEdit, NumOrgsEdit, NumEmpsEdit, WAveEdit})
+        edit->SetValue(0);
+    PubDateEdit->setDate(QDate::currentDate());
+    SurvEffectiveDate->setDate(QDate::currentDate());
+    MethodologyURL->setEnabled(false);
+    FOesDesMemo->clear();
+}
+
+void TPrevWageForm::SurvPosEditKeyDown()
+{
+    WeightedAveLabel->setText(QStringLiteral("Weighted Average:"));
+}
+
+std::array<QLineEdit*, 6> TPrevWageForm::SurveyTextFields() const
+{
+    return {SourceEdit, PubEdit, SurvPosEdit, SaLocEdit, SurvAreaEdit, OesAreaEdit};
+}
+
+std::array<TNumEdit*, 4> TPrevWageForm::SurveyNumberFields() const
+{
+    return {WAveEdit, NumEmpsEdit, NumOrgsEdit, PageNumEdit};
+}
+
+void TPrevWageForm::LoadForm()
+{
+    const std::array<QLineEdit*, 6> texts = SurveyTextFields();
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i]->setText(SurveyFields.texts[i]);
+    const std::array<TNumEdit*, 4> numbers = SurveyNumberFields();
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i]->SetValue(SurveyFields.numbers[i]);
+    PubDateEdit->setDate(SurveyFields.dates[0]);
+    SurvEffectiveDate->setDate(SurveyFields.dates[1]);
+    SurvPosDesMemo->setHtml(SurveyFields.memos[0]);
+    OtherMemo->setHtml(SurveyFields.memos[1]);
+}
+
+void TPrevWageForm::SaveForm()
+{
+    const std::array<QLineEdit*, 6> texts = SurveyTextFields();
+    for (size_t i = 0; i < texts.size(); ++i)
+        SurveyFields.texts[i] = texts[i]->text();
+    const std::array<TNumEdit*, 4> numbers = SurveyNumberFields();
+    for (size_t i = 0; i < numbers.size(); ++i)
+        SurveyFields.numbers[i] = numbers[i]->Value();
+    SurveyFields.dates = {PubDateEdit->date(), SurvEffectiveDate->date()};
+    SurveyFields.memos = {SurvPosDesMemo->document()->isEmpty() ? QString() : SurvPosDesMemo->toHtml(),
+                          OtherMemo->document()->isEmpty() ? QString() : OtherMemo->toHtml()};
+}
+
+// ------------------------------------------------ destination, position
+
+void TPrevWageForm::OrgDataButtonClick()
+{
+    int index = -1;
+    TArea* list = nullptr;
+    if (InputCityForRole(QChar(), MardoData->cities.get(), index, list, nullptr, false, false) != QDialog::Accepted ||
+        !list || index < 0)
+        return;
+    const auto* cities = static_cast<const TCities*>(list);
+    TCityDataRec candidate = *cities->Rec(index);
+    const QString name = candidate.city.Text();
+    if (MardoData->countries->GetDataRec(candidate.cntryIdx).id != kUnitedStatesId) {
+        InformationBox(QStringLiteral("Data is only available for U.S. cities."));
+    } else if (candidate.userDef) {
+        InformationBox(QStringLiteral("Data is not available for user-defined areas.\rPlease select a different area."));
+    } else if (name == u"AMERICAN SAMOA - TERRITORYWIDE" || name == u"NORTHERN MARIANA - TERRITORYWIDE") {
+        InformationBox(QStringLiteral("OES data is not available for ") + name + QStringLiteral(".\r") +
+                       QStringLiteral("Please select a different area."));
+    } else {
+        candidate.city.Assign(cities->FullAreaName(index, false).left(60));
+        if (FindDestinationArea(candidate, true)) {
+            ClearInternetFields();
+            DestCityRec = candidate;
+            LoadPositionRecord(CurrentPosition.recordNumber, CurrentPosition, false);
+            FillScreens();
+            SurvPosEditKeyDown();
+            if (MainForm)
+                MainForm->PostActivity(true);
+        } else {
+            InformationBox(QStringLiteral("Data not available for this area."));
+        }
+    }
+}
+
+void TPrevWageForm::PosPanelClick()
+{
+    const std::optional<TPositionRec> chosen = ChooseNewPosition();
+    if (!chosen)
+        return;
+    ClearInternetFields();
+    LoadPositionRecord(chosen->recordNumber, CurrentPosition, false);
+    SurvPosEdit->setText(CurrentPosition.title);
+    FillScreens();
+    SurvPosEditKeyDown();
+    if (ActivityRecorder) {
+        const QString screen = MainForm ? MainForm->ScreenName() : QStringLiteral("Immigration Analysis");
+        ActivityRecorder->Post(screen, QStringLiteral("JobId"), int(chosen->dotCode), false);
+        ActivityRecorder->Post(screen, QStringLiteral("JobTitle"), chosen->title, true);
+    }
+}
+
+void TPrevWageForm::FormKeyPress(QChar& key)
+{
+    // Enter moves on to the next field, as on a form; in the survey
+    // description, which the user may edit, it starts a new paragraph.
+    QWidget* focused = QApplication::focusWidget();
+    if (key != QLatin1Char('\r') || !focused || !isAncestorOf(focused) || focused == FDotMemo ||
+        FDotMemo->isAncestorOf(focused))
+        return;
+    key = QChar();
+    for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+}
+
+void TPrevWageForm::PageControlChange(int index)
+{
+    const bool copies = index == pgOesData || index == pgSocDescription || index == pgSurveyDescription;
+    EnableTakenMenuItem(TSharedMenuItem::CopyToClipboard, copies);
+    if (index >= 0 && index < int(std::size(kPageHelp)) && kPageHelp[index] != 0)
+        helpFileId = kPageHelp[index];
+    if (index == pgMethodology && PrevWagePDFDocument->pageCount() <= 0)
+        PrevWagePDFDocument->load(DataPath(kImmigrationMethodology));
+}
+
+// ------------------------------------------------------------- clipboard
+
+void TPrevWageForm::CopyToClipboardClick()
+{
+    switch (PageControl->currentIndex()) {
+    case pgOesData: CopyView(FOesDataMemo); break;
+    case pgSocDescription: CopyView(FOesDesMemo); break;
+    case pgSurveyDescription: CopyView(FDotMemo); break;
+    default: break;
+    }
+}
+
+void TPrevWageForm::Copy1Click()
+{
+    if (popupView_)
+        CopyView(popupView_);
+}
+
+void TPrevWageForm::CopyView(QTextEdit* view)
+{
+    CopyRichText(*view->document());
+    if (MainForm)
+        MainForm->ClipboardMessage();
+}
+
+// -------------------------------------------------------------- printing
+
+QString TPrevWageForm::TemplateFile() const
+{
+    return ResolveBelow(SiblingFolder.isEmpty() ? QStringLiteral(".") : SiblingFolder, kTemplateName);
+}
+
+void TPrevWageForm::InitPrintForm(QDialog* dialog)
+{
+    auto* form = qobject_cast<TCPrinterSetup*>(dialog);
+    if (!form)
+        return;
+    // The census page is printed from its own web view when it shows one;
+    // this version shows none.
+    form->PrintCensusDataCB->setEnabled(false);
+}
+
+void TPrevWageForm::InitializePageNumbers(bool oesData, bool socDescription, bool surveyDescription, bool jobZone)
+{
+    PrintPageNum = 0;
+    PrintedPagesBefore = 0;
+    TotalPrintPages = 0;
+    const std::pair<bool, QTextEdit*> pages[] = {
+        {oesData, FOesDataMemo}, {socDescription, FOesDesMemo}, {surveyDescription, FDotMemo}, {jobZone, JobzoneMemo}};
+    for (const auto& [printed, memo] : pages)
+        if (printed)
+            TotalPrintPages += TRichTextPages(*memo->document()).PageCount();
+}
+
+void TPrevWageForm::PrepareMemoForPrint(QTextEdit* memo, const QString& title)
+{
+    ReportProc->Title = title;
+    ReportProc->TxtFileName = TemplateFile();
+    ReportProc->Orientation = TPrinterOrientation::poPortrait;
+    PrintMemo = memo;
+    printPages_ = std::make_unique<TRichTextPages>(*memo->document());
+    PrintPageNum = 0;
+}
+
+void TPrevWageForm::EndMemoPrint()
+{
+    PrintMemo = nullptr;
+    printPages_.reset();
+}
+
+void TPrevWageForm::CallReportPrinter()
+{
+    auto* form = qobject_cast<TCPrinterSetup*>(PrintForm);
+    if (!form)
+        return;
+    const bool oesData = form->PrintOESDataCb->isChecked();
+    const bool socDescription = form->PrintOESDesCb->isChecked();
+    const bool surveyDescription = form->PrintDOTCb->isChecked();
+    const bool jobZone = form->PrintJobZoneCB->isChecked();
+    InitializePageNumbers(oesData, socDescription, surveyDescription, jobZone);
+    struct EndPrint {
+        TPrevWageForm* screen;
+        ~EndPrint() { screen->EndMemoPrint(); }
+    } end{this};
+    const std::tuple<bool, QTextEdit*, QString> pages[] = {
+        {oesData, FOesDataMemo, QStringLiteral("OES Data")},
+        {socDescription, FOesDesMemo, QStringLiteral("OES Description")},
+        {surveyDescription, FDotMemo, QStringLiteral("DOT Description")},
+        {jobZone, JobzoneMemo, QStringLiteral("Job Zone")},
+    };
+    for (const auto& [printed, memo, title] : pages) {
+        if (!printed)
+            continue;
+        PrepareMemoForPrint(memo, title);
+        TBaseForm::CallReportPrinter();
+        PrintedPagesBefore += printPages_->PageCount();
+    }
+    if (form->ImmigrationMethodcb->isChecked())
+        PrintPrevWagePDF();
+    if (form->Methodcb->isChecked())
+        PrintBasePDF(DataPath(MethodologyFileName));
+}
+
+void TPrevWageForm::PrintPrevWagePDF()
+{
+    PrintBasePDF(DataPath(kImmigrationMethodology));
+}
+
+void TPrevWageForm::ReportProcCustom(int id, const QRect& bounds, const QString&, TReportCanvas& canvas)
+{
+    switch (id) {
+    case 0:
+    case 1: {
+        const QTextEdit* memo = id == 0 ? SurvPosDesMemo : OtherMemo;
+        if (!memo->document()->isEmpty())
+            DrawRichTextBox(canvas, bounds, TRichTextPages(*memo->document()), 0);
+        break;
+    }
+    case 10: PrintDesEvent(bounds, canvas); break;
+    default: break;
+    }
+}
+
+void TPrevWageForm::PrintDesEvent(const QRect& bounds, TReportCanvas& canvas)
+{
+    if (printPages_)
+        DrawRichTextBox(canvas, bounds, *printPages_, PrintPageNum);
+}
+
+QString TPrevWageForm::ReportProcVariable(const TVariable& v)
+{
+    const auto personal = [&v] {
+        const TPersonalVariableAnswer answer = PersonalHeaderVariable(v, QString());
+        return answer.literal ? LiteralText(answer.text) : answer.text;
+    };
+    const int memoPages = printPages_ ? printPages_->PageCount() : 0;
+    switch (v.id) {
+    case 1: return LiteralText(CurrentPosition.title);
+    case 4: return CodeText(0, 1, 1);
+    case 5: return QString::number(CurrentPosition.altNumber);
+    case 6: return QString::number(CurrentPosition.nocCode);
+    case 13: {
+        // One pass of the template's loop per page of the text printed:
+        // the loop's counter names the page. The last page stays the page
+        // drawn, for the footer that follows the loop.
+        const int page = v.loopIdx[0] - 1;
+        if (page < 0 || page >= memoPages)
+            return BoolToTF(false);
+        PrintPageNum = page;
+        return BoolToTF(true);
+    }
+    case 20: return QString::number(v.loopIdx[0]);
+    case 101: return LiteralText(DestCityRec.city.Text());
+    case 150: return LongDateTextNoPad(DataDate());
+    case 151: return LongDateTextNoPad(QDate::currentDate());
+    case 200: return personal();
+    case 251: return BoolToTF(PrintPageNum + 1 < memoPages);
+    case 301: return QString::number(PrintedPagesBefore + PrintPageNum + 1);
+    case 302: return QString::number(TotalPrintPages);
+    case 500: return QString::number(ReportProc->RpcBottomPage());
+    case 501: return CurrentPosition.dotFlag == 1 ? QStringLiteral("DOT") : QStringLiteral("Qel");
+    case 601: return LiteralText(OESarea);
+    case 603: return LiteralText(DotLabel->text().left(3));
+    case 650: return WholeWithCommas(WAveEdit->Value());
+    case 651: return LiteralText(SourceEdit->text());
+    case 652: return LiteralText(PubEdit->text());
+    case 653: return LongDateText(PubDateEdit->date());
+    case 654: return LongDateText(SurvEffectiveDate->date());
+    case 655: return WholeWithCommas(NumEmpsEdit->Value());
+    case 656: return WholeWithCommas(NumOrgsEdit->Value());
+    case 657: return WholeWithCommas(PageNumEdit->Value());
+    case 658: return LiteralText(SurvPosEdit->text());
+    case 659: return LiteralText(SaLocEdit->text());
+    case 660: return LiteralText(SurvAreaEdit->text());
+    case 661: return LiteralText(ProperCase(OesAreaEdit->text()));
+    case 670: return TwoDecimals(WAveEdit->Value() > 0 ? 389 : 189);
+    case 671: return TwoDecimals((WAveEdit->Value() > 0 ? 389 : 189) + 8);
+    case 672: return BoolToTF(WAveEdit->Value() > 0);
+    case 673: return WeightedAveLabel->text();
+    default:
+        if ((v.id >= 201 && v.id <= 211) || v.id == 220)
+            return personal();
+        // 620 to 640 answer only inside the wage report dialog.
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- export
+
+QStringList& TPrevWageForm::AttachmentNames()
+{
+    static QStringList names{QStringLiteral("ZDOesData.pdf"), QStringLiteral("ZDJobZone.pdf"),
+                             QStringLiteral("ZDSOCDesc.pdf"),  QStringLiteral("ZDSurveyDesc.pdf"),
+                             QString(),                       QString()};
+    return names;
+}
+
+void TPrevWageForm::SendEmail(bool ExportToPDFOnly)
+{
+    struct EndPrint {
+        TPrevWageForm* screen;
+        ~EndPrint() { screen->EndMemoPrint(); }
+    } end{this};
+    // Each page is a document of its own, numbered by itself.
+    const auto page = [this](QTextEdit* memo, const QString& title) {
+        return [this, memo, title] {
+            PrepareMemoForPrint(memo, title);
+            PrintedPagesBefore = 0;
+            TotalPrintPages = printPages_->PageCount();
+        };
+    };
+    const QString oesData = QStringLiteral("OES Data");
+    const QString jobZone = QStringLiteral("Job Zone");
+    const QString socDescription = QStringLiteral("OES Description");
+    const QString surveyDescription = QStringLiteral("DOT Description");
+    const QList<TEmailReport> reports{
+        {0, oesData, TemplateFile(), page(FOesDataMemo, oesData), 25},
+        {1, jobZone, TemplateFile(), page(JobzoneMemo, jobZone), 50},
+        {2, socDescription, TemplateFile(), page(FOesDesMemo, socDescription), 75},
+        {3, surveyDescription, TemplateFile(), page(FDotMemo, surveyDescription), 100},
+    };
+    SendReports(ExportToPDFOnly, AttachmentNames(), reports, EmailFormClassOf<TfrmPrevWageEmail>(),
+                {kImmigrationMethodology, MethodologyFileName});
+}
+
+// ----------------------------------------------------------------- close
+
+void TPrevWageForm::FormClose()
+{
+    SaveForm();
+    SurveyDestinationName = DestCityRec.city.Text();
+    SetMainWindowMaxWidth(640);
+    PrevWagePDFDocument->close();
+    TBaseForm::FormClose();
+}
