@@ -9,6 +9,7 @@
 #include "screens/mainform.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/tooloutput.h"
 
 #include <QList>
 #include <QRectF>
@@ -52,9 +53,6 @@ public:
 
 // One SMTP account, so that the e-mail form opens without asking.
 void StoreOneEmailAccount();
-// What a command-line tool (pdfinfo, pdftotext) printed.
-QString ToolOutput(const QString& program, const QStringList& args);
-
 // A word of a PDF page and where it stands, in points from the top left.
 struct PdfWord {
     QString text;
