@@ -20,7 +20,10 @@ export XDG_CACHE_HOME="$run_root/cache" XDG_RUNTIME_DIR="$run_root/runtime"
 export QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
 
 supp="$PWD/tests/sanitizer"
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: the leak checker of GCC 12 crashes reading the thread-local
+# blocks of libraries loaded while the program runs (the print dialog's CUPS plug-in brings
+# GnuTLS); without it those blocks are not searched for pointers, everything else still is.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 

@@ -4,9 +4,12 @@
 #include "areas/cities.h"
 #include "areas/countries.h"
 #include "areas/mardodata.h"
+#include "areas/settingshub.h"
 #include "foundation/datafiles.h"
+#include "platform/registry.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -60,6 +63,47 @@ void BM_LoadAreaDatabase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadAreaDatabase)->Unit(benchmark::kMillisecond);
+
+// The database's start as the program runs it: the lists, the user-defined
+// averages, the visible lists, the national indexes and the settings (a
+// first start: nothing stored yet). In this process, again and again.
+void BM_StartAreaDatabase(benchmark::State& state)
+{
+    UseSampleFolder();
+    static QTemporaryDir settings;
+    Registry::SetFolder(settings.filePath(QStringLiteral("QEL")));
+    InitializeMardoDataUnit();
+    for (auto _ : state) {
+        StartAreaDatabase();
+        benchmark::DoNotOptimize(MardoData->cities->Count());
+        state.PauseTiming();
+        CloseAreaDatabase();
+        state.ResumeTiming();
+    }
+    FinalizeMardoDataUnit();
+}
+BENCHMARK(BM_StartAreaDatabase)->Unit(benchmark::kMillisecond);
+
+// The same, once per fresh process, as at the program's start: no memory
+// of an earlier load to reuse. The time is what the process measured
+// around the load (its own start is not counted).
+void BM_StartAreaDatabaseInAFreshProcess(benchmark::State& state)
+{
+    UseSampleFolder();
+    static QTemporaryDir settings;
+    const QString helper = QStringLiteral(ZENTRIMO_AREALOAD_ONCE);
+    for (auto _ : state) {
+        QProcess process;
+        process.start(helper, {DataPath(QString()), settings.filePath(QStringLiteral("QEL"))});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            state.SkipWithError("the load did not finish");
+            break;
+        }
+        const double ns = process.readAllStandardOutput().trimmed().toDouble();
+        state.SetIterationTime(ns / 1e9);
+    }
+}
+BENCHMARK(BM_StartAreaDatabaseInAFreshProcess)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_FindCity(benchmark::State& state)
 {

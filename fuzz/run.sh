@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
 # build/Fuzz and runs one of them for a bounded time.
-#   fuzz/run.sh [seconds] [template|rtf|activity|prevwage]  (default 300 seconds, template)
+#   fuzz/run.sh [seconds] [template|rtf|activity|prevwage|tablefile]  (default 300 seconds, template)
 # template: the template reader and interpreter; rtf: the RTF reader;
 # activity: the readers of the usage-activity service's answers and service
 # description; prevwage: the readers of the wage, occupation, ZIP-code and
-# position files.
+# position files; tablefile: the comparison list's table files and the city
+# lists it imports.
 # Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, and so
 # on); the corpus grows in build/Fuzz/corpus/ (rtf: corpus-rtf/), seeded
 # from fuzz/corpus/ (rtf: fuzz/corpus-rtf/).
@@ -20,7 +21,8 @@ case "$target" in
   rtf) suffix=-rtf ; max_len=8192 ;;
   activity) suffix=-activity ; max_len=8192 ;;
   prevwage) suffix=-prevwage ; max_len=4096 ;;
-  *) echo "unknown fuzz target: $target (template, rtf, activity or prevwage)" >&2; exit 2 ;;
+  tablefile) suffix=-tablefile ; max_len=4096 ;;
+  *) echo "unknown fuzz target: $target (template, rtf, activity, prevwage or tablefile)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build" -G Ninja \

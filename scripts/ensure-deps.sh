@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates libzip-dev libgif-dev libjpeg62-turbo-dev libpng-dev
   fonts-liberation
   xdg-utils
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev
   clang-14 libclang-rt-14-dev
   locales
 )

@@ -6,15 +6,20 @@
 #include "comms/widgets/installinfoform.h"
 #include "comms/widgets/proxysetupform.h"
 #include "screens/childform.h"
+#include "screens/citylistdialogs.h"
 #include "screens/graphform.h"
 #include "screens/librarymenu.h"
 #include "screens/mainform.h"
-#include "screens/prevwageform.h"
+#include "screens/model/citytable.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/prevwageform.h"
 #include "screens/salarysurveyform.h"
+#include "screens/saltableform.h"
 #include "screens/splashform.h"
 #include "screens/twocityform.h"
 #include "screens/userdefedit.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -47,6 +52,14 @@ void RegisterProgramScreens()
     RegisterTab<TGraphForm>(tabGraphs);
     // Back on the last tab without wage data, the graphs' dots go off.
     TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
+    RegisterTab<TSalTableForm>(tabComparisonList);
+    // The comparison list's model asks for its file names and shows its
+    // missing areas through the screens' dialogs, and names its file in the
+    // main window's status bar.
+    SetCityTableHost({ChooseTableFileToSave, ChooseTableFileToLoad, ShowMissingAreas, [](const QString& text) {
+                          if (MainForm)
+                              MainForm->StatusPanels[2]->setText(text);
+                      }});
     // The prevailing-wage tab's data must be there before its screen is
     // built.
     RegisterTab<TPrevWageForm>(tabImmigration);

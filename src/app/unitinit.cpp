@@ -11,9 +11,11 @@
 #include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
 #include "screens/mainform.h"
+#include "screens/model/citytable.h"
 #include "screens/model/graphvalues.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
+#include "screens/saltableform.h"
 
 namespace {
 
@@ -55,11 +57,14 @@ void InitializeUnits()
     InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     InitializeGraphUnit();
+    RegisterUnitSettings(QStringLiteral("comparison list"), {}, SaveTableCallback);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }
 
 void FinalizeUnits()
 {
+    // The comparison list's model lives from its first showing to the end.
+    FreeCityTable();
     FinalizePrevWageUnit();
     FinalizeProxyUnit();
     SetDownloadAddress(QString());

@@ -107,7 +107,7 @@ void TArea::SetVData()
     const TCountries& countries = *owner->countries;
     const TVDataFilter filter = owner->VDataFilter();
     for (int i = 0; i < Count(); ++i) {
-        const int id = countries.GetDataRec(GetCountryIdx(i)).id;
+        const int id = countries.IdOf(GetCountryIdx(i));
         if (InAreaRegions(id) && !HiddenByList(i) && FilterShows(filter, id))
             VData.push_back(i);
     }

@@ -64,7 +64,6 @@ void TCities::ReadCityFile()
         stream.ReadBuffer(bytes.data(), bytes.size());
     }
     ScrambleCityBytes(bytes);
-    const std::vector<TCityFileRecord> stored = ParseCityRecords(bytes);
 
     const TCountries& countries = *owner->countries;
     const struct {
@@ -77,27 +76,21 @@ void TCities::ReadCityFile()
         {"United Kingdom Average", countries.UKIdx, &UKNatCity},
         {"France Average", countries.FranceIdx, &FranceNatCity},
     };
-    std::vector<TCityDataRec> records;
-    records.reserve(stored.size());
-    for (const TCityFileRecord& one : stored) {
-        records.push_back(CityDataFromFileRecord(one));
-        const TCityDataRec& rec = records.back();
-        CheckListIndexes(rec, *owner);
-        const QString name = rec.city.Text();
+    // Each record is built where it stays; every stored record takes at
+    // least this many bytes.
+    constexpr int kSmallestStoredRecord = 86;
+    data.Reserve(int(bytes.size() / kSmallestStoredRecord) + 1);
+    ForEachCityRecord(bytes, [&](const TCityFileRecord& stored) {
+        auto* added = static_cast<TCityDataRec*>(data.AppendNew());
+        CityDataFromFileRecord(stored, *added);
+        CheckListIndexes(*added, *owner);
         for (const auto& national : nationals)
-            if (name == QLatin1String(national.name) && rec.cntryIdx == national.countryIdx)
-                *national.copy = rec;
-    }
-    for (const auto& national : nationals)
-        if (national.copy->city.IsEmpty())
-            throw ELoadMardoError(kDatabaseDamagedMessage);
-
-    for (const TCityDataRec& rec : records) {
-        TCityDataRec* added = Rec(data.AddRec(&rec));
-        const QString name = added->city.Text();
-        const qsizetype hyphen = name.indexOf(QLatin1Char('-'));
-        if (hyphen >= 0) {
-            QString suburb = name.mid(hyphen + 1).left(60);
+            if (stored.name == national.name && added->cntryIdx == national.countryIdx)
+                *national.copy = *added;
+        // Hyphenated names give their second part as a suburb.
+        if (stored.name.contains('-')) {
+            const QString name = added->city.Text();
+            QString suburb = name.mid(name.indexOf(QLatin1Char('-')) + 1).left(60);
             AddParentAreaStr(added, false, suburb);
             TSuburbRec entry;
             entry.name.Assign(suburb.left(60));
@@ -106,7 +99,11 @@ void TCities::ReadCityFile()
         }
         if (added->countyIdx == kNationalAverageCounty)
             NationalData.push_back(added);
-    }
+    });
+    for (const auto& national : nationals)
+        if (national.copy->city.IsEmpty())
+            throw ELoadMardoError(kDatabaseDamagedMessage);
+
     SuburbData.Sort([](const void* a, const void* b) {
         return CompareKey(static_cast<const TSuburbRec*>(a)->name.Text())
             .compare(CompareKey(static_cast<const TSuburbRec*>(b)->name.Text()));
@@ -276,10 +273,15 @@ TCityDataRec TCities::GetDefaultDestCity(int CntryIdx, int CountyIdx) const
 
 double TCities::MinimumWage(int CityCode, int StateIdx, int CountryIdx) const
 {
+    const uint64_t key = (uint64_t(uint32_t(CityCode)) << 32) | (uint64_t(uint16_t(StateIdx)) << 16) | uint16_t(CountryIdx);
+    if (const auto known = minimumWageCache_.find(key); known != minimumWageCache_.end())
+        return known->second;
     QString wage;
-    if (FindMinimumWage(CityMinWages, QString::number(CityCode), wage))
-        return LenientStrToFloat(wage) * 2080;
-    return owner->states->MinimumWage(StateIdx, CountryIdx);
+    const double annual = FindMinimumWage(CityMinWages, QString::number(CityCode), wage)
+                              ? LenientStrToFloat(wage) * 2080
+                              : owner->states->MinimumWage(StateIdx, CountryIdx);
+    minimumWageCache_.emplace(key, annual);
+    return annual;
 }
 
 QString TCities::StateCountyCode(int i) const

@@ -6,6 +6,7 @@
 #include "area.h"
 #include "arearecords.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,10 @@ protected:
 private:
     int CountryId(const TCityDataRec& city) const;
     void ReadCityFile();
+    // MinimumWage's answers by city number, state and country: a list
+    // recomputes thousands of rows at each level, and the tables do not
+    // change after the area database is read.
+    mutable std::unordered_map<uint64_t, double> minimumWageCache_;
 };
 
 // The annual national minimum wages of Canada and the United States.

@@ -2,6 +2,9 @@
 
 #include "foundation/binaryrecord.h"
 
+#include <algorithm>
+#include <cstring>
+
 const QString kDatabaseDamagedMessage = QStringLiteral("Zentrimo database is incompatible or damaged.");
 
 namespace {
@@ -19,13 +22,36 @@ constexpr int kFixedPartSize = 1 + 2 + 2 + 36 + 36 + 2 + 2 + 2;
 
 void ScrambleCityBytes(QByteArray& bytes)
 {
+    ScrambleCityBytes(bytes.data(), bytes.size());
+}
+
+void ScrambleCityBytes(char* data, qsizetype size)
+{
+    // Byte i is combined with the key of the generator's state i + 1
+    // (state := state * M + 1, key := (state * 255 >> 32) + 1). Eight copies
+    // of the generator run side by side, each eight states ahead of where it
+    // was, so eight bytes are done per round with the same keys as one by one.
+    constexpr int kLanes = 8;
+    uint32_t lane[kLanes];
     uint32_t state = kScrambleSeed;
-    char* p = bytes.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    uint32_t stepMul = 1;
+    uint32_t stepAdd = 0;
+    for (int j = 0; j < kLanes; ++j) {
         state = state * kScrambleMultiplier + 1;
-        const uint32_t k = uint32_t((uint64_t(state) * 255) >> 32);
-        p[i] = char(uint8_t(p[i]) ^ uint8_t(k + 1));
+        lane[j] = state;
+        stepMul *= kScrambleMultiplier;
+        stepAdd = stepAdd * kScrambleMultiplier + 1;
     }
+    const auto key = [](uint32_t s) { return uint8_t(uint32_t((uint64_t(s) * 255) >> 32) + 1); };
+    auto* p = reinterpret_cast<unsigned char*>(data);
+    qsizetype i = 0;
+    for (; i + kLanes <= size; i += kLanes)
+        for (int j = 0; j < kLanes; ++j) {
+            p[i + j] ^= key(lane[j]);
+            lane[j] = lane[j] * stepMul + stepAdd;
+        }
+    for (int j = 0; i < size; ++i, ++j)
+        p[i] ^= key(lane[j]);
 }
 
 TCityDataEqs EquationsFromDifferentials(const std::array<int32_t, 9>& d)
@@ -45,21 +71,18 @@ TCityDataEqs EquationsFromDifferentials(const std::array<int32_t, 9>& d)
     return eqs;
 }
 
-std::vector<TCityFileRecord> ParseCityRecords(const QByteArray& plain)
+void ForEachCityRecord(const QByteArray& plain, const std::function<void(const TCityFileRecord&)>& take)
 {
     if (plain.isEmpty())
         Damaged();
-    std::vector<TCityFileRecord> records;
-    records.reserve(10000);
     ByteReader in(plain);
+    TCityFileRecord rec;
     while (in.Remaining() > 0) {
         const uint8_t nameLength = in.U8();
         if (nameLength < 2 || in.Remaining() < nameLength + kFixedPartSize)
             Damaged();
-        TCityFileRecord rec;
-        QByteArray name(nameLength, Qt::Uninitialized);
-        in.Bytes(name.data(), nameLength);
-        rec.name = name.left(60);
+        rec.name = QByteArrayView(plain.constData() + in.Position(), std::min<int>(nameLength, 60));
+        in.Skip(nameLength);
         rec.cntryIdx = in.U8();
         rec.stateIdx = in.I16();
         rec.countyIdx = in.I16();
@@ -70,16 +93,14 @@ std::vector<TCityFileRecord> ParseCityRecords(const QByteArray& plain)
         rec.latitude = in.U16();
         rec.longitude = in.U16();
         rec.cityCode = in.U16();
-        records.push_back(std::move(rec));
+        take(rec);
     }
-    return records;
 }
 
-TCityDataRec CityDataFromFileRecord(const TCityFileRecord& stored)
+void CityDataFromFileRecord(const TCityFileRecord& stored, TCityDataRec& rec)
 {
-    TCityDataRec rec;
     rec.city.len = uint8_t(stored.name.size());
-    std::memcpy(rec.city.chars, stored.name.constData(), size_t(stored.name.size()));
+    std::memcpy(rec.city.chars, stored.name.data(), size_t(stored.name.size()));
     rec.cntryIdx = stored.cntryIdx;
     rec.stateIdx = stored.stateIdx;
     rec.countyIdx = stored.countyIdx;
@@ -89,5 +110,4 @@ TCityDataRec CityDataFromFileRecord(const TCityFileRecord& stored)
     rec.longitude = stored.longitude;
     rec.cityCode = stored.cityCode;
     rec.userDef = false;
-    return rec;
 }

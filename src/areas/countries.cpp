@@ -123,6 +123,11 @@ TCountriesDataRec TCountries::GetDataRec(int i) const
     return *Rec(i);
 }
 
+int TCountries::IdOf(int i) const
+{
+    return i < 0 || i >= Count() ? 0 : Rec(i)->id;
+}
+
 void TCountries::SetDataRec(int i, const TCountriesDataRec& rec)
 {
     if (i >= 0 && i < Count())

@@ -39,6 +39,9 @@ public:
     TCountriesDataRec* Rec(int i) const { return static_cast<TCountriesDataRec*>(data.Items(i)); }
     // A zero-filled record when i is out of range.
     TCountriesDataRec GetDataRec(int i) const;
+    // The id of the country at i (0 when i is out of range), without a copy
+    // of its record: asked for every area when the visible lists are built.
+    int IdOf(int i) const;
     void SetDataRec(int i, const TCountriesDataRec& rec);
     QString Currency(int i) const;
     void ModifyAllEuroCountries(const TRateRec& rr);

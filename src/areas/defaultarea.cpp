@@ -132,8 +132,11 @@ QString TDefaultArea::GetDefault(const QString& OmbrantRegId)
             break;
     }
 
+    // The key is made only to store a found area: reading needs no key,
+    // and writing one at start-up would delay the program's window.
     Registry registry;
-    if (registry.OpenKey(MakerProgramKeyPath(OmbrantRegId), true)) {
+    const QString key = MakerProgramKeyPath(OmbrantRegId);
+    if (area.isEmpty() ? registry.OpenKeyReadOnly(key) : registry.OpenKey(key, true)) {
         try {
             if (!area.isEmpty()) {
                 registry.WriteString(QLatin1String(Setting::AreaInitName), ScrambleAreaInit(area));

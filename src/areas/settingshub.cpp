@@ -22,12 +22,17 @@ std::unique_ptr<TActivityRecorder> recorder;
 
 const QString kErrorReadingRegistry = QStringLiteral("Error reading system registry.");
 
-// Opens the program's key for the time the procedures run.
+// Opens the program's key for the time the procedures run. For reading, a
+// key that does not exist yet is not made: the procedures read nothing.
+enum class TKeyUse { Read, Write };
+
 class OpenSettingsKey {
 public:
-    explicit OpenSettingsKey(const QString& key) : registry_(std::make_unique<Registry>())
+    OpenSettingsKey(const QString& key, TKeyUse use) : registry_(std::make_unique<Registry>())
     {
-        if (!registry_->OpenKey(key, true))
+        const bool opened = use == TKeyUse::Write ? registry_->OpenKey(key, true)
+                                                  : !registry_->KeyExists(key) || registry_->OpenKey(key, false);
+        if (!opened)
             throw Exception(kErrorReadingRegistry);
         SettingsRegistry = registry_.get();
     }
@@ -86,15 +91,22 @@ void LoadSettings()
 {
     BaseCityRec = WithFullName(MardoData->cities->UsNatCity);
     DestCityRec = WithFullName(MardoData->cities->CanNatCity);
-    OpenSettingsKey key(ProgramKey.Path());
+    OpenSettingsKey key(ProgramKey.Path(), TKeyUse::Read);
     if (loadProcs)
         for (const TSettingsLoadProc& proc : *loadProcs)
             proc();
 }
 
+void CreateProgramKey()
+{
+    Registry registry;
+    if (!registry.OpenKey(ProgramKey.Path(), true))
+        throw Exception(kErrorReadingRegistry);
+}
+
 bool SaveSettings()
 {
-    OpenSettingsKey key(ProgramKey.Path());
+    OpenSettingsKey key(ProgramKey.Path(), TKeyUse::Write);
     if (saveFuncs)
         for (const TSettingsSaveFunc& func : *saveFuncs)
             if (!func())
@@ -102,10 +114,30 @@ bool SaveSettings()
     return true;
 }
 
-void StartAreaDatabase()
+TAreaDatabasePreload::TAreaDatabasePreload()
+    : reading_(std::async(std::launch::async, [] { return std::make_unique<TMardoData>(); }))
+{
+}
+
+TAreaDatabasePreload::~TAreaDatabasePreload()
+{
+    if (reading_.valid())
+        try {
+            reading_.get();
+        } catch (...) {
+            // Nobody asked for it: its failure goes with it.
+        }
+}
+
+std::unique_ptr<TMardoData> TAreaDatabasePreload::Take()
+{
+    return reading_.get();
+}
+
+void StartAreaDatabase(TAreaDatabasePreload* preload)
 {
     CloseAreaDatabase();
-    auto data = std::make_unique<TMardoData>();
+    std::unique_ptr<TMardoData> data = preload ? preload->Take() : std::make_unique<TMardoData>();
     MardoData = data.get();
     try {
         data->SetVData();

@@ -10,7 +10,11 @@
 #include "platform/registry.h"
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <vector>
+
+class TMardoData;
 
 using TSettingsLoadProc = std::function<void()>;
 // True: saved, go on with the next one.
@@ -38,16 +42,39 @@ int SettingsLoadProcCount();
 int SettingsSaveFuncCount();
 
 // Sets the default base (the U.S. average) and destination (the Canadian
-// average) and runs the load procedures. "Error reading system registry."
-// when the program's key can be neither opened nor created.
+// average) and runs the load procedures. On a first start the program's
+// key does not exist yet: the procedures find nothing stored, and the key
+// is made by CreateProgramKey, which the program runs once its window shows
+// (writing settings costs more than the window may wait for).
 void LoadSettings();
+// Makes the program's key when it is missing. "Error reading system
+// registry." when it can be neither opened nor created.
+void CreateProgramKey();
 // Runs the save functions until one returns false; the result is true when
 // all returned true.
 bool SaveSettings();
 
-// The area database's start at program start: created, its averages
-// loaded, the national indexes set and the settings loaded. A failure frees
-// what was made and passes on.
-void StartAreaDatabase();
+// The area database's files read on a thread of their own (the lists of a
+// TMardoData, nothing that shows or asks), so that the program's start goes
+// on meanwhile: the splash screen shows while they are read. A reading that
+// StartAreaDatabase never takes is waited for and freed with its owner.
+class TAreaDatabasePreload {
+public:
+    TAreaDatabasePreload();
+    ~TAreaDatabasePreload();
+    TAreaDatabasePreload(const TAreaDatabasePreload&) = delete;
+    TAreaDatabasePreload& operator=(const TAreaDatabasePreload&) = delete;
+
+    // Waits for the reading; its failure raises here.
+    std::unique_ptr<TMardoData> Take();
+
+private:
+    std::future<std::unique_ptr<TMardoData>> reading_;
+};
+
+// The area database's start at program start: created (or taken from
+// Preload), its averages loaded, the national indexes set and the settings
+// loaded. A failure frees what was made and passes on.
+void StartAreaDatabase(TAreaDatabasePreload* preload = nullptr);
 // Frees the area database (its countries file is written back).
 void CloseAreaDatabase();

@@ -2,6 +2,8 @@
 
 #include "distinctnames.h"
 
+#include "platform/systemlibrary.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -28,13 +30,56 @@ QStringList DistinctExistingFiles(const QStringList& files)
     return kept;
 }
 
+// libzip's functions, loaded with the library when an archive is first
+// made; all null when the library is missing.
+struct TZipFunctions {
+    zip_t* (*open)(const char*, int, int*) = nullptr;
+    zip_source_t* (*sourceFile)(zip_t*, const char*, zip_uint64_t, zip_int64_t) = nullptr;
+    zip_int64_t (*fileAdd)(zip_t*, const char*, zip_source_t*, zip_flags_t) = nullptr;
+    void (*sourceFree)(zip_source_t*) = nullptr;
+    int (*close)(zip_t*) = nullptr;
+    void (*discard)(zip_t*) = nullptr;
+    const char* (*strerror)(zip_t*) = nullptr;
+    void (*errorInitWithCode)(zip_error_t*, int) = nullptr;
+    const char* (*errorStrerror)(zip_error_t*) = nullptr;
+    void (*errorFini)(zip_error_t*) = nullptr;
+};
+
+TZipFunctions LoadZipFunctions()
+{
+    void* library = LoadSystemLibrary("libzip.so.4");
+    if (!library)
+        return {};
+    TZipFunctions f;
+    const bool complete = LookUpSymbol(library, "zip_open", f.open) &&
+                          LookUpSymbol(library, "zip_source_file", f.sourceFile) &&
+                          LookUpSymbol(library, "zip_file_add", f.fileAdd) &&
+                          LookUpSymbol(library, "zip_source_free", f.sourceFree) &&
+                          LookUpSymbol(library, "zip_close", f.close) &&
+                          LookUpSymbol(library, "zip_discard", f.discard) &&
+                          LookUpSymbol(library, "zip_strerror", f.strerror) &&
+                          LookUpSymbol(library, "zip_error_init_with_code", f.errorInitWithCode) &&
+                          LookUpSymbol(library, "zip_error_strerror", f.errorStrerror) &&
+                          LookUpSymbol(library, "zip_error_fini", f.errorFini);
+    return complete ? f : TZipFunctions{};
+}
+
+// The functions, or EZipError when libzip is not installed.
+const TZipFunctions& Zip()
+{
+    static const TZipFunctions functions = LoadZipFunctions();
+    if (!functions.open)
+        throw EZipError(QStringLiteral("Zip archives cannot be made: the zip library (libzip.so.4) is not installed."));
+    return functions;
+}
+
 struct TZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 
 QString LibraryText(zip_t* archive)
 {
-    return QString::fromLocal8Bit(zip_strerror(archive));
+    return QString::fromLocal8Bit(Zip().strerror(archive));
 }
 
 } // namespace
@@ -44,29 +89,30 @@ void ZipFilesFlat(const QStringList& files, const QString& zipPath)
     const QStringList stored = DistinctExistingFiles(files);
     if (stored.isEmpty())
         throw EZipError(QStringLiteral("None of the files to archive exists."));
+    const TZipFunctions& zip = Zip();
     int openError = 0;
     // Nothing reaches ZipPath before zip_close, which writes a temporary
     // file beside it and renames it over ZipPath only when all went well.
     std::unique_ptr<zip_t, TZipDiscard> archive(
-        zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
+        zip.open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError));
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        zip.errorInitWithCode(&error, openError);
+        const QString text = QString::fromLocal8Bit(zip.errorStrerror(&error));
+        zip.errorFini(&error);
         throw EZipError(text);
     }
     const QStringList names = DistinctFileNames(stored);
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(stored[i]).constData(), 0, -1);
+        zip_source_t* source = zip.sourceFile(archive.get(), QFile::encodeName(stored[i]).constData(), 0, -1);
         if (!source)
             throw EZipError(LibraryText(archive.get()));
-        if (zip_file_add(archive.get(), names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
+        if (zip.fileAdd(archive.get(), names[i].toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip.sourceFree(source);
             throw EZipError(LibraryText(archive.get()));
         }
     }
-    if (zip_close(archive.get()) < 0)
+    if (zip.close(archive.get()) < 0)
         throw EZipError(LibraryText(archive.get()));
     // Closed: nothing left to discard.
     archive.release();

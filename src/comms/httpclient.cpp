@@ -1,10 +1,9 @@
 #include "httpclient.h"
 
-#include "curlglobal.h"
+#include "curlapi.h"
 
 #include <QHostAddress>
 #include <algorithm>
-#include <curl/curl.h>
 #include <memory>
 
 namespace {
@@ -12,10 +11,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { CurlApi::EasyCleanup(handle); }
 };
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { CurlApi::SlistFreeAll(list); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
@@ -117,7 +116,7 @@ long Milliseconds(std::chrono::milliseconds duration)
 THttpAnswer Transfer(const THttpRequest& request, THttpMethod method, const QUrl& url, const QByteArray& body,
     std::chrono::milliseconds remaining, QUrl& redirect)
 {
-    CurlEasy curl(curl_easy_init());
+    CurlEasy curl(CurlApi::EasyInit());
     if (!curl)
         return Failed(THttpFailure::Other, QStringLiteral("The HTTP client could not be started."));
     CURL* handle = curl.get();
@@ -126,37 +125,37 @@ THttpAnswer Transfer(const THttpRequest& request, THttpMethod method, const QUrl
     char errorText[CURL_ERROR_SIZE] = {};
 
     const QByteArray address = url.toEncoded();
-    curl_easy_setopt(handle, CURLOPT_URL, address.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(std::min(request.connectTimeout, remaining)));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, Milliseconds(remaining));
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxAnswerBytes));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Zentrimo");
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state);
+    CurlApi::EasySetOpt(handle, CURLOPT_URL, address.constData());
+    CurlApi::EasySetOpt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    CurlApi::EasySetOpt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    CurlApi::EasySetOpt(handle, CURLOPT_NOSIGNAL, 1L);
+    CurlApi::EasySetOpt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    CurlApi::EasySetOpt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlApi::EasySetOpt(handle, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(std::min(request.connectTimeout, remaining)));
+    CurlApi::EasySetOpt(handle, CURLOPT_TIMEOUT_MS, Milliseconds(remaining));
+    CurlApi::EasySetOpt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxAnswerBytes));
+    CurlApi::EasySetOpt(handle, CURLOPT_USERAGENT, "Zentrimo");
+    CurlApi::EasySetOpt(handle, CURLOPT_ERRORBUFFER, errorText);
+    CurlApi::EasySetOpt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
+    CurlApi::EasySetOpt(handle, CURLOPT_WRITEDATA, &state);
+    CurlApi::EasySetOpt(handle, CURLOPT_NOPROGRESS, 0L);
+    CurlApi::EasySetOpt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
+    CurlApi::EasySetOpt(handle, CURLOPT_XFERINFODATA, &state);
 
     const QByteArray proxyAddress = request.proxyAddress.toUtf8();
     const QByteArray proxyUser = request.proxyUser.toUtf8();
     const QByteArray proxyPassword = request.proxyPassword.toUtf8();
     switch (request.proxy) {
     case THttpProxy::None:
-        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        CurlApi::EasySetOpt(handle, CURLOPT_PROXY, "");
         break;
     case THttpProxy::System:
         break; // libcurl reads the environment itself
     case THttpProxy::Given:
-        curl_easy_setopt(handle, CURLOPT_PROXY, proxyAddress.constData());
+        CurlApi::EasySetOpt(handle, CURLOPT_PROXY, proxyAddress.constData());
         if (!proxyUser.isEmpty()) {
-            curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            CurlApi::EasySetOpt(handle, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            CurlApi::EasySetOpt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
         break;
     }
@@ -168,38 +167,38 @@ THttpAnswer Transfer(const THttpRequest& request, THttpMethod method, const QUrl
     // A POST body goes at once, without waiting for a "100 Continue".
     headerLines << QByteArrayLiteral("Expect:");
     for (const QByteArray& line : headerLines)
-        headerList = curl_slist_append(headerList, line.constData());
+        headerList = CurlApi::SlistAppend(headerList, line.constData());
     CurlList headers(headerList);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+    CurlApi::EasySetOpt(handle, CURLOPT_HTTPHEADER, headerList);
 
     if (method == THttpMethod::Post) {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.constData());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        CurlApi::EasySetOpt(handle, CURLOPT_POST, 1L);
+        CurlApi::EasySetOpt(handle, CURLOPT_POSTFIELDS, body.constData());
+        CurlApi::EasySetOpt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     } else {
-        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        CurlApi::EasySetOpt(handle, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = CurlApi::EasyPerform(handle);
     THttpAnswer answer;
     answer.url = url;
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    CurlApi::EasyGetInfo(handle, CURLINFO_RESPONSE_CODE, &status);
     answer.status = int(status);
     answer.failure = FailureOf(code, state.tooLarge);
     if (answer.failure != THttpFailure::None) {
         answer.error = answer.failure == THttpFailure::AnswerTooLarge
                            ? QStringLiteral("The answer is larger than %1 bytes.").arg(request.maxAnswerBytes)
-                           : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+                           : QString::fromUtf8(errorText[0] ? errorText : CurlApi::EasyStrError(code));
         return answer;
     }
     const char* contentType = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    if (CurlApi::EasyGetInfo(handle, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         answer.contentType = contentType;
     answer.body = std::move(state.body);
     if (IsRedirect(answer.status)) {
         const char* next = nullptr;
-        if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+        if (CurlApi::EasyGetInfo(handle, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
             redirect = QUrl::fromEncoded(next);
     }
     return answer;

@@ -1,6 +1,6 @@
 #include "ombrantactivityrecorder.h"
 
-#include "curlglobal.h"
+#include "curlapi.h"
 #include "ombrantactivityservice.h"
 #include "settingskeys.h"
 

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <QUrl>
 #include <charconv>
 #include <optional>
 
@@ -82,21 +84,20 @@ QString TrimBlanks(const QString& s)
     return s.mid(first, last - first);
 }
 
-// "scheme://user:password@host:port/path" keeps "host:port"; the scheme may
-// follow an "=" of a per-protocol entry.
-void StripUrlParts(QString& address)
+// "scheme://user:password@host:port/path", read as a URL: its host
+// (an IPv6 address without its brackets) and, when it names one, its port.
+// False when the text is not shaped as a URL.
+bool ReadUrlAddress(const QString& text, QString& address, int& port)
 {
-    const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
-    if (schemeEnd < 0)
-        return;
-    const qsizetype entryStart = address.lastIndexOf(QLatin1Char('='), schemeEnd) + 1;
-    address.remove(entryStart, schemeEnd + 3 - entryStart);
-    const qsizetype pathStart = address.indexOf(QLatin1Char('/'), entryStart);
-    if (pathStart >= 0)
-        address.truncate(pathStart);
-    const qsizetype userEnd = address.lastIndexOf(QLatin1Char('@'));
-    if (userEnd >= entryStart)
-        address.remove(entryStart, userEnd + 1 - entryStart);
+    static const QRegularExpression urlShape(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QString trimmed = TrimBlanks(text);
+    if (!urlShape.match(trimmed).hasMatch())
+        return false;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    address = url.isValid() ? url.host() : QString();
+    if (url.isValid() && url.port() >= 0)
+        port = url.port();
+    return true;
 }
 
 } // namespace
@@ -127,6 +128,9 @@ int ProxyPortNumber(const QString& text)
 
 void ReduceProxyAddress(QString& address, int& port)
 {
+    // A value written as a URL, as the environment's variables usually are.
+    if (ReadUrlAddress(address, address, port))
+        return;
     // Of a per-protocol list the http entry comes to the front.
     const qsizetype http = address.toLower().indexOf(QLatin1String("http"));
     if (http > 0)
@@ -134,7 +138,10 @@ void ReduceProxyAddress(QString& address, int& port)
     const qsizetype semicolon = address.indexOf(QLatin1Char(';'));
     if (semicolon >= 0)
         address.truncate(semicolon);
-    StripUrlParts(address);
+    // An entry "http=" may name its proxy as a URL too.
+    const qsizetype entryEquals = address.indexOf(QLatin1Char('='));
+    if (entryEquals >= 0 && ReadUrlAddress(address.mid(entryEquals + 1), address, port))
+        return;
     const qsizetype colon = address.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return;

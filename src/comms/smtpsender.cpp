@@ -1,13 +1,12 @@
 #include "smtpsender.h"
 
-#include "curlglobal.h"
+#include "curlapi.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <memory>
 #include <thread>
 
@@ -47,46 +46,46 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* data)
 
 void Perform(TTransfer& t)
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&CurlApi::EasyCleanup)> curl(CurlApi::EasyInit(), CurlApi::EasyCleanup);
     if (!curl) {
         t.code = CURLE_FAILED_INIT;
         return;
     }
     curl_slist* rcpt = nullptr;
     for (const QByteArray& recipient : t.recipients)
-        rcpt = curl_slist_append(rcpt, ('<' + recipient + '>').constData());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rcptList(rcpt, curl_slist_free_all);
+        rcpt = CurlApi::SlistAppend(rcpt, ('<' + recipient + '>').constData());
+    std::unique_ptr<curl_slist, decltype(&CurlApi::SlistFreeAll)> rcptList(rcpt, CurlApi::SlistFreeAll);
     const QByteArray from = '<' + t.from + '>';
 
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, t.url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    CurlApi::EasySetOpt(h, CURLOPT_URL, t.url.constData());
+    CurlApi::EasySetOpt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     // Mail goes straight to the server: the proxy variables of the
     // environment are meant for web requests.
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_USE_SSL, long(t.implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlApi::EasySetOpt(h, CURLOPT_PROXY, "");
+    CurlApi::EasySetOpt(h, CURLOPT_USE_SSL, long(t.implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    CurlApi::EasySetOpt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    CurlApi::EasySetOpt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!t.caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, t.caFile.constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcptList.get());
+        CurlApi::EasySetOpt(h, CURLOPT_CAINFO, t.caFile.constData());
+    CurlApi::EasySetOpt(h, CURLOPT_MAIL_FROM, from.constData());
+    CurlApi::EasySetOpt(h, CURLOPT_MAIL_RCPT, rcptList.get());
     if (t.login) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, t.userName.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, t.password.constData());
+        CurlApi::EasySetOpt(h, CURLOPT_USERNAME, t.userName.constData());
+        CurlApi::EasySetOpt(h, CURLOPT_PASSWORD, t.password.constData());
     }
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadMessage);
-    curl_easy_setopt(h, CURLOPT_READDATA, &t);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.message.size()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, t.totalTimeout);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errorText);
+    CurlApi::EasySetOpt(h, CURLOPT_UPLOAD, 1L);
+    CurlApi::EasySetOpt(h, CURLOPT_READFUNCTION, ReadMessage);
+    CurlApi::EasySetOpt(h, CURLOPT_READDATA, &t);
+    CurlApi::EasySetOpt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.message.size()));
+    CurlApi::EasySetOpt(h, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
+    CurlApi::EasySetOpt(h, CURLOPT_TIMEOUT, t.totalTimeout);
+    CurlApi::EasySetOpt(h, CURLOPT_NOSIGNAL, 1L);
+    CurlApi::EasySetOpt(h, CURLOPT_ERRORBUFFER, t.errorText);
 
-    t.code = curl_easy_perform(h);
+    t.code = CurlApi::EasyPerform(h);
     curl_off_t connectTime = 0;
-    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+    CurlApi::EasyGetInfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
     t.connected = connectTime > 0;
 }
 
@@ -200,6 +199,6 @@ TSmtpResult TCurlSmtpSender::Send(const TSmtpServer& server, const TSmtpLogin& l
     result.outcome = OutcomeOf(t);
     if (result.outcome != TSmtpOutcome::Sent)
         result.errorText = t.errorText[0] ? QString::fromLocal8Bit(t.errorText)
-                                          : QString::fromLatin1(curl_easy_strerror(t.code));
+                                          : QString::fromLatin1(CurlApi::EasyStrError(t.code));
     return result;
 }

@@ -11,11 +11,6 @@ TRecList::~TRecList()
     ClearRecs();
 }
 
-std::unique_ptr<unsigned char[]> TRecList::Copy(const void* rec) const
-{
-    return GetMemRec(rec, recSize);
-}
-
 std::unique_ptr<unsigned char[]> TRecList::GetMemRec(const void* rec, int recSize)
 {
     auto block = std::make_unique<unsigned char[]>(size_t(recSize));
@@ -23,41 +18,86 @@ std::unique_ptr<unsigned char[]> TRecList::GetMemRec(const void* rec, int recSiz
     return block;
 }
 
+TRecList::TSlot TRecList::NewSlot(const void* rec)
+{
+    TSlot slot;
+    if (reservedLeft_ > 0) {
+        slot.rec = reservedNext_;
+        reservedNext_ += recSize;
+        --reservedLeft_;
+    } else {
+        slot.rec = new unsigned char[size_t(recSize)];
+        slot.ownBlock = true;
+    }
+    if (rec)
+        std::memcpy(slot.rec, rec, size_t(recSize));
+    else
+        std::memset(slot.rec, 0, size_t(recSize));
+    return slot;
+}
+
+void TRecList::Free(TSlot& slot)
+{
+    if (slot.ownBlock)
+        delete[] slot.rec;
+    slot = TSlot{};
+}
+
 int TRecList::AddRec(const void* rec)
 {
-    slots_.push_back(Copy(rec));
+    slots_.push_back(NewSlot(rec));
     return Count() - 1;
+}
+
+void* TRecList::AppendNew()
+{
+    slots_.push_back(NewSlot(nullptr));
+    return slots_.back().rec;
+}
+
+void TRecList::Reserve(int count)
+{
+    if (count <= 0)
+        return;
+    slots_.reserve(slots_.size() + size_t(count));
+    // What is left of an earlier reservation is given up.
+    reserved_.push_back(std::make_unique_for_overwrite<unsigned char[]>(size_t(count) * size_t(recSize)));
+    reservedNext_ = reserved_.back().get();
+    reservedLeft_ = count;
 }
 
 void TRecList::InsertRec(const void* rec, int i)
 {
-    slots_.insert(slots_.begin() + i, Copy(rec));
+    slots_.insert(slots_.begin() + i, NewSlot(rec));
 }
 
 void TRecList::PutRec(const void* rec, int i)
 {
-    auto& slot = slots_.at(size_t(i));
-    if (slot)
-        std::memcpy(slot.get(), rec, size_t(recSize));
+    TSlot& slot = slots_.at(size_t(i));
+    if (slot.rec)
+        std::memcpy(slot.rec, rec, size_t(recSize));
     else
-        slot = Copy(rec);
+        slot = NewSlot(rec);
 }
 
 void TRecList::FreeMemRec(int i)
 {
-    slots_.at(size_t(i)).reset();
+    Free(slots_.at(size_t(i)));
 }
 
 void TRecList::FreeAllMemRecs()
 {
-    for (auto& slot : slots_)
-        slot.reset();
+    for (TSlot& slot : slots_)
+        Free(slot);
 }
 
 void TRecList::ClearRecs()
 {
     FreeAllMemRecs();
     slots_.clear();
+    reserved_.clear();
+    reservedNext_ = nullptr;
+    reservedLeft_ = 0;
 }
 
 void TRecList::DeleteRec(int i)
@@ -73,15 +113,15 @@ void TRecList::Exchange(int i, int j)
 
 void TRecList::Move(int from, int to)
 {
-    auto block = std::move(slots_.at(size_t(from)));
+    const TSlot slot = slots_.at(size_t(from));
     slots_.erase(slots_.begin() + from);
-    slots_.insert(slots_.begin() + to, std::move(block));
+    slots_.insert(slots_.begin() + to, slot);
 }
 
 void TRecList::Sort(const std::function<int(const void*, const void*)>& compare)
 {
     std::stable_sort(slots_.begin(), slots_.end(),
-                     [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
+                     [&](const TSlot& a, const TSlot& b) { return compare(a.rec, b.rec) < 0; });
 }
 
 int TRecList::FindRec(const void* value, const TListFindCompare& compFunc, bool closestMatch) const

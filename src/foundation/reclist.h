@@ -27,10 +27,16 @@ public:
 
     int Count() const { return int(slots_.size()); }
     // The record at i, read and changed in place; nullptr for an empty slot.
-    void* Items(int i) const { return slots_.at(size_t(i)).get(); }
+    void* Items(int i) const { return slots_.at(size_t(i)).rec; }
 
     // Appends or inserts a copy of rec; the caller keeps its own variable.
     int AddRec(const void* rec);
+    // Appends a zero-filled record to be filled in place (a list read from
+    // a file is built where it stays).
+    void* AppendNew();
+    // Room for Count more records: they share one block of memory instead
+    // of a block each, which a list read from a file at start-up wants.
+    void Reserve(int count);
     void InsertRec(const void* rec, int i);
     // Copies rec into slot i: over the block already there (whose address
     // others may hold), or into a new block when the slot is empty.
@@ -52,9 +58,19 @@ public:
     int FindRecSeg(int min, int max, const void* value, const TListFindCompare& compFunc, bool closestMatch) const;
 
 private:
-    std::unique_ptr<unsigned char[]> Copy(const void* rec) const;
+    // A record lives in a block of its own (freed with its slot) or in a
+    // block reserved for many (freed with the list).
+    struct TSlot {
+        unsigned char* rec = nullptr;
+        bool ownBlock = false;
+    };
+    TSlot NewSlot(const void* rec);
+    static void Free(TSlot& slot);
 
-    std::vector<std::unique_ptr<unsigned char[]>> slots_;
+    std::vector<TSlot> slots_;
+    std::vector<std::unique_ptr<unsigned char[]>> reserved_;
+    unsigned char* reservedNext_ = nullptr;
+    int reservedLeft_ = 0;
 };
 
 // A record list of one trivially copyable record type, with typed access.
@@ -66,6 +82,7 @@ public:
     TTypedRecList() : TRecList(int(sizeof(T))) {}
     T* Rec(int i) const { return static_cast<T*>(Items(i)); }
     int Add(const T& rec) { return AddRec(&rec); }
+    T* AppendNewRec() { return static_cast<T*>(AppendNew()); }
     void Insert(const T& rec, int i) { InsertRec(&rec, i); }
     void Put(const T& rec, int i) { PutRec(&rec, i); }
 };

@@ -18,6 +18,7 @@
 namespace {
 
 TUrlOpener urlOpener;
+THelpPresenter helpPresenter;
 
 bool OpenThroughDesktop(const QUrl& url)
 {
@@ -37,11 +38,13 @@ bool IsAddress(const QString& text)
 void ShowHelpPage(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
-        MessageDialog(QString(), QStringLiteral("The help page ") + path + QStringLiteral(" is not installed."),
-                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+        ShowHelpTopicMissing(path);
         return;
     }
-    OpenURL(QUrl::fromLocalFile(path).toString());
+    if (helpPresenter)
+        helpPresenter(path);
+    else
+        OpenURL(QUrl::fromLocalFile(path).toString());
 }
 
 // How long the desktop's tools may take to answer.
@@ -181,12 +184,28 @@ void ShowHelpContext(int ctx)
     ShowHelpPage(HelpTopicPath(ctx));
 }
 
+QString LibraryHelpTopicPath(int ctx)
+{
+    return DataPath(QStringLiteral("pl\\help\\") + QString::number(ctx) + QStringLiteral(".html"));
+}
+
 void ShowLibraryHelpContext(int ctx)
 {
-    ShowHelpPage(DataPath(QStringLiteral("pl\\help\\") + QString::number(ctx) + QStringLiteral(".html")));
+    ShowHelpPage(LibraryHelpTopicPath(ctx));
+}
+
+void ShowHelpTopicMissing(const QString& page)
+{
+    MessageDialog(QString(), QStringLiteral("The help page ") + page + QStringLiteral(" is not installed."),
+                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
 void SetUrlOpener(TUrlOpener opener)
 {
     urlOpener = std::move(opener);
+}
+
+void SetHelpPresenter(THelpPresenter presenter)
+{
+    helpPresenter = std::move(presenter);
 }

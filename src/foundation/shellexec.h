@@ -49,11 +49,20 @@ QString FileTypeOpenCommand(const QString& ext);
 void OpenURL(const QString& url);
 
 // Shows help topic Ctx: the program folder's page "help/<Ctx>.html" in the
-// browser. ShowLibraryHelpContext does the same for the data library's
-// pages in "pl/help/". Neither changes the process's current folder.
+// program's help window. ShowLibraryHelpContext does the same for the data
+// library's pages in "pl/help/". A page that is not there is said to be
+// missing. Neither changes the process's current folder.
 void ShowHelpContext(int ctx);
 void ShowLibraryHelpContext(int ctx);
 QString HelpTopicPath(int ctx);
+QString LibraryHelpTopicPath(int ctx);
+// The information box for a help page that is not installed.
+void ShowHelpTopicMissing(const QString& page);
+
+// What shows a help page (an existing HTML file): the program installs its
+// help window; without one the page opens like a web address.
+using THelpPresenter = std::function<void(const QString& page)>;
+void SetHelpPresenter(THelpPresenter presenter);
 
 // What opens documents and web addresses; QDesktopServices unless a test
 // installed its own (an empty function restores the desktop).

@@ -1,5 +1,6 @@
 #include "positionlibrary.h"
 
+#include "systemlibrary.h"
 #include "trustedcode.h"
 
 #include <QFile>
@@ -16,10 +17,10 @@ constexpr uint8_t kLongDescriptionOptions[8] = {0, 0, 1, 0, 0, 0, 1, 0};
 template <typename Proc>
 bool LookUp(void* handle, const char* name, Proc& proc, QString& missing)
 {
-    proc = reinterpret_cast<Proc>(::dlsym(handle, name));
-    if (!proc)
-        missing = QString::fromLatin1(name);
-    return proc != nullptr;
+    if (LookUpSymbol(handle, name, proc))
+        return true;
+    missing = QString::fromLatin1(name);
+    return false;
 }
 
 } // namespace

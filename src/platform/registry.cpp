@@ -3,10 +3,15 @@
 #include "userfolders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 
 #include <charconv>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +121,28 @@ QString NormalisedKeyPath(const QString& key)
     return parts.join(QLatin1Char('\\'));
 }
 
+// The settings hold what the user typed, a proxy password among it: the
+// folder is the user's alone (0700) and so is the file (0600), whatever the
+// umask, and a folder or file an earlier version left open is closed up.
+// The file is made before the first write because the settings store keeps
+// the permissions of the file it replaces.
+void MakePrivate(const QString& fileName)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).path());
+    const QByteArray file = QFile::encodeName(fileName);
+    QDir().mkpath(QFileInfo(fileName).path());
+    struct stat info {};
+    if (::stat(folder.constData(), &info) == 0 && (info.st_mode & 077) != 0)
+        ::chmod(folder.constData(), info.st_mode & 0700);
+    if (::stat(file.constData(), &info) != 0) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    } else if ((info.st_mode & 077) != 0) {
+        ::chmod(file.constData(), info.st_mode & 0600);
+    }
+}
+
 [[noreturn]] void RaiseGetFailed(const QString& name)
 {
     throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
@@ -171,6 +198,7 @@ bool Registry::EnsureKey(const QString& path)
 {
     if (hive_ == RegistryHive::LocalMachine)
         return false;
+    MakePrivate(settings_->fileName());
     // Every key on the way gets its marker, as the registry creates the
     // intermediate keys of a path.
     const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -234,6 +262,7 @@ bool Registry::DeleteKey(const QString& key)
     const QString path = AbsolutePath(key);
     if (path.isEmpty() || !KeyExists(QLatin1Char('\\') + path))
         return false;
+    MakePrivate(settings_->fileName());
     settings_->remove(GroupOf(path));
     settings_->sync();
     return settings_->status() == QSettings::NoError;
@@ -290,6 +319,7 @@ void Registry::WriteStored(const QString& name, RegDataType type, const QString&
         RaiseSetFailed(name);
     const QString group = GroupOf(currentPath_);
     const QString key = (group.isEmpty() ? QString() : group + QLatin1Char('/')) + EscapeName(name);
+    MakePrivate(settings_->fileName());
     settings_->setValue(key, QLatin1String(TypeTag(type)) + payload);
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
@@ -321,6 +351,7 @@ bool Registry::DeleteValue(const QString& name)
     if (readOnly_ || hive_ == RegistryHive::LocalMachine || !ValueExists(name))
         return false;
     const QString group = GroupOf(currentPath_);
+    MakePrivate(settings_->fileName());
     settings_->remove((group.isEmpty() ? QString() : group + QLatin1Char('/')) + EscapeName(name));
     settings_->sync();
     return settings_->status() == QSettings::NoError;

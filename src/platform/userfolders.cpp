@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -49,6 +50,12 @@ QString UserAppDataFolder()
 QString UserConfigFolder()
 {
     return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+QString UserDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return WithSlash(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
 }
 
 QString UserTempFolder()

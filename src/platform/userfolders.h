@@ -11,6 +11,11 @@ QString UserAppDataFolder();
 // with a trailing "/". Empty when it cannot be determined.
 QString UserConfigFolder();
 
+// The user's documents folder ($XDG_DOCUMENTS_DIR, by default ~/Documents)
+// when it exists, else the home folder; with a trailing "/". Where the user's
+// own files are offered to be opened and saved first.
+QString UserDocumentsFolder();
+
 // The per-user temporary folder for files shared with the maker's other
 // programs, exports and the single-instance lock: $XDG_RUNTIME_DIR/QEL/ when
 // XDG_RUNTIME_DIR is set, else "QEL-<user>/" under the system temporary

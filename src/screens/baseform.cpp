@@ -121,7 +121,12 @@ QString TBaseForm::ReportVariableText(int id, const QString& name)
     case 996: return QLocale::c().toString(DataDate(), QStringLiteral("yyyy"));
     case 997: {
         const std::optional<TAccountIdentity> identity = AccountIdentity();
-        return identity ? identity->accountNumber : QString();
+        const QString account = identity ? identity->accountNumber : QString();
+        // "NB997", as the templates test the contact block's fields: whether
+        // there is an account number, so its label prints only with it.
+        if (name == QLatin1String("NB"))
+            return BoolToTF(!account.isEmpty());
+        return account;
     }
     case 998: return ReportDateTimeText(QDateTime::currentDateTime());
     case 999: return LongDateText(DataDate());
@@ -207,10 +212,11 @@ QString AbbreviateCityName(const TCityDataRec& cRec, int maxLen, const std::func
         return result;
 
     // Positions count from 1: "..." replaces the three characters before
-    // the first comma (without a comma, the last three), then the
-    // characters before "..." go one by one, from the right.
+    // the first comma (without a comma, the three before the last
+    // character, which stays), then the characters before "..." go one by
+    // one, from the right.
     const qsizetype comma = result.indexOf(QLatin1Char(','));
-    qsizetype p = comma < 0 ? result.size() + 1 : comma + 1;
+    qsizetype p = comma < 0 ? result.size() : comma + 1;
     if (p - 1 <= 3)
         return result;
     p -= 3;

@@ -66,3 +66,9 @@ void TChildForm::InstallKeyPressHandler(TFormKeyPressEvent handler)
     if (MainForm)
         MainForm->InstallKeyPressHandler(this, std::move(handler));
 }
+
+void TChildForm::SetMainWindowWidth(int width)
+{
+    if (MainForm)
+        MainForm->SetWidthAndMaxWidth(width);
+}

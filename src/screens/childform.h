@@ -67,6 +67,9 @@ protected:
     // How wide the main window may be made while the screen shows; the
     // screen puts the usual limit back when it closes.
     void SetMainWindowMaxWidth(int width);
+    // The main window's widest width and its width (a screen with more
+    // columns widens it); the screen puts 640 back when it closes.
+    void SetMainWindowWidth(int width);
     // The screen's handler of the key presses the main window previews.
     // Install it last in the screen's construction.
     void InstallKeyPressHandler(TFormKeyPressEvent handler);

@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 TMainForm* MainForm = nullptr;
 
@@ -347,10 +348,15 @@ bool TMainForm::FormCreate(const QStringList& arguments)
         // handler, so it is there from the start.
         InstallExceptHandler();
         bool startingDatabase = false;
+        std::optional<TAreaDatabasePreload> preload;
         try {
             LoadProxySettings();
             SetDataDate(ReadDataFileDate());
             StatusPanels[0]->setText(QStringLiteral("Data as of: ") + LongDateText(DataDate()));
+            // Data of this program's update: their files are read while the
+            // splash shows (a mismatch is told below, and nothing is read).
+            if (NumericDateText(DataDate()) == kProgramDataDate)
+                preload.emplace();
             ShowSplash();
             child = nullptr;
             LastTabIndex = TabIndex();
@@ -364,7 +370,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
             }
 
             startingDatabase = true;
-            StartAreaDatabase();
+            StartAreaDatabase(preload ? &*preload : nullptr);
             databaseOpen_ = true;
             startingDatabase = false;
             SetTabIndex(FirstTab(arguments));
@@ -386,9 +392,27 @@ bool TMainForm::FormCreate(const QStringList& arguments)
     QString digits = kProgramDataDate;
     SetDownloadAddress(MakerWebAddress() + QStringLiteral("/download/") + digits.remove(QLatin1Char('/')));
     ReadUpdateMenuState();
+    // The rest writes to the disk (settings, the update check's write test)
+    // and waits for nothing the user sees: it runs once the window shows.
+    finishPending_ = true;
+    return true;
+}
+
+void TMainForm::FinishStartUp()
+{
+    try {
+        CreateProgramKey();
+    } catch (const std::exception& e) {
+        // As at any start that cannot keep its settings: said, and the
+        // program halts (nothing to save where nothing can be kept).
+        HideSplashForMessages();
+        HandleAppException(this, e);
+        hide();
+        QCoreApplication::exit(1);
+        return;
+    }
     RunStartUpUpdate();
     RecordDataFolder(Setting::VeridUriDir.Name());
-    return true;
 }
 
 int TMainForm::FirstTab(const QStringList& arguments) const
@@ -788,6 +812,11 @@ bool TMainForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         CallGuarded(this, [this] { FormActivate(); });
+    // The first painting: the window is on the screen.
+    if (event->type() == QEvent::Paint && finishPending_) {
+        finishPending_ = false;
+        QTimer::singleShot(0, this, [this] { CallGuarded(this, [this] { FinishStartUp(); }); });
+    }
     return QMainWindow::event(event);
 }
 
@@ -806,6 +835,13 @@ void TMainForm::showEvent(QShowEvent* event)
                 CallGuarded(this, [this] { FormActivate(); });
         });
     }
+}
+
+void TMainForm::SetWidthAndMaxWidth(int width)
+{
+    MaxWidth = width;
+    const int frame = frameGeometry().width() - this->width();
+    resize(width - frame, height());
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

@@ -119,10 +119,14 @@ public:
     ~TMainForm() override;
 
     // The start-up: proxy settings, the data date and its check, the
-    // splash, the area database and the settings, the first tab, the
-    // update check. Arguments: the command line, the program's name first.
-    // False: the program must end (the reason was shown).
+    // splash, the area database and the settings, the first tab. Arguments:
+    // the command line, the program's name first. False: the program must
+    // end (the reason was shown).
     bool FormCreate(const QStringList& arguments);
+    // What the start-up leaves until the window first shows: the program's
+    // settings key made on a first start, the update check and the record
+    // of the program folder for the maker's other programs.
+    void FinishStartUp();
 
     TChildForm* child = nullptr;
     // Gets typed characters only: no key held with Alt or Ctrl.
@@ -225,6 +229,9 @@ public:
     void EnableTakenItem(TSharedMenuItem item, QObject* screen, bool enabled);
     // The widest the window may be; a window wider than a new limit shrinks.
     void SetMaxWidth(int width);
+    // The widest the window may be and its width: a screen with more
+    // columns widens the window too.
+    void SetWidthAndMaxWidth(int width);
     void InstallKeyPressHandler(QObject* screen, TFormKeyPressEvent handler);
     void ReleaseScreenItems(QObject* screen);
 
@@ -273,6 +280,7 @@ private:
     int childTab_ = -1;
     bool databaseOpen_ = false;
     bool activationPending_ = false;
+    bool finishPending_ = false;
 };
 
 // The one main window; none before it is created and after it is freed.

@@ -28,11 +28,8 @@ QPointer<TSplashForm> aboutBox;
 constexpr int kSplashMinimumMs = 5000;
 
 // A globe with two marked places: the program compares places.
-QPixmap GlobePicture(int size)
+void PaintGlobe(QPainter& painter, int size)
 {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF globe(4, 4, size - 8, size - 8);
     QRadialGradient sea(globe.center() - QPointF(size / 6.0, size / 6.0), size * 0.7);
@@ -63,8 +60,24 @@ QPixmap GlobePicture(int size)
     painter.drawPath(arc);
     pin(a, Qt::red);
     pin(b, QColor(0, 90, 255));
-    return picture;
 }
+
+// The globe, drawn when the splash is painted: drawing it before the splash
+// is shown would hold up the main window's start.
+class GlobeWidget : public QWidget {
+public:
+    GlobeWidget(int size, QWidget* parent) : QWidget(parent), size_(size) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintGlobe(painter, size_);
+    }
+
+private:
+    int size_;
+};
 
 QLabel* Label(const QString& text, QWidget* parent, const QFont& font, const QColor& colour)
 {
@@ -167,8 +180,7 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWi
     emboss->setOffset(1, 1);
     emboss->setBlurRadius(0);
     maker->setGraphicsEffect(emboss);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(GlobePicture(150));
+    auto* picture = new GlobeWidget(150, this);
     NoticeLabel = Label(MakerNoticeLine(), this, FontOf(arial, 8, false), Qt::black);
     Label1 = Label(QStringLiteral("Data as of:"), this, FontOf(arial, 9, true), Qt::black);
     DataDateLabel = Label(QString(), this, FontOf(arial, 9, false), Qt::black);

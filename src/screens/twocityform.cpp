@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <cmath>
 
 TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -181,9 +182,7 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     Calculator->DefaultLevel = DefaultLevelSaved;
     // The saved salary is in U.S. dollars: the field shows it in the
     // currency the base city brings, so the currencies are settled first.
-    for (int column = 0; column < 2; ++column)
-        if (!CurrencyChosen[column])
-            CurrencyIdx[column] = BaseCityRec.cntryIdx;
+    TTwoCityValues::CurrenciesFollow(BaseCityRec);
     SetSalEdit();
     SetBaseCity(BaseCityRec);
     SetDestCity(DestCityRec);
@@ -260,7 +259,7 @@ void TTwoCityForm::PostActivity()
                                QStringLiteral("SalaryLevel"), SalaryEdit->Value(), true);
 }
 
-void TTwoCityForm::SalaryEditExit()
+void TTwoCityForm::TakeTypedSalary()
 {
     double salary = SalaryEdit->Value();
     if (salary < SalaryEdit->Min())
@@ -269,13 +268,29 @@ void TTwoCityForm::SalaryEditExit()
         salary = SalaryEdit->Max();
     if (salary != SalaryEdit->Value())
         SalaryEdit->SetValue(salary);
+    BaseSalaryUS = std::nearbyint(SalaryEdit->Value() / CountryRate(CurrencyIdx[0]));
+}
+
+void TTwoCityForm::SalaryEditExit()
+{
+    TakeTypedSalary();
     Calculator->DefaultLevel = true;
     CalculateVals();
     PostActivity();
 }
 
+void TTwoCityForm::ReturnFocusToScreen()
+{
+    // Without a window manager to hand the focus back, the main window
+    // stays inactive when a dialog closes and typed keys reach no control.
+    if (QWidget* mainWindow = window(); mainWindow->isVisible())
+        mainWindow->activateWindow();
+    SalaryEdit->setFocus();
+}
+
 void TTwoCityForm::EditCity(bool IsBaseCity, bool LastCityType, QChar key)
 {
+    TakeTypedSalary();
     bool isBase = IsBaseCity;
     TCityDataRec city{};
     if (InputCity(key, isBase, LastCityType, city) == QDialog::Accepted) {
@@ -289,7 +304,7 @@ void TTwoCityForm::EditCity(bool IsBaseCity, bool LastCityType, QChar key)
         PostActivity();
     }
     CalculateVals();
-    SalaryEdit->setFocus();
+    ReturnFocusToScreen();
 }
 
 void TTwoCityForm::FormKeyPress(QChar& key)
@@ -322,9 +337,14 @@ void TTwoCityForm::ShowCurrencyPopup(int tag, const QPoint& globalPos)
 
 void TTwoCityForm::ChangeCurrency(int tag)
 {
+    // The salary keeps its U.S.-dollar value: taken at the old currency,
+    // restated at the new one, then held to the new currency's bounds.
+    TakeTypedSalary();
     int index = -1;
     TArea* list = nullptr;
-    if (InputArea(QChar(), MardoData->countries.get(), index, list, nullptr, false, QString()) != QDialog::Accepted)
+    const int result = InputArea(QChar(), MardoData->countries.get(), index, list, nullptr, false, QString());
+    ReturnFocusToScreen();
+    if (result != QDialog::Accepted)
         return;
     for (int column = 0; column < 2; ++column)
         if (tag == -1 || tag == column) {
@@ -332,23 +352,28 @@ void TTwoCityForm::ChangeCurrency(int tag)
             CurrencyChosen[column] = true;
         }
     SetCurrencyLabels();
-    SetSalEditMinMax();
     SetSalEdit();
+    SetSalEditMinMax();
     CalculateVals();
 }
 
 void TTwoCityForm::RestoreCurrencies()
 {
+    TakeTypedSalary();
     CurrencyChosen[0] = CurrencyChosen[1] = false;
-    SetBaseCity(values.BaseCity);
+    TTwoCityValues::CurrenciesFollow(values.BaseCity);
     SetSalEdit();
+    SetBaseCity(values.BaseCity);
     CalculateVals();
 }
 
 void TTwoCityForm::EditExchangeRateOf(int country)
 {
+    TakeTypedSalary();
     TCountriesDataRec rec = MardoData->countries->GetDataRec(country);
-    if (EditExchangeRate(rec) != QDialog::Accepted)
+    const int result = EditExchangeRate(rec);
+    ReturnFocusToScreen();
+    if (result != QDialog::Accepted)
         return;
     MardoData->countries->SetDataRec(country, rec);
     if (rec.curncy.Text().compare(QLatin1String("EURO"), Qt::CaseInsensitive) == 0)

@@ -57,6 +57,10 @@ public:
     void SetSalEditMinMax();
     void SetCurrencyLabels();
     void SalaryEditExit();
+    // The salary as typed, held to the field's bounds, becomes the base
+    // salary; however the field was left (a dialog opened from the screen
+    // takes the focus without the field noticing).
+    void TakeTypedSalary();
     void FormKeyPress(QChar& key);
     // Opens the currency menu for column Tag (0 base, 1 destination).
     void ShowCurrencyPopup(int tag, const QPoint& globalPos);
@@ -82,6 +86,7 @@ public:
     QString ClipboardGetStr(int col, int row, bool& newRow, bool& done) override;
 
 private:
+    void ReturnFocusToScreen();
     void ShowCityLabel(TClickLabel* label, const TCityDataRec& city);
     void DrawLabelBox(int id);
     void PostActivity();

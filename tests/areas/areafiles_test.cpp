@@ -257,6 +257,29 @@ TEST(AreaFiles, TheSampleDataLoadsSorted)
     }
     EXPECT_EQ(data.cities->NationalData.size(), 13u);
     EXPECT_GE(data.cities->SuburbData.Count(), 5);
+
+    // Every country has a minimum wage: its cities' salaries have a floor.
+    const auto annualMinimum = [&](const char* name) {
+        int found = -1;
+        if (!data.cities->Find(QString::fromLatin1(name), true, false, found))
+            return -1.0;
+        const TCityDataRec* city = data.cities->Rec(found);
+        return data.cities->MinimumWage(city->cityCode, city->stateIdx, city->cntryIdx);
+    };
+    const struct {
+        const char* city;
+        double annual; // hourly wage x hours a week x 52, in the country's currency
+    } wages[] = {
+        {"United States Average", 7.25 * 40 * 52}, {"Germany Average", 8.84 * 40 * 52},
+        {"Berlin, Germany", 8.84 * 40 * 52},        {"France Average", 9.76 * 35 * 52},
+        {"Spain Average", 4.76 * 40 * 52},          {"London, United Kingdom", 7.50 * 40 * 52},
+        {"Sweden Average", 110.0 * 40 * 52},        {"Denmark Average", 110.0 * 37 * 52},
+    };
+    for (const auto& w : wages)
+        EXPECT_NEAR(annualMinimum(w.city), w.annual, 0.01) << w.city;
+    for (const TCityDataRec* average : data.cities->NationalData)
+        EXPECT_GT(data.cities->MinimumWage(average->cityCode, average->stateIdx, average->cntryIdx), 1000)
+            << average->city.Text().toStdString();
 }
 
 class FailingOps : public CountryFileOps {

@@ -116,10 +116,15 @@ TEST(GoldenBytes, TheProgramReadsTheLayouts)
     EXPECT_EQ(back.Bytes().left(93), kCountryRecord.left(93));
     EXPECT_EQ(back.Bytes().mid(104), kCountryRecord.mid(104));
 
-    const std::vector<TCityFileRecord> cities = ParseCityRecords(kCityRecord);
+    std::vector<TCityFileRecord> cities;
+    QByteArray names;
+    ForEachCityRecord(kCityRecord, [&](const TCityFileRecord& read) {
+        cities.push_back(read);
+        names += read.name.toByteArray();
+    });
     ASSERT_EQ(cities.size(), 1u);
     const TCityFileRecord& r = cities[0];
-    EXPECT_EQ(r.name, QByteArray("Ab-Cd"));
+    EXPECT_EQ(names, QByteArray("Ab-Cd"));
     EXPECT_EQ(r.cntryIdx, 2);
     EXPECT_EQ(r.stateIdx, -1);
     EXPECT_EQ(r.countyIdx, 9999);
@@ -160,6 +165,15 @@ TEST(GoldenBytes, CityFileScramblingMatchesTheHandDerivedKey)
     EXPECT_EQ(twice, generator);
     ScrambleCityBytes(twice);
     EXPECT_EQ(twice, big);
+
+    // Files of any length, whole rounds of eight bytes or not.
+    for (int length = 0; length <= 20; ++length) {
+        QByteArray mine = big.left(length);
+        QByteArray theirs = mine;
+        ScrambleCityBytes(mine);
+        mkdata::ScrambleInPlace(theirs);
+        EXPECT_EQ(mine, theirs) << length;
+    }
 }
 
 TEST(Equations, LinesThroughTheStoredPoints)

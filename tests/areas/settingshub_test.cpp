@@ -3,10 +3,12 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "platform/registry.h"
 #include "foundation/activityrecorder.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,17 +72,29 @@ TEST_F(SettingsHub, StartsWithTheNationalAveragesAsBaseAndDestination)
     EXPECT_EQ(MethodologyFileName, QStringLiteral("ZDMethodUS.pdf"));
 }
 
-TEST_F(SettingsHub, AnUnusableRegistryStopsTheStart)
+TEST_F(SettingsHub, AnUnusableRegistryIsFoundWhenTheProgramsKeyIsMade)
 {
+    // Loading only reads: with nothing stored the defaults stand.
     folder.WriteFile(QStringLiteral("blocked"), "a file where the settings folder should be");
     Registry::SetFolder(folder.PathOf(QStringLiteral("blocked/QEL")));
+    StartAreaDatabase();
+    ASSERT_NE(MardoData, nullptr);
+    EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));
     try {
-        StartAreaDatabase();
+        CreateProgramKey();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Error reading system registry."));
     }
-    EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(SettingsHub, LoadingOnAFirstStartWritesNothing)
+{
+    StartAreaDatabase();
+    EXPECT_FALSE(QFile::exists(Registry::Folder() + QStringLiteral("/current-user.ini")));
+    CreateProgramKey();
+    Registry registry;
+    EXPECT_TRUE(registry.KeyExists(QStringLiteral("\\Software\\QEL\\Mardo")));
 }
 
 TEST_F(SettingsHub, CountyNamesDescribeBothCities)
@@ -112,6 +126,42 @@ TEST_F(SettingsHub, CountyNamesDescribeBothCities)
         EXPECT_EQ(boxes.Messages(), QStringList({c.text}));
         EXPECT_EQ(boxes.Boxes().at(0).type, TMsgDlgType::mtInformation);
     }
+}
+
+TEST_F(SettingsHub, AreaFilesReadOnAThreadOfTheirOwnStartTheSameDatabase)
+{
+    {
+        TAreaDatabasePreload preload;
+        StartAreaDatabase(&preload);
+    }
+    ASSERT_NE(MardoData, nullptr);
+    EXPECT_EQ(MardoData->cities->Count(), fx::CityCount);
+    EXPECT_EQ(MardoData->cities->UsNatCityIdx, fx::UnitedStatesAverage);
+    EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_TRUE(DatabaseLoaded());
+}
+
+TEST_F(SettingsHub, AFailedReadingOnItsThreadIsRaisedWhereTheDatabaseStarts)
+{
+    ASSERT_TRUE(QFile::remove(folder.ProgramFolder() + QStringLiteral("/MARDO.DAT")));
+    TAreaDatabasePreload preload;
+    try {
+        StartAreaDatabase(&preload);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("MARDO.DAT"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(MardoData, nullptr);
+}
+
+TEST_F(SettingsHub, AReadingNobodyTakesIsWaitedForAndFreed)
+{
+    {
+        TAreaDatabasePreload preload;
+    }
+    EXPECT_EQ(MardoData, nullptr);
+    StartAreaDatabase();
+    EXPECT_NE(MardoData, nullptr) << "a database starts afterwards as ever";
 }
 
 } // namespace

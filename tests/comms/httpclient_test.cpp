@@ -1,9 +1,11 @@
 // The program's HTTP client against a server on this computer: what goes
 // out, what comes back, and every bound it keeps.
 
+#include "comms/curlapi.h"
 #include "comms/httpclient.h"
 #include "support/loopbackhttpserver.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <atomic>
@@ -13,6 +15,34 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+bool LibraryMapped(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// Starting the program does not map libcurl (and the libraries it brings):
+// the first connection does, and its calls then reach the library.
+TEST(CurlLibrary, IsLoadedWhenAConnectionFirstNeedsIt)
+{
+    EXPECT_FALSE(LibraryMapped("libcurl"));
+    EnsureCurlGlobalInit();
+    ASSERT_TRUE(CurlApi::Available());
+    EXPECT_TRUE(LibraryMapped("libcurl"));
+
+    CURL* handle = CurlApi::EasyInit();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(CurlApi::EasySetOpt(handle, CURLOPT_TIMEOUT_MS, 1000L), CURLE_OK);
+    EXPECT_EQ(CurlApi::EasySetOpt(handle, CURLOPT_URL, "http://127.0.0.1:1/"), CURLE_OK);
+    EXPECT_EQ(CurlApi::EasySetOpt(handle, CURLOPT_NOPROXY, "*"), CURLE_OK);
+    EXPECT_EQ(CurlApi::EasyPerform(handle), CURLE_COULDNT_CONNECT);
+    long status = -1;
+    EXPECT_EQ(CurlApi::EasyGetInfo(handle, CURLINFO_RESPONSE_CODE, &status), CURLE_OK);
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(CurlApi::EasyStrError(CURLE_COULDNT_CONNECT), "Couldn't connect to server");
+    CurlApi::EasyCleanup(handle);
+}
 
 class HttpClient : public ::testing::Test {
 protected:

@@ -63,6 +63,12 @@ TEST(ProxyAddress, ReducesSystemSettingsToAddressAndPort)
         {QStringLiteral("http://user:secret@proxy.example:3128/"), 0, QStringLiteral("proxy.example"), 3128},
         {QStringLiteral("https://host"), 3, QStringLiteral("host"), 3},
         {QStringLiteral("ftp=a:21;http=http://b:81"), 0, QStringLiteral("b"), 81},
+        // A URL is read as one: its host may hold "http" or be an IPv6 address.
+        {QStringLiteral("socks5://gw-http:1080"), 0, QStringLiteral("gw-http"), 1080},
+        {QStringLiteral("http://[::1]:3128"), 0, QStringLiteral("::1"), 3128},
+        {QStringLiteral("http://[2001:db8::7]/"), 4, QStringLiteral("2001:db8::7"), 4},
+        {QStringLiteral(" http://proxy.example:8080 "), 0, QStringLiteral("proxy.example"), 8080},
+        {QStringLiteral("ftp=a:21;http=http://[::1]:81"), 0, QStringLiteral("::1"), 81},
     };
     for (const auto& c : cases) {
         QString address = c.setting;

@@ -4,6 +4,7 @@
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -94,6 +95,33 @@ TEST_F(MessageForm, HelpShowsTheTopicAndKeepsTheBoxOpen)
     SetUrlOpener({});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+}
+
+TEST_F(MessageForm, OneSentenceKeepsToOneOrTwoLines)
+{
+    const struct {
+        QString message;
+        int minWidth;
+        int maxLines;
+    } cases[] = {
+        // About 450 pixels of text before the first wrap.
+        {QStringLiteral("Immigration Analysis data is only available for U.S. cities. Please change the destination "
+                        "city to a U.S. city."),
+         400, 2},
+        // A short message stays as narrow as its text.
+        {QStringLiteral("Disk full"), 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        TMessageForm form({QString(), c.message, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, {}, mrOk, 0});
+        form.show();
+        auto* text = form.findChild<QLabel*>(QStringLiteral("Message"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->width(), c.minWidth);
+        EXPECT_LE(text->width(), 460);
+        const int lineHeight = text->fontMetrics().lineSpacing();
+        EXPECT_LE(text->heightForWidth(text->width()), c.maxLines * lineHeight + lineHeight / 2) << text->width();
+    }
 }
 
 } // namespace

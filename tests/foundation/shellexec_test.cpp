@@ -176,6 +176,16 @@ TEST(ShowHelpContext, OpensTheTopicsPageOrSaysItIsMissing)
     EXPECT_EQ(desktop.opened.size(), 2);
     ASSERT_EQ(boxes.Boxes().size(), 1);
     EXPECT_TRUE(boxes.Messages()[0].contains(QStringLiteral("4242.html")));
+
+    // The program's help window, when installed, shows the pages instead.
+    QStringList shown;
+    SetHelpPresenter([&shown](const QString& shownPage) { shown << shownPage; });
+    ShowHelpContext(5015);
+    ShowHelpContext(4242);
+    SetHelpPresenter({});
+    EXPECT_EQ(shown, QStringList{page});
+    EXPECT_EQ(desktop.opened.size(), 2) << "nothing more for the desktop";
+    EXPECT_EQ(boxes.Boxes().size(), 2) << "a missing page is said to be missing";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -202,6 +203,38 @@ TEST(Registry, AnUnwritableStoreCannotCreateKeys)
     Registry::SetFolder(folder.PathOf(QStringLiteral("blocked/QEL")));
     Registry reg;
     EXPECT_FALSE(reg.OpenKey(QStringLiteral("software\\QEL\\Mardo"), true));
+}
+
+// The proxy password is among the values: other users may not read them.
+TEST(Registry, TheStoreIsTheUsersAlone)
+{
+    TestFolder folder;
+    const mode_t savedMask = ::umask(022);
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const QString file = Registry::Folder() + QStringLiteral("/current-user.ini");
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Qel\\Platform"), true));
+        reg.WriteString(QStringLiteral("ProxyPassword"), QStringLiteral("secret"));
+    }
+    EXPECT_EQ(modeOf(Registry::Folder()), 0700);
+    EXPECT_EQ(modeOf(file), 0600);
+
+    // A store an earlier version left readable is closed up at the next write.
+    ::chmod(QFile::encodeName(Registry::Folder()).constData(), 0755);
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Qel\\Platform"), false));
+        reg.WriteString(QStringLiteral("ProxyUser"), QStringLiteral("ann"));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("ProxyPassword")), QStringLiteral("secret"));
+    }
+    EXPECT_EQ(modeOf(Registry::Folder()), 0700);
+    EXPECT_EQ(modeOf(file), 0600);
+    ::umask(savedMask);
 }
 
 } // namespace

@@ -1,16 +1,6 @@
 #include "pagepixels.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
-
-QString ToolOutput(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QImage RenderPdfPage(const QString& pdfFile, int page, int dpi)
 {

@@ -1,14 +1,13 @@
 #pragma once
-// Looking at what an output produced: the text of a command-line tool's
-// answer, a PDF page rendered to an image, and the dark pixels in a region.
+// Looking at what an output produced: a PDF page rendered to an image and the
+// dark pixels in a region (a tool's text answer through ToolOutput).
+
+#include "support/tooloutput.h"
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
-// The standard output of Program run with Args; empty when it fails.
-QString ToolOutput(const QString& program, const QStringList& args);
 
 // Page Page (from 1) of a PDF file rendered by pdftoppm at Dpi.
 QImage RenderPdfPage(const QString& pdfFile, int page, int dpi);

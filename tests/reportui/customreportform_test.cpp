@@ -5,6 +5,7 @@
 #include "report/widgets/customreportform.h"
 #include "support/qtprinters.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +19,9 @@ class Personalize : public testing::Test {
 protected:
     Personalize()
     {
-        SetPersonalFileChooser([this](QWidget*, bool forSaving) {
+        SetPersonalFileChooser([this](QWidget*, bool forSaving, const QString& folder) {
             (forSaving ? saveAsked : openAsked)++;
+            folders << folder;
             return chosen;
         });
     }
@@ -35,6 +37,7 @@ protected:
 
     HeaderFolder f;
     QString chosen;
+    QStringList folders;
     int openAsked = 0;
     int saveAsked = 0;
 };
@@ -156,6 +159,34 @@ TEST_F(Personalize, LoadRefillsTheEditsOnlyWhenTheFileIsRead)
     chosen.clear();
     form.LoadButton->click();
     EXPECT_EQ(PersonalFileName, good) << "a cancelled file dialog changes nothing";
+}
+
+TEST_F(Personalize, LoadAndSaveOpenInTheFolderLastUsed)
+{
+    // Without a file of the user's: the documents folder, never the program's.
+    const QByteArray home = qgetenv("HOME");
+    const QString documents = f.folder.PathOf(QStringLiteral("home/Documents"));
+    QDir().mkpath(documents);
+    qputenv("HOME", f.folder.PathOf(QStringLiteral("home")).toUtf8());
+    TCustomReportForm form;
+    chosen.clear();
+    form.LoadButton->click();
+    EXPECT_EQ(QDir(folders.value(0)).canonicalPath(), QDir(documents).canonicalPath());
+
+    // The header file in use names the folder at the next start.
+    PersonalFileName = HeaderFile(QStringLiteral("headers/kept.prf"), QStringLiteral("Kept"));
+    PersonalDefaultFile = false;
+    form.SaveButton->click();
+    EXPECT_EQ(folders.value(1), f.folder.PathOf(QStringLiteral("headers")));
+
+    // A file chosen in the dialog names it from then on.
+    chosen = HeaderFile(QStringLiteral("elsewhere/ann.prf"), QStringLiteral("Ann"));
+    form.LoadButton->click();
+    PersonalFileName = DataPath(DefaultPersonalFileName);
+    chosen.clear();
+    form.SaveButton->click();
+    EXPECT_EQ(folders.value(3), f.folder.PathOf(QStringLiteral("elsewhere")));
+    qputenv("HOME", home);
 }
 
 TEST_F(Personalize, DefaultLoadsTheProgramsOwnFile)

@@ -2,11 +2,16 @@
 #include "support/modaldriver.h"
 
 #include "report/print/reportprinter.h"
+#include "report/settingskeys.h"
 #include "report/widgets/customreportform.h"
 #include "report/widgets/printoptionforms.h"
 #include "support/qtprinters.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
@@ -22,6 +27,9 @@ namespace {
 class ScriptedSetupForm : public TPrinterSetupForm {
 public:
     QString chooseFile;
+    // What the file dialog for the print file answers, and where it started.
+    QString askAnswer;
+    QStringList asked;
 
 protected:
     bool RunPrintSetupDialog() override
@@ -30,7 +38,112 @@ protected:
         Printer().setOutputFileName(chooseFile);
         return true;
     }
+    QString AskForPrintFile(const QString& suggested) override
+    {
+        asked << suggested;
+        return askAnswer;
+    }
 };
+
+// The program's printer as a machine without printers has it: PDF, no file.
+class NoPrinter : public ::testing::Test {
+protected:
+    NoPrinter()
+    {
+        Printer().setOutputFormat(QPrinter::PdfFormat);
+        Printer().setOutputFileName(QString());
+    }
+    ~NoPrinter() override { Printer().setOutputFileName(QString()); }
+    HeaderFolder f;
+};
+
+TEST_F(NoPrinter, OkAsksForThePdfFileInTheDocumentsFolderAndKeepsIt)
+{
+    const QByteArray home = qgetenv("HOME");
+    QDir().mkpath(f.folder.PathOf(QStringLiteral("home/Documents")));
+    qputenv("HOME", f.folder.PathOf(QStringLiteral("home")).toUtf8());
+    ScriptedSetupForm form;
+    form.ShowCurrentPrinter();
+    EXPECT_EQ(form.PrinterPanel->text(), QStringLiteral("Printer:  PDF file"));
+
+    // Cancelling the file dialog keeps the print dialog open.
+    form.OkButton->click();
+    ASSERT_EQ(form.asked.size(), 1);
+    EXPECT_EQ(QFileInfo(form.asked[0]).dir().canonicalPath(),
+              QDir(f.folder.PathOf(QStringLiteral("home/Documents"))).canonicalPath());
+    EXPECT_EQ(QFileInfo(form.asked[0]).suffix(), QStringLiteral("pdf"));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+
+    form.askAnswer = f.folder.PathOf(QStringLiteral("home/Documents/two city"));
+    form.OkButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Printer().outputFileName(), form.askAnswer + QStringLiteral(".pdf"));
+    EXPECT_EQ(form.PrinterPanel->text(), QStringLiteral("Printer:  ") + form.askAnswer + QStringLiteral(".pdf"));
+    EXPECT_EQ(Setting::PrintFile.Read(), form.askAnswer + QStringLiteral(".pdf"));
+
+    // With a file chosen, OK prints into it without asking again.
+    ScriptedSetupForm next;
+    next.OkButton->click();
+    EXPECT_TRUE(next.asked.isEmpty());
+    EXPECT_EQ(next.result(), QDialog::Accepted);
+    qputenv("HOME", home);
+}
+
+TEST_F(NoPrinter, AFileChosenInPrinterSetupIsKeptForTheNextRun)
+{
+    ScriptedSetupForm form;
+    form.chooseFile = f.folder.PathOf(QStringLiteral("kept.pdf"));
+    form.Button1->click();
+    EXPECT_EQ(Setting::PrintFile.Read(), form.chooseFile);
+
+    // The next run's printer writes into it; a file whose folder is gone is not used.
+    QPrinter next(QPrinter::HighResolution);
+    next.setOutputFormat(QPrinter::PdfFormat);
+    SetUpNewPrinter(next);
+    EXPECT_EQ(next.outputFileName(), form.chooseFile);
+    Setting::PrintFile.Write(f.folder.PathOf(QStringLiteral("gone/kept.pdf")));
+    QPrinter another(QPrinter::HighResolution);
+    another.setOutputFormat(QPrinter::PdfFormat);
+    SetUpNewPrinter(another);
+    EXPECT_TRUE(another.outputFileName().isEmpty());
+}
+
+TEST_F(NoPrinter, ThePaperFollowsTheLocaleAndTheDialogsChoice)
+{
+    const struct {
+        const char* locale;
+        QPageSize::PageSizeId paper;
+    } locales[] = {
+        {"en_US", QPageSize::Letter}, {"en_CA", QPageSize::Letter}, {"fr_CA", QPageSize::Letter},
+        {"es_US", QPageSize::Letter}, {"de_DE", QPageSize::A4},     {"en_GB", QPageSize::A4},
+        {"fr_FR", QPageSize::A4},     {"C", QPageSize::A4},
+    };
+    for (const auto& l : locales)
+        EXPECT_EQ(LocalePaper(QLocale(QString::fromLatin1(l.locale))), l.paper) << l.locale;
+
+    // Without a printer a new printer takes the locale's paper.
+    const QLocale saved;
+    for (const auto& l : {locales[0], locales[4]}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(l.locale)));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        SetUpNewPrinter(printer);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), l.paper) << l.locale;
+    }
+    QLocale::setDefault(saved);
+
+    // The paper list shows the printer's paper; OK gives it the one chosen.
+    Printer().setOutputFileName(f.folder.PathOf(QStringLiteral("out.pdf")));
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    ScriptedSetupForm form;
+    form.ShowCurrentPrinter();
+    EXPECT_EQ(form.PaperCombo->currentText(), QPageSize(QPageSize::Letter).name());
+    const int a4 = form.PaperCombo->findText(QPageSize(QPageSize::A4).name());
+    ASSERT_GE(a4, 0);
+    form.PaperCombo->setCurrentIndex(a4);
+    form.OkButton->click();
+    EXPECT_EQ(Printer().pageLayout().pageSize().id(), QPageSize::A4);
+}
 
 TEST(PrintReportDialog, NamesThePrinterAndOffersSetupAndPersonalize)
 {
@@ -170,6 +283,9 @@ TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelTo
     }
     EXPECT_EQ(PrevailingWagePrintChecks, (std::array<bool, 8>{false, false, false, false, true, false, false, true}));
     {
+        // A printer with its file chosen: OK asks nothing more.
+        TestFolder folder;
+        Printer().setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
         TTwoCityPrintSetupForm form;
         form.PrintTableCB->setChecked(false);
         form.Methodcb->setChecked(true);
@@ -196,6 +312,9 @@ TEST(PrintOptionDialogs, ADialogClosedWithoutBeingShownStillRemembers)
 
 TEST(PrintOptionDialogs, GraphAndTableDialogsStartAsDesignedEachTime)
 {
+    // A printer with its file chosen: OK asks nothing more.
+    TestFolder folder;
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
     {
         TGraphPrintSetupForm form;
         form.Graphcb->setChecked(false);

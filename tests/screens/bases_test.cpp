@@ -11,6 +11,7 @@
 #include "screens/baseform.h"
 #include "screens/model/clipboardtext.h"
 #include "screens/model/datadate.h"
+#include "report/print/reportprinter.h"
 #include "screens/pdfprint.h"
 #include "support/qtprinters.h"
 
@@ -200,6 +201,9 @@ TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
         return dialog;
     };
     screen.failToPrint = true;
+    // A printer with its file chosen: OK asks nothing more.
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
     WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     EXPECT_THROW(screen.PrintScreen(), Exception);
     EXPECT_TRUE(made.isNull());
@@ -318,9 +322,11 @@ TEST_F(ScreenBases, FitsAreaNamesIntoAWidth)
         {named(QStringLiteral("Minneapolis")), 1, QStringLiteral("Min..., MA")},
         {named(QStringLiteral("Ely")), 3, QStringLiteral("Ely, MA")},
         {named(QStringLiteral("Lowe")), 3, QStringLiteral("L..., MA")},
-        {cities.UsNatCity, 18, QStringLiteral("United States A...")},
+        // Without a comma the last character stays after "...".
+        {cities.UsNatCity, 19, QStringLiteral("United States A...e")},
+        {cities.UsNatCity, 18, QStringLiteral("United States ...e")},
         {cities.UsNatCity, 21, QStringLiteral("United States Average")},
-        {cities.UsNatCity, 5, QStringLiteral("Uni...")},
+        {cities.UsNatCity, 5, QStringLiteral("Uni...e")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AbbreviateCityName(c.rec, c.maxLen, length), c.fitted)

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -388,6 +389,21 @@ TEST_F(GraphScreen, PrintsTheGraphWithItsLegend)
     EXPECT_FALSE(text.contains(QStringLiteral("All values in")));
     const QString info = ToolOutput(QStringLiteral("pdfinfo"), {printed});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    // Without an account number there is no "Account" label.
+    EXPECT_FALSE(text.contains(QStringLiteral("Account"))) << text.toStdString();
+
+    // On Letter and A4 alike the footer stands near the page's real bottom.
+    for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
+        SCOPED_TRACE(QPageSize(paper).name().toStdString());
+        const QString onPaper = folder.PathOf(QPageSize(paper).key() + QStringLiteral(".pdf"));
+        printer.setOutputFileName(onPaper);
+        printer.setPageSize(QPageSize(paper));
+        WhenModal<TGraphPrintSetupForm>([](TGraphPrintSetupForm* dialog) { dialog->accept(); }, TModalEnd::MustClose);
+        form->PrintItem->trigger();
+        const QList<PdfPage> pages = PdfPages(onPaper);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(FooterNearTheBottom(pages.constFirst()));
+    }
 }
 
 TEST_F(GraphScreen, ExportsTheGraphAndTheMethodologyThroughItsEmailForm)

@@ -1,5 +1,7 @@
 #include "screensfixture.h"
 
+#include "foundation/widgets/helpwindow.h"
+
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -207,8 +210,10 @@ TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
     StartAndShow();
     DestCityRec = MardoData->cities->CanNatCity;
     PointerAway();
+    // As the keyboard changes tabs: the pointer is on no tab. (Arrow keys
+    // would stop at the tabs between, which have screens of their own.)
     form->Tabs->setFocus();
-    QTest::keyClick(form->Tabs, Qt::Key_Right);
+    form->Tabs->setCurrentIndex(tabImmigration);
     Settle();
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << "no U.S. box without the pointer on the tab";
@@ -385,27 +390,35 @@ TEST_F(MainWindow, InstallationInformationShowsTheSupportReport)
     form->InstallationInformation->trigger();
 }
 
-TEST_F(MainWindow, HelpTopicsOpenTheirPages)
+TEST_F(MainWindow, HelpTopicsOpenTheirPagesInTheHelpWindow)
 {
     StartAndShow();
     const struct {
         QAction* item;
         QString page;
     } cases[] = {
-        {form->OnCurrentScreen, QStringLiteral("5015.html")}, {form->Contents, QStringLiteral("5005.html")},
-        {form->ViewMethodology, QStringLiteral("5010.html")}, {form->HelpMethodology, QStringLiteral("5010.html")},
-        {form->HowToOrder, QStringLiteral("4035.html")},      {form->LicenseAgreement, QStringLiteral("4015.html")},
-        {form->AboutQel, QStringLiteral("4005.html")},
+        {form->OnCurrentScreen, QStringLiteral("help/5015.html")}, {form->Contents, QStringLiteral("help/5005.html")},
+        {form->ViewMethodology, QStringLiteral("help/5010.html")}, {form->HelpMethodology, QStringLiteral("help/5010.html")},
+        {form->HowToOrder, QStringLiteral("help/4035.html")},      {form->LicenseAgreement, QStringLiteral("help/4015.html")},
+        {form->AboutQel, QStringLiteral("help/4005.html")},        {form->Tutorial, QStringLiteral("pl/help/4335.html")},
     };
+    const THelpWindow* window = nullptr;
     for (const auto& c : cases) {
-        opened.clear();
         c.item->trigger();
-        ASSERT_EQ(opened.size(), 1) << c.item->text().toStdString();
-        EXPECT_TRUE(opened[0].isLocalFile());
-        EXPECT_EQ(opened[0].fileName(), c.page);
-        EXPECT_TRUE(QFile::exists(opened[0].toLocalFile())) << c.page.toStdString();
+        EXPECT_EQ(HelpPageShown(), QDir(folder.ProgramFolder()).filePath(c.page)) << c.item->text().toStdString();
+        if (!window)
+            window = CurrentHelpWindow();
+        EXPECT_EQ(CurrentHelpWindow(), window) << "one help window for every topic";
     }
+    EXPECT_TRUE(opened.isEmpty()) << "no browser is needed";
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << "every page is installed";
+
+    // The tutorial walks through the two-city screen.
+    ASSERT_NE(window, nullptr);
+    const QString tutorial = window->Browser->toPlainText();
+    for (const char* step : {"Pick the base city", "Pick the destination city", "Enter the salary",
+                             "Read the table and the level", "Choose the currencies", "Print the comparison"})
+        EXPECT_TRUE(tutorial.contains(QLatin1String(step))) << step;
 }
 
 TEST_F(MainWindow, WebCommandsOpenTheMakersPages)
@@ -506,6 +519,9 @@ TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
 {
     const QString ran = PlaceUpdater();
     ASSERT_TRUE(Start());
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(ran)) << "not before the window shows";
+    form->show();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[]\n")) << "nothing stored: due";
 }
 
@@ -514,6 +530,7 @@ TEST_F(MainWindow, StartsNoUpdaterWhenChecksAreSwitchedOff)
     const QString ran = PlaceUpdater();
     SetPlatformValue(QStringLiteral("DisableUpdates"), QStringLiteral("true"));
     ASSERT_TRUE(Start());
+    form->show();
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(ran));
 }

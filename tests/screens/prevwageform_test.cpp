@@ -70,7 +70,7 @@ QString PdfText(const QString& file)
     return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
-int PdfPages(const QString& file)
+int PdfPageCount(const QString& file)
 {
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
                                               .match(ToolOutput(QStringLiteral("pdfinfo"), {file}));
@@ -224,7 +224,7 @@ TEST_F(PrevWageScreen, ShowsEveryPageForThePositionInTheDestination)
         EXPECT_TRUE(form->CopyToClipboardItem->isVisible());
         EXPECT_EQ(form->CopyToClipboardItem->isEnabled(), p.copies);
     }
-    EXPECT_EQ(screen->PrevWagePDFDocument->pageCount(), PdfPages(DataPath(QStringLiteral("ZPCertMethod.pdf"))))
+    EXPECT_EQ(screen->PrevWagePDFDocument->pageCount(), PdfPageCount(DataPath(QStringLiteral("ZPCertMethod.pdf"))))
         << "the whole immigration methodology";
     EXPECT_EQ(form->MaxWidth, 100000) << "the screen may be widened";
     EXPECT_TRUE(form->DestinationCity->isEnabled());
@@ -463,7 +463,7 @@ TEST_F(PrevWageScreen, PrintsTheTickedPagesInOrderNumberedThroughout)
                               QStringLiteral("US$ 33,810"), QStringLiteral("Data as of October 1, 2017"),
                               QStringLiteral("Page 1 of 6")}));
     EXPECT_TRUE(InOrder(PdfText(Printed(2)), {QStringLiteral("Crosswalk to SOC Dictionary"), QStringLiteral("Page 2 of 6")}));
-    ASSERT_EQ(PdfPages(Printed(3)), 3);
+    ASSERT_EQ(PdfPageCount(Printed(3)), 3);
     const QString survey = PdfText(Printed(3));
     QStringList expected;
     for (int i = 1; i <= 150; ++i)
@@ -472,9 +472,9 @@ TEST_F(PrevWageScreen, PrintsTheTickedPagesInOrderNumberedThroughout)
     EXPECT_TRUE(InOrder(survey, {QStringLiteral("Page 3 of 6"), QStringLiteral("Page 4 of 6"), QStringLiteral("Page 5 of 6")}));
     EXPECT_TRUE(InOrder(PdfText(Printed(4)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 6 of 6")}));
     // The stored documents print as pictures of their pages.
-    EXPECT_EQ(PdfPages(Printed(5)), PdfPages(DataPath(QStringLiteral("ZPCertMethod.pdf"))));
-    EXPECT_EQ(PdfPages(Printed(6)), PdfPages(DataPath(QStringLiteral("ZDMethodUS.pdf"))));
-    EXPECT_GT(PdfPages(Printed(5)), 0);
+    EXPECT_EQ(PdfPageCount(Printed(5)), PdfPageCount(DataPath(QStringLiteral("ZPCertMethod.pdf"))));
+    EXPECT_EQ(PdfPageCount(Printed(6)), PdfPageCount(DataPath(QStringLiteral("ZDMethodUS.pdf"))));
+    EXPECT_GT(PdfPageCount(Printed(5)), 0);
     EXPECT_FALSE(QFile::exists(Printed(7)));
     EXPECT_EQ(screen->PrintMemo, nullptr);
 }

@@ -6,22 +6,56 @@
 #include "comms/emailaccounts.h"
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/helpwindow.h"
 #include "screens/splashform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <QTextBrowser>
 
 QStringList TestScreen::events;
 
-QString ToolOutput(const QString& program, const QStringList& args)
+QList<PdfPage> PdfPages(const QString& pdf)
 {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const QString html = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>"));
+    QList<PdfPage> pages;
+    for (const QString& part : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch size = page.match(QStringLiteral("<page ") + part);
+        if (!size.hasMatch())
+            continue;
+        PdfPage p{QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), {}};
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            p.words << PdfWord{w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                                      QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
+        }
+        pages << p;
+    }
+    return pages;
+}
+
+
+::testing::AssertionResult FooterNearTheBottom(const PdfPage& page, QRectF* footer)
+{
+    const auto found = std::find_if(page.words.cbegin(), page.words.cend(),
+                                    [](const PdfWord& w) { return w.text == QLatin1String("Page"); });
+    if (found == page.words.cend())
+        return ::testing::AssertionFailure() << "no footer on the page";
+    if (footer)
+        *footer = found->box;
+    const double bottom = found->box.bottom();
+    if (bottom > page.size.height() - 9 || bottom < page.size.height() - 72)
+        return ::testing::AssertionFailure() << "the footer ends at " << bottom << " on a page " << page.size.height()
+                                             << " high";
+    return ::testing::AssertionSuccess();
 }
 
 void StoreOneEmailAccount()
@@ -66,10 +100,12 @@ void TestScreen::FormKeyUp(QObject*, int& key, Qt::KeyboardModifiers)
 ScreensFixture::ScreensFixture()
 {
     folder.CopySampleData();
-    const QDir built(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/help"));
-    QDir().mkpath(folder.ProgramFolder() + QStringLiteral("/help"));
-    for (const QString& page : built.entryList(QDir::Files))
-        QFile::copy(built.filePath(page), folder.ProgramFolder() + QStringLiteral("/help/") + page);
+    for (const QString& pages : {QStringLiteral("help"), QStringLiteral("pl/help")}) {
+        const QDir built(QStringLiteral(ZENTRIMO_SAMPLE_DIR "/") + pages);
+        QDir().mkpath(folder.ProgramFolder() + QLatin1Char('/') + pages);
+        for (const QString& page : built.entryList(QDir::Files))
+            QFile::copy(built.filePath(page), folder.ProgramFolder() + QLatin1Char('/') + pages + QLatin1Char('/') + page);
+    }
     // The updater's copy and the instance files go to a folder of this test.
     const QString runtime = folder.PathOf(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
@@ -82,6 +118,7 @@ ScreensFixture::ScreensFixture()
         opened << url;
         return true;
     });
+    SetHelpPresenter(ShowHelpWindow);
     SetActivityRecorderFactory([this] {
         auto made = std::make_unique<RecordingRecorder>();
         recorder = made.get();
@@ -110,6 +147,8 @@ ScreensFixture::~ScreensFixture()
         MenuCommand(TMenuCommand(command)) = savedCommands_[command];
     SetActivityRecorderFactory({});
     SetUrlOpener({});
+    SetHelpPresenter({});
+    FreeHelpWindow();
     SetMachineEnvironmentFile(QString());
 }
 
@@ -147,4 +186,10 @@ void ScreensFixture::Settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+QString ScreensFixture::HelpPageShown()
+{
+    const THelpWindow* window = CurrentHelpWindow();
+    return window && window->isVisible() ? window->Browser->source().toLocalFile() : QString();
 }

@@ -1,15 +1,19 @@
 #pragma once
 // A program folder with the sample area data and the help pages, the
 // program's units started, message boxes scripted, web pages and usage
-// records recorded, and the main window when a test starts the program.
+// records recorded, help topics in the program's help window, and the main
+// window when a test starts the program.
 
 #include "foundation/activityrecorder.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/tooloutput.h"
 
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -49,8 +53,20 @@ public:
 
 // One SMTP account, so that the e-mail form opens without asking.
 void StoreOneEmailAccount();
-// What a command-line tool (pdfinfo, pdftotext) printed.
-QString ToolOutput(const QString& program, const QStringList& args);
+// A word of a PDF page and where it stands, in points from the top left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+struct PdfPage {
+    QSizeF size;
+    QList<PdfWord> words;
+};
+// The pages of a PDF file as pdftotext -bbox reads them.
+QList<PdfPage> PdfPages(const QString& pdf);
+// Whether the page's footer (its word "Page") stands near the page's real
+// bottom and on the page; Footer gets its box.
+::testing::AssertionResult FooterNearTheBottom(const PdfPage& page, QRectF* footer = nullptr);
 
 class ScreensFixture : public ::testing::Test {
 protected:
@@ -68,6 +84,8 @@ protected:
     void TickSplashTimer();
     // Lets posted events (deferred deletions among them) run.
     static void Settle();
+    // The page the help window shows; empty when there is none.
+    static QString HelpPageShown();
 
     TestFolder folder;
     ScriptedPresenter presenter;

@@ -8,6 +8,7 @@
 #include "screens/splashform.h"
 #include "support/qtprinters.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -51,8 +52,7 @@ TEST_F(SmallDialogs, ReliabilityStatisticsFillTheForm)
     for (const QString caption : {"City:", "Salary Area Profile:", "Survey:", "Observations:", "Standard Error:",
                                   "Population & SE Source:"})
         EXPECT_TRUE(seen.contains(caption)) << caption.toStdString();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].fileName(), QStringLiteral("5010.html")) << "See Methodology";
+    EXPECT_EQ(QFileInfo(HelpPageShown()).fileName(), QStringLiteral("5010.html")) << "See Methodology";
 }
 
 TEST_F(SmallDialogs, TheInformationDialogLinksToTheMakersPage)

@@ -81,14 +81,13 @@ TEST_F(StartUp, OpensOnTheSampleData)
                                   QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
     for (int tab = 0; tab < kTabCount; ++tab) {
         EXPECT_EQ(form->Tabs->tabText(tab), captions[tab]);
-        EXPECT_EQ(form->Tabs->isTabEnabled(tab), tab == tabTwoCity || tab == tabGraphs || tab == tabImmigration)
-            << "only screens that exist";
+        EXPECT_TRUE(form->Tabs->isTabEnabled(tab)) << "every tab has its screen";
     }
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));
     EXPECT_EQ(DownloadAddress(), QStringLiteral("https://www.qel.example/download/10012017"));
-    EXPECT_EQ(RegistryText(QStringLiteral("\\Software\\Qel\\Platform"), QStringLiteral("VeridUriDir")),
-              folder.ProgramFolder() + QLatin1Char('/'));
+    // A first start writes nothing to the settings before its window shows.
+    EXPECT_FALSE(QFile::exists(Registry::Folder() + QStringLiteral("/current-user.ini")));
     EXPECT_TRUE(presenter.Boxes().isEmpty());
 
     // The splash goes at its timer's tick; then tabs may change.
@@ -96,11 +95,31 @@ TEST_F(StartUp, OpensOnTheSampleData)
     EXPECT_EQ(CurrentSplash(), nullptr);
     EXPECT_TRUE(form->AllowTabControlChange);
 
-    // The first showing builds the two-city screen.
+    // The first showing builds the two-city screen; then the program's key
+    // is made and the program folder recorded for the maker's programs.
     form->show();
     Settle();
     EXPECT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);
     EXPECT_EQ(form->ScreenName(), QStringLiteral("Two City Comparison"));
+    EXPECT_EQ(RegistryText(QStringLiteral("\\Software\\Qel\\Platform"), QStringLiteral("VeridUriDir")),
+              folder.ProgramFolder() + QLatin1Char('/'));
+    Registry registry;
+    EXPECT_TRUE(registry.KeyExists(QStringLiteral("\\Software\\QEL\\Mardo")));
+}
+
+TEST_F(StartUp, AnUnusableSettingsStoreEndsTheProgramOnceItsWindowShows)
+{
+    folder.WriteFile(QStringLiteral("blocked"), "a file where the settings folder should be");
+    Registry::SetFolder(folder.PathOf(QStringLiteral("blocked/QEL")));
+    ASSERT_TRUE(Start());
+    QString message;
+    CloseErrorForm(message);
+    TickSplashTimer();
+    form->show();
+    Settle();
+    QTest::qWait(50);
+    EXPECT_EQ(message, QStringLiteral("Error reading system registry."));
+    EXPECT_FALSE(form->isVisible()) << "the program ends";
 }
 
 TEST_F(StartUp, TheSplashWaitsForTheCreationWhenItsTimerComesFirst)

@@ -2,6 +2,7 @@
 
 #include "areas/calculate.h"
 #include "areas/cities.h"
+#include "areas/counties.h"
 #include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
@@ -14,6 +15,7 @@
 #include "screens/twocityform.h"
 #include "screens/model/twocitysettings.h"
 #include "report/personalheader.h"
+#include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "support/modaldriver.h"
 #include "support/inorder.h"
@@ -25,6 +27,7 @@
 #include "foundation/textformat.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -33,12 +36,16 @@
 #include <QTabBar>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -177,6 +184,229 @@ TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
     screen->CopyToClipboard(QLatin1Char(' '), {});
     const QStringList padded = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(padded.value(9).left(36), QStringLiteral("Salary").leftJustified(35) + QLatin1Char(' '));
+}
+
+// Types Text into the salary field as the user does: the field has the
+// focus and its text is replaced, nothing more (it is not left).
+void TypeIntoSalaryField(TTwoCityForm* screen, const QString& text)
+{
+    screen->SalaryEdit->setFocus();
+    screen->SalaryEdit->selectAll();
+    QTest::keyClicks(screen->SalaryEdit, text);
+}
+
+TEST_F(TwoCityScreen, EnterInTheSalaryFieldRecomputes)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    TypeIntoSalaryField(screen, QStringLiteral("70000"));
+    QTest::keyClick(screen->SalaryEdit, Qt::Key_Return);
+    EXPECT_EQ(screen->values.Cells[1][0], 70000);
+    EXPECT_EQ(BaseSalaryUS, 70000);
+
+    // Right after the city dialog closed the screen has the keys again.
+    PickCity(QStringLiteral("boston"), false);
+    screen->EditCity(false, false, QChar());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+    ASSERT_EQ(QApplication::focusWidget(), screen->SalaryEdit);
+    TypeIntoSalaryField(screen, QStringLiteral("80000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(screen->values.Cells[1][0], 80000);
+    EXPECT_DOUBLE_EQ(screen->values.Cells[2][0], Calculator->CitySalary(DestCityRec, CurrencyIdx[1]));
+}
+
+TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    const double minimum = std::trunc(MinimumWageFloor(screen->values.BaseCity, CurrencyIdx[0], 0));
+    const struct {
+        QString typed;
+        double used;
+    } cases[] = {
+        {QStringLiteral("1000"), minimum},
+        {QStringLiteral("5000000"), 999999},
+        {QStringLiteral("50000"), 50000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        // Typed, then "Destination City:" clicked and its dialog left with Esc.
+        TypeIntoSalaryField(screen, c.typed);
+        WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                TModalEnd::MustClose);
+        QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
+        EXPECT_EQ(screen->SalaryEdit->Value(), c.used);
+        EXPECT_EQ(screen->values.Cells[1][0], c.used);
+        EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], c.used), 1e-9);
+    }
+}
+
+TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    const int us = CountryIndex("United States");
+    const int germany = CountryIndex("Germany");
+    const auto pickCountry = [](const QString& typed) {
+        WhenModal<TInpAreaForm>(
+            [typed](TInpAreaForm* dialog) {
+                QTest::keyClicks(dialog->SearchEdit, typed);
+                dialog->OkButton->click();
+            },
+            TModalEnd::MustClose);
+    };
+
+    // 85,000 U.S. dollars typed, then Change All Currencies to Germany.
+    TypeIntoSalaryField(screen, QStringLiteral("85000"));
+    pickCountry(QStringLiteral("germany"));
+    screen->ChangeAllCurrencies->trigger();
+    EXPECT_EQ(CurrencyIdx[0], germany);
+    EXPECT_EQ(CurrencyIdx[1], germany);
+    EXPECT_TRUE(CurrencyChosen[0] && CurrencyChosen[1]);
+    EXPECT_EQ(screen->InputCurLabel->text(), QStringLiteral("Euros"));
+    EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("Euros"));
+    EXPECT_EQ(screen->SalaryEdit->Value(), std::nearbyint(85000 * CountryRate(germany)));
+    EXPECT_EQ(BaseSalaryUS, 85000);
+    EXPECT_EQ(screen->values.Cells[1][0], screen->SalaryEdit->Value());
+    const double euroPercent = screen->values.Cells[3][0];
+
+    // Only the destination: the base stays in euros.
+    pickCountry(QStringLiteral("united kingdom"));
+    screen->ChangeCurrency(1);
+    EXPECT_EQ(CurrencyIdx[0], germany);
+    EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("British Pounds"));
+    EXPECT_EQ(BaseSalaryUS, 85000);
+
+    // A cancelled picker changes nothing.
+    WhenModal<TInpAreaForm>([](TInpAreaForm* dialog) { dialog->reject(); }, TModalEnd::MustClose);
+    screen->ChangeCurrency(0);
+    EXPECT_EQ(CurrencyIdx[0], germany);
+
+    // Restore: both columns follow the base city again, the salary in dollars.
+    screen->RestoreCurrencyDefault->trigger();
+    EXPECT_FALSE(CurrencyChosen[0] || CurrencyChosen[1]);
+    EXPECT_EQ(CurrencyIdx[0], us);
+    EXPECT_EQ(CurrencyIdx[1], us);
+    EXPECT_EQ(screen->SalaryEdit->Value(), 85000);
+    EXPECT_EQ(screen->InputCurLabel->text(), QStringLiteral("U.S. Dollars"));
+    EXPECT_EQ(screen->values.Cells[1][0], 85000);
+    EXPECT_NEAR(screen->values.Cells[3][0], euroPercent, 1e-6) << "the comparison does not depend on the currency";
+}
+
+TEST_F(TwoCityScreen, AEuroRateChangesEveryEuroCountry)
+{
+    ASSERT_NE(screen, nullptr);
+    const int germany = CountryIndex("Germany");
+    const QDate effective(2017, 11, 15);
+    WhenModal<TExchgRateForm>(
+        [effective](TExchgRateForm* dialog) {
+            dialog->RateField->SetValue(0.90);
+            dialog->DateField->setDate(effective);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen->EditExchangeRateOf(germany);
+    int euroCountries = 0;
+    for (int i = 0; i < MardoData->countries->Count(); ++i) {
+        const TCountriesDataRec rec = MardoData->countries->GetDataRec(i);
+        SCOPED_TRACE(rec.name.Text().toStdString());
+        if (rec.curncy.Text().compare(QLatin1String("EURO"), Qt::CaseInsensitive) == 0) {
+            ++euroCountries;
+            EXPECT_EQ(rec.exchg.rate, 0.90);
+            EXPECT_EQ(rec.exchg.date, DateToDateTimeValue(effective));
+        } else {
+            EXPECT_EQ(rec.exchg.rate, rec.baseExchg) << "other currencies keep their rates";
+        }
+    }
+    EXPECT_GE(euroCountries, 7);
+}
+
+TEST_F(TwoCityScreen, CountiesNamesTheCountiesOfBothCities)
+{
+    ASSERT_NE(screen, nullptr);
+    PickCity(QStringLiteral("boston"), true);
+    screen->EditCity(true, false, QChar());
+    PickCity(QStringLiteral("united kingdom average"), false);
+    screen->EditCity(false, false, QChar());
+    presenter.Clear();
+    screen->CountiesItem->trigger();
+    ASSERT_EQ(presenter.Messages().size(), 1);
+    const QString counties = MardoData->counties->GetDataRec(BaseCityRec.countyIdx).name.Text();
+    EXPECT_EQ(presenter.Messages().constFirst(),
+              QStringLiteral("Boston, Massachusetts is in the county of ") + counties +
+                  QStringLiteral(".\r\n\r\nUnited Kingdom Average is in the county of (no county)."));
+}
+
+TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt")});
+    PickCity(QStringLiteral("new york city"), true);
+    screen->EditCity(true, false, QChar());
+    PickCity(QStringLiteral("london, united"), false);
+    screen->EditCity(false, false, QChar());
+    TypeSalary(75000);
+    screen->graph = FillGraphVals(screen->values);
+
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const struct {
+        QString templateName;
+        bool landscape; // the orientation the report prints in
+    } reports[] = {
+        {QStringLiteral("ZdTwoCity.prt"), false},
+        {QStringLiteral("GraphComp.prt"), true},
+        {QStringLiteral("ZdUserDef.prt"), false},
+    };
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId id;
+    } papers[] = {{"Letter", QPageSize::Letter}, {"A4", QPageSize::A4}};
+    for (const auto& report : reports)
+        for (const auto& paper : papers)
+            for (bool landscape : {false, true}) {
+                // The graph comparison is as wide as a landscape page: it only prints so.
+                if (report.landscape && !landscape)
+                    continue;
+                const QString name = report.templateName + QLatin1Char('-') + QLatin1String(paper.name) +
+                                     (landscape ? QStringLiteral("-landscape") : QStringLiteral("-portrait"));
+                SCOPED_TRACE(name.toStdString());
+                const QString pdf = folder.PathOf(name + QStringLiteral(".pdf"));
+                printer.setOutputFileName(pdf);
+                printer.setPageSize(QPageSize(paper.id));
+                screen->ReportProc->Orientation =
+                    landscape ? TPrinterOrientation::poLandscape : TPrinterOrientation::poPortrait;
+                screen->CallPrintInit(QStringLiteral("Fit"), report.templateName, true, true);
+                const QList<PdfPage> pages = PdfPages(pdf);
+                if (pages.size() != 1) {
+                    ADD_FAILURE() << pages.size() << " pages";
+                    continue;
+                }
+                const PdfPage& page = pages.constFirst();
+                const QSizeF expected = QPageSize(paper.id).size(QPageSize::Point);
+                EXPECT_NEAR(page.size.width(), landscape ? expected.height() : expected.width(), 1);
+                // The footer stands near the page's real bottom, on the page.
+                QRectF footer;
+                EXPECT_TRUE(FooterNearTheBottom(page, &footer));
+                // In the orientation the report prints in, every word is on the page
+                // and nothing runs into the footer.
+                if (landscape != report.landscape || footer.isNull())
+                    continue;
+                double lowestBody = 0;
+                for (const PdfWord& w : page.words) {
+                    EXPECT_TRUE(QRectF(QPointF(0, 0), page.size).contains(w.box)) << w.text.toStdString();
+                    if (w.box.bottom() < footer.top() - 1)
+                        lowestBody = std::max(lowestBody, w.box.bottom());
+                }
+                EXPECT_LT(lowestBody, footer.top() - 4);
+            }
+    // The full names fit their columns; nothing is shortened.
+    const QString table = ToolOutput(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-layout"), folder.PathOf(QStringLiteral("ZdTwoCity.prt-A4-portrait.pdf")),
+                                      QStringLiteral("-")});
+    EXPECT_TRUE(table.contains(QStringLiteral("New York City, New York"))) << table.toStdString();
+    EXPECT_FALSE(table.contains(QStringLiteral("Account"))) << "no account number, no label";
+    EXPECT_TRUE(table.contains(QStringLiteral("London, United Kingdom"))) << table.toStdString();
+    EXPECT_FALSE(table.contains(QStringLiteral("..."))) << table.toStdString();
 }
 
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)

@@ -4,9 +4,16 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "threadsettle.h"
+
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    WaitForEndingThreads();
+    return result;
 }

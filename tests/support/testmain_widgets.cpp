@@ -2,9 +2,16 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "threadsettle.h"
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    WaitForEndingThreads();
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -258,7 +259,18 @@ SampleData BuildSample(const QString& csvFolder)
     const int ca = countryOf.value(QStringLiteral("CA"));
     const int gb = countryOf.value(QStringLiteral("GB"));
 
-    // States and provinces, the two national entries and the U.K. entry.
+    // The minimum wages of the countries without states.
+    struct CountryMinimumWage {
+        uint16_t cents = 0;
+        uint8_t hoursPerWeek = 40;
+    };
+    QHash<QString, CountryMinimumWage> countryMinimumWages;
+    for (const Row& row : ReadCsv(csvFolder + QStringLiteral("/country_min_wages_2017_approx.csv")))
+        countryMinimumWages.insert(row.value(QStringLiteral("iso2")),
+                                   {Cents(row.value(QStringLiteral("hourly_min_wage"))),
+                                    uint8_t(row.value(QStringLiteral("hours_per_week")).toInt())});
+
+    // States and provinces, the two national entries and the country entries.
     std::vector<State> states;
     uint16_t lowestProvincialWage = 0xFFFF;
     for (const Row& row : ReadCsv(csvFolder + QStringLiteral("/states.csv"))) {
@@ -283,20 +295,37 @@ SampleData BuildSample(const QString& csvFolder)
     states.push_back(State{QStringLiteral("All U.S. States"), QStringLiteral("US"), false, 0, 0, 70, 40, 725, uint8_t(us), 0});
     states.push_back(State{QStringLiteral("All Canadian Provinces"), QStringLiteral("CN"), true, 0, 0, 69, 40,
                            lowestProvincialWage, uint8_t(ca), 0});
-    states.push_back(State{QStringLiteral("United Kingdom"), QStringLiteral("UK"), false, 0, 0, 0, 40, 750, uint8_t(gb), 0});
+    // Every other country has one entry for the whole country, whose
+    // minimum wage its cities and its average take (the first state of a
+    // country stands for it); the United Kingdom's is the entry the program
+    // looks for by its abbreviation "UK".
+    for (size_t i = 0; i < countryInfos.size(); ++i) {
+        if (int(i) == us || int(i) == ca)
+            continue;
+        const QString iso = countryInfos[i].iso2;
+        const auto wage = countryMinimumWages.find(iso);
+        if (wage == countryMinimumWages.end())
+            Die(QStringLiteral("no minimum wage for ") + iso);
+        const QString abrev = int(i) == gb ? QStringLiteral("UK") : QString();
+        states.push_back(State{countryInfos[i].country.name.left(23), abrev, false, 0, 0, 0, wage->hoursPerWeek,
+                               wage->cents, uint8_t(i), 0});
+    }
     data.states = SortedBy(states, [](const State& s) { return SortKey(s.name); });
     QHash<QString, int> stateOf;
     int usStates = -1, caProvinces = -1, ukEntry = -1;
+    QSet<int> countryEntries;
     for (size_t i = 0; i < data.states.size(); ++i) {
         const State& s = data.states[i];
         if (s.code == 70)
             usStates = int(i);
         else if (s.code == 69)
             caProvinces = int(i);
-        else if (s.abrev == QLatin1String("UK"))
-            ukEntry = int(i);
+        else if (s.code == 0)
+            countryEntries.insert(int(i));
         else
             stateOf.insert(s.abrev, int(i));
+        if (s.abrev == QLatin1String("UK"))
+            ukEntry = int(i);
     }
 
     // Counties, sorted by "NAME, STATE NAME".
@@ -411,7 +440,7 @@ SampleData BuildSample(const QString& csvFolder)
     // State-level records: the population-weighted mean of the state's cities.
     for (size_t s = 0; s < data.states.size(); ++s) {
         const State& state = data.states[s];
-        if (int(s) == usStates || int(s) == caProvinces || int(s) == ukEntry)
+        if (int(s) == usStates || int(s) == caProvinces || countryEntries.contains(int(s)))
             continue;
         CityDraft d;
         City& c = d.city;

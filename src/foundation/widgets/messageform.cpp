@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -34,6 +35,21 @@ int EscapeResultOf(const TMsgDlgButtons& buttons)
         if (buttons.contains(button))
             return ModalResultOf(button);
     return mrCancel;
+}
+
+// A word-wrapped label asks for a narrow width of its own, which wraps one
+// sentence over three or four lines. The message gets the width a desktop
+// message box gives its text: as wide as its longest line, up to about 450
+// pixels, and wrapped there.
+void FitMessageWidth(QLabel* text)
+{
+    constexpr int kWrapWidth = 450;
+    int longest = 0;
+    const QFontMetrics metrics(text->font());
+    for (const QString& line : text->text().split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    text->setMinimumWidth(std::min(longest + 1, kWrapWidth));
+    text->setMaximumWidth(kWrapWidth);
 }
 
 } // namespace
@@ -85,7 +101,7 @@ TMessageForm::TMessageForm(const MessageBoxRequest& request, QWidget* parent)
     layout->addLayout(messageRow);
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    text->setMaximumWidth(480);
+    FitMessageWidth(text);
 }
 
 void TMessageForm::reject()

@@ -2,6 +2,8 @@
 
 #include "barwaitform.h"
 #include "finddirectoryform.h"
+#include "helpwindow.h"
+#include "foundation/shellexec.h"
 #include "messageform.h"
 
 #include <QWidget>
@@ -18,6 +20,7 @@ void InstallWidgetPresenters()
 {
     SetMessagePresenter(&messagePresenter);
     SetFolderFinder(&folderFinder);
+    SetHelpPresenter(ShowHelpWindow);
     SetProgressPresenter(&progressPresenter);
 }
 
@@ -25,6 +28,8 @@ void RemoveWidgetPresenters()
 {
     SetMessagePresenter(nullptr);
     SetFolderFinder(nullptr);
+    SetHelpPresenter({});
+    FreeHelpWindow();
     SetProgressPresenter(nullptr);
 }
 

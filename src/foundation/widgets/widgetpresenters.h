@@ -1,12 +1,13 @@
 #pragma once
 // Puts the foundation's dialogs behind the seams that non-visual code calls
-// (message boxes, the folder finder and the progress window), and brings
-// the program's own window forward when a second start asks for it.
+// (message boxes, the folder finder, the progress window and the help
+// window), and brings the program's own window forward when a second start
+// asks for it.
 
 class QWidget;
 
 // Every MessageDialog, FindDirectory and TWaitProgress from now on shows
-// its window.
+// its window, and every help topic the help window.
 void InstallWidgetPresenters();
 // Back to the non-visual fallbacks (before the application object ends).
 void RemoveWidgetPresenters();

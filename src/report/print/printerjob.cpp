@@ -1,6 +1,6 @@
 #include "report/print/printerjob.h"
 
-#include "platform/exceptions.h"
+#include "foundation/myexceptions.h"
 #include "report/print/reportprinter.h"
 #include "report/qpaintercanvas.h"
 
@@ -133,10 +133,10 @@ TReportCanvas& BeginPrinterDoc(const QString& title)
         RenewPrinter();
         // Without a printer and without a file to print into, say what to do.
         if (nowhere)
-            throw Exception(QStringLiteral("No printer is chosen for \"%1\". Choose a printer or a PDF file "
+            throw EMyException(QStringLiteral("No printer is chosen for \"%1\". Choose a printer or a PDF file "
                                            "with \"Printer Setup\" in the print dialog.")
                                 .arg(title));
-        throw Exception(QStringLiteral("The printer \"%1\" could not start the document \"%2\".")
+        throw EMyException(QStringLiteral("The printer \"%1\" could not start the document \"%2\".")
                             .arg(name, title));
     }
     doc.canvas = std::make_unique<TQPainterCanvas>(doc.painter);

@@ -2,9 +2,12 @@
 
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
+#include "platform/userfolders.h"
 
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,9 +25,16 @@ TPersonalFileChooser& Chooser()
     return chooser;
 }
 
-QString DesktopFileChooser(QWidget* parent, bool forSaving)
+QString& LastChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString DesktopFileChooser(QWidget* parent, bool forSaving, const QString& folder)
 {
     QFileDialog dialog(parent);
+    dialog.setDirectory(folder);
     dialog.setNameFilter(QStringLiteral("Personalized Report File (*.prf)"));
     dialog.setDefaultSuffix(QStringLiteral("prf"));
     dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -36,7 +46,12 @@ QString DesktopFileChooser(QWidget* parent, bool forSaving)
 
 QString ChooseFile(QWidget* parent, bool forSaving)
 {
-    return Chooser() ? Chooser()(parent, forSaving) : DesktopFileChooser(parent, forSaving);
+    const QString folder = PersonalFileFolder();
+    const QString chosen =
+        Chooser() ? Chooser()(parent, forSaving, folder) : DesktopFileChooser(parent, forSaving, folder);
+    if (!chosen.isEmpty())
+        LastChosenFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 const char* const kLabels[kPersonalFieldCount] = {"First Name:", "Last Name:", "Title:", "Company:",
@@ -49,6 +64,16 @@ bool IsPhone(int index)
 }
 
 } // namespace
+
+QString PersonalFileFolder()
+{
+    if (!LastChosenFolder().isEmpty() && QFileInfo(LastChosenFolder()).isDir())
+        return LastChosenFolder();
+    const QFileInfo inUse(PersonalFileName);
+    if (inUse.fileName().toUpper() != DefaultPersonalFileName && inUse.isAbsolute() && inUse.absoluteDir().exists())
+        return inUse.absolutePath();
+    return UserDocumentsFolder();
+}
 
 void SetPersonalFileChooser(TPersonalFileChooser chooser)
 {

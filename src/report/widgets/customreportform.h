@@ -12,11 +12,16 @@
 class QLineEdit;
 class QPushButton;
 
-// Asks the user for a header file to open (forSaving false) or to save to;
-// empty when the user cancelled. Tests install their own.
-using TPersonalFileChooser = std::function<QString(QWidget* parent, bool forSaving)>;
+// Asks the user for a header file to open (forSaving false) or to save to,
+// starting in Folder; empty when the user cancelled. Tests install their own.
+using TPersonalFileChooser = std::function<QString(QWidget* parent, bool forSaving, const QString& folder)>;
 // Nothing (an empty chooser) restores the desktop's file dialogs.
 void SetPersonalFileChooser(TPersonalFileChooser chooser);
+
+// The folder Load and Save open in: the folder of the file last chosen in
+// them during this run, else the folder of the header file in use (unless
+// it is the program's default file), else the user's documents folder.
+QString PersonalFileFolder();
 
 class TCustomReportForm : public TBaseDialogForm {
     Q_OBJECT

@@ -1,15 +1,20 @@
 #include "printersetupform.h"
 
 #include "customreportform.h"
+#include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -23,6 +28,28 @@ QString PrinterDisplayName(const QPrinter& printer)
     return QStringLiteral("PDF file");
 }
 
+namespace {
+
+const QString kSuggestedPrintFile = QStringLiteral("Zentrimo Report.pdf");
+
+// The paper sizes a printer takes: a real printer's own list; for PDF files
+// the common office sizes.
+QList<QPageSize> PaperSizes(const QPrinter& printer)
+{
+    if (!PrintsToFile(printer) && !printer.printerName().isEmpty()) {
+        const QList<QPageSize> own = QPrinterInfo(printer).supportedPageSizes();
+        if (!own.isEmpty())
+            return own;
+    }
+    QList<QPageSize> common;
+    for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::Executive, QPageSize::A4,
+                                     QPageSize::A5, QPageSize::B5})
+        common << QPageSize(id);
+    return common;
+}
+
+} // namespace
+
 TPrinterSetupForm::TPrinterSetupForm(QWidget* parent) : TBaseDialogForm(parent)
 {
     setWindowTitle(QStringLiteral("Print Report"));
@@ -30,6 +57,12 @@ TPrinterSetupForm::TPrinterSetupForm(QWidget* parent) : TBaseDialogForm(parent)
     PrinterPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PrinterPanel->setMinimumHeight(24);
     PrinterPanel->setMargin(3);
+    PaperCombo = new QComboBox(this);
+    auto* paperLabel = new QLabel(QStringLiteral("Pape&r:"), this);
+    paperLabel->setBuddy(PaperCombo);
+    auto* paperRow = new QHBoxLayout;
+    paperRow->addWidget(paperLabel);
+    paperRow->addWidget(PaperCombo, 1);
 
     Button1 = new QPushButton(QStringLiteral("Printer &Setup"), this);
     Button2 = new QPushButton(QStringLiteral("&Personalize"), this);
@@ -43,6 +76,7 @@ TPrinterSetupForm::TPrinterSetupForm(QWidget* parent) : TBaseDialogForm(parent)
     body = new QVBoxLayout;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PrinterPanel);
+    layout->addLayout(paperRow);
     layout->addLayout(body);
     layout->addStretch();
     layout->addLayout(buttons);
@@ -57,7 +91,37 @@ TPrinterSetupForm::TPrinterSetupForm(QWidget* parent) : TBaseDialogForm(parent)
 
 void TPrinterSetupForm::ShowCurrentPrinter()
 {
-    PrinterPanel->setText(QStringLiteral("Printer:  ") + PrinterDisplayName(Printer()));
+    const QPrinter& printer = Printer();
+    PrinterPanel->setText(QStringLiteral("Printer:  ") + PrinterDisplayName(printer));
+    const QPageSize current = printer.pageLayout().pageSize();
+    PaperCombo->clear();
+    for (const QPageSize& size : PaperSizes(printer))
+        PaperCombo->addItem(size.name(), QVariant::fromValue(size));
+    int shown = PaperCombo->findText(current.name());
+    if (shown < 0) {
+        PaperCombo->addItem(current.name(), QVariant::fromValue(current));
+        shown = PaperCombo->count() - 1;
+    }
+    PaperCombo->setCurrentIndex(shown);
+}
+
+void TPrinterSetupForm::accept()
+{
+    QPrinter& printer = Printer();
+    const QVariant paper = PaperCombo->currentData();
+    if (paper.canConvert<QPageSize>())
+        printer.setPageSize(paper.value<QPageSize>());
+    if (PrintsToFile(printer) && printer.outputFileName().isEmpty()) {
+        QString file = AskForPrintFile(UserDocumentsFolder() + kSuggestedPrintFile);
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".pdf");
+        printer.setOutputFileName(file);
+        RememberPrintFile();
+        ShowCurrentPrinter();
+    }
+    QDialog::accept();
 }
 
 bool TPrinterSetupForm::RunPrintSetupDialog()
@@ -67,9 +131,16 @@ bool TPrinterSetupForm::RunPrintSetupDialog()
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString TPrinterSetupForm::AskForPrintFile(const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Print to File"), suggested,
+                                        QStringLiteral("PDF files (*.pdf)"));
+}
+
 void TPrinterSetupForm::Button1Click()
 {
-    RunPrintSetupDialog();
+    if (RunPrintSetupDialog())
+        RememberPrintFile();
     ShowCurrentPrinter();
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPrinter;
@@ -27,10 +28,17 @@ class TPrinterSetupForm : public TBaseDialogForm {
 public:
     explicit TPrinterSetupForm(QWidget* parent = nullptr);
 
-    // The panel names the program's printer (Printer()).
+    // The panel names the program's printer (Printer()), and the paper
+    // list shows its paper.
     void ShowCurrentPrinter();
 
+    // OK: the paper chosen goes to the printer. A printer that writes PDF
+    // files and has none yet asks for the file first (in the user's
+    // documents folder); cancelling that keeps the dialog open.
+    void accept() override;
+
     QLabel* PrinterPanel;
+    QComboBox* PaperCombo;  // "Pape&r:", the sizes the printer takes
     QPushButton* Button1;   // "Printer &Setup"
     QPushButton* Button2;   // "&Personalize"
     QPushButton* OkButton;
@@ -44,6 +52,9 @@ protected:
     // The desktop's printer dialog on the program's printer; true when the
     // user confirmed a choice. Tests replace it.
     virtual bool RunPrintSetupDialog();
+    // The desktop's file dialog for the PDF file to print into, starting at
+    // Suggested; empty when the user cancelled. Tests replace it.
+    virtual QString AskForPrintFile(const QString& suggested);
 
     // Between the panel and the buttons; descendants put their boxes here.
     QVBoxLayout* body;

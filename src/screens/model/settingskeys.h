@@ -14,6 +14,9 @@ inline constexpr TSetting<double> BaseSalary{ProgramKey, "Base Salary", 36000};
 inline constexpr TSetting<int> Currency0{ProgramKey, "Currency0"};
 inline constexpr TSetting<int> Currency1{ProgramKey, "Currency1"};
 
+// The comparison list's table file, loaded when the list is first shown.
+inline constexpr TSetting<QString> TableFileName{ProgramKey, "Table File Name"};
+
 // The prevailing-wage data: the sibling salary program's folder as last
 // found, and the title of the position last analysed.
 inline constexpr TSetting<QString> PeltoDir{ProgramKey, "Pelto Dir"};

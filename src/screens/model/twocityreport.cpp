@@ -48,8 +48,14 @@ QString MemberName(const QList<TMemberArea>& list, int counter)
 QString EquationText(const TCityEqRec& base, const TCityEqRec& dest, int part)
 {
     const double x = base.coef == 0 ? double(dest.coef) : double(dest.coef) / double(base.coef);
+    const double intercept = double(dest.intr) - x * double(base.intr);
     if (part == 1)
-        return Whole(double(dest.intr) - x * double(base.intr));
+        return Whole(intercept);
+    if (part == 3) {
+        // The whole number decides the sign, so a term never reads "- 0".
+        const double whole = std::nearbyint(intercept);
+        return (whole < 0 ? QStringLiteral("\u2212 ") : QStringLiteral("+ ")) + Whole(std::fabs(whole));
+    }
     return Decimals(x, 3);
 }
 
@@ -202,6 +208,11 @@ void DrawTwoCityBarChart(const TTwoCityGraph& graph, TChartPainter& painter)
         const TBarVal& col = graph.GraphInfo.bgColsBar[size_t(i - 1)];
         painter.Shade(sal.start, 445 + 75 * i, sal.start + sal.length, 473 + 75 * i, 100);
         painter.Shade(col.start, 478 + 75 * i, col.start + col.length, 506 + 75 * i, 40);
+    }
+    // The zero line of the percentage axis, over the bars that start on it.
+    if (graph.GraphInfo.zeroPosition != 0) {
+        const int zero = 1640 + graph.GraphInfo.zeroPosition;
+        painter.Line(zero, 445 + 75 - 5, zero, 506 + 75 * 6 + 4, 2);
     }
     painter.Shade(2085, 1025, 2160, 1065, 100);
     painter.Text(QStringLiteral("Salary"), 2175, 1055, QLatin1Char('L'));

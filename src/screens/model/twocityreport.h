@@ -32,7 +32,9 @@ QString TwoCityVariableText(const TTwoCityReportData& data, const TVariable& v, 
 // The salary (or, with cost of living, the cost-of-living) equation
 // comparison of the destination over the base at one level: with
 // x = d.coef / b.coef (d.coef when b.coef is 0), part 1 is d.intr - x * b.intr
-// as a whole number, any other part x with three decimals.
+// as a whole number, part 3 the same as the term that follows "x base" in an
+// equation ("+ 241", "− 59": a minus sign, never "+ -59"), any other part x
+// with three decimals.
 QString EquationText(const TCityEqRec& base, const TCityEqRec& dest, int part);
 
 // The name in a label box of the graph comparison: the full name cut at
@@ -59,7 +61,8 @@ public:
 };
 
 // CUSTOM 1: the line chart of salaries and costs of living against base
-// salaries; CUSTOM 2: the bars of the differences with their legend.
+// salaries; CUSTOM 2: the bars of the differences, from the zero line of the
+// percentage axis, with their legend.
 void DrawTwoCityLineChart(const TTwoCityGraph& graph, const QString& destName, TChartPainter& painter);
 void DrawTwoCityBarChart(const TTwoCityGraph& graph, TChartPainter& painter);
 

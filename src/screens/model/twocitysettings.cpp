@@ -88,10 +88,15 @@ void LoadTwoCitySettings()
         ClampSalary(BaseSalaryUS, us, us);
     }
     for (int column = 0; column < 2; ++column) {
-        // A country that is not in the list is ignored.
+        // A country that is not in the list is ignored. A saved currency
+        // other than the base city's was the user's choice: it stays chosen,
+        // so the base city's country does not replace it.
+        CurrencyChosen[column] = false;
         const std::optional<int> country = kCurrencySettings[column]->StoredIn(*SettingsRegistry);
-        if (country && *country >= 0 && *country < MardoData->countries->Count())
+        if (country && *country >= 0 && *country < MardoData->countries->Count()) {
             CurrencyIdx[column] = *country;
+            CurrencyChosen[column] = *country != BaseCityRec.cntryIdx;
+        }
     }
 }
 

@@ -41,11 +41,16 @@ double SalaryForCurrency(double salaryUS, int currency)
     return std::nearbyint(CountryRate(currency) * salaryUS);
 }
 
-void TTwoCityValues::SetBaseCity(const TCityDataRec& city, double salary)
+void TTwoCityValues::CurrenciesFollow(const TCityDataRec& city)
 {
     for (int column = 0; column < 2; ++column)
         if (!CurrencyChosen[column])
             CurrencyIdx[column] = city.cntryIdx;
+}
+
+void TTwoCityValues::SetBaseCity(const TCityDataRec& city, double salary)
+{
+    CurrenciesFollow(city);
     BaseCity = city;
     Calculator->SetBaseCity(BaseCity, salary, CurrencyIdx[0], SalLevel);
     BaseCityList = ReadUserDefList(BaseCity);

@@ -46,6 +46,9 @@ public:
     // Sets the base: unchosen currencies follow its country; the calculation
     // takes it with the salary given (in the base currency).
     void SetBaseCity(const TCityDataRec& city, double salary);
+    // Each column whose currency the user did not choose takes the currency
+    // of the city's country.
+    static void CurrenciesFollow(const TCityDataRec& city);
     void SetDestCity(const TCityDataRec& city);
     // Computes every figure for salary S in the base currency.
     void CalculateVals(double S);

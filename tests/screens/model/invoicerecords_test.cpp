@@ -6,13 +6,13 @@
 #include "screens/model/invoicerecords.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
+#include "support/tooloutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,17 +21,15 @@ namespace {
 // The records of a file as Python's csv module reads them (Windows-1252).
 QList<QStringList> CsvRecords(const QString& file)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
-                                 "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
-                  file});
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QString json = ToolOutput(QStringLiteral("python3"),
+                                    {QStringLiteral("-c"),
+                                     QStringLiteral("import csv, json, sys\n"
+                                                    "with open(sys.argv[1], encoding='cp1252', newline='') as f:\n"
+                                                    "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+                                     file});
+    EXPECT_FALSE(json.isEmpty()) << "the CSV reader failed";
     QList<QStringList> records;
-    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+    for (const QJsonValue& row : QJsonDocument::fromJson(json.toUtf8()).array()) {
         QStringList fields;
         for (const QJsonValue& field : row.toArray())
             fields << field.toString();

@@ -144,6 +144,10 @@ TEST(TwoCityEquations, DestinationOverBase)
         {{0, 1000}, {3, 500}, 1, "-2,500"},   // no base slope: x = 3
         {{0, 1000}, {3, 500}, 2, "3.000"},
         {{4, 0}, {1, 12000}, 1, "12,000"},
+        // As the term after "x base": the sign set apart, a minus sign for minus.
+        {{2, 1000}, {3, 500}, 3, QStringLiteral("\u2212 1,000")},
+        {{4, 0}, {1, 12000}, 3, "+ 12,000"},
+        {{1, 0.4f}, {1, 0}, 3, "+ 0"}, // -0.4 is a whole 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(EquationText(c.base, c.dest, c.part), c.expected) << c.part;
@@ -203,15 +207,17 @@ TEST_F(TwoCityReport, BarChart)
 {
     RecordingPainter painter;
     DrawTwoCityBarChart(graph, painter);
-    ASSERT_EQ(painter.log.size(), 16);
+    ASSERT_EQ(painter.log.size(), 17);
     // Second row: 20 % salary and 40 % cost of living from the zero at 1640 + 210.
     const int salLength = int(std::nearbyint(20 * 150 / 6.5));
     const int colLength = int(std::nearbyint(40 * 150 / 6.5));
     EXPECT_EQ(painter.log[2], QStringLiteral("shade 1850,595 %1,623 100").arg(1850 + salLength));
     EXPECT_EQ(painter.log[3], QStringLiteral("shade 1850,628 %1,656 40").arg(1850 + colLength));
-    EXPECT_EQ(painter.log[12], "shade 2085,1025 2160,1065 100");
-    EXPECT_EQ(painter.log[13], "text Salary 2175,1055 L 0");
-    EXPECT_EQ(painter.log[15], "text Cost of Living 2590,1055 L 0");
+    // The zero line over the bars, from above the first to below the last.
+    EXPECT_EQ(painter.log[12], "line 1850,515 1850,960 2");
+    EXPECT_EQ(painter.log[13], "shade 2085,1025 2160,1065 100");
+    EXPECT_EQ(painter.log[14], "text Salary 2175,1055 L 0");
+    EXPECT_EQ(painter.log[16], "text Cost of Living 2590,1055 L 0");
 }
 
 } // namespace

@@ -230,6 +230,30 @@ TEST_F(TwoCity, SettingsRoundTrip)
     EXPECT_EQ(CurrencyIdx[0], fx::UnitedKingdom);
     EXPECT_EQ(CurrencyIdx[1], fx::France);
 
+    // A saved currency other than the base city's country was the user's
+    // choice: a new base city leaves it alone.
+    const struct {
+        int saved0, saved1;
+        bool chosen0, chosen1;
+    } currencies[] = {
+        {fx::UnitedKingdom, fx::France, true, true},
+        {fx::Canada, fx::France, false, true},
+        {fx::Canada, fx::Canada, false, false},
+    };
+    for (const auto& c : currencies) {
+        CurrencyIdx[0] = c.saved0;
+        CurrencyIdx[1] = c.saved1;
+        ASSERT_TRUE(SaveSettings());
+        CloseAreaDatabase();
+        StartAreaDatabase();
+        EXPECT_EQ(CurrencyChosen[0], c.chosen0) << c.saved0;
+        EXPECT_EQ(CurrencyChosen[1], c.chosen1) << c.saved1;
+        TTwoCityValues::CurrenciesFollow(BaseCityRec);
+        EXPECT_EQ(CurrencyIdx[0], c.saved0);
+        EXPECT_EQ(CurrencyIdx[1], c.saved1);
+    }
+    CurrencyChosen[0] = CurrencyChosen[1] = false;
+
     // A salary below the minimum is raised to it; a currency outside the list is ignored.
     {
         Registry registry;

@@ -1,0 +1,147 @@
+#include "helpwindow.h"
+
+#include "foundation/shellexec.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<THelpWindow>& HelpWindow()
+{
+    static QPointer<THelpWindow> window;
+    return window;
+}
+
+bool IsPageLink(const QUrl& link)
+{
+    return link.isRelative() || link.isLocalFile() || link.scheme() == QLatin1String("qrc");
+}
+
+} // namespace
+
+THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Zentrimo Help"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BackButton = new QToolButton(this);
+    BackButton->setText(QStringLiteral("&Back"));
+    BackButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    BackButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ForwardButton = new QToolButton(this);
+    ForwardButton->setText(QStringLiteral("&Forward"));
+    ForwardButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    ForwardButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Browser = new QTextBrowser(this);
+    // Pages link to each other by file name; web addresses leave the program.
+    Browser->setOpenLinks(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BackButton);
+    buttons->addWidget(ForwardButton);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buttons);
+    layout->addWidget(Browser, 1);
+
+    BackButton->setEnabled(false);
+    ForwardButton->setEnabled(false);
+    connect(BackButton, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+    connect(ForwardButton, &QToolButton::clicked, Browser, &QTextBrowser::forward);
+    connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QToolButton::setEnabled);
+    connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QToolButton::setEnabled);
+    connect(Browser, &QTextBrowser::anchorClicked, this, &THelpWindow::FollowLink);
+    connect(Browser, &QTextBrowser::sourceChanged, this, &THelpWindow::UpdateTitle);
+    resize(720, 600);
+}
+
+void THelpWindow::ShowPage(const QString& fileName)
+{
+    Browser->setSource(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
+}
+
+void THelpWindow::FollowLink(const QUrl& link)
+{
+    if (!IsPageLink(link)) {
+        OpenURL(link.toString());
+        return;
+    }
+    // A link within the page ("#section") or to another topic's page.
+    const QUrl target = Browser->source().resolved(link);
+    if (target.isLocalFile() && !QFileInfo::exists(target.toLocalFile())) {
+        ShowHelpTopicMissing(target.toLocalFile());
+        return;
+    }
+    Browser->setSource(target);
+}
+
+void THelpWindow::UpdateTitle()
+{
+    const QString title = Browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Zentrimo Help") : title);
+}
+
+void THelpWindow::StayWith(QWidget* dialog)
+{
+    if (parentWidget() == dialog)
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    MoveTo(dialog);
+    if (dialog)
+        dialog->installEventFilter(this);
+}
+
+void THelpWindow::MoveTo(QWidget* owner)
+{
+    const bool shown = isVisible();
+    const QRect placed = geometry();
+    setParent(owner, Qt::Window);
+    setGeometry(placed);
+    if (shown)
+        show();
+}
+
+bool THelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog closes: the help stays, a window of its own again.
+    if (watched == parentWidget() && event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        MoveTo(nullptr);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShowHelpWindow(const QString& page)
+{
+    QPointer<THelpWindow>& window = HelpWindow();
+    if (!window)
+        window = new THelpWindow;
+    window->StayWith(QApplication::activeModalWidget());
+    window->ShowPage(page);
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+THelpWindow* CurrentHelpWindow()
+{
+    return HelpWindow();
+}
+
+void FreeHelpWindow()
+{
+    delete HelpWindow().data();
+}

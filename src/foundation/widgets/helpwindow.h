@@ -1,0 +1,45 @@
+#pragma once
+// The program's help window: the help pages (HTML files of the program
+// folder) shown in a browser of our own, with Back and Forward and the
+// links between topics; one window, reused for every topic. Links to web
+// addresses open in the desktop's browser.
+
+#include <QWidget>
+
+class QTextBrowser;
+class QToolButton;
+class QUrl;
+
+class THelpWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpWindow(QWidget* parent = nullptr);
+
+    // Shows the page (an HTML file) as the next step of the history.
+    void ShowPage(const QString& fileName);
+
+    QTextBrowser* Browser = nullptr;
+    QToolButton* BackButton = nullptr;
+    QToolButton* ForwardButton = nullptr;
+
+    // Goes with Dialog while it is open (a window outside an open modal
+    // dialog would be blocked) and stays open on its own when it closes.
+    void StayWith(QWidget* dialog);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FollowLink(const QUrl& link);
+    void UpdateTitle();
+    void MoveTo(QWidget* owner);
+};
+
+// Shows Page in the help window, made on first use and reused afterwards,
+// in front of the program's windows (a dialog that is open keeps working
+// beside it).
+void ShowHelpWindow(const QString& page);
+// The help window; none before the first page and after it was closed for good.
+THelpWindow* CurrentHelpWindow();
+// Closes and frees the help window (at the end of the program).
+void FreeHelpWindow();

@@ -1,0 +1,67 @@
+#include "filedialogs.h"
+
+#include "foundation/messagedialog.h"
+#include "foundation/shellexec.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QShortcut>
+
+namespace {
+
+bool Confirmed(const QString& question)
+{
+    return MessageDialog(QString(), question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                         mrNo, 0) == mrYes;
+}
+
+// The save dialog's own checks of a chosen name; false sends the user back
+// to the dialog.
+bool SaveNameAccepted(const TFileDialogSpec& spec, const QString& name)
+{
+    const QFileInfo file(name);
+    if (file.exists()) {
+        if (spec.refuseReadOnly && !file.isWritable()) {
+            MessageDialog(QString(), name + QStringLiteral("\rThis file is set to read-only.\rTry again with a different file name."),
+                          TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
+            return false;
+        }
+        return !spec.confirmOverwrite ||
+               Confirmed(name + QStringLiteral(" already exists.\rDo you want to replace it?"));
+    }
+    return !spec.confirmCreate ||
+           Confirmed(name + QStringLiteral("\rThis file does not exist.\rDo you want to create it?"));
+}
+
+} // namespace
+
+QString ChooseFileName(const TFileDialogSpec& spec)
+{
+    QFileDialog dialog(QApplication::activeWindow(), spec.title);
+    dialog.setNameFilters(spec.filters);
+    dialog.setAcceptMode(spec.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Its questions are asked here, in the program's own boxes.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!spec.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(spec.defaultSuffix);
+    if (!spec.proposed.isEmpty())
+        dialog.selectFile(spec.proposed);
+    if (spec.helpContext != 0) {
+        auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
+        QObject::connect(help, &QShortcut::activated, &dialog, [context = spec.helpContext] { ShowHelpContext(context); });
+    }
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString name = dialog.selectedFiles().constFirst();
+        if (!spec.forSaving) {
+            if (QFileInfo(name).isFile())
+                return name;
+            continue;
+        }
+        if (SaveNameAccepted(spec, name))
+            return name;
+    }
+}

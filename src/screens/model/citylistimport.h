@@ -1,0 +1,106 @@
+#pragma once
+// The comparison list's import of a city list: a comma-separated text file
+// that a spreadsheet wrote, one area per line, named by city and state or
+// province, by city and country, or by ZIP code. The header line says which
+// column holds what; each further line adds at most one row. Lines that
+// match nothing are collected for the not-found list.
+//
+// Files may be Windows-1252 or UTF-8 (recognised by a byte-order mark or
+// by valid UTF-8). A file that is not text, or that holds a line longer
+// than 65,536 characters, is refused before anything is added.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TCityTable;
+class TZipCodeFile;
+struct TCityDataRec;
+
+// Column numbers from 1; 0 when the header names none.
+struct TCsvColumns {
+    int city = 0;
+    int state = 0;
+    int zip = 0;
+    int country = 0;
+    // A city or a ZIP column is needed.
+    bool Valid() const { return city > 0 || zip > 0; }
+};
+
+// The header line: a field containing "CITY", "STATE", "ZIP" or "COUNTRY"
+// (in any letter case) names that column; later fields win, and one field
+// may name several columns.
+TCsvColumns ReadCsvHeader(const QString& line);
+
+// The lines of a file's bytes, decoded; an error text (naming FileName)
+// instead when the bytes are no text or a line is too long.
+struct TCsvText {
+    QStringList lines;
+    QString error;
+};
+constexpr int kMaxCsvLineLength = 64 * 1024;
+TCsvText SplitCsvText(const QByteArray& bytes, const QString& fileName);
+
+// The rows an import adds to the table, from a row counter up.
+class TCityListImporter {
+public:
+    // Zips: the ZIP-code file to search, or none (the ZIP column is then
+    // ignored).
+    TCityListImporter(TCityTable& table, TCsvColumns columns, TZipCodeFile* zips);
+    ~TCityListImporter();
+
+    // The row the next area goes to.
+    int rowCounter = 0;
+    // Lines read after the header, blank ones included.
+    int lineCounter = 0;
+    bool anyMatched = false;
+    // The table filled up before the file ended.
+    bool tableFull = false;
+    QStringList notFound;
+
+    // Imports Lines (those after the header) until they end or the table is
+    // full.
+    void ImportCsvRows(const QStringList& lines);
+    // Adds the area "City, Region" (also without the city's first full stop;
+    // a statewide or provincewide record also by its name alone); false
+    // when none is found.
+    bool AddCityWithRegion(const QString& city, const QString& region);
+
+private:
+    bool ImportLine(const QString& line);
+    bool IsKnownState(QString& text) const;
+    bool IsKnownCountry(const QString& text) const;
+    void AddCityByName(int index);
+    // The city of the ZIP-code record whose first five characters match
+    // (or of the record where the search ended); none when the file names
+    // no city of the database.
+    const TCityDataRec* CityOfZip(const QString& zip) const;
+
+    TCityTable& table_;
+    TCsvColumns columns_;
+    TZipCodeFile* zips_;
+    QString lastCity_;
+    std::vector<std::pair<QString, TCityDataRec*>> cityNumbers_;
+};
+
+// The lines of the not-found list as the not-found dialog shows them:
+// trimmed, one trailing comma dropped, every ",," made "," (one pass).
+QString NotFoundEntryText(const QString& entry);
+// The dialog's text with its first "@file" (any letter case) replaced by
+// the quoted file name.
+QString NotFoundLabelText(const QString& designed, const QString& fileName);
+
+// What the import shows besides message boxes.
+struct TCityListImportUi {
+    // The not-found dialog with the unmatched lines and the file's name.
+    std::function<void(const QStringList& lines, const QString& fileName)> showNotFound;
+};
+
+// File, Import after the open dialog: asks whether to overwrite or append,
+// reads the file, matches its lines (by ZIP code when the data library has
+// the ZIP-code file) and reports what matched nothing.
+void ImportCityList(TCityTable& table, const QString& fileName, const TCityListImportUi& ui);

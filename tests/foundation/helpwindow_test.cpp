@@ -1,0 +1,112 @@
+#include "foundation/shellexec.h"
+#include "foundation/widgets/helpwindow.h"
+#include "support/modaldriver.h"
+#include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
+#include "support/testfolder.h"
+
+#include <QDialog>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpWindow : public ::testing::Test {
+protected:
+    HelpWindow()
+    {
+        contents = folder.WriteFile(QStringLiteral("program/help/5005.html"),
+                                    "<html><head><title>Zentrimo Help: Contents</title></head><body>"
+                                    "<p><a href=\"5015.html\">Two City Comparison</a> "
+                                    "<a href=\"https://www.qel.example/glossary\">Glossary</a> "
+                                    "<a href=\"4242.html\">Gone</a></p></body></html>");
+        twoCity = folder.WriteFile(QStringLiteral("program/help/5015.html"),
+                                   "<html><head><title>Zentrimo Help: Two City Comparison</title></head>"
+                                   "<body><p>Picking cities</p></body></html>");
+        SetUrlOpener([this](const QUrl& url) {
+            desktop << url;
+            return true;
+        });
+    }
+    ~HelpWindow() override
+    {
+        FreeHelpWindow();
+        SetUrlOpener({});
+    }
+    static QString Shown(const THelpWindow* window) { return window->Browser->source().toLocalFile(); }
+
+    TestFolder folder;
+    ScriptedPresenter boxes;
+    QString contents, twoCity;
+    QList<QUrl> desktop;
+};
+
+TEST_F(HelpWindow, ShowsTopicsWithHistoryInOneWindow)
+{
+    ShowHelpWindow(contents);
+    THelpWindow* window = CurrentHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Shown(window), contents);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zentrimo Help: Contents"));
+    EXPECT_FALSE(window->BackButton->isEnabled());
+
+    // A link to another topic opens it in the same window.
+    Q_EMIT window->Browser->anchorClicked(QUrl(QStringLiteral("5015.html")));
+    EXPECT_EQ(Shown(window), twoCity);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zentrimo Help: Two City Comparison"));
+    EXPECT_TRUE(window->BackButton->isEnabled());
+    window->BackButton->click();
+    EXPECT_EQ(Shown(window), contents);
+    EXPECT_TRUE(window->ForwardButton->isEnabled());
+    window->ForwardButton->click();
+    EXPECT_EQ(Shown(window), twoCity);
+
+    // A web address goes to the desktop's browser; the page stays.
+    Q_EMIT window->Browser->anchorClicked(QUrl(QStringLiteral("https://www.qel.example/glossary")));
+    EXPECT_EQ(desktop, QList<QUrl>{QUrl(QStringLiteral("https://www.qel.example/glossary"))});
+    EXPECT_EQ(Shown(window), twoCity);
+
+    // The next topic reuses the window, also after it was closed.
+    window->close();
+    ShowHelpWindow(contents);
+    EXPECT_EQ(CurrentHelpWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Shown(window), contents);
+    EXPECT_TRUE(window->BackButton->isEnabled()) << "the history is kept";
+}
+
+TEST_F(HelpWindow, AMissingTopicIsSaidToBeMissing)
+{
+    ShowHelpWindow(contents);
+    THelpWindow* window = CurrentHelpWindow();
+    ASSERT_NE(window, nullptr);
+    Q_EMIT window->Browser->anchorClicked(QUrl(QStringLiteral("4242.html")));
+    EXPECT_EQ(Shown(window), contents);
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Messages()[0].contains(QStringLiteral("4242.html")));
+}
+
+TEST_F(HelpWindow, OpenedFromADialogItWorksBesideIt)
+{
+    QDialog dialog;
+    bool besideIt = false;
+    WhenModal<QDialog>([&](QDialog* modal) {
+        ShowHelpWindow(twoCity);
+        // A window of the dialog: the dialog's modality does not block it.
+        besideIt = CurrentHelpWindow() && CurrentHelpWindow()->parentWidget() == modal &&
+                   CurrentHelpWindow()->isWindow() && CurrentHelpWindow()->isVisible();
+        modal->reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(besideIt);
+    // The dialog closed: the help stays open, a window of its own.
+    ASSERT_NE(CurrentHelpWindow(), nullptr);
+    EXPECT_EQ(CurrentHelpWindow()->parentWidget(), nullptr);
+    EXPECT_TRUE(CurrentHelpWindow()->isVisible());
+    EXPECT_EQ(Shown(CurrentHelpWindow()), twoCity);
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+// The city-list import over the area fixture and a small data library whose
+// ZIP-code file names the fixture's cities: the header rules, each way a
+// line names an area, the ZIP codes of three countries, the two encodings,
+// and the questions and refusals around an import.
+
+#include "areafixture.h"
+#include "prevwagefixture.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "areas/settingshub.h"
+#include "platform/pathcase.h"
+#include "platform/volumes.h"
+#include "screens/model/citylistimport.h"
+#include "screens/model/citytable.h"
+#include "screens/model/prevwagedata.h"
+#include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CityListImport : public testing::Test {
+protected:
+    CityListImport()
+    {
+        SetVolumesForTesting(QList<Volume>{});
+        AreaFixture().WriteTo(folder);
+        library.Write(folder);
+        ClearPathCaseCache();
+        InitializeMardoDataUnit();
+        StartAreaDatabase();
+        InitializePrevWageUnit();
+        table = std::make_unique<TCityTable>();
+    }
+    ~CityListImport() override
+    {
+        table.reset();
+        FinalizePrevWageUnit();
+        CloseAreaDatabase();
+        FinalizeMardoDataUnit();
+        SetVolumesForTesting(std::nullopt);
+    }
+    // Imports Bytes as the file Name.
+    void Import(const QByteArray& bytes, const QString& name = QStringLiteral("list.csv"))
+    {
+        const QString path = folder.WriteFile(name, bytes);
+        ImportCityList(*table, path, TCityListImportUi{[this](const QStringList& lines, const QString& file) {
+                           notFound = lines;
+                           notFoundFile = file;
+                       }});
+    }
+    // Each row up to the last area: "name" or "name [ZIP]".
+    QStringList Rows() const
+    {
+        QStringList rows;
+        if (table->IsEmpty())
+            return rows;
+        for (int row = 0; row <= table->LastRow(); ++row)
+            rows << table->CityName(row) +
+                        (table->ZipCode(row).isEmpty() ? QString() : QStringLiteral(" [") + table->ZipCode(row) + QLatin1Char(']'));
+        return rows;
+    }
+    TCityDataRec Named(int city) const
+    {
+        TCityDataRec rec = *MardoData->cities->Rec(city);
+        rec.city.Assign(MardoData->cities->FullAreaName(city, false));
+        return rec;
+    }
+
+    TestFolder folder;
+    PrevWageFixture library;
+    ScriptedPresenter boxes;
+    std::unique_ptr<TCityTable> table;
+    QStringList notFound;
+    QString notFoundFile;
+};
+
+const QString kSomeNotFound =
+    QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these areas?");
+const QString kNoneFound =
+    QStringLiteral("The CSV file selected does not contain any areas that can be found in the Zentrimo's database.");
+
+TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
+{
+    const struct {
+        QString line;
+        int city, state, zip, country;
+        bool valid;
+    } cases[] = {
+        {QStringLiteral("City,State"), 1, 2, 0, 0, true},
+        {QStringLiteral(" zip code "), 0, 0, 1, 0, true},
+        {QStringLiteral("\"City, State\",Zip,Country"), 1, 1, 2, 3, true},
+        {QStringLiteral("Capacity,Country"), 1, 0, 0, 2, true},
+        {QStringLiteral("city,Town,CITY"), 3, 0, 0, 0, true},
+        {QStringLiteral("Name,State,Country"), 0, 2, 0, 3, false},
+        {QString(), 0, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const TCsvColumns columns = ReadCsvHeader(c.line);
+        EXPECT_EQ(columns.city, c.city);
+        EXPECT_EQ(columns.state, c.state);
+        EXPECT_EQ(columns.zip, c.zip);
+        EXPECT_EQ(columns.country, c.country);
+        EXPECT_EQ(columns.Valid(), c.valid);
+    }
+}
+
+TEST(CityListNotFound, EntriesAndTheDialogsText)
+{
+    const struct {
+        QString entry, shown;
+    } cases[] = {
+        {QStringLiteral("  Paris,  "), QStringLiteral("Paris")},
+        {QStringLiteral("Atlantis,,MA,,"), QStringLiteral("Atlantis,MA,")},
+        {QStringLiteral("a,,,,b"), QStringLiteral("a,,b")},
+        {QStringLiteral("All cities beyond Boston, row 3 of the CSV file."),
+         QStringLiteral("All cities beyond Boston, row 3 of the CSV file.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotFoundEntryText(c.entry), c.shown) << c.entry.toStdString();
+    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @FILE by the import; @file"), QStringLiteral("/a/b.csv")),
+              QStringLiteral("not found in the file \"/a/b.csv\" by the import; @file"));
+}
+
+TEST_F(CityListImport, EachWayALineNamesAnArea)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList rows;
+        QStringList notFound;
+    } cases[] = {
+        {"city and state",
+         "City,State\r\nBoston,MA\r\nCambridge,Massachusetts\r\n\"Saint Louis, MO\",\r\nSt. Louis,Missouri\r\n"
+         "Toronto,ON\r\nMassachusetts Statewide,MA\r\nParis,\r\n\r\nAtlantis,MA\r\n",
+         {"Boston, Massachusetts", "Cambridge, Massachusetts", "Saint Louis, Missouri", "Saint Louis, Missouri",
+          "Toronto, Ontario", "Massachusetts Statewide, United States"},
+         {"Paris,", "Atlantis,MA"}},
+        {"city and country",
+         "City,Country\nParis,France\nLondon,United Kingdom\nMontreal,Canada\nToronto,\n",
+         {"Paris, France", "London, United Kingdom"},
+         {"Montreal,Canada", "Toronto,"}},
+        {"state column empty, country given",
+         "CITY,STATE,COUNTRY\rParis,,France\rBoston,MA,\r",
+         {"Paris, France", "Boston, Massachusetts"},
+         {}},
+        {"city and state in one quoted column",
+         "\"City, State\"\n\"Boston, MA\"\n\"London, United Kingdom\"\nBoston\n",
+         {"Boston, Massachusetts", "London, United Kingdom"},
+         {"Boston"}},
+        // A code that is not listed takes its neighbour's city; a city the
+        // filter never shows is not found.
+        {"ZIP codes of three countries",
+         "Zip Code\n02108\nM5V 2T6\nsw1a 1aa\nH2X3Y7\n63101\n02108\nZZ99ZZ\n",
+         {"Boston, Massachusetts [02108]", "Toronto, Ontario [M5V2T6]", "London, United Kingdom [sw1a1aa]",
+          QString::fromUtf8("Montréal, Quebec [H2X3Y7]"), "Saint Louis, Missouri [63101]",
+          "Boston, Massachusetts [02108]"},
+         {"ZZ99ZZ"}},
+        {"a city found by name keeps its ZIP code",
+         "City,State,Zip\nCambridge,MA,99999\n,,02139\nAtlantis,MA,\n",
+         {"Cambridge, Massachusetts [99999]", "Cambridge, Massachusetts [02139]"},
+         {"Atlantis,MA,"}},
+        {"UTF-8 with accents",
+         "City,State\nMontréal,QC\nTORONTO,Ontario\n",
+         {QString::fromUtf8("Montréal, Quebec"), "Toronto, Ontario"},
+         {}},
+        {"UTF-8 with its byte-order mark",
+         "\xEF\xBB\xBF" "City,State/Province\nMontréal,Quebec\n",
+         {QString::fromUtf8("Montréal, Quebec")},
+         {}},
+        {"Windows-1252 with accents",
+         "City,State\r\nMontr\xe9" "al,QC\r\nZ\xfcrich,MA\r\n",
+         {QString::fromUtf8("Montréal, Quebec")},
+         {QString::fromUtf8("Zürich,MA")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->Clear(true);
+        boxes.Clear();
+        notFound.clear();
+        if (!c.notFound.isEmpty())
+            boxes.Answer(mrYes);
+        Import(c.file);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(notFound, c.notFound);
+        EXPECT_EQ(boxes.Messages(), c.notFound.isEmpty() ? QStringList() : QStringList{kSomeNotFound});
+        EXPECT_TRUE(table->Modified);
+    }
+    EXPECT_EQ(notFoundFile, folder.PathOf(QStringLiteral("list.csv")));
+}
+
+TEST_F(CityListImport, AZipCodeThatIsNotListedTakesANeighbour)
+{
+    Import("ZIP\n02110\n");
+    ASSERT_EQ(Rows().size(), 1);
+    EXPECT_TRUE(Rows().first() == QStringLiteral("Boston, Massachusetts [02110]") ||
+                Rows().first() == QStringLiteral("Cambridge, Massachusetts [02110]"))
+        << Rows().first().toStdString();
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << "it counts as found";
+}
+
+TEST_F(CityListImport, WithoutTheZipCodeFileZipCodesAreIgnored)
+{
+    ASSERT_TRUE(QFile::remove(folder.PathOf(QStringLiteral("platform/PL/zipdata.dat"))));
+    ClearPathCaseCache();
+    boxes.Answer(mrOk);
+    Import("City,State,ZIP\nBoston,MA,02108\n,,02139\n");
+    EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts"}));
+    ASSERT_GE(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Messages().first().startsWith(QStringLiteral("The ZIP code file zipdata.dat was not found")))
+        << boxes.Messages().first().toStdString();
+    EXPECT_TRUE(boxes.Messages().first().endsWith(QStringLiteral("\r\rZIP Codes will be ignored.")));
+}
+
+TEST_F(CityListImport, RefusalsLeaveTheTableAsItWas)
+{
+    table->SetCityRow(0, Named(fx::Paris));
+    table->Modified = false;
+    const QString invalidHeader = QStringLiteral(
+        "The CSV file selected does not contain valid header information.\r\rPlease label the relevant columns in "
+        "the CSV file with these labels: CITY, STATE, ZIP CODE or ZIP, COUNTRY.  The first row with text must be the "
+        "row with one or more of these labels. \r\rIf a ZIP code is present, city and state are not required, and "
+        "vice versa.  City and state may be in the same column if separated by a comma and surrounded by quotation "
+        "marks.  Country is only required for cities not in the U.S. and Canada.");
+    const QString path = folder.PathOf(QStringLiteral("refused.csv"));
+    const struct {
+        const char* what;
+        QByteArray file;
+        QString message;
+    } cases[] = {
+        {"no header", "Name,Value\nBoston,MA\n", invalidHeader},
+        {"only blank lines", "\n  \n\n", invalidHeader},
+        {"not text", QByteArray("City,State\nBoston,MA\n\0\0\x01\x02", 25),
+         QStringLiteral("The file ") + path +
+             QStringLiteral(" is not a text file.  Please save the city list from your spreadsheet as a CSV file and "
+                            "import that file.")},
+        {"a line too long", "City,State\nBoston,MA\n" + QByteArray(70000, 'x') + "\n",
+         QStringLiteral("Line 3 of the file ") + path +
+             QStringLiteral(" is longer than 65,536 characters: the file is no city list.  Nothing was imported.")},
+        {"nothing matched", "City,State\nAtlantis,MA\n", kNoneFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.Clear();
+        Import(c.file, QStringLiteral("refused.csv"));
+        EXPECT_EQ(boxes.Messages(), QStringList{c.message});
+        EXPECT_EQ(Rows(), QStringList({"Paris, France"})) << "a lone area in row 0 is only replaced by a match";
+        EXPECT_FALSE(table->Modified);
+        EXPECT_TRUE(notFound.isEmpty());
+    }
+    // A file that cannot be opened.
+    boxes.Clear();
+    ImportCityList(*table, folder.PathOf(QStringLiteral("gone.csv")), {});
+    EXPECT_EQ(boxes.Messages(), QStringList({"Please close your file and try again."}));
+}
+
+TEST_F(CityListImport, OverwriteAppendOrCancel)
+{
+    const struct {
+        int answer;
+        QStringList rows;
+        bool modified;
+    } cases[] = {
+        {mrYes, {"Boston, Massachusetts"}, true},
+        {mrNo, {"Paris, France", "London, United Kingdom", "Boston, Massachusetts"}, true},
+        {mrCancel, {"Paris, France", "London, United Kingdom"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        table->Clear(true);
+        table->SetCityRow(0, Named(fx::Paris));
+        table->SetCityRow(1, Named(fx::London));
+        boxes.Clear();
+        boxes.Answer(c.answer);
+        Import("City,State\nBoston,MA\n");
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(table->Modified, c.modified);
+        ASSERT_EQ(boxes.Boxes().size(), 1);
+        const MessageBoxRequest& box = boxes.Boxes().first();
+        EXPECT_EQ(box.caption, QStringLiteral("Overwrite or Append To Data In Table"));
+        EXPECT_EQ(box.message, QStringLiteral("Data in table already exists.  Overwrite or append imported data?"));
+        EXPECT_EQ(box.buttonCaptions, QStringList({"Overwrite", "Append", "Cancel"}));
+        EXPECT_EQ(box.defaultResult, int(mrNo)) << "Append is the default";
+    }
+
+    // Overwrite, and nothing matched: the table is empty and not modified.
+    boxes.Clear();
+    boxes.Answer(mrYes);
+    Import("City,State\nAtlantis,MA\n");
+    EXPECT_TRUE(table->IsEmpty());
+    EXPECT_FALSE(table->Modified);
+    EXPECT_EQ(boxes.Messages().value(1), kNoneFound);
+}
+
+TEST_F(CityListImport, RowsAreAddedUpToTheTablesCapacity)
+{
+    {
+        TCityTable::TBatch batch(*table);
+        for (int row = 0; row < kCityTableCapacity - 1; ++row)
+            table->SetCityRow(row, Named(fx::Paris));
+    }
+    boxes.Answer(mrNo);  // Append
+    boxes.Answer(mrOk);  // the table is full
+    boxes.Answer(mrYes); // view the lines left out
+    Import("City,State\n\nBoston,MA\nCambridge,MA\nToronto,ON\n");
+    EXPECT_EQ(table->CityName(kCityTableCapacity - 1), QStringLiteral("Boston, Massachusetts"));
+    EXPECT_EQ(boxes.Messages().mid(1), QStringList({"The maximum number of rows of data has been exceeded.", kSomeNotFound}));
+    EXPECT_EQ(notFound, QStringList({"All cities beyond Boston, row 2 of the CSV file."}))
+        << "the blank line counts in the line number";
+
+    // Full to the last row: appending is refused at once.
+    boxes.Clear();
+    boxes.Answer(mrNo);
+    Import("City,State\nBoston,MA\n");
+    EXPECT_EQ(boxes.Messages().mid(1),
+              QStringList({"The last row of the table contains data so appending data is not possible."}));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDir>
+#include <QThread>
+
+#include <chrono>
+
+// Qt's worker threads (QtPdf's page renderer, the thread pool) let QThread::wait()
+// return before the thread's own teardown has dropped its thread data. A process
+// that exits right then shows that data to the leak checker as lost, now and then,
+// under load. Before exit, wait (a second at most) until the number of the
+// process's threads has stayed the same for a few samples.
+inline void WaitForEndingThreads()
+{
+    using namespace std::chrono;
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto giveUp = steady_clock::now() + seconds(1);
+    qsizetype last = threads();
+    int unchanged = 0;
+    while (unchanged < 3 && steady_clock::now() < giveUp) {
+        QThread::msleep(5);
+        const qsizetype now = threads();
+        unchanged = now == last ? unchanged + 1 : 0;
+        last = now;
+    }
+}
