@@ -1014,7 +1014,7 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
                          QStringLiteral("Smith, \"Jones\" & Co"), QStringLiteral("Invoice # INV-1001")}));
     EXPECT_TRUE(InOrder(PdfText(Printed(3)), {QStringLiteral("OES Wage Data"), QStringLiteral("Page 1 of 3")}));
     EXPECT_TRUE(InOrder(PdfText(Printed(4)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 2 of 3")}));
-    EXPECT_EQ(PdfPages(Printed(5)), PdfPages(DataPath(QStringLiteral("ZpCertAboutQel.pdf"))));
+    EXPECT_EQ(PdfPageCount(Printed(5)), PdfPageCount(DataPath(QStringLiteral("ZpCertAboutQel.pdf"))));
     EXPECT_TRUE(InOrder(PdfText(Printed(6)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 3 of 3")}));
     EXPECT_FALSE(QFile::exists(Printed(7)));
 
