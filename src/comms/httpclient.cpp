@@ -64,9 +64,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int Progress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t)
 {
     const auto* state = static_cast<TransferState*>(user);
+    if (state->request->progress)
+        state->request->progress(qint64(downloaded), qint64(downloadTotal));
     return state->request->cancelled && state->request->cancelled() ? 1 : 0;
 }
 

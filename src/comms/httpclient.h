@@ -56,6 +56,9 @@ struct THttpRequest {
     qint64 maxAnswerBytes = 4 * 1024 * 1024;
     // Polled during the transfer; true ends it with THttpFailure::Cancelled.
     std::function<bool()> cancelled;
+    // Called on the request's thread as the answer arrives: the bytes
+    // received so far and the answer's size (0 while the size is unknown).
+    std::function<void(qint64 received, qint64 total)> progress;
 };
 
 enum class THttpFailure {

@@ -38,4 +38,11 @@ inline constexpr TSetting<QString> ProgrammingManagerEmail{PlatformKey, "Program
 // The maker's support mailbox that the installation information is
 // e-mailed to; when absent, "support@" at the maker's web address's domain.
 inline constexpr TSetting<QString> SupportEmail{PlatformKey, "SupportEmail"};
+
+// The maker's census report and salary-survey pages of the prevailing-wage
+// screen: the base addresses of the two services (absent: the maker's web
+// address) and the product code every census request carries.
+inline constexpr TSetting<QString> CensusServiceURL{PlatformKey, "CensusServiceURL"};
+inline constexpr TSetting<QString> SurveyServiceURL{PlatformKey, "SurveyServiceURL"};
+inline constexpr TSetting<QString> CensusSubscriptionCode{PlatformKey, "CensusSubscriptionCode", "ZENTRIMO-PW"};
 } // namespace Setting

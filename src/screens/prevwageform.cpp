@@ -4,6 +4,9 @@
 #include "inputarea.h"
 #include "mainform.h"
 #include "prevwageemailform.h"
+#include "prevwagewebpages.h"
+#include "wagereportsetup.h"
+#include "model/invoicerecords.h"
 #include "model/datadate.h"
 #include "model/prevwagedata.h"
 #include "model/prevwagepages.h"
@@ -13,6 +16,7 @@
 #include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "areas/states.h"
 #include "foundation/activityrecorder.h"
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
@@ -56,6 +60,12 @@ constexpr int kScreenHelp = 5045;
 constexpr int kPageHelp[] = {5055, 5065, 5075, 5085, 5095, 0, 5275, 5105};
 const QString kTemplateName = QStringLiteral("ZideZore.Prt");
 const QString kImmigrationMethodology = QStringLiteral("ZPCertMethod.pdf");
+// The billed wage report's own documents.
+const QString kBillTemplate = QStringLiteral("ZpCertBill.prt");
+const QString kTitleTemplate = QStringLiteral("ZpCertTitle.prt");
+const QString kJobMatching = QStringLiteral("ZpCertJobMatch.rtf");
+const QString kQuestions = QStringLiteral("ZpCertFaq.rtf");
+const QString kAboutQel = QStringLiteral("ZpCertAboutQel.pdf");
 const QString kNationalAverageMessage =
     QStringLiteral("Cannot locate SOC data for this position in this area.  Defaulting to U.S. National Average.");
 const QString kNoticeText = QStringLiteral(
@@ -84,6 +94,12 @@ QFont ArialPixels(int pixels, bool bold = false)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// A file of the sibling program's folder.
+QString SiblingFile(const QString& name)
+{
+    return ResolveBelow(SiblingFolder.isEmpty() ? QStringLiteral(".") : SiblingFolder, name);
 }
 
 QString CodeText(int kind, int a, int b)
@@ -265,18 +281,18 @@ void TPrevWageForm::BuildPages()
     JobzoneMemo = AddRichTextPage(JobZoneTS, true);
 
     // The census data and the salary surveys are web pages of the maker's
-    // services, which this version does not fetch.
-    const auto notice = [](QWidget* page, const QString& text) {
-        auto* label = new QLabel(text, page);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
+    // services.
+    const auto webPage = [](QWidget* page, QWidget* content) {
         auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->addWidget(label);
-        return label;
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(content);
     };
     CensusDataTS = addPage(QStringLiteral("Census Data"));
-    CensusNotice = notice(CensusDataTS, QStringLiteral("The census data page is not available in this version of "
-                                                       "Zentrimo."));
+    CensusPage = new TCensusDataPage(CensusDataTS);
+    webPage(CensusDataTS, CensusPage);
+    CensusWaitLbl = CensusPage->CensusWaitLbl;
+    CensusWebBrowser = CensusPage->CensusWebBrowser;
+    CensusProgressbar = CensusPage->CensusProgressbar;
     OESDesTS = addPage(QStringLiteral("SOC Description"));
     FOesDesMemo = AddRichTextPage(OESDesTS, true);
     DOTDesTS = addPage(QStringLiteral("Survey Description"));
@@ -285,8 +301,10 @@ void TPrevWageForm::BuildPages()
     PageControl->addTab(SurvInpTS, QStringLiteral("Survey Input"));
     PageControl->setTabVisible(pgSurveyInput, false);
     SurvCompTS = addPage(QStringLiteral("Survey Comparison"));
-    SurveyNotice = notice(SurvCompTS, QStringLiteral("The survey comparison page is not available in this version "
-                                                     "of Zentrimo."));
+    SurveyPage = new TSurveyComparisonPage(SurvCompTS);
+    webPage(SurvCompTS, SurveyPage);
+    Label1 = SurveyPage->Label1;
+    SRBrowser = SurveyPage->SRBrowser;
     MethodTS = addPage(QStringLiteral("Methodology"));
     PrevWagePDFDocument = new QPdfDocument(this);
     PrevWagePDF = new QPdfView(MethodTS);
@@ -571,6 +589,8 @@ void TPrevWageForm::OrgDataButtonClick()
         } else {
             InformationBox(QStringLiteral("Data not available for this area."));
         }
+        if (PageControl->currentIndex() == pgCensus)
+            LoadCensusDataPage();
     }
 }
 
@@ -584,6 +604,8 @@ void TPrevWageForm::PosPanelClick()
     SurvPosEdit->setText(CurrentPosition.title);
     FillScreens();
     SurvPosEditKeyDown();
+    if (PageControl->currentIndex() == pgCensus)
+        LoadCensusDataPage();
     if (ActivityRecorder) {
         const QString screen = MainForm ? MainForm->ScreenName() : QStringLiteral("Immigration Analysis");
         ActivityRecorder->Post(screen, QStringLiteral("JobId"), int(chosen->dotCode), false);
@@ -615,6 +637,47 @@ void TPrevWageForm::PageControlChange(int index)
         helpFileId = kPageHelp[index];
     if (index == pgMethodology && PrevWagePDFDocument->pageCount() <= 0)
         PrevWagePDFDocument->load(DataPath(kImmigrationMethodology));
+    if (index == pgCensus)
+        LoadCensusDataPage();
+    if (index == pgSurveyComparison)
+        SurveyPage->Navigate();
+}
+
+void TPrevWageForm::FormKeyUp(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
+{
+    TBaseForm::FormKeyUp(Sender, Key, Shift);
+    if (Key != Qt::Key_F11 || !(Shift & Qt::ControlModifier))
+        return;
+    struct EndWageReport {
+        TPrevWageForm* screen;
+        ~EndWageReport()
+        {
+            screen->PrintingWageReport = false;
+            screen->PrintFormClass = PrinterFormClassOf<TCPrinterSetup>();
+        }
+    } end{this};
+    PrintFormClass = PrinterFormClassOf<TWageReportSetup>();
+    PrintingWageReport = true;
+    PrintScreen();
+}
+
+// ------------------------------------------------------------ web pages
+
+void TPrevWageForm::LoadCensusDataPage()
+{
+    // The destination's own state: the last area searched may have been a
+    // candidate that "Change Area" turned down.
+    const int stateCode = MardoData->states->GetDataRec(DestCityRec.stateIdx).code;
+    const int jobNumber = PositionLibrary.Loaded()
+                              ? ParsePositionRec(PositionLibrary.PosRecFromPosId(CurrentPosition.recordNumber)).jobNumber
+                              : 0;
+    CensusPage->LoadCensusDataPage(stateCode, CurrentCensusQuery(DestCityRec.cityCode, jobNumber));
+}
+
+void TPrevWageForm::PrintCensusData()
+{
+    if (CensusWebBrowser->HoldsDocument())
+        PrintRichTextDocument(*CensusWebBrowser->document(), QStringLiteral("Census Data"));
 }
 
 // ------------------------------------------------------------- clipboard
@@ -646,7 +709,7 @@ void TPrevWageForm::CopyView(QTextEdit* view)
 
 QString TPrevWageForm::TemplateFile() const
 {
-    return ResolveBelow(SiblingFolder.isEmpty() ? QStringLiteral(".") : SiblingFolder, kTemplateName);
+    return SiblingFile(kTemplateName);
 }
 
 void TPrevWageForm::InitPrintForm(QDialog* dialog)
@@ -654,9 +717,16 @@ void TPrevWageForm::InitPrintForm(QDialog* dialog)
     auto* form = qobject_cast<TCPrinterSetup*>(dialog);
     if (!form)
         return;
-    // The census page is printed from its own web view when it shows one;
-    // this version shows none.
-    form->PrintCensusDataCB->setEnabled(false);
+    // The methodology belongs to a billed report only with a weighted
+    // average from a survey.
+    if (auto* wageReport = qobject_cast<TWageReportSetup*>(dialog)) {
+        const bool surveyed = WAveEdit->Value() > 0;
+        if (!surveyed)
+            wageReport->Methodcb->setChecked(false);
+        wageReport->Methodcb->setEnabled(surveyed);
+    }
+    // The census page prints from its own view, while it shows one.
+    form->PrintCensusDataCB->setEnabled(PageControl->currentIndex() == pgCensus && CensusWebBrowser->HoldsDocument());
 }
 
 void TPrevWageForm::InitializePageNumbers(bool oesData, bool socDescription, bool surveyDescription, bool jobZone)
@@ -696,28 +766,98 @@ void TPrevWageForm::CallReportPrinter()
     const bool socDescription = form->PrintOESDesCb->isChecked();
     const bool surveyDescription = form->PrintDOTCb->isChecked();
     const bool jobZone = form->PrintJobZoneCB->isChecked();
+    // A box the dialog disabled keeps its remembered tick but prints nothing.
+    const bool census = form->PrintCensusDataCB->isChecked() && form->PrintCensusDataCB->isEnabled();
+    auto* wageReport = PrintingWageReport ? qobject_cast<TWageReportSetup*>(form) : nullptr;
     InitializePageNumbers(oesData, socDescription, surveyDescription, jobZone);
+    if (wageReport && jobZone) // printed once more at the end
+        TotalPrintPages += TRichTextPages(*JobzoneMemo->document()).PageCount();
     struct EndPrint {
         TPrevWageForm* screen;
         ~EndPrint() { screen->EndMemoPrint(); }
     } end{this};
-    const std::tuple<bool, QTextEdit*, QString> pages[] = {
-        {oesData, FOesDataMemo, QStringLiteral("OES Data")},
-        {socDescription, FOesDesMemo, QStringLiteral("OES Description")},
-        {surveyDescription, FDotMemo, QStringLiteral("DOT Description")},
-        {jobZone, JobzoneMemo, QStringLiteral("Job Zone")},
-    };
-    for (const auto& [printed, memo, title] : pages) {
-        if (!printed)
-            continue;
+    if (wageReport)
+        PrintWageReportFront();
+    const auto printPage = [this](QTextEdit* memo, const QString& title) {
         PrepareMemoForPrint(memo, title);
         TBaseForm::CallReportPrinter();
         PrintedPagesBefore += printPages_->PageCount();
-    }
+    };
+    if (oesData)
+        printPage(FOesDataMemo, QStringLiteral("OES Data"));
+    if (census)
+        PrintCensusData();
+    if (socDescription)
+        printPage(FOesDesMemo, QStringLiteral("OES Description"));
+    if (surveyDescription)
+        printPage(FDotMemo, QStringLiteral("DOT Description"));
+    if (jobZone)
+        printPage(JobzoneMemo, QStringLiteral("Job Zone"));
     if (form->ImmigrationMethodcb->isChecked())
         PrintPrevWagePDF();
     if (form->Methodcb->isChecked())
         PrintBasePDF(DataPath(MethodologyFileName));
+    if (wageReport) {
+        PrintWageReportBack(*wageReport);
+        // Billed only once everything printed: a print that failed or was
+        // cancelled left by an exception, and its retry bills once.
+        AppendInvoiceRecords(*wageReport);
+    }
+}
+
+void TPrevWageForm::PrintWageReportFront()
+{
+    EndMemoPrint();
+    ReportProc->Orientation = TPrinterOrientation::poPortrait;
+    for (const auto& [title, name] : {std::pair(QStringLiteral("Bill"), kBillTemplate),
+                                      std::pair(QStringLiteral("Title Page"), kTitleTemplate)}) {
+        ReportProc->Title = title;
+        ReportProc->TxtFileName = SiblingFile(name);
+        TBaseForm::CallReportPrinter();
+    }
+}
+
+void TPrevWageForm::PrintWageReportBack(const TWageReportSetup& dialog)
+{
+    TWaitCursor hourglass;
+    const std::tuple<const QCheckBox*, QString, QString> texts[] = {
+        {dialog.PrintJobMatchCb, kJobMatching, QStringLiteral("OES Job Matching")},
+        {dialog.PrintFaqCb, kQuestions, QStringLiteral("Frequently Asked Questions")},
+    };
+    for (const auto& [box, name, title] : texts) {
+        if (!box->isChecked())
+            continue;
+        QTextDocument text;
+        LoadRtf(text, ReadWholeFile(SiblingFile(name)));
+        PrintRichTextDocument(text, title);
+    }
+    if (dialog.PrintAboutQelCb->isChecked())
+        PrintBasePDF(DataPath(kAboutQel));
+    if (dialog.PrintJobZoneCB->isChecked()) {
+        PrepareMemoForPrint(JobzoneMemo, QStringLiteral("Job Zone"));
+        TBaseForm::CallReportPrinter();
+        PrintedPagesBefore += printPages_->PageCount();
+    }
+}
+
+void TPrevWageForm::AppendInvoiceRecords(const TWageReportSetup& dialog)
+{
+    TVariable price;
+    price.id = 671;
+    const QByteArray line = InvoiceRecordLine(InvoiceRecordFields(
+        dialog.InvNumEdit->text(), dialog.InvoiceContactFields(), WriteInvToFile(), ReportProcVariable(price),
+        QDate::currentDate()));
+    for (const QString& file : InvoiceFiles())
+        if (!AppendInvoiceRecord(file, line))
+            InformationBox(InvoiceWriteErrorText(file));
+}
+
+QStringList TPrevWageForm::WriteInvToFile() const
+{
+    const auto text = [](const QLineEdit* edit) { return WithoutTrailingBlanks(edit->text()); };
+    const auto number = [](const TNumEdit* edit) { return WholeWithCommas(edit->Value()); };
+    return {number(WAveEdit),    text(SourceEdit), text(PubEdit),      number(NumEmpsEdit), number(NumOrgsEdit),
+            number(PageNumEdit), text(SurvPosEdit), text(SaLocEdit),   text(SurvAreaEdit),  text(OesAreaEdit)};
 }
 
 void TPrevWageForm::PrintPrevWagePDF()
@@ -799,7 +939,15 @@ QString TPrevWageForm::ReportProcVariable(const TVariable& v)
     default:
         if ((v.id >= 201 && v.id <= 211) || v.id == 220)
             return personal();
-        // 620 to 640 answer only inside the wage report dialog.
+        // 620 to 640 answer only inside the wage report dialog; what the
+        // user typed is printed as it stands, never read as template text.
+        if (v.id >= 620 && v.id <= 640)
+            if (const auto* wageReport = qobject_cast<const TWageReportSetup*>(PrintForm)) {
+                const QString text = wageReport->WageRepRetStr(v.id);
+                if (v.name == "NB") // "not blank", for the templates' IF
+                    return BoolToTF(!text.trimmed().isEmpty());
+                return v.id == 632 || v.id == 633 || v.id == 635 ? text : LiteralText(text);
+            }
         return {};
     }
 }

@@ -25,12 +25,17 @@ class QLineEdit;
 class QMenu;
 class QPdfDocument;
 class QPdfView;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class TNumEdit;
 class THyperlinkLabel;
 class TRichTextPages;
 class TPositionTitleBox;
+class TCensusDataPage;
+class TSurveyComparisonPage;
+class TWageReportSetup;
+class TWebPageBrowser;
 
 class TPrevWageForm : public TBaseForm {
     Q_OBJECT
@@ -63,8 +68,15 @@ public:
     QTextEdit* JobzoneMemo = nullptr;
     QTextEdit* FOesDesMemo = nullptr;
     QTextEdit* FDotMemo = nullptr;
-    QLabel* CensusNotice = nullptr;
-    QLabel* SurveyNotice = nullptr;
+    // The census page's controls and the survey page's (the pages'
+    // own, named here for the screen's code).
+    TCensusDataPage* CensusPage = nullptr;
+    QLabel* CensusWaitLbl = nullptr;
+    TWebPageBrowser* CensusWebBrowser = nullptr;
+    QProgressBar* CensusProgressbar = nullptr;
+    TSurveyComparisonPage* SurveyPage = nullptr;
+    THyperlinkLabel* Label1 = nullptr;
+    TWebPageBrowser* SRBrowser = nullptr;
     QPdfView* PrevWagePDF = nullptr;
     QPdfDocument* PrevWagePDFDocument = nullptr;
     QMenu* OESPopupMenu = nullptr;
@@ -93,6 +105,8 @@ public:
     QString OESarea;
     // Level IV of the shown wage record.
     double OESLev2 = 0;
+    // True only while the billed wage report (Ctrl+F11) prints.
+    bool PrintingWageReport = false;
     // The page being printed or exported, or none.
     QTextEdit* PrintMemo = nullptr;
     // The page of PrintMemo being drawn (from 0), the pages earlier
@@ -126,6 +140,15 @@ public:
     void Copy1Click();
     void CopyView(QTextEdit* view);
     void FormKeyPress(QChar& key);
+    // Ctrl+F11 prints the billed wage report through "Wage Report Setup".
+    void FormKeyUp(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+
+    // The census page for the destination (its own state) and the current
+    // position.
+    void LoadCensusDataPage();
+    // Prints the census page shown, if any, as the next document of the
+    // print.
+    void PrintCensusData();
 
     // Printing and export.
     void InitPrintForm(QDialog* dialog) override;
@@ -135,6 +158,10 @@ public:
     QString ReportProcVariable(const TVariable& v) override;
     void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) override;
     void PrintDesEvent(const QRect& bounds, TReportCanvas& canvas);
+    // The screen's part of an invoice record: the survey fields in the
+    // order they were made, texts without trailing blanks, numbers whole
+    // with commas.
+    QStringList WriteInvToFile() const;
     // The four pages as PDF files and the two methodology documents, to
     // the e-mail and export form "E-Mail Immigration Analysis".
     void SendEmail(bool ExportToPDFOnly) override;
@@ -161,6 +188,11 @@ private:
     void PrepareMemoForPrint(QTextEdit* memo, const QString& title);
     // Forgets the page printed, after a print or an export however it ended.
     void EndMemoPrint();
+    // The billed report's own documents around the screen's pages, and its
+    // invoice records once everything printed.
+    void PrintWageReportFront();
+    void PrintWageReportBack(const TWageReportSetup& dialog);
+    void AppendInvoiceRecords(const TWageReportSetup& dialog);
     QString TemplateFile() const;
     void ShowAreaName();
     // The survey page's fields in the order of the survey-field store.

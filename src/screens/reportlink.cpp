@@ -3,11 +3,13 @@
 
 #include "baseform.h"
 
+#include "report/print/printerjob.h"
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/reportwindows.h"
 
 #include <QPrinter>
+#include <QTextDocument>
 
 TReportProcessor* CreateReportProcessor(TBaseForm& host)
 {
@@ -45,6 +47,14 @@ void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& 
                    bool calcTotalPages)
 {
     PrintInit(*proc, title, txtFileName, endPrintJob, calcTotalPages);
+}
+
+void PrintRichTextDocument(const QTextDocument& document, const QString& name)
+{
+    QPrinter& printer = Printer();
+    printer.setDocName(name);
+    PrepareNextSeriesDocument(printer);
+    document.print(&printer);
 }
 
 void WriteReportPDF(TReportProcessor* proc, const QString& title, const QString& txtFileName, const QString& pdfFile)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDialog;
+class QTextDocument;
 class QWidget;
 class TBaseForm;
 class TReportProcessor;
@@ -33,6 +34,10 @@ void PrintReportOnPrinter(TReportProcessor* proc);
 // Sets the title, template file and options, then prints.
 void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
                    bool calcTotalPages);
+
+// Prints a rich-text document (a web page, a stored text) on the selected
+// printer as the next document of the print, under Name.
+void PrintRichTextDocument(const QTextDocument& document, const QString& name);
 
 // Writes the processor's template as a PDF file of Letter pages for an
 // e-mail or an export, with Title as the document's title.

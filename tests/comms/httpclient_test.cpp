@@ -335,4 +335,18 @@ TEST_F(HttpClient, TheProxyIsTheCallersChoice)
     EXPECT_EQ(proxy.Requests()[0].target, (server.Base() + QStringLiteral("/page")).toLatin1());
 }
 
+TEST_F(HttpClient, ReportsTheProgressOfTheAnswer)
+{
+    const QByteArray body(300000, 'p');
+    server.SetHandler([&](const RecordedRequest&) { return Answer(200, body); });
+    THttpRequest request = Get(QStringLiteral("/big"));
+    QList<QPair<qint64, qint64>> reports;
+    request.progress = [&](qint64 received, qint64 total) { reports << qMakePair(received, total); };
+    ASSERT_EQ(SendHttpRequest(request).body.size(), body.size());
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last(), qMakePair(qint64(body.size()), qint64(body.size())));
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i].first, reports[i - 1].first) << "never backwards";
+}
+
 } // namespace

@@ -25,11 +25,20 @@
 #include "screens/model/surveyfields.h"
 #include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
+#include "support/loopbackhttpserver.h"
 #include "support/modaldriver.h"
 #include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 #include "comms/mailclient.h"
+#include "comms/settingskeys.h"
+#include "areas/states.h"
+#include "screens/model/invoicerecords.h"
+#include "screens/model/webpages.h"
+#include "screens/prevwagewebpages.h"
+#include "screens/hyperlinklabel.h"
+#include "screens/wagereportsetup.h"
+#include "platform/positionlibrary.h"
 #include "platform/userfolders.h"
 
 #include <QAction>
@@ -46,9 +55,12 @@
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -78,6 +90,7 @@ void CopyTree(const QString& from, const QString& to)
 
 class PrevWageScreen : public ScreensFixture {
 protected:
+    LoopbackHttpServer webServer;
     PrevWageScreen()
     {
         SetVolumesForTesting(QList<Volume>{});
@@ -88,10 +101,15 @@ protected:
         folder.CopyBuiltFiles({QStringLiteral("oes2.rtf"), QStringLiteral("jobzone1.rtf"), QStringLiteral("jobzone2.rtf"),
                                QStringLiteral("jobzone3.rtf"), QStringLiteral("jobzone4.rtf"),
                                QStringLiteral("jobzone5.rtf"), QStringLiteral("ZPCertMethod.pdf"),
-                               QStringLiteral("ZDMethodUS.pdf")});
+                               QStringLiteral("ZDMethodUS.pdf"), QStringLiteral("ZpCertAboutQel.pdf"),
+                               QStringLiteral("blank.html")});
         ClearPathCaseCache();
         InitializePrevWageUnit();
         ResetRememberedPrintChecks();
+        // The maker's web pages come from a server on this computer.
+        Setting::CensusServiceURL.Write(webServer.Base());
+        Setting::SurveyServiceURL.Write(webServer.Base() + QStringLiteral("/surveys"));
+        SetInvoiceDocumentsFolderForTesting(folder.PathOf(QStringLiteral("Documents")));
         StartAndShow();
     }
     ~PrevWageScreen() override
@@ -100,6 +118,9 @@ protected:
         Settle();
         FinalizePrevWageUnit();
         ResetRememberedPrintChecks();
+        ResetWageReportMemory();
+        SetInvoiceDocumentsFolderForTesting(std::nullopt);
+        SetWebPageTimeoutForTesting(std::nullopt);
         SetVolumesForTesting(std::nullopt);
     }
 
@@ -179,8 +200,8 @@ TEST_F(PrevWageScreen, ShowsEveryPageForThePositionInTheDestination)
                         {QStringLiteral("Crosswalk to SOC Dictionary of Occupations' Descriptions"),
                          QStringLiteral("132011 Accountants and Auditors"), QStringLiteral("Definition: Examine")}));
     EXPECT_TRUE(Text(screen->FDotMemo).startsWith(QStringLiteral("ACCOUNTANTS AND AUDITORS\n")));
-    EXPECT_TRUE(screen->CensusNotice->text().contains(QStringLiteral("not available")));
-    EXPECT_TRUE(screen->SurveyNotice->text().contains(QStringLiteral("not available")));
+    EXPECT_FALSE(screen->CensusWebBrowser->HoldsDocument()) << "fetched when its page is chosen";
+    EXPECT_FALSE(screen->SRBrowser->HoldsDocument());
     EXPECT_FALSE(screen->PageControl->isTabVisible(TPrevWageForm::pgSurveyInput));
     EXPECT_EQ(screen->SaLocEdit->text(), QStringLiteral("Boston, Massachusetts"));
     EXPECT_EQ(screen->OesAreaEdit->text(), OesAreaDisplayName()) << "the found area's name, for people";
@@ -626,6 +647,412 @@ TEST_F(PrevWageScreen, AFailedExportClosesItsProgressWindow)
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(screen->isEnabled());
     EXPECT_EQ(screen->PrintMemo, nullptr);
+}
+
+// ------------------------------------------------ census and survey pages
+
+// Lets the page's request run until it shows the page or a notice.
+template <class Page>
+bool WaitUntilShown(Page* page)
+{
+    bool shown = false;
+    QEventLoop loop;
+    QObject::connect(page, &Page::Shown, &loop, [&] {
+        shown = true;
+        loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return shown;
+}
+
+ScriptedAnswer HtmlAnswer(const QByteArray& body)
+{
+    ScriptedAnswer answer;
+    answer.contentType = "text/html; charset=utf-8";
+    answer.body = body;
+    return answer;
+}
+
+TEST_F(PrevWageScreen, TheCensusPageShowsTheReportForTheDestinationAndPosition)
+{
+    std::atomic<bool> release{false};
+    webServer.SetHandler([&](const RecordedRequest&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return HtmlAnswer("<html><body><h1>Census Report</h1><p>Population of the area: 4,628,910</p>"
+                          "<a href=\"/more?x=1\">More figures</a></body></html>");
+    });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    // While the service works: the wait label and the progress bar.
+    ASSERT_TRUE(webServer.WaitForRequests(1));
+    EXPECT_TRUE(screen->CensusWaitLbl->isVisible());
+    EXPECT_EQ(screen->CensusWaitLbl->text(),
+              QStringLiteral("Please be patient. Depending on the speed of your Internet connection, this web site may "
+                             "take several minutes to load."));
+    EXPECT_TRUE(screen->CensusProgressbar->isVisible());
+    EXPECT_EQ(screen->CensusProgressbar->value(), 0);
+    release = true;
+    ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
+
+    EXPECT_TRUE(InOrder(Text(screen->CensusWebBrowser), {QStringLiteral("Census Report"),
+                                                         QStringLiteral("Population of the area: 4,628,910")}));
+    EXPECT_FALSE(screen->CensusWaitLbl->isVisible());
+    EXPECT_TRUE(screen->CensusWaitLbl->text().isEmpty());
+    EXPECT_FALSE(screen->CensusProgressbar->isVisible());
+    EXPECT_EQ(screen->CensusProgressbar->value(), 100);
+    const RecordedRequest request = webServer.Requests().constFirst();
+    const int jobNumber = ParsePositionRec(PositionLibrary.PosRecFromPosId(CurrentPosition.recordNumber)).jobNumber;
+    EXPECT_EQ(request.target, QStringLiteral("/dvdclientservices/report/zdcensus?qelcityid=%1&qelJobId=%2&accountid="
+                                             "&subscriptioncode=ZENTRIMO-PW")
+                                  .arg(DestCityRec.cityCode)
+                                  .arg(jobNumber)
+                                  .toLatin1());
+    EXPECT_GT(jobNumber, 0);
+
+    // Its links open in the browser, relative to the page.
+    opened.clear();
+    Q_EMIT screen->CensusWebBrowser->anchorClicked(QUrl(QStringLiteral("/more?x=1")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], webServer.Url(QStringLiteral("/more?x=1")));
+
+    // Leaving and choosing the page again asks again.
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
+    EXPECT_EQ(webServer.Requests().size(), 2);
+}
+
+TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
+{
+    SetWebPageTimeoutForTesting(std::chrono::milliseconds(1500));
+    webServer.SetHandler([](const RecordedRequest& request) {
+        ScriptedAnswer answer = HtmlAnswer("<p>census</p>");
+        if (request.target.contains("qelcityid=") && QByteArray(qgetenv("ZT_CENSUS_CASE")) == "slow")
+            answer.never = true;
+        else if (QByteArray(qgetenv("ZT_CENSUS_CASE")) == "error")
+            answer.status = 500;
+        return answer;
+    });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const QString closedBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    const auto plain = [](const QString& notice) {
+        QTextDocument document;
+        document.setHtml(notice);
+        return document.toPlainText();
+    };
+    const int stateIdx = DestCityRec.stateIdx;
+    const uint16_t stateCode = MardoData->states->Rec(stateIdx)->code;
+    struct Case {
+        const char* what;
+        QString base;
+        uint16_t state;
+        QString notice;
+        int requests; // the server's count afterwards
+    } cases[] = {
+        {"server down", closedBase, stateCode, CensusNotice::NoConnection, 0},
+        {"slow", webServer.Base(), stateCode, CensusNotice::TimedOut, 1},
+        {"error", webServer.Base(), stateCode, CensusNotice::NoServer, 2},
+        {"Puerto Rico", webServer.Base(), 72, CensusNotice::Territories, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("ZT_CENSUS_CASE", c.what);
+        Setting::CensusServiceURL.Write(c.base);
+        MardoData->states->Rec(stateIdx)->code = c.state;
+        // The state of the area searched last (a candidate "Change Area"
+        // turned down, say) decides nothing: the destination's own does.
+        LastAreaStateCode = c.state == 72 ? stateCode : 72;
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+        if (c.state == 72) {
+            // Shown at once, without asking the service or waiting.
+            EXPECT_FALSE(screen->CensusWaitLbl->isVisible());
+            EXPECT_FALSE(screen->CensusProgressbar->isVisible());
+            EXPECT_FALSE(screen->CensusPage->Loading());
+        } else {
+            ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
+        }
+        EXPECT_EQ(Text(screen->CensusWebBrowser), plain(c.notice));
+        EXPECT_FALSE(screen->CensusWaitLbl->isVisible());
+        EXPECT_FALSE(screen->CensusProgressbar->isVisible());
+        EXPECT_EQ(webServer.Requests().size(), c.requests);
+        EXPECT_TRUE(presenter.Boxes().isEmpty()) << "notices stay in the page";
+    }
+    qunsetenv("ZT_CENSUS_CASE");
+    MardoData->states->Rec(stateIdx)->code = stateCode;
+}
+
+TEST_F(PrevWageScreen, TheSurveyPageLoadsOnceAndOpensInTheBrowser)
+{
+    webServer.SetHandler([](const RecordedRequest&) {
+        return HtmlAnswer("<html><body><h2>Salary Surveys</h2><a href=\"survey?id=7&amp;x=a b\">Survey 7</a>"
+                          "</body></html>");
+    });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgSurveyComparison);
+    ASSERT_TRUE(WaitUntilShown(screen->SurveyPage));
+    EXPECT_TRUE(Text(screen->SRBrowser).startsWith(QStringLiteral("Salary Surveys")));
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgSurveyComparison);
+    Settle();
+    ASSERT_EQ(webServer.Requests().size(), 1) << "loaded once";
+    EXPECT_EQ(webServer.Requests()[0].target, QByteArray("/surveys/index.cfm"));
+
+    opened.clear();
+    screen->Label1->Click();
+    Q_EMIT screen->SRBrowser->anchorClicked(QUrl(QStringLiteral("survey?id=7&x=a b")));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], webServer.Url(QStringLiteral("/surveys/index.cfm")));
+    EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), webServer.Base() + QStringLiteral("/surveys/survey?id=7&x=a%20b"));
+    EXPECT_TRUE(screen->Label1->text().contains(QStringLiteral(">Click here to open this webpage in an external browser.<")));
+}
+
+TEST_F(PrevWageScreen, PrintsTheCensusPageWhileItShows)
+{
+    webServer.SetHandler([](const RecordedRequest&) {
+        return HtmlAnswer("<html><body><h1>Census Report</h1><p>Median household income: 79,018</p></body></html>");
+    });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    bool enabledElsewhere = true;
+    WhenModal<TCPrinterSetup>(
+        [&](TCPrinterSetup* dialog) {
+            enabledElsewhere = dialog->PrintCensusDataCB->isEnabled();
+            dialog->BitBtn2->click();
+        },
+        TModalEnd::MustClose);
+    screen->PrintScreen();
+    EXPECT_FALSE(enabledElsewhere) << "not on the census page";
+
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
+    PrintWith(screen, [](TCPrinterSetup* dialog) {
+        EXPECT_TRUE(dialog->PrintCensusDataCB->isEnabled());
+        dialog->PrintOESDataCb->setChecked(true);
+        dialog->PrintCensusDataCB->setChecked(true);
+        dialog->PrintOESDesCb->setChecked(true);
+    });
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(PdfText(Printed(1)).contains(QStringLiteral("OES Wage Data")));
+    EXPECT_TRUE(InOrder(PdfText(Printed(2)), {QStringLiteral("Census Report"), QStringLiteral("Median household income: 79,018")}));
+    EXPECT_TRUE(PdfText(Printed(3)).contains(QStringLiteral("Crosswalk to SOC Dictionary")));
+}
+
+// ------------------------------------------------------ the wage report
+
+// Ctrl+F11 as the main window passes a typed key on to the screen (the
+// routing itself is the main window's, tested with its own keys).
+void PressCtrlF11(TPrevWageForm* screen)
+{
+    int key = Qt::Key_F11;
+    screen->FormKeyUp(screen, key, Qt::ControlModifier);
+}
+
+TEST_F(PrevWageScreen, TheWageReportDialog)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    QStringList captions;
+    QList<bool> ticked, enabled;
+    QString emptyPhone, typedPhone, state;
+    QStringList answers;
+    WhenModal<TWageReportSetup>(
+        [&](TWageReportSetup* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Wage Report Setup"));
+            EXPECT_EQ(dialog->HeadingLabel->text(), QStringLiteral("Print Prevailing Wage Report"));
+            EXPECT_EQ(dialog->HeadingLabel->font().pixelSize(), 17);
+            for (QCheckBox* box : dialog->Options()) {
+                captions << box->text();
+                ticked << box->isChecked();
+                enabled << box->isEnabled();
+            }
+            emptyPhone = dialog->PhoneEdit->displayText();
+            dialog->PhoneEdit->setFocus();
+            dialog->PhoneEdit->setCursorPosition(0);
+            QTest::keyClicks(dialog->PhoneEdit, QStringLiteral("6175551234x12"));
+            typedPhone = dialog->PhoneEdit->displayText();
+            QTest::keyClicks(dialog->StateEdit, QStringLiteral("mas"));
+            state = dialog->StateEdit->text();
+            // Enter moves on instead of printing.
+            dialog->CityEdit->setFocus();
+            QTest::keyClick(dialog->CityEdit, Qt::Key_Return);
+            EXPECT_EQ(dialog->focusWidget(), dialog->StateEdit);
+            EXPECT_TRUE(dialog->isVisible());
+            for (int id = 620; id <= 640; ++id)
+                answers << dialog->WageRepRetStr(id);
+            dialog->BitBtn2->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    EXPECT_FALSE(screen->PrintingWageReport);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Print OES Data"), QStringLiteral("Print Census Data"),
+                                     QStringLiteral("Print SOC Description"), QStringLiteral("Print Survey Description"),
+                                     QStringLiteral("Print Survey Input"), QStringLiteral("Print Methodology"),
+                                     QStringLiteral("Print Immigration Analysis Methodology"),
+                                     QStringLiteral("Print Job Zone"), QStringLiteral("Print OES Job Matching"),
+                                     QStringLiteral("Print Frequently Asked Questions"),
+                                     QStringLiteral("Print About Qel")}));
+    EXPECT_EQ(ticked, (QList<bool>{false, false, false, false, false, false, false, false, false, false, true}));
+    // Census: not its page; methodology: no weighted average; the added
+    // boxes and the survey description: never.
+    EXPECT_EQ(enabled, (QList<bool>{true, false, true, false, true, false, true, true, false, false, false}));
+    EXPECT_EQ(emptyPhone, QStringLiteral("(   )    -                 "));
+    EXPECT_EQ(typedPhone, QStringLiteral("(617) 555-1234x12          "));
+    EXPECT_EQ(state, QStringLiteral("MA"));
+    ASSERT_EQ(answers.size(), 21);
+    EXPECT_EQ(answers[5], typedPhone);
+    EXPECT_EQ(answers[6], emptyPhone);
+    EXPECT_EQ(answers[12], QStringLiteral("-0"));
+    EXPECT_EQ(answers[13], QStringLiteral("F"));
+
+    // The next billed report: the details are back, the invoice number is
+    // not; the variables of the optional address lines.
+    WhenModal<TWageReportSetup>(
+        [&](TWageReportSetup* dialog) {
+            EXPECT_EQ(dialog->PhoneEdit->displayText(), typedPhone);
+            EXPECT_EQ(dialog->FaxEdit->displayText(), emptyPhone) << "untouched: the empty mask";
+            EXPECT_EQ(dialog->StateEdit->text(), QStringLiteral("MA"));
+            EXPECT_TRUE(dialog->InvNumEdit->text().isEmpty());
+            struct Case {
+                const char* address2;
+                const char* country;
+                const char* offset;
+            } cases[] = {{"", "", "-0"}, {"Suite 5", "", "--50"}, {"", "Canada", "--50"}, {"Suite 5", "Canada", "--100"}};
+            for (const Case& c : cases) {
+                dialog->Address2Edit->setText(QString::fromLatin1(c.address2));
+                dialog->CountryEdit->setText(QString::fromLatin1(c.country));
+                EXPECT_EQ(dialog->WageRepRetStr(632), QString::fromLatin1(c.offset));
+                EXPECT_EQ(dialog->WageRepRetStr(633), *c.address2 ? QStringLiteral("T") : QStringLiteral("F"));
+                EXPECT_EQ(dialog->WageRepRetStr(635), *c.country ? QStringLiteral("T") : QStringLiteral("F"));
+                EXPECT_EQ(dialog->WageRepRetStr(634), QString::fromLatin1(c.address2));
+                EXPECT_EQ(dialog->WageRepRetStr(636), QString::fromLatin1(c.country));
+            }
+            dialog->InvNumEdit->setText(QStringLiteral("X"));
+            dialog->BitBtn2->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    // The ordinary print dialog is back for the next print.
+    WhenModal<TCPrinterSetup>(
+        [](TCPrinterSetup* dialog) {
+            EXPECT_EQ(qobject_cast<TWageReportSetup*>(dialog), nullptr);
+            dialog->BitBtn2->click();
+        },
+        TModalEnd::MustClose);
+    screen->PrintScreen();
+}
+
+TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    // A failed print puts a fresh printer in place: asked for each time.
+    const auto bill = [&](const QString& output, bool fails) {
+        Printer().setOutputFormat(QPrinter::PdfFormat);
+        Printer().setOutputFileName(output);
+        WhenModal<TWageReportSetup>(
+            [](TWageReportSetup* dialog) {
+                const std::pair<QLineEdit*, QString> fields[] = {
+                    {dialog->FNameEdit, QStringLiteral("Renée")},
+                    {dialog->LNameEdit, QStringLiteral("O'Brien")},
+                    {dialog->TitleEdit, QStringLiteral("HR Director")},
+                    {dialog->CompanyEdit, QStringLiteral("Smith, \"Jones\" & Co")},
+                    {dialog->AddressEdit, QStringLiteral("100 Main St")},
+                    {dialog->CityEdit, QStringLiteral("Boston")},
+                    {dialog->StateEdit, QStringLiteral("MA")},
+                    {dialog->ZipEdit, QStringLiteral("02108")},
+                    {dialog->EmailEdit, QStringLiteral("renee@example.com")},
+                    {dialog->InvNumEdit, QStringLiteral("INV-1001")},
+                };
+                for (const auto& [field, text] : fields)
+                    field->setText(text);
+                dialog->PrintOESDataCb->setChecked(true);
+                dialog->PrintJobZoneCB->setChecked(true);
+                dialog->OkButton->click();
+            },
+            TModalEnd::MustClose);
+        // The failure is left to the caller, as the program's handler of
+        // exceptions takes it.
+        if (fails)
+            EXPECT_ANY_THROW(PressCtrlF11(screen));
+        else
+            PressCtrlF11(screen);
+    };
+    const QStringList files = InvoiceFiles();
+
+    // A print that fails bills nothing.
+    bill(QStringLiteral("/proc/no-such-folder/billed.pdf"), true);
+    for (const QString& file : files)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    presenter.Clear();
+
+    bill(folder.PathOf(QStringLiteral("printed.pdf")), false);
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    // The bill, the title page, the OES page, the job zone, the about
+    // document and the job zone once more; nothing else.
+    EXPECT_TRUE(InOrder(PdfText(Printed(1)),
+                        {QStringLiteral("Invoice"), QStringLiteral("INV-1001"), QStringLiteral("Bill To:"),
+                         QStringLiteral("Renée O'Brien"), QStringLiteral("HR Director"),
+                         QStringLiteral("Smith, \"Jones\" & Co"), QStringLiteral("100 Main St"),
+                         QStringLiteral("Boston, MA 02108"), QStringLiteral("Phone:"),
+                         QStringLiteral("renee@example.com"), QStringLiteral("Prevailing wage report"),
+                         QStringLiteral("189.00"), QStringLiteral("ACCOUNTANTS AND AUDITORS"),
+                         QStringLiteral("Boston, Massachusetts"), QStringLiteral("8.00"), QStringLiteral("Total"),
+                         QStringLiteral("197.00")}));
+    EXPECT_TRUE(InOrder(PdfText(Printed(2)),
+                        {QStringLiteral("Prevailing Wage Report"), QStringLiteral("ACCOUNTANTS AND AUDITORS"),
+                         QStringLiteral("Prepared for"), QStringLiteral("Renée O'Brien"),
+                         QStringLiteral("Smith, \"Jones\" & Co"), QStringLiteral("Invoice # INV-1001")}));
+    EXPECT_TRUE(InOrder(PdfText(Printed(3)), {QStringLiteral("OES Wage Data"), QStringLiteral("Page 1 of 3")}));
+    EXPECT_TRUE(InOrder(PdfText(Printed(4)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 2 of 3")}));
+    EXPECT_EQ(PdfPageCount(Printed(5)), PdfPageCount(DataPath(QStringLiteral("ZpCertAboutQel.pdf"))));
+    EXPECT_TRUE(InOrder(PdfText(Printed(6)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 3 of 3")}));
+    EXPECT_FALSE(QFile::exists(Printed(7)));
+
+    // One record in each of the three files.
+    const QByteArray record = TestFolder::ReadFile(files[0]);
+    EXPECT_TRUE(record.startsWith("\"INV-1001\",\"Smith, \"\"Jones\"\" & Co\",\"100 Main St\",\"Boston\",\"MA\","
+                                  "\"02108\",\"(   )    -\",\"(   )    -\",\"renee@example.com\",\"Ren\xe9" "e\",\"O'Brien\","
+                                  "\"HR Director\",\"\",\"\",\"0\",\"\",\"\",\"0\",\"0\",\"0\",\"ACCOUNTANTS AND AUDITORS\","
+                                  "\"Boston, Massachusetts\",\"\","))
+        << record.constData();
+    EXPECT_TRUE(record.endsWith(",\"197.00\",\"" + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toLatin1() +
+                                "\"\r\n"));
+    EXPECT_EQ(record.count("\r\n"), 1);
+    for (const QString& file : files.mid(1))
+        EXPECT_EQ(TestFolder::ReadFile(file), record) << file.toStdString();
+}
+
+TEST_F(PrevWageScreen, AnInvoiceFileThatCannotBeWrittenIsNamedAndTheOthersGetTheRecord)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    // A file where the folder "prevailing wage" should be.
+    folder.WriteFile(QStringLiteral("Documents/prevailing wage"), "not a folder");
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.PathOf(QStringLiteral("printed.pdf")));
+    WhenModal<TWageReportSetup>(
+        [](TWageReportSetup* dialog) {
+            dialog->InvNumEdit->setText(QStringLiteral("INV-2"));
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    const QStringList files = InvoiceFiles();
+    ASSERT_EQ(presenter.Messages().size(), 1);
+    EXPECT_EQ(presenter.Messages()[0], InvoiceWriteErrorText(files[1]));
+    EXPECT_TRUE(TestFolder::ReadFile(files[0]).startsWith("\"INV-2\","));
+    EXPECT_EQ(TestFolder::ReadFile(files[2]), TestFolder::ReadFile(files[0]));
 }
 
 } // namespace

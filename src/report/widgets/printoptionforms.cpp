@@ -18,7 +18,10 @@ void ResetRememberedPrintChecks()
     TwoCityPrintChecks = kTwoCityStart;
 }
 
-TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TAPrinterSetup(parent)
+TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::Yes) {}
+
+TCPrinterSetup::TCPrinterSetup(QWidget* parent, TRememberBoxes remember)
+    : TAPrinterSetup(parent), remembersBoxes_(remember == TRememberBoxes::Yes)
 {
     setWindowTitle(QStringLiteral("Print Prevailing Wage Report"));
     PrintOESDataCb = AddOption("PrintOESDataCb", QStringLiteral("Print OES Data"));
@@ -30,13 +33,15 @@ TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TAPrinterSetup(parent)
     Methodcb = AddOption("Methodcb", QStringLiteral("Print Methodology"));
     ImmigrationMethodcb = AddOption("ImmigrationMethodcb", QStringLiteral("Print Immigration Analysis Methodology"));
     PrintJobZoneCB = AddOption("PrintJobZoneCB", QStringLiteral("Print Job Zone"));
-    Init(PrevailingWagePrintChecks);
+    if (remembersBoxes_)
+        Init(PrevailingWagePrintChecks);
 }
 
 // Every way of closing keeps the boxes for the next print, Cancel too.
 void TCPrinterSetup::done(int result)
 {
-    Save(PrevailingWagePrintChecks);
+    if (remembersBoxes_)
+        Save(PrevailingWagePrintChecks);
     TAPrinterSetup::done(result);
 }
 

@@ -31,6 +31,15 @@ public:
     QCheckBox* Methodcb;
     QCheckBox* ImmigrationMethodcb;
     QCheckBox* PrintJobZoneCB;
+
+protected:
+    // For a descendant that keeps choices of its own: the boxes start
+    // unticked and are not remembered when the dialog closes.
+    enum class TRememberBoxes { Yes, No };
+    TCPrinterSetup(QWidget* parent, TRememberBoxes remember);
+
+private:
+    bool remembersBoxes_ = true;
 };
 
 class TTwoCityPrintSetupForm : public TAPrinterSetup {

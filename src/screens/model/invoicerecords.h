@@ -1,0 +1,46 @@
+#pragma once
+// The invoice records of the billed prevailing-wage report: one line of
+// quoted comma-separated values per printed report, appended to three
+// files that the maker's billing imports. The client's contact details make
+// the records personal data, so the files and the folders made for them are
+// the user's alone.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One record: every field in double quotes (a double quote inside doubled,
+// so a field may hold commas and quotes and the line stays one record),
+// separated by commas, ended by CR LF, in Windows-1252.
+QByteArray InvoiceRecordLine(const QStringList& fields);
+
+// The text without its trailing blanks (code 32 only).
+QString WithoutTrailingBlanks(const QString& text);
+
+// The record's fields in order: the invoice number as typed; the 13
+// contact fields without trailing blanks; the screen's 10 survey fields;
+// the price; the date "mm/dd/yyyy".
+QStringList InvoiceRecordFields(const QString& invoiceNumber, const QStringList& contactFields,
+                                const QStringList& screenFields, const QString& price, const QDate& date);
+
+// The user's documents folder with a trailing "/" (tests put it elsewhere;
+// none: the desktop's).
+QString InvoiceDocumentsFolder();
+void SetInvoiceDocumentsFolderForTesting(std::optional<QString> folder);
+
+// The three files, in the order they get the record: "CertImport.txt" in
+// the program folder, "prevailing wage/invoice.txt" and "prevwageinv.txt"
+// in the user's documents folder.
+QStringList InvoiceFiles();
+
+// Appends the line to the file, whole or not at all: missing folders are
+// made (user only), a new file is made readable and writable by the user
+// only, a file whose last line lacks its end gets one first, and a write
+// that fails is taken back so the file is as it was. The file is closed on
+// every path. False when the record could not be written.
+bool AppendInvoiceRecord(const QString& fileName, const QByteArray& line);
+
+// The information box for a file that did not get its record.
+QString InvoiceWriteErrorText(const QString& fileName);

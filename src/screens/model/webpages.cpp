@@ -1,0 +1,260 @@
+#include "webpages.h"
+
+#include "comms/accountidentity.h"
+#include "comms/settingskeys.h"
+#include "foundation/systemservices.h"
+
+#include <QStringDecoder>
+#include <QUrlQuery>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+const QString kCensusPath = QStringLiteral("/dvdclientservices/report/zdcensus");
+const QString kSurveyPath = QStringLiteral("/index.cfm");
+constexpr std::chrono::milliseconds kWebPageTimeout{30000};
+std::optional<std::chrono::milliseconds> testTimeout;
+
+QString Notice(const char* text)
+{
+    return QStringLiteral("<font face=\"arial\" color=\"maroon\" size=\"2\">") + QString::fromLatin1(text) +
+           QStringLiteral("</font>");
+}
+
+QUrl ServiceBase(const TSetting<QString>& setting)
+{
+    const QString stored = setting.Read().trimmed();
+    return QUrl(stored.isEmpty() ? MakerWebAddress() : stored);
+}
+
+// Base address + Path: the base's own path is kept in front.
+QUrl WithPath(const QUrl& base, const QString& path)
+{
+    QUrl url = base;
+    QString basePath = url.path();
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + path);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+// The words of a failure that has no notice of its own.
+QString FailureKind(THttpFailure failure)
+{
+    switch (failure) {
+    case THttpFailure::RefusedAddress: return QStringLiteral("ERefusedAddress");
+    case THttpFailure::TooManyRedirects: return QStringLiteral("ETooManyRedirects");
+    case THttpFailure::AnswerTooLarge: return QStringLiteral("EAnswerTooLarge");
+    case THttpFailure::Cancelled: return QStringLiteral("ECancelled");
+    default: return QStringLiteral("EHttpError");
+    }
+}
+
+} // namespace
+
+namespace CensusNotice {
+const QString Territories =
+    Notice("Census data is not available for the United States Virgin Islands, Puerto Rico or Guam.");
+const QString TimedOut = Notice("The census data did not load in a timely manner. Please try again.");
+const QString NoServer =
+    Notice("Unable to communicate with the server. Please check your internet connection and try again.");
+const QString NoConnection = Notice("You must have an internet connection to view census data.");
+} // namespace CensusNotice
+
+std::chrono::milliseconds WebPageTimeout()
+{
+    return testTimeout.value_or(kWebPageTimeout);
+}
+
+void SetWebPageTimeoutForTesting(std::optional<std::chrono::milliseconds> timeout)
+{
+    testTimeout = timeout;
+}
+
+QUrl CensusServiceBase()
+{
+    return ServiceBase(Setting::CensusServiceURL);
+}
+
+QUrl SurveyServiceBase()
+{
+    return ServiceBase(Setting::SurveyServiceURL);
+}
+
+QUrl SurveyPageUrl(const QUrl& base)
+{
+    return WithPath(base, kSurveyPath);
+}
+
+QUrl CensusReportUrl(const QUrl& base, const TCensusQuery& query)
+{
+    const bool secure = base.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const QPair<QString, QString> items[] = {
+        {QStringLiteral("qelcityid"), QString::number(query.cityCode)},
+        {QStringLiteral("qelJobId"), QString::number(query.jobNumber)},
+        {QStringLiteral("accountid"), secure ? query.accountNumber : QString()},
+        {QStringLiteral("subscriptioncode"), query.subscriptionCode},
+    };
+    // Every byte but the unreserved ones encoded, so that a blank, "&", "="
+    // or "+" in a value stays inside that value.
+    QByteArray encoded;
+    for (const auto& [key, value] : items) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    QUrl url = WithPath(base, kCensusPath);
+    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    return url;
+}
+
+TCensusQuery CurrentCensusQuery(int cityCode, int jobNumber)
+{
+    const std::optional<TAccountIdentity> identity = AccountIdentity();
+    return {cityCode, jobNumber, identity ? identity->accountNumber : QString(),
+            Setting::CensusSubscriptionCode.Read()};
+}
+
+bool CensusServesState(int stateCode)
+{
+    return stateCode < 71 || stateCode > 73;
+}
+
+QString PageText(const THttpAnswer& answer)
+{
+    const QByteArray type = answer.contentType.toLower();
+    const qsizetype at = type.indexOf("charset=");
+    if (at >= 0) {
+        QByteArray charset = type.mid(at + 8);
+        const qsizetype end = charset.indexOf(';');
+        if (end >= 0)
+            charset.truncate(end);
+        charset = charset.trimmed();
+        if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
+            charset = charset.mid(1, charset.size() - 2);
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(answer.body);
+    }
+    if (const std::optional<QStringConverter::Encoding> own = QStringConverter::encodingForHtml(answer.body))
+        return QStringDecoder(*own).decode(answer.body);
+    return QString::fromUtf8(answer.body);
+}
+
+TWebPageView CensusPageView(const THttpAnswer& answer)
+{
+    switch (answer.failure) {
+    case THttpFailure::None:
+        if (answer.status >= 400)
+            return {CensusNotice::NoServer, {}};
+        return {PageText(answer), answer.url};
+    case THttpFailure::TimedOut: return {CensusNotice::TimedOut, {}};
+    case THttpFailure::Tls: return {CensusNotice::NoServer, {}};
+    case THttpFailure::CouldNotResolve:
+    case THttpFailure::CouldNotConnect: return {CensusNotice::NoConnection, {}};
+    default: break;
+    }
+    // The failure's words come from outside (a server, a library): shown
+    // as text, never as markup.
+    return {(FailureKind(answer.failure) + QLatin1Char(' ') + answer.error).toHtmlEscaped(), {}};
+}
+
+TWebPageView SurveyPageView(const THttpAnswer& answer)
+{
+    if (answer.failure == THttpFailure::None && answer.status < 400)
+        return {PageText(answer), answer.url};
+    return {CensusNotice::NoServer, {}};
+}
+
+THttpRequest WebPageRequest(const QUrl& url)
+{
+    THttpRequest request;
+    request.url = url;
+    request.proxy = THttpProxy::None;
+    request.connectTimeout = std::min(request.connectTimeout, WebPageTimeout());
+    request.totalTimeout = WebPageTimeout();
+    return request;
+}
+
+std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax)
+{
+    if (progressMax <= 0 || progress < 0)
+        return std::nullopt;
+    return int(std::lround(double(std::min(progress, progressMax)) * 100.0 / double(progressMax)));
+}
+
+// ----------------------------------------------------------- the fetch
+
+struct TWebPageFetch::TRun {
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+};
+
+TWebPageFetch::TWebPageFetch(QObject* parent) : QObject(parent) {}
+
+TWebPageFetch::~TWebPageFetch()
+{
+    Cancel();
+    Reap(true);
+}
+
+void TWebPageFetch::Cancel()
+{
+    if (current_)
+        current_->cancelled = true;
+    current_.reset();
+}
+
+void TWebPageFetch::Start(THttpRequest request)
+{
+    Cancel();
+    Reap(false);
+    auto run = std::make_shared<TRun>();
+    current_ = run;
+    request.cancelled = [run] { return run->cancelled.load(); };
+    // Only changes are passed on: libcurl reports many times a second.
+    auto last = std::make_shared<std::pair<qint64, qint64>>(-1, -1);
+    request.progress = [this, run, last](qint64 received, qint64 total) {
+        if (run->cancelled || *last == std::pair(received, total))
+            return;
+        *last = {received, total};
+        QMetaObject::invokeMethod(
+            this, [this, run, received, total] {
+                if (run == current_)
+                    Q_EMIT Progress(received, total);
+            },
+            Qt::QueuedConnection);
+    };
+    std::thread thread([this, run, request = std::move(request)] {
+        const THttpAnswer answer = SendHttpRequest(request);
+        // Queued to this object's thread; dropped if the object is gone.
+        QMetaObject::invokeMethod(this, [this, run, answer] { Deliver(run, answer); }, Qt::QueuedConnection);
+        run->done = true;
+    });
+    threads_.emplace_back(run, std::move(thread));
+}
+
+void TWebPageFetch::Deliver(const std::shared_ptr<TRun>& run, const THttpAnswer& answer)
+{
+    if (run != current_)
+        return;
+    current_.reset();
+    Reap(false);
+    Q_EMIT Finished(answer);
+}
+
+void TWebPageFetch::Reap(bool all)
+{
+    for (auto it = threads_.begin(); it != threads_.end();) {
+        if (all || it->first->done) {
+            it->second.join();
+            it = threads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The two web pages of the prevailing-wage screen: the maker's census
+// report for the destination and the current position, and the maker's
+// salary-survey page. Their addresses, the one request each page makes (off
+// the GUI thread, through the program's HTTP client) and what the census
+// page shows for each outcome: the report itself or a short notice.
+
+#include "comms/httpclient.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// How long a page may take, connect included: 30 seconds. Tests shorten
+// it (none: back to 30 seconds).
+std::chrono::milliseconds WebPageTimeout();
+void SetWebPageTimeoutForTesting(std::optional<std::chrono::milliseconds> timeout);
+
+// The services' base addresses: the settings, else the maker's web address.
+QUrl CensusServiceBase();
+QUrl SurveyServiceBase();
+// The salary-survey page: the survey service's "/index.cfm".
+QUrl SurveyPageUrl(const QUrl& base);
+
+// What the census report is asked for.
+struct TCensusQuery {
+    int cityCode = 0;        // the destination city's code
+    int jobNumber = 0;       // the position's job number for the census service
+    QString accountNumber;   // the user's account; empty without one
+    QString subscriptionCode;
+};
+// The census service's report page with its query, every value
+// percent-encoded. The account number is sent only over https: to a plain
+// http address (a test server on this computer) it goes empty.
+QUrl CensusReportUrl(const QUrl& base, const TCensusQuery& query);
+// The query for the destination and the current position, with the stored
+// account and subscription code.
+TCensusQuery CurrentCensusQuery(int cityCode, int jobNumber);
+
+// The U.S. Virgin Islands, Puerto Rico and Guam: the census service has
+// nothing for them, so they are never asked.
+bool CensusServesState(int stateCode);
+
+// The census page's notices, each one line of HTML.
+namespace CensusNotice {
+extern const QString Territories;  // Virgin Islands, Puerto Rico, Guam
+extern const QString TimedOut;     // the service did not answer in time
+extern const QString NoServer;     // an HTTP error or a failed TLS check
+extern const QString NoConnection; // no connection to the service
+} // namespace CensusNotice
+
+// What a page view shows after its request: the page's HTML with the
+// address it came from, or a notice (no address).
+struct TWebPageView {
+    QString html;
+    QUrl url;
+    bool IsNotice() const { return url.isEmpty(); }
+};
+// The census page for an answer: the page when it came (even empty), else
+// the notice of the failure; a failure without a notice of its own shows
+// its kind and words as escaped plain text.
+TWebPageView CensusPageView(const THttpAnswer& answer);
+// The survey page: the page, or the notice that the server cannot be
+// reached for any failure.
+TWebPageView SurveyPageView(const THttpAnswer& answer);
+// The body as text: the charset the answer names, else the page's own
+// (byte-order mark or meta tag), else UTF-8.
+QString PageText(const THttpAnswer& answer);
+
+// A page request: GET, no proxy, the page's time-out.
+THttpRequest WebPageRequest(const QUrl& url);
+
+// The progress bar's position (0 to 100) for a progress report; none when
+// the report says nothing (no total known, or a negative count).
+std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax);
+
+// One page request at a time, sent on a thread of its own: the GUI keeps
+// working meanwhile. Its reports arrive on the thread the object lives on.
+// A new Start cancels the request still running (its answer is dropped);
+// freeing the object cancels and waits for the thread (a cancelled request
+// ends within about a second).
+class TWebPageFetch : public QObject {
+    Q_OBJECT
+public:
+    explicit TWebPageFetch(QObject* parent = nullptr);
+    ~TWebPageFetch() override;
+
+    void Start(THttpRequest request);
+    void Cancel();
+    bool Running() const { return current_ != nullptr; }
+
+Q_SIGNALS:
+    void Progress(qint64 received, qint64 total);
+    void Finished(const THttpAnswer& answer);
+
+private:
+    struct TRun;
+    void Deliver(const std::shared_ptr<TRun>& run, const THttpAnswer& answer);
+    void Reap(bool all);
+
+    std::shared_ptr<TRun> current_;
+    std::vector<std::pair<std::shared_ptr<TRun>, std::thread>> threads_;
+};

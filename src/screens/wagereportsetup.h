@@ -1,0 +1,73 @@
+#pragma once
+// "Wage Report Setup": the print dialog of the billed prevailing-wage
+// report (Ctrl+F11 on the Immigration Analysis screen). It is the
+// prevailing-wage print dialog with the client's contact details, an
+// invoice number and three further documents; it answers the billing
+// templates' variables 620 to 640 and gives the contact part of the
+// invoice record. The contact details and the added boxes are remembered
+// for the run (Cancel too); the invoice number is not.
+
+#include "report/widgets/printoptionforms.h"
+
+#include <QStringList>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+
+// What the dialog remembers between billed reports of one run.
+// (the phone and fax as their fields give them, blanks of the mask left out)
+struct TWageReportMemory {
+    QString firstName, lastName, title, company, address, address2, city, state, zip, country, phone, fax, email;
+    // The three added boxes, then two flags no box uses.
+    std::array<bool, 5> options{true, true, true, false, true};
+};
+extern TWageReportMemory WageReportMemory;
+// As at program start.
+void ResetWageReportMemory();
+
+class TWageReportSetup : public TCPrinterSetup {
+    Q_OBJECT
+public:
+    explicit TWageReportSetup(QWidget* parent = nullptr);
+    // Every way of closing remembers the contact details and the boxes.
+    void done(int result) override;
+
+    // The billing templates' variables 620 to 640, the fields as they
+    // stand (the phone and fax as their masks show them).
+    QString WageRepRetStr(int id) const;
+    // The 13 contact fields in the invoice record's order: company,
+    // address, city, state, ZIP, phone, fax, e-mail, first name, last name,
+    // title, address 2, country.
+    QStringList InvoiceContactFields() const;
+
+    QLabel* HeadingLabel;
+    QCheckBox* PrintJobMatchCb;
+    QCheckBox* PrintFaqCb;
+    QCheckBox* PrintAboutQelCb;
+
+    // In the order they are made, which is the invoice record's.
+    QLineEdit* CompanyEdit;
+    QLineEdit* AddressEdit;
+    QLineEdit* CityEdit;
+    QLineEdit* StateEdit;
+    QLineEdit* ZipEdit;
+    QLineEdit* PhoneEdit;
+    QLineEdit* FaxEdit;
+    QLineEdit* EmailEdit;
+    QLineEdit* FNameEdit;
+    QLineEdit* LNameEdit;
+    QLineEdit* TitleEdit;
+    QLineEdit* Address2Edit;
+    QLineEdit* CountryEdit;
+    QLabel* CountryLabel;
+    QLineEdit* InvNumEdit;
+
+protected:
+    // Enter in a field moves on to the next control instead of printing.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The three added boxes, in their order in the group.
+    std::array<QCheckBox*, 3> AddedOptions() const;
+};
