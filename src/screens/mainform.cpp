@@ -867,11 +867,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     int key = keyEvent->key();
+    constexpr Qt::KeyboardModifiers chordModifiers =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (type == QEvent::KeyRelease) {
+        const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() | modifiersAtPress_.take(key);
         if (child)
-            child->FormKeyUp(watched, key, keyEvent->modifiers());
+            child->FormKeyUp(watched, key, modifiers);
         return key == 0;
     }
+    modifiersAtPress_.insert(key, keyEvent->modifiers() & chordModifiers);
     if (child)
         child->FormKeyDown(watched, key, keyEvent->modifiers());
     if (key == 0)

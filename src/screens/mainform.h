@@ -268,6 +268,9 @@ private:
 
     QList<QAction*> unavailable_;
     QHash<QAction*, TMenuCommand> commandItems_;
+    // The modifiers held when each key now down was pressed: a chord let go
+    // modifier first (Ctrl before F11) still reaches the screen as the chord.
+    QHash<int, Qt::KeyboardModifiers> modifiersAtPress_;
     // The screen that took an item over, and its handler.
     struct TTakenItem {
         QObject* screen = nullptr;

@@ -668,6 +668,16 @@ TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
         ASSERT_FALSE(Screen()->keysDown.isEmpty());
         EXPECT_EQ(Screen()->keysDown.last(), int(c.key));
     }
+
+    // A chord let go modifier first (Ctrl up before F11, as quick fingers and
+    // xdotool do) still reaches the screen's key-up as Ctrl+F11.
+    Screen()->modifiersUp.clear();
+    QTest::keyPress(target, Qt::Key_F11, Qt::ControlModifier);
+    QTest::keyRelease(target, Qt::Key_F11, Qt::NoModifier);
+    ASSERT_FALSE(Screen()->modifiersUp.isEmpty());
+    EXPECT_EQ(Screen()->modifiersUp.last(), Qt::KeyboardModifiers(Qt::ControlModifier));
+    QTest::keyClick(target, Qt::Key_F11);
+    EXPECT_EQ(Screen()->modifiersUp.last(), Qt::KeyboardModifiers()) << "a later F11 alone is F11 alone";
 }
 
 TEST_F(MainWindow, RegisteredCommandsAreOfferedWhileTheyMayRun)

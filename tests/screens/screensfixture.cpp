@@ -92,9 +92,10 @@ void TestScreen::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
         key = 0;
 }
 
-void TestScreen::FormKeyUp(QObject*, int& key, Qt::KeyboardModifiers)
+void TestScreen::FormKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
 {
     keysUp << key;
+    modifiersUp << modifiers;
 }
 
 ScreensFixture::ScreensFixture()

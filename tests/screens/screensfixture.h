@@ -47,6 +47,7 @@ public:
     void FormKeyUp(QObject*, int& key, Qt::KeyboardModifiers) override;
     QString name;
     QList<int> keysDown, keysUp;
+    QList<Qt::KeyboardModifiers> modifiersUp;
     bool swallowKeys = false;
     static QStringList events;
 };
