@@ -87,7 +87,7 @@ QByteArray ReadWholeFile(const QString& fileName)
     return source.ReadAt(0, source.Size());
 }
 
-// The hourglass for a scope.
+// Arial (or its metric twin) at a size in pixels, as the screen's labels are laid out.
 QFont ArialPixels(int pixels, bool bold = false)
 {
     QFont font(TwinFontFamily(QStringLiteral("Arial")));
