@@ -8,7 +8,6 @@
 #include "screens/model/radiussearch.h"
 #include "sampledatabase.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -54,12 +53,3 @@ void BM_RadiusFilterOnly100Miles(benchmark::State& state)
 BENCHMARK(BM_RadiusFilterOnly100Miles)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
