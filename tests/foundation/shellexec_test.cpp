@@ -1,5 +1,6 @@
 #include "foundation/datafiles.h"
 #include "foundation/shellexec.h"
+#include "support/environmentvalue.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -68,20 +69,6 @@ TEST(ShellExec, ProgramsGetTheirArgumentsAsTheyStandWithoutAShell)
     EXPECT_TRUE(AppearsWithin(folder.PathOf(name), 5000));
     EXPECT_FALSE(QFileInfo::exists(folder.PathOf(QStringLiteral("injected"))));
 }
-
-// Points an environment variable elsewhere for one test.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue() { qputenv(name_, saved_); }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
 
 // The desktop's default applications: an xdg-mime of the test's own that
 // answers from a table, and the desktop entries in the user's data folder.

@@ -1,4 +1,5 @@
 #include "platform/userfolders.h"
+#include "support/environmentvalue.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -9,26 +10,10 @@
 
 namespace {
 
-// Points the temporary-folder variables at a folder of the test's own.
-class TempFolderEnvironment {
-public:
-    TempFolderEnvironment() : runtime_(qgetenv("XDG_RUNTIME_DIR")), tmp_(qgetenv("TMPDIR")) {}
-    ~TempFolderEnvironment()
-    {
-        Restore("XDG_RUNTIME_DIR", runtime_);
-        Restore("TMPDIR", tmp_);
-    }
-
-private:
-    static void Restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    QByteArray runtime_;
-    QByteArray tmp_;
+// Keeps the temporary-folder variables the tests point at folders of their own.
+struct TempFolderEnvironment {
+    EnvironmentValue runtime{"XDG_RUNTIME_DIR"};
+    EnvironmentValue tmp{"TMPDIR"};
 };
 
 int ModeOf(const QString& path)
