@@ -1,5 +1,7 @@
 #include "layoutwriters.h"
 
+#include "platform/cp1252.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QIODevice>
@@ -11,11 +13,6 @@ namespace mkdata {
 
 namespace {
 
-// 0x80..0x9F of Windows-1252; the rest is Latin-1.
-const char16_t kHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                            0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
 class Writer {
 public:
     Writer() : stream_(&bytes_, QIODevice::WriteOnly)
@@ -26,7 +23,7 @@ public:
     // A length byte, the text, zeros to the field's width.
     void ShortString(const QString& text, int width)
     {
-        const QByteArray b = Cp1252(text).left(width);
+        const QByteArray b = ToCp1252(text).left(width);
         stream_ << quint8(b.size());
         stream_.writeRawData(b.constData(), int(b.size()));
         for (qsizetype i = b.size(); i < width; ++i)
@@ -42,23 +39,6 @@ private:
 
 } // namespace
 
-QByteArray Cp1252(const QString& text)
-{
-    QByteArray out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] == u && u != 0)
-                byte = char(0x80 + i);
-        out.append(byte);
-    }
-    return out;
-}
 
 QByteArray CountriesFileBytes(const QString& dataDate, const std::vector<Country>& countries)
 {
@@ -105,7 +85,7 @@ QByteArray CityRecordBytes(const std::vector<City>& cities)
 {
     Writer w;
     for (const City& c : cities) {
-        const QByteArray name = Cp1252(c.name);
+        const QByteArray name = ToCp1252(c.name);
         if (name.size() < 2 || name.size() > 60) {
             std::fprintf(stderr, "mkdata: city name of bad length: %s\n", qPrintable(c.name));
             std::exit(2);
@@ -143,7 +123,7 @@ QByteArray TextFileBytes(const QStringList& lines)
 {
     QByteArray out;
     for (const QString& line : lines)
-        out += Cp1252(line) + "\r\n";
+        out += ToCp1252(line) + "\r\n";
     return out;
 }
 

@@ -56,9 +56,6 @@ struct City {
     uint16_t cityCode = 0;
 };
 
-// Windows-1252 bytes of a text (characters it lacks become "?").
-QByteArray Cp1252(const QString& text);
-
 QByteArray CountriesFileBytes(const QString& dataDate, const std::vector<Country>& countries);
 QByteArray StatesFileBytes(const std::vector<State>& states);
 QByteArray CountiesFileBytes(const std::vector<County>& counties);

@@ -1,6 +1,7 @@
 #include "prevwagebuilder.h"
 
 #include "layoutwriters.h"
+#include "platform/cp1252.h"
 
 #include <QDir>
 #include <QHash>
@@ -612,7 +613,7 @@ private:
             }
         }
         std::sort(sample.zips.begin(), sample.zips.end(),
-                  [](const ZipEntry& a, const ZipEntry& b) { return Cp1252(a.zip) < Cp1252(b.zip); });
+                  [](const ZipEntry& a, const ZipEntry& b) { return ToCp1252(a.zip) < ToCp1252(b.zip); });
     }
 
     void BuildPositions(PrevWageSample& sample)

@@ -1,6 +1,7 @@
 #include "prevwagewriters.h"
 
 #include "layoutwriters.h"
+#include "platform/cp1252.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -39,7 +40,7 @@ public:
     // A length byte, the Windows-1252 text, zeros to the field's width.
     Record& Text(const QString& text, int width)
     {
-        const QByteArray b = Cp1252(text);
+        const QByteArray b = ToCp1252(text);
         if (b.size() > width)
             Fail(QStringLiteral("text longer than %1 bytes: ").arg(width) + text);
         stream_ << quint8(b.size());
@@ -212,7 +213,7 @@ QByteArray RtfEscaped(const QString& text)
             out += char(u);
         } else if (u >= 0x20 && u < 0x80) {
             out += char(u);
-        } else if (const QByteArray b = Cp1252(QString(c)); b != "?") {
+        } else if (const QByteArray b = ToCp1252(QString(c)); b != "?") {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\'%02x", unsigned(uint8_t(b[0])));
             out += hex;

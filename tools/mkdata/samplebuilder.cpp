@@ -3,6 +3,7 @@
 #include "surveysample.h"
 
 #include "foundation/reclist.h"
+#include "platform/cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,7 +235,7 @@ SampleData BuildSample(const QString& csvFolder)
         c.curncys = row.value(QStringLiteral("currency_plural"));
         const QString symbol = row.value(QStringLiteral("symbol_1char_cp1252"));
         // A currency without a one-character symbol shows a letter of its own.
-        c.curSymbol = uint8_t(Cp1252(symbol.isEmpty() ? row.value(QStringLiteral("currency_symbol")).left(1).toUpper() : symbol)[0]);
+        c.curSymbol = uint8_t(ToCp1252(symbol.isEmpty() ? row.value(QStringLiteral("currency_symbol")).left(1).toUpper() : symbol)[0]);
         c.exchgDate = dataDate;
         c.exchgRate = row.value(QStringLiteral("rate_per_usd_2017_approx")).toDouble();
         c.inflatDate = dataDate;

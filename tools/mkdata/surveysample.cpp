@@ -1,5 +1,7 @@
 #include "surveysample.h"
 
+#include "platform/cp1252.h"
+
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +94,7 @@ QByteArray EntryText(const Survey& s)
     QString text = s.title + QLatin1Char(';') + s.publisher;
     if (!s.address.isEmpty())
         text += QLatin1Char(';') + s.address;
-    const QByteArray bytes = Cp1252(text);
+    const QByteArray bytes = ToCp1252(text);
     if (bytes.size() > 255) {
         std::fprintf(stderr, "mkdata: survey text too long: %s\n", qPrintable(text));
         std::exit(2);
