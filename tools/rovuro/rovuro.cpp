@@ -24,12 +24,16 @@ constexpr int kTitleRoom = 141;
 constexpr int kTextBufferSize = 256;
 constexpr int kDescriptionRoom = 10000;
 
+// 0x80..0x9F of Windows-1252 (its five unused bytes stand for themselves);
+// the rest of the code page is Latin-1.
+constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
 // Windows-1252 bytes of a text; characters it lacks become "?".
 QByteArray Cp1252(const QString& text)
 {
-    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
     QByteArray out;
     for (QChar c : text) {
         const char16_t u = c.unicode();
@@ -37,7 +41,7 @@ QByteArray Cp1252(const QString& text)
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
             byte = char(u);
         for (int i = 0; i < 32 && byte == '?' && u != '?'; ++i)
-            if (high[i] != 0 && high[i] == u)
+            if (kHigh[i] == u)
                 byte = char(0x80 + i);
         out.append(byte);
     }
@@ -46,14 +50,11 @@ QByteArray Cp1252(const QString& text)
 
 QString FromCp1252(const uint8_t* text, int room)
 {
-    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
     const int length = std::min<int>(text[0], room);
     QString out;
     for (int i = 1; i <= length; ++i) {
         const uint8_t b = text[i];
-        out += QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
+        out += QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }
     return out;
 }
