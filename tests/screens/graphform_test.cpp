@@ -25,6 +25,7 @@
 #include "screens/relstatsform.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
+#include "support/samplecities.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
@@ -82,23 +83,15 @@ protected:
         for (const QString& file : built.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(built.filePath(file), target + QLatin1Char('/') + file));
     }
-    static TCityDataRec CityNamed(const char* name)
-    {
-        int index = -1;
-        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(name), true, false, index)) << name;
-        TCityDataRec rec{};
-        MardoData->cities->GetDataRec(index, rec);
-        return rec;
-    }
     // Starts the program and goes to the Graphs tab; the cities first when
     // given.
     void OpenGraphs(const char* base = nullptr, const char* dest = nullptr)
     {
         StartAndShow();
         if (base)
-            BaseCityRec = CityNamed(base);
+            BaseCityRec = StoredCity(QString::fromLatin1(base));
         if (dest)
-            DestCityRec = CityNamed(dest);
+            DestCityRec = StoredCity(QString::fromLatin1(dest));
         form->SetTabIndex(tabGraphs);
         form->TabControl1Change();
         Settle();

@@ -25,6 +25,7 @@
 #include "screens/model/surveyfields.h"
 #include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
+#include "support/samplecities.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modaldriver.h"
 #include "support/inorder.h"
@@ -124,19 +125,11 @@ protected:
         SetVolumesForTesting(std::nullopt);
     }
 
-    TCityDataRec City(const char* name) const
-    {
-        int index = -1;
-        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(name), true, false, index)) << name;
-        TCityDataRec city = *MardoData->cities->Rec(index);
-        city.city.Assign(MardoData->cities->FullAreaName(index, false).left(60));
-        return city;
-    }
     // The Immigration Analysis tab for the destination, as another
     // program's tab switch selects it.
     TPrevWageForm* OpenScreen(const char* destination = "Boston, Massachusetts")
     {
-        DestCityRec = City(destination);
+        DestCityRec = PickedCity(QString::fromLatin1(destination));
         form->CopyDataReceived(QStringLiteral("QVB 3"));
         Settle();
         return qobject_cast<TPrevWageForm*>(form->child);

@@ -26,6 +26,7 @@
 #include "screens/saltableemailform.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
+#include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
@@ -107,14 +108,6 @@ protected:
         PickCity(name.mid(1));
         QChar key = name.at(0);
         form->FOnFormKeyPress(nullptr, key);
-    }
-    TCityDataRec City(const QString& fullName) const
-    {
-        int found = -1;
-        EXPECT_TRUE(MardoData->cities->Find(fullName, true, false, found)) << fullName.toStdString();
-        TCityDataRec rec = *MardoData->cities->Rec(found);
-        rec.city.Assign(MardoData->cities->FullAreaName(found, false));
-        return rec;
     }
     QStringList Names() const
     {
@@ -245,9 +238,9 @@ TEST_F(ComparisonList, CopiesAThreeRowTableInTheClipboardLayout)
 {
     ShowList();
     CityTable->Clear(true);
-    CityTable->SetCityRow(0, City(QStringLiteral("Boston, Massachusetts")));
+    CityTable->SetCityRow(0, PickedCity(QStringLiteral("Boston, Massachusetts")));
     CityTable->SetRowZipCode(0, QStringLiteral("02108"));
-    CityTable->SetCityRow(2, City(QStringLiteral("Toronto, Ontario")));
+    CityTable->SetCityRow(2, PickedCity(QStringLiteral("Toronto, Ontario")));
     const auto values = [](int row, QChar separator) {
         QStringList cells;
         for (int level = 1; level <= 6; ++level)
@@ -366,7 +359,7 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
     ShowList();
     CityTable->Clear(true);
     for (int row = 0; row < 5; ++row)
-        CityTable->SetCityRow(row, City(kTenCities[row]));
+        CityTable->SetCityRow(row, PickedCity(kTenCities[row]));
     screen->GoToLastRow();
     EXPECT_EQ(screen->Grid->Row(), 7);
     screen->GoToLastRow();
@@ -523,7 +516,7 @@ TEST_F(ComparisonList, AOneRowTableIsShownAsItIs)
     const QString file = folder.PathOf(QStringLiteral("one.tbl"));
     {
         TCityTable one;
-        one.SetCityRow(0, City(QStringLiteral("Miami, Florida")));
+        one.SetCityRow(0, PickedCity(QStringLiteral("Miami, Florida")));
         ASSERT_TRUE(one.SaveToDisk(file));
     }
     Setting::TableFileName.Write(file);
@@ -566,7 +559,7 @@ TEST_F(ComparisonList, AddsTheCitiesOfAStateFromTheBrowseWindow)
 {
     ShowList();
     CityTable->Clear(true);
-    CityTable->SetCityRow(0, City(QStringLiteral("Toronto, Ontario")));
+    CityTable->SetCityRow(0, PickedCity(QStringLiteral("Toronto, Ontario")));
     screen->SelectTableRow(1);
     WhenModal<TInpCityForm>([](TInpCityForm* picker) {
         ASSERT_NE(picker, nullptr);
@@ -608,7 +601,7 @@ TEST_F(ComparisonList, ExportsAndEMailsTheTableThroughItsEmailForm)
     ShowList();
     CityTable->Clear(true);
     for (int row = 0; row < 3; ++row)
-        CityTable->SetCityRow(row, City(kTenCities[row]));
+        CityTable->SetCityRow(row, PickedCity(kTenCities[row]));
     EXPECT_TRUE(form->ExportToPDF->isEnabled());
     const QString out = folder.PathOf(QStringLiteral("exports"));
     QDir().mkpath(out);

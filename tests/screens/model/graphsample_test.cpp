@@ -17,6 +17,7 @@
 #include "platform/volumes.h"
 #include "screens/model/graphmodel.h"
 #include "screens/model/prevwagedata.h"
+#include "support/samplecities.h"
 #include "support/testfolder.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ protected:
         InitializePrevWageUnit();
         InitializeGraphUnit();
         LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
-        BaseCityRec = CityNamed("Chicago, Illinois");
-        DestCityRec = CityNamed("Los Angeles, California");
+        BaseCityRec = StoredCity(QStringLiteral("Chicago, Illinois"));
+        DestCityRec = StoredCity(QStringLiteral("Los Angeles, California"));
         EXPECT_TRUE(LoadOesAreaIndex());
     }
     ~SampleGraph() override
@@ -44,14 +45,6 @@ protected:
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
         SetVolumesForTesting(std::nullopt);
-    }
-    static TCityDataRec CityNamed(const char* name)
-    {
-        int index = -1;
-        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(name), true, false, index)) << name;
-        TCityDataRec rec{};
-        MardoData->cities->GetDataRec(index, rec);
-        return rec;
     }
     TGraphModel Draw(int kind)
     {
