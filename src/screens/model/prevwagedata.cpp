@@ -10,6 +10,7 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "areas/states.h"
+#include "foundation/coderun.h"
 #include "foundation/datafiles.h"
 #include "foundation/drivesearch.h"
 #include "foundation/folderfinder.h"
@@ -299,9 +300,15 @@ bool LoadPositionLibrary()
         return true;
     try {
         UnloadPositionLibrary();
+        if (SiblingFolder.isEmpty())
+            throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files."));
+        const TCheckedCode library =
+            CheckCodeToRun(ResolveBelow(SiblingFolder, kPositionLibraryFileName), TCodeStart::Asked);
+        // The user chose not to load it: nothing more to say.
+        if (library.Declined())
+            return false;
         QString error;
-        if (SiblingFolder.isEmpty() ||
-            !PositionLibrary.Load(ResolveBelow(SiblingFolder, kPositionLibraryFileName), SiblingFolder, error))
+        if (!PositionLibrary.Load(library, error))
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.") +
                                   (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
         {
