@@ -230,6 +230,16 @@ TEST_F(PrevWageScreens, TheImmigrationTabsChecks)
     EXPECT_EQ(boxes.Messages()[1],
               QStringLiteral("An out of date Tarvel was found.\r\rWould you like to search for a newer one?"));
     ::chmod(QFile::encodeName(Sibling()).constData(), 0755);
+
+    // A library on a network drive that the user chose not to load: the tab
+    // stays closed, and no newer sibling is offered.
+    FinalizePrevWageUnit();
+    OnNetworkDrive();
+    boxes.Clear();
+    boxes.Answer(mrNo);
+    EXPECT_FALSE(PrevWageTabChecks());
+    EXPECT_EQ(boxes.Messages(), QStringList{folder.PathOf(QStringLiteral("zudodida")) +
+                                            QStringLiteral(" is on a network drive. Run programs from it?")});
 }
 
 class ZipSearch : public PrevWageScreens {

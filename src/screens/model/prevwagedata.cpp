@@ -294,8 +294,10 @@ QString SiblingDataFile(const QString& name)
 
 // --------------------------------------------------------- the positions
 
-bool LoadPositionLibrary()
+bool LoadPositionLibrary(bool* declined)
 {
+    if (declined)
+        *declined = false;
     if (PositionLibraryLoaded)
         return true;
     try {
@@ -305,8 +307,11 @@ bool LoadPositionLibrary()
         const TCheckedCode library =
             CheckCodeToRun(ResolveBelow(SiblingFolder, kPositionLibraryFileName), TCodeStart::Asked);
         // The user chose not to load it: nothing more to say.
-        if (library.Declined())
+        if (library.Declined()) {
+            if (declined)
+                *declined = true;
             return false;
+        }
         QString error;
         if (!PositionLibrary.Load(library, error))
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.") +
@@ -616,7 +621,10 @@ bool PrevWageTabChecks()
 {
     if (!SiblingDataAvailable(QString(), true, true))
         return false;
-    bool sibling = LoadPositionLibrary();
+    bool declined = false;
+    bool sibling = LoadPositionLibrary(&declined);
+    if (declined)
+        return false;
     if (!sibling) {
         sibling = AskForSiblingFolder(
             QStringLiteral("An out of date Tarvel was found.\r\rWould you like to search for a newer one?"));

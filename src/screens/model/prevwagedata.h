@@ -131,8 +131,8 @@ bool AskForSiblingFolder(const QString& message);
 // analysed ("Pelto Pos", else "ACCOUNTANT", else position 1), when the
 // library passes CheckCodeToRun (the user is asked for a library on a
 // removable or network drive). False after an error box, or when the user
-// chose not to load it.
-bool LoadPositionLibrary();
+// chose not to load it (Declined, when given, then true).
+bool LoadPositionLibrary(bool* declined = nullptr);
 void UnloadPositionLibrary();
 // Reads position PositionNumber from the library and its "ZudodIda.pdt"
 // record (the library's record number when ByRecordNumber, else
