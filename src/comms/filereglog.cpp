@@ -88,7 +88,14 @@ QString ValueData(const Registry& key, const QString& name)
         QString text = key.ReadString(name);
         if (const qsizetype end = text.indexOf(QChar(u'\0')); end >= 0)
             text.truncate(end);
-        return text.toUtf8().size() < kValueBufferBytes ? text : QString();
+        const QByteArray bytes = text.toUtf8();
+        if (bytes.size() >= kValueBufferBytes)
+            return {};
+        // A scrambled text (the remembered cities) holds control characters
+        // that would break the log's lines: its bytes are written instead.
+        const bool hasControl =
+            std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        return hasControl ? HexBytes(bytes) : text;
     }
     case RegDataType::Integer: {
         const uint32_t value = uint32_t(key.ReadInteger(name));

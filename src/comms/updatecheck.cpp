@@ -9,12 +9,14 @@
 #include "platform/registry.h"
 #include "platform/userfolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 const QString kUpdaterFileName = QStringLiteral("QelUpdate");
 const QString kLibraryLauncherName = QStringLiteral("qel");
+const QString kUpdaterMissing = QStringLiteral("The update program is not installed.");
 
 namespace {
 
@@ -89,23 +91,45 @@ void CheckUpdaterFolder(QString& folder)
     folder.clear();
 }
 
-QString LocateUpdater()
+QString FindUpdater()
 {
     try {
         QString location = LibraryLocation();
         CheckUpdaterFolder(location);
         if (location.isEmpty()) {
-            location = DataPath(QString()) + QStringLiteral("..");
+            location = QDir::cleanPath(DataPath(QString()) + QStringLiteral(".."));
             CheckUpdaterFolder(location);
         }
-        if (location.isEmpty())
-            return {};
-        const QString temp = UserTempFolder();
-        if (temp.isEmpty())
-            return {};
-        const QString copy = temp + kUpdaterFileName;
-        return CopyUpdater(location, copy) ? copy : QString();
+        return location;
     } catch (...) {
         return {};
     }
+}
+
+QString LocateUpdater(TCodeStart start, QString* whyNot)
+{
+    QString reason;
+    QString copy;
+    try {
+        const QString updater = FindUpdater();
+        if (updater.isEmpty()) {
+            reason = kUpdaterMissing;
+        } else if (const TCheckedCode code = CheckCodeToRun(updater, start); !code.Usable()) {
+            if (!code.Declined())
+                reason = QStringLiteral("The update program ") + updater + QStringLiteral(" is not started.\r\r") +
+                         code.Problem();
+        } else if (const QString temp = UserTempFolder(); temp.isEmpty()) {
+            reason = QStringLiteral("The update program cannot be copied: there is no private temporary folder.");
+        } else if (CopyUpdater(code.DescriptorPath(), temp + kUpdaterFileName)) {
+            copy = temp + kUpdaterFileName;
+        } else {
+            reason = QStringLiteral("The update program cannot be copied to ") + temp + kUpdaterFileName +
+                     QLatin1Char('.');
+        }
+    } catch (...) {
+        reason = kUpdaterMissing;
+    }
+    if (whyNot)
+        *whyNot = copy.isEmpty() ? reason : QString();
+    return copy;
 }

@@ -5,9 +5,15 @@
 // whether an automatic run is due and, when it is, starts a copy of the
 // updater; a menu command starts it on demand.
 //
-// The copy is made in the user's private temporary folder and is started
+// The updater runs only when it passes the rule for code the program runs
+// (CheckCodeToRun, foundation/coderun.h): the file and every folder above it
+// belong to the user or root and no other user may change them, and one on a
+// removable or network drive never runs unasked. The checked file itself is
+// copied into the user's private temporary folder, and the copy is started
 // only when the copy really succeeded, so no file that someone else could
-// have placed there is ever run.
+// have placed or swapped is ever run.
+
+#include "foundation/coderun.h"
 
 #include <QDate>
 #include <QString>
@@ -26,13 +32,21 @@ bool UpdateDueOn(const QDate& today);
 // it.
 void CheckUpdaterFolder(QString& folder);
 
-// Finds the updater (the library folder "Location" of the current user, else
-// of the machine, else the program's parent folder), copies it into the
-// user's private temporary folder and returns the copy's path; empty when no
-// updater was found or the copy failed. Copies afresh on every call. Never
-// raises.
-QString LocateUpdater();
+// The updater: in the library folder "Location" of the current user, else of
+// the machine, else in the program's parent folder (CheckUpdaterFolder);
+// empty when there is none. Nothing is copied or run.
+QString FindUpdater();
 
+// Finds the updater, checks it for a run started as Start says
+// (CheckCodeToRun, which may ask the user), copies the checked file into the
+// user's private temporary folder and returns the copy's path. Copies afresh
+// on every call. Empty when there is no updater, it may not run, the user
+// chose not to run it or the copy failed; WhyNot (when given) then holds the
+// message for the user, empty when the user declined. Never raises.
+QString LocateUpdater(TCodeStart start, QString* whyNot = nullptr);
+
+// "The update program is not installed."
+extern const QString kUpdaterMissing;
 // The file name of the copy, in the user's temporary folder.
 extern const QString kUpdaterFileName;
 // The data library's own program, in the library's folder: "qel".

@@ -3,9 +3,10 @@
 #include "systemlibrary.h"
 #include "trustedcode.h"
 
-#include <QFile>
 #include <algorithm>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +22,20 @@ bool LookUp(void* handle, const char* name, Proc& proc, QString& missing)
         return true;
     missing = QString::fromLatin1(name);
     return false;
+}
+
+// glibc knows a loaded library by the name it was loaded by, and ours stay
+// loaded (RTLD_NODELETE, see Unload): a name given again, even for another
+// file, hands back the library first loaded under it. Each load therefore
+// reaches the checked file through a descriptor number that no earlier load
+// used; the copy is closed once the library is loaded. -1 when none is left.
+int FreshDescriptor(int descriptor)
+{
+    static int lowest = 100;
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, lowest);
+    if (copy >= 0)
+        lowest = copy + 1;
+    return copy;
 }
 
 } // namespace
@@ -47,16 +62,23 @@ TPositionLibrary::~TPositionLibrary()
     Unload();
 }
 
-bool TPositionLibrary::Load(const QString& file, const QString& folder, QString& error)
+bool TPositionLibrary::Load(const TCheckedCode& code, QString& error)
 {
     Unload();
-    error = UntrustedCodeReason(file, folder);
-    if (!error.isEmpty())
+    const QString& file = code.File();
+    if (!code.Usable()) {
+        error = code.Problem();
         return false;
+    }
+    const int descriptor = FreshDescriptor(code.Descriptor());
     // RTLD_NODELETE: see Unload.
-    void* handle = ::dlopen(QFile::encodeName(RealFilePath(file)).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = descriptor < 0 ? nullptr
+                                  : ::dlopen(("/proc/self/fd/" + QByteArray::number(descriptor)).constData(),
+                                             RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (descriptor >= 0)
+        ::close(descriptor);
     if (!handle) {
-        const char* reason = ::dlerror();
+        const char* reason = descriptor < 0 ? nullptr : ::dlerror();
         error = QStringLiteral("The library ") + file + QStringLiteral(" could not be loaded") +
                 (reason ? QStringLiteral(": ") + QString::fromLocal8Bit(reason) : QString()) + QLatin1Char('.');
         return false;

@@ -6,14 +6,16 @@
 // owns those buffers, so no call can write beyond them, and hands back
 // bytes (Windows-1252 text) for the caller to read.
 //
-// The library runs inside the program, so it is loaded only by its full
-// path and only when UntrustedCodeReason (trustedcode.h) finds nothing
-// against the file and its folder.
+// The library runs inside the program, so it is loaded only from a file
+// that passed the ownership check of TCheckedCode (trustedcode.h), and from
+// that very open file.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
+
+class TCheckedCode;
 
 // The entry points as the library exports them (C calling convention).
 extern "C" {
@@ -41,13 +43,13 @@ public:
     TPositionLibrary(const TPositionLibrary&) = delete;
     TPositionLibrary& operator=(const TPositionLibrary&) = delete;
 
-    // Loads the library File found in Folder and looks up its entry points
-    // in the order JobCodeStr, PosRecFromPosId, LoadPeltoData,
-    // GetNewPosition, ReadLongDescription, RetrieveAltTitles, FindPosition.
-    // False, with nothing loaded and Error saying why, when the file or a
-    // folder is untrusted, the load fails or an entry point is missing.
-    // A library already loaded is unloaded first.
-    bool Load(const QString& file, const QString& folder, QString& error);
+    // Loads the checked library Code and looks up its entry points in the
+    // order JobCodeStr, PosRecFromPosId, LoadPeltoData, GetNewPosition,
+    // ReadLongDescription, RetrieveAltTitles, FindPosition. False, with
+    // nothing loaded and Error saying why, when Code may not be used, the
+    // load fails or an entry point is missing. A library already loaded is
+    // unloaded first.
+    bool Load(const TCheckedCode& code, QString& error);
     // Forgets the library. Its code stays mapped until the program ends:
     // windows it made (its position picker) may leave Qt holding pointers
     // into it.

@@ -94,6 +94,35 @@ std::optional<Volume> VolumeOfDrive(QChar upperLetter)
     return volumes[index];
 }
 
+std::optional<Volume> VolumeOfPath(const QString& path)
+{
+    {
+        QMutexLocker lock(&overrideMutex);
+        if (volumeOverride) {
+            std::optional<Volume> holder;
+            for (const Volume& volume : *volumeOverride) {
+                QString root = volume.rootPath;
+                if (!root.endsWith(QLatin1Char('/')))
+                    root += QLatin1Char('/');
+                const bool holds = path == volume.rootPath || path.startsWith(root);
+                if (holds && (!holder || volume.rootPath.size() > holder->rootPath.size()))
+                    holder = volume;
+            }
+            return holder;
+        }
+    }
+    const QStorageInfo storage(path);
+    if (!storage.isValid())
+        return std::nullopt;
+    Volume volume;
+    volume.rootPath = storage.rootPath();
+    volume.fileSystemType = QString::fromLatin1(storage.fileSystemType());
+    volume.device = QString::fromLocal8Bit(storage.device());
+    volume.ready = storage.isReady();
+    volume.removable = DeviceIsRemovable(volume.device);
+    return volume;
+}
+
 bool DeviceIsRemovable(const QString& device, const QString& root)
 {
     if (!device.startsWith(QLatin1String("/dev/")))

@@ -37,6 +37,12 @@ void SetVolumesForTesting(std::optional<QList<Volume>> volumes);
 // The volume a drive letter ("C".."Z", upper case) names, if any.
 std::optional<Volume> VolumeOfDrive(QChar upperLetter);
 
+// The volume that holds Path (absolute, without symbolic links): the one of
+// the list a test installed whose mount point is the longest that holds it,
+// else the system's mount of that path, wherever it is mounted (a stick
+// below /run/media included). None when it cannot be told.
+std::optional<Volume> VolumeOfPath(const QString& path);
+
 TDriveType DriveTypeOfVolume(const Volume& volume);
 
 // Whether the block device Device ("/dev/sdb1", or a link to it such as

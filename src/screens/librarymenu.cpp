@@ -5,11 +5,11 @@
 
 #include "areas/librarylocator.h"
 #include "comms/updatecheck.h"
+#include "foundation/coderun.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/waitcursor.h"
 #include "platform/pathcase.h"
-#include "platform/trustedcode.h"
 
 #include <QFileInfo>
 
@@ -47,14 +47,16 @@ void LoadLibraryProgram()
         return;
     }
     // The program runs with the user's rights: only when no one else could
-    // have put it there.
-    if (const QString reason = UntrustedCodeReason(program); !reason.isEmpty()) {
-        ShowError(kUnableToLoad + QStringLiteral("\r\r") + reason);
+    // have put it there, and the very file checked.
+    TCheckedCode code = CheckCodeToRun(program, TCodeStart::Asked);
+    if (!code.Usable()) {
+        if (!code.Declined())
+            ShowError(kUnableToLoad + QStringLiteral("\r\r") + code.Problem());
         return;
     }
     const int result = [&] {
         TWaitCursor wait;
-        return ShellExec(program, {}, LibraryFolderText());
+        return ShellExec(code.InheritedPath(), {}, LibraryFolderText());
     }();
     if (result <= 32)
         ShowError(kUnableToLoad);

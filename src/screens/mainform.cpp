@@ -25,7 +25,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,7 +42,6 @@ namespace {
 
 const QStringList kTabCaptions = {QStringLiteral("Two City Comparison"), QStringLiteral("Graphs"),
                                   QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
-const QString kUpdaterMissing = QStringLiteral("The update program is not installed.");
 constexpr int kMainHelpContext = 5005;
 constexpr int kMethodologyHelpContext = 5010;
 
@@ -427,8 +425,9 @@ int TMainForm::FirstTab(const QStringList& arguments) const
 
 void TMainForm::RunStartUpUpdate()
 {
+    // Unasked: an updater that may not run is passed over without a word.
     if (UpdateDue())
-        ShellExec(LocateUpdater(), {}, QString());
+        ShellExec(LocateUpdater(TCodeStart::Automatic), {}, QString());
 }
 
 // ------------------------------------------------------------------ tabs
@@ -781,7 +780,7 @@ void TMainForm::ReadUpdateMenuState()
 
 void TMainForm::AutomaticUpdatesClick()
 {
-    if (LocateUpdater().isEmpty()) {
+    if (FindUpdater().isEmpty()) {
         PlainMessage(kUpdaterMissing);
         return;
     }
@@ -798,9 +797,11 @@ void TMainForm::AutomaticUpdatesClick()
 
 void TMainForm::CheckForUpdatesClick()
 {
-    const QString updater = LocateUpdater();
-    if (updater.isEmpty() || !QFileInfo::exists(updater)) {
-        PlainMessage(kUpdaterMissing);
+    QString whyNot;
+    const QString updater = LocateUpdater(TCodeStart::Asked, &whyNot);
+    if (updater.isEmpty()) {
+        if (!whyNot.isEmpty())
+            PlainMessage(whyNot);
         return;
     }
     ShellExec(updater, {QStringLiteral("/v")}, QString());

@@ -58,6 +58,8 @@ const char* const kInstallationLog =
         "\r\n"
         "*** Registry ***\r\n"
         "  HKEY_CURRENT_USER\\Software\\QEL\\mardo\r\n"
+        "    base city                                    01 42 1F C3 A9 \r\n"
+        "    dest city                                    7F 78 C2 85 \r\n"
         "    flags                                        0xFFFFFFFF (4294967295)\r\n"
         "    notes                                        \r\n"
         "    ratio                                        00 00 00 00 00 00 F8 3F \r\n"

@@ -87,6 +87,9 @@ InstallationFixture::InstallationFixture(const TestFolder& folder)
     Registry program;
     program.OpenKey(ProgramKey.Path(), true);
     program.WriteInteger(QStringLiteral("Window Left"), 1);
+    // Scrambled texts hold control characters.
+    program.WriteString(QStringLiteral("Base City"), QStringLiteral(u"\u0001B\u001f\u00e9"));
+    program.WriteString(QStringLiteral("Dest City"), QStringLiteral(u"\u007fx\u0085"));
     program.WriteInteger(QStringLiteral("Flags"), -1);
     program.WriteFloat(QStringLiteral("Ratio"), 1.5);
     program.WriteBinaryData(QStringLiteral("Scrambled"), QByteArray("\x01\xab", 2));

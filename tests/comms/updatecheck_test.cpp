@@ -1,7 +1,9 @@
 #include "comms/updatecheck.h"
 #include "platform/registry.h"
 #include "platform/userfolders.h"
+#include "platform/volumes.h"
 #include "support/qtprinters.h"
+#include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,7 +105,7 @@ TEST_F(UpdateCheck, CopiesTheLibrarysUpdaterIntoThePrivateFolder)
 {
     PlaceUpdater(QStringLiteral("library"), "updater one");
     SetLocation(QStringLiteral("library"));
-    const QString copy = LocateUpdater();
+    const QString copy = LocateUpdater(TCodeStart::Automatic);
     EXPECT_EQ(copy, UserTempFolder() + QStringLiteral("QelUpdate"));
     EXPECT_EQ(TestFolder::ReadFile(copy), QByteArray("updater one"));
     const QFile::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
@@ -113,7 +116,7 @@ TEST_F(UpdateCheck, CopiesTheLibrarysUpdaterIntoThePrivateFolder)
 
     // Every call copies afresh.
     PlaceUpdater(QStringLiteral("library"), "updater two");
-    EXPECT_EQ(TestFolder::ReadFile(LocateUpdater()), QByteArray("updater two"));
+    EXPECT_EQ(TestFolder::ReadFile(LocateUpdater(TCodeStart::Automatic)), QByteArray("updater two"));
 }
 
 TEST_F(UpdateCheck, TriesTheFolderAboveTheProgramWhenTheLibraryHasNone)
@@ -122,7 +125,7 @@ TEST_F(UpdateCheck, TriesTheFolderAboveTheProgramWhenTheLibraryHasNone)
     SetLocation(QStringLiteral("library"));
     // The program folder is <test>/program; the folder above it is <test>.
     PlaceUpdater(QStringLiteral("."), "beside the program");
-    EXPECT_EQ(TestFolder::ReadFile(LocateUpdater()), QByteArray("beside the program"));
+    EXPECT_EQ(TestFolder::ReadFile(LocateUpdater(TCodeStart::Automatic)), QByteArray("beside the program"));
 }
 
 TEST_F(UpdateCheck, SkipsALibraryThatCannotBeWritten)
@@ -132,17 +135,17 @@ TEST_F(UpdateCheck, SkipsALibraryThatCannotBeWritten)
     // The write test's file cannot be made where a folder of its name
     // stands, whoever runs the test.
     QDir().mkpath(folder.PathOf(QStringLiteral("library/_test_.@@@")));
-    EXPECT_TRUE(LocateUpdater().isEmpty());
+    EXPECT_TRUE(LocateUpdater(TCodeStart::Automatic).isEmpty());
     PlaceUpdater(QStringLiteral("."), "program's");
-    EXPECT_EQ(TestFolder::ReadFile(LocateUpdater()), QByteArray("program's"));
+    EXPECT_EQ(TestFolder::ReadFile(LocateUpdater(TCodeStart::Automatic)), QByteArray("program's"));
 }
 
 TEST_F(UpdateCheck, FindsNothingWithoutARunnableUpdater)
 {
-    EXPECT_TRUE(LocateUpdater().isEmpty()) << "no updater anywhere";
+    EXPECT_TRUE(LocateUpdater(TCodeStart::Automatic).isEmpty()) << "no updater anywhere";
     PlaceUpdater(QStringLiteral("library"), "not runnable", false);
     SetLocation(QStringLiteral("library"));
-    EXPECT_TRUE(LocateUpdater().isEmpty());
+    EXPECT_TRUE(LocateUpdater(TCodeStart::Automatic).isEmpty());
     EXPECT_FALSE(QFile::exists(UserTempFolder() + QStringLiteral("QelUpdate"))) << "nothing was copied";
 }
 
@@ -152,7 +155,75 @@ TEST_F(UpdateCheck, AFailedCopyStartsNothingThatWasThereBefore)
     SetLocation(QStringLiteral("library"));
     // Something that cannot be replaced stands where the copy goes.
     QDir().mkpath(UserTempFolder() + QStringLiteral("QelUpdate"));
-    EXPECT_TRUE(LocateUpdater().isEmpty());
+    EXPECT_TRUE(LocateUpdater(TCodeStart::Automatic).isEmpty());
+}
+
+// The updater runs only from a file that no other user may change, and
+// never unasked from a removable or network drive. The test's folder is a
+// fixed drive; "usb" and "share" below it stand for a stick and a share.
+TEST_F(UpdateCheck, RunsOnlyATrustedUpdaterAndAsksForOneOnARemovableOrNetworkDrive)
+{
+    const QString root = QFileInfo(folder.Path()).canonicalFilePath();
+    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+                                       {root + QStringLiteral("/usb"), QStringLiteral("vfat"), {}, true, true},
+                                       {root + QStringLiteral("/share"), QStringLiteral("nfs4"), {}, true, false}});
+    ScriptedPresenter boxes;
+    struct Case {
+        const char* what;
+        const char* library;
+        mode_t folderMode, fileMode;
+        TCodeStart start;
+        int answer;     // to the question, when one is asked
+        bool copied;
+        QString whyNot; // <updater> and <folder> stand for the updater and its folder
+        QString question;
+    };
+    const QString notStarted = QStringLiteral("The update program <updater> is not started.\r\r");
+    const QString ask = QStringLiteral(" Run programs from it?");
+    const Case cases[] = {
+        {"a trusted updater", "fixed", 0755, 0700, TCodeStart::Automatic, 0, true, {}, {}},
+        {"a folder every user may write", "open", 0777, 0700, TCodeStart::Automatic, 0, false,
+         notStarted + QStringLiteral("The folder <folder> may be changed by other users."), {}},
+        {"asked for, the same", "open2", 0777, 0700, TCodeStart::Asked, 0, false,
+         notStarted + QStringLiteral("The folder <folder> may be changed by other users."), {}},
+        {"an updater its group may write", "group", 0755, 0770, TCodeStart::Asked, 0, false,
+         notStarted + QStringLiteral("The file <updater> may be changed by other users."), {}},
+        {"unasked from a stick", "usb/a", 0755, 0700, TCodeStart::Automatic, 0, false,
+         notStarted + QStringLiteral("<folder> is on a removable drive."), {}},
+        {"unasked from a share", "share/a", 0755, 0700, TCodeStart::Automatic, 0, false,
+         notStarted + QStringLiteral("<folder> is on a network drive."), {}},
+        {"asked for from a stick, declined", "usb/b", 0755, 0700, TCodeStart::Asked, mrNo, false, {},
+         QStringLiteral("<folder> is on a removable drive.") + ask},
+        {"asked for from a share, allowed", "share/b", 0755, 0700, TCodeStart::Asked, mrYes, true, {},
+         QStringLiteral("<folder> is on a network drive.") + ask},
+        {"allowed once, not asked again", "share/b", 0755, 0700, TCodeStart::Asked, 0, true, {}, {}},
+        {"but never unasked", "share/b", 0755, 0700, TCodeStart::Automatic, 0, false,
+         notStarted + QStringLiteral("<folder> is on a network drive."), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString library = QString::fromLatin1(c.library);
+        const QString updater = PlaceUpdater(library, "updater");
+        const QString pl = root + QLatin1Char('/') + library + QStringLiteral("/pl");
+        ::chmod(QFile::encodeName(pl).constData(), c.folderMode);
+        ::chmod(QFile::encodeName(updater).constData(), c.fileMode);
+        SetLocation(library);
+        QFile::remove(UserTempFolder() + QStringLiteral("QelUpdate"));
+        boxes.Clear();
+        if (!c.question.isEmpty())
+            boxes.Answer(c.answer);
+        const auto expand = [&](QString text) {
+            return text.replace(QStringLiteral("<updater>"), root + QLatin1Char('/') + library + QStringLiteral("/pl/QelUpdate"))
+                .replace(QStringLiteral("<folder>"), pl);
+        };
+        QString whyNot = QStringLiteral("not set");
+        const QString copy = LocateUpdater(c.start, &whyNot);
+        EXPECT_EQ(!copy.isEmpty(), c.copied);
+        EXPECT_EQ(QFile::exists(UserTempFolder() + QStringLiteral("QelUpdate")), c.copied);
+        EXPECT_EQ(whyNot, expand(c.whyNot));
+        EXPECT_EQ(boxes.Messages(), c.question.isEmpty() ? QStringList() : QStringList{expand(c.question)});
+    }
+    SetVolumesForTesting(std::nullopt);
 }
 
 TEST_F(UpdateCheck, KeepsOnlyAQualifyingFolder)

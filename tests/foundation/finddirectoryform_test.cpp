@@ -1,5 +1,6 @@
 #include "foundation/drivesearch.h"
 #include "foundation/widgets/finddirectoryform.h"
+#include "support/environmentvalue.h"
 #include "support/modaldriver.h"
 #include "platform/pathcase.h"
 #include "platform/volumes.h"
@@ -7,6 +8,8 @@
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +198,25 @@ TEST_F(FindDirectory, NamesLinkAndStartFolder)
         }
         EXPECT_EQ(linked.downloadurl, link.downloadUrl);
     }
+}
+
+// Without a start folder the finder opens in the user's home folder, never
+// in the current one, where a planted library would already enable OK.
+TEST_F(FindDirectory, OpensInTheHomeFolderWithoutAStartFolder)
+{
+    folder.WriteFile(QStringLiteral("drive/planted/qel.exe"), "x");
+    folder.WriteFile(QStringLiteral("drive/planted/pl/data.dat"), "x");
+    QDir().mkpath(On("home"));
+    const EnvironmentValue home("HOME", QFile::encodeName(On("home")));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(On("planted")));
+    TFindDirectoryForm form;
+    form.Setup(Request(true));
+    form.show();
+    QDir::setCurrent(before);
+    EXPECT_EQ(form.Directory(), On("home"));
+    EXPECT_EQ(form.Edit1->text(), On("home"));
+    EXPECT_FALSE(form.BitBtn1->isEnabled());
 }
 
 TEST_F(FindDirectory, TypedFoldersEscapeAndCancel)

@@ -8,14 +8,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr mode_t kOwnerOnly = 0700;
 
-// A copy of a built library in a folder of the test, as trusted as asked.
+void SetMode(const QString& path, mode_t mode)
+{
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        throw std::runtime_error("cannot set a test file's mode");
+}
+
+// A copy of a built library in a folder of the test that only its owner
+// may change.
 QString CopyLibrary(const TestFolder& folder, const char* source, const QString& relative)
 {
     const QString target = folder.PathOf(relative);
@@ -23,6 +33,8 @@ QString CopyLibrary(const TestFolder& folder, const char* source, const QString&
     QFile::remove(target);
     if (!QFile::copy(QString::fromUtf8(source), target))
         throw std::runtime_error("the test library is missing");
+    SetMode(QFileInfo(target).absolutePath(), kOwnerOnly);
+    SetMode(target, 0755);
     return target;
 }
 
@@ -32,57 +44,145 @@ TEST(TrustedCode, OwnersAndModesThatMayHoldCode)
     const struct {
         uid_t owner;
         mode_t mode;
+        bool folder;
         const char* problem;
     } cases[] = {
-        {self, 0755, ""},
-        {0, 0755, ""},
-        {self, 0700, ""},
-        {self, 02755, ""},
-        {1001, 0755, "The file x belongs to another user."},
-        {self, 0775, "The file x may be changed by other users."},
-        {0, 0757, "The file x may be changed by other users."},
-        {self, 01777, "The file x may be changed by other users."},
+        {self, 0755, false, ""},
+        {0, 0755, false, ""},
+        {self, 0700, true, ""},
+        {self, 02755, false, ""},
+        {1001, 0755, false, "The file x belongs to another user."},
+        {1001, 0700, true, "The file x belongs to another user."},
+        {self, 0775, false, "The file x may be changed by other users."},
+        {0, 0757, true, "The file x may be changed by other users."},
+        // Only root's sticky folders (/tmp) keep others from renaming what
+        // they hold.
+        {0, 01777, true, ""},
+        {0, 01770, true, ""},
+        {self, 01777, true, "The file x may be changed by other users."},
+        {0, 01777, false, "The file x may be changed by other users."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.owner << " " << std::oct << c.mode);
-        EXPECT_EQ(OwnershipProblem(QStringLiteral("The file x"), c.owner, c.mode, self), QString::fromLatin1(c.problem));
+        SCOPED_TRACE(testing::Message() << c.owner << " " << std::oct << c.mode << (c.folder ? " folder" : " file"));
+        EXPECT_EQ(OwnershipProblem(QStringLiteral("The file x"), c.owner, c.mode, self, c.folder),
+                  QString::fromLatin1(c.problem));
     }
 }
 
-TEST(TrustedCode, TheFileItsFolderAndTheFolderItWasFoundIn)
+// The file that is opened, its folders up to the root and the folders of
+// the name it was opened by. The test's own folder lies below folders that
+// only their owners or root may change (the system's temporary folder is
+// root's, with the sticky bit).
+TEST(TrustedCode, TheFileAndEveryFolderAboveIt)
 {
     TestFolder folder;
-    const QString lib = folder.WriteFile(QStringLiteral("sib/lib.so"), "code");
-    const QString sib = folder.PathOf(QStringLiteral("sib"));
-    QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    folder.WriteFile(QStringLiteral("open/lib.so"), "code");
-    const QString open = folder.PathOf(QStringLiteral("open"));
-    ::chmod(QFile::encodeName(open).constData(), 0777);
-    QFile::link(folder.PathOf(QStringLiteral("open/lib.so")), folder.PathOf(QStringLiteral("sib/linked.so")));
-    QFile::link(sib, folder.PathOf(QStringLiteral("alias")));
-    const struct {
-        const char* what;
-        QString file, found;
-        QString problem;
-    } cases[] = {
-        {"a trusted file", lib, sib, {}},
-        {"through a link to its folder", folder.PathOf(QStringLiteral("alias/lib.so")), folder.PathOf(QStringLiteral("alias")), {}},
-        {"missing", folder.PathOf(QStringLiteral("sib/none.so")), sib,
-         QStringLiteral("The file ") + folder.PathOf(QStringLiteral("sib/none.so")) + QStringLiteral(" does not exist.")},
-        {"a folder", sib, {}, QStringLiteral("The file ") + sib + QStringLiteral(" is no regular file.")},
-        {"in a folder others may change", folder.PathOf(QStringLiteral("open/lib.so")), {},
-         QStringLiteral("The folder ") + open + QStringLiteral(" may be changed by other users.")},
-        {"linked into a folder others may change", folder.PathOf(QStringLiteral("sib/linked.so")), sib,
-         QStringLiteral("The folder ") + open + QStringLiteral(" may be changed by other users.")},
-        {"found in a folder others may change", lib, open,
-         QStringLiteral("The folder ") + open + QStringLiteral(" may be changed by other users.")},
+    const auto file = [&](const QString& relative, mode_t mode = 0644) {
+        const QString path = folder.WriteFile(relative, "code");
+        SetMode(path, mode);
+        return path;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(UntrustedCodeReason(c.file, c.found), c.problem);
+    const auto dir = [&](const QString& relative, mode_t mode) {
+        const QString path = folder.PathOf(relative);
+        QDir().mkpath(path);
+        SetMode(path, mode);
+        return path;
+    };
+    const auto mayBeChanged = [](const QString& what) { return what + QStringLiteral(" may be changed by other users."); };
+
+    dir(QStringLiteral("sib"), kOwnerOnly);
+    const QString lib = file(QStringLiteral("sib/lib.so"));
+    const QString groupFile = file(QStringLiteral("sib/group.so"), 0664);
+    const QString otherFile = file(QStringLiteral("sib/other.so"), 0646);
+    dir(QStringLiteral("group"), 0770);
+    const QString inGroupFolder = file(QStringLiteral("group/lib.so"));
+    const QString open = dir(QStringLiteral("open"), 0777);
+    const QString inOpenFolder = file(QStringLiteral("open/lib.so"));
+    // Below a folder every user may write, in folders of the user's own.
+    dir(QStringLiteral("shared"), 0777);
+    dir(QStringLiteral("shared/own"), kOwnerOnly);
+    dir(QStringLiteral("shared/own/deeper"), kOwnerOnly);
+    const QString belowShared = file(QStringLiteral("shared/own/deeper/lib.so"));
+    // Only root's sticky folders pass: a folder of the user's own that every
+    // user may write is taken for the mistake it usually is (run by root,
+    // the folder is root's and passes).
+    const QString sticky = dir(QStringLiteral("sticky"), 01777);
+    dir(QStringLiteral("sticky/own"), kOwnerOnly);
+    const QString belowOwnSticky = file(QStringLiteral("sticky/own/lib.so"));
+    QFile::link(inOpenFolder, folder.PathOf(QStringLiteral("sib/linked.so")));
+    QFile::link(lib, folder.PathOf(QStringLiteral("open/link.so")));
+    QFile::link(folder.PathOf(QStringLiteral("sib")), folder.PathOf(QStringLiteral("alias")));
+
+    // Root's sticky /tmp above a folder of the user's own.
+    struct stat tmp {};
+    ASSERT_EQ(::stat("/tmp", &tmp), 0);
+    ASSERT_TRUE(tmp.st_uid == 0 && (tmp.st_mode & S_ISVTX)) << "this test needs the system's /tmp";
+    QTemporaryDir inTmp(QStringLiteral("/tmp/trustedcode-XXXXXX"));
+    ASSERT_TRUE(inTmp.isValid());
+    const QString belowTmp = inTmp.filePath(QStringLiteral("lib.so"));
+    QFile(belowTmp).open(QIODevice::WriteOnly);
+    SetMode(belowTmp, 0644);
+
+    struct Case {
+        const char* what;
+        QString file;
+        QString problem;
+    };
+    std::vector<Case> cases = {
+        {"a trusted file", lib, {}},
+        {"through a link to its folder", folder.PathOf(QStringLiteral("alias/lib.so")), {}},
+        {"below root's sticky /tmp", belowTmp, {}},
+        {"missing", folder.PathOf(QStringLiteral("sib/none.so")),
+         QStringLiteral("The file ") + folder.PathOf(QStringLiteral("sib/none.so")) + QStringLiteral(" does not exist.")},
+        {"a folder", folder.PathOf(QStringLiteral("sib")),
+         QStringLiteral("The file ") + folder.PathOf(QStringLiteral("sib")) + QStringLiteral(" is no regular file.")},
+        {"a file the group may write", groupFile, mayBeChanged(QStringLiteral("The file ") + groupFile)},
+        {"a file others may write", otherFile, mayBeChanged(QStringLiteral("The file ") + otherFile)},
+        {"in a folder the group may write", inGroupFolder,
+         mayBeChanged(QStringLiteral("The folder ") + folder.PathOf(QStringLiteral("group")))},
+        {"in a folder others may write", inOpenFolder, mayBeChanged(QStringLiteral("The folder ") + open)},
+        {"below a folder others may write", belowShared,
+         mayBeChanged(QStringLiteral("The folder ") + folder.PathOf(QStringLiteral("shared")))},
+        {"below a sticky folder of the user's", belowOwnSticky,
+         ::geteuid() == 0 ? QString() : mayBeChanged(QStringLiteral("The folder ") + sticky)},
+        {"linked into a folder others may write", folder.PathOf(QStringLiteral("sib/linked.so")),
+         mayBeChanged(QStringLiteral("The folder ") + open)},
+        {"named by a link that others may point elsewhere", folder.PathOf(QStringLiteral("open/link.so")),
+         mayBeChanged(QStringLiteral("The folder ") + open)},
+    };
+    // Only root can give a file away.
+    if (::geteuid() == 0) {
+        const QString foreign = file(QStringLiteral("sib/foreign.so"));
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 4321, 4321), 0);
+        cases.push_back({"a file of another user", foreign,
+                         QStringLiteral("The file ") + foreign + QStringLiteral(" belongs to another user.")});
     }
-    ::chmod(QFile::encodeName(lib).constData(), 0666);
-    EXPECT_EQ(UntrustedCodeReason(lib, sib), QStringLiteral("The file ") + lib + QStringLiteral(" may be changed by other users."));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TCheckedCode code(c.file);
+        EXPECT_EQ(code.Problem(), c.problem);
+        EXPECT_EQ(code.Usable(), c.problem.isEmpty());
+        EXPECT_EQ(code.DescriptorPath().isEmpty(), !c.problem.isEmpty());
+    }
+}
+
+// What is copied, run or loaded is the file that was checked, whatever the
+// name leads to by then.
+TEST(TrustedCode, ALinkSwappedAfterTheCheckChangesNothing)
+{
+    TestFolder folder;
+    const QString checked = folder.WriteFile(QStringLiteral("lib/checked"), "checked code");
+    const QString other = folder.WriteFile(QStringLiteral("lib/other"), "other code");
+    SetMode(folder.PathOf(QStringLiteral("lib")), kOwnerOnly);
+    const QString link = folder.PathOf(QStringLiteral("lib/updater"));
+    ASSERT_TRUE(QFile::link(checked, link));
+    TCheckedCode code(link);
+    ASSERT_TRUE(code.Usable()) << code.Problem().toStdString();
+    EXPECT_EQ(code.RealPath(), checked);
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(other, link));
+    EXPECT_EQ(TestFolder::ReadFile(code.DescriptorPath()), QByteArray("checked code"));
+    code.Refuse(QStringLiteral("no"));
+    EXPECT_TRUE(code.DescriptorPath().isEmpty()) << "a refused file is closed";
 }
 
 TEST(PositionLibrary, LoadsOnlyTrustedLibrariesWithEveryEntryPoint)
@@ -92,25 +192,33 @@ TEST(PositionLibrary, LoadsOnlyTrustedLibrariesWithEveryEntryPoint)
     QString error;
 
     const QString incomplete = CopyLibrary(folder, FAKE_INCOMPLETE_LIBRARY, QStringLiteral("a/lib.so"));
-    EXPECT_FALSE(library.Load(incomplete, QString(), error));
+    EXPECT_FALSE(library.Load(TCheckedCode(incomplete), error));
     EXPECT_EQ(error, QStringLiteral("The library ") + incomplete + QStringLiteral(" lacks the entry point GetNewPosition."));
     EXPECT_FALSE(library.Loaded());
 
     const QString notALibrary = folder.WriteFile(QStringLiteral("b/lib.so"), "no library");
-    EXPECT_FALSE(library.Load(notALibrary, QString(), error));
+    SetMode(folder.PathOf(QStringLiteral("b")), kOwnerOnly);
+    EXPECT_FALSE(library.Load(TCheckedCode(notALibrary), error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("The library ") + notALibrary + QStringLiteral(" could not be loaded")))
         << error.toStdString();
 
     const QString open = CopyLibrary(folder, FAKE_LIBRARY, QStringLiteral("c/lib.so"));
-    ::chmod(QFile::encodeName(folder.PathOf(QStringLiteral("c"))).constData(), 0775);
-    EXPECT_FALSE(library.Load(open, QString(), error));
+    SetMode(folder.PathOf(QStringLiteral("c")), 0775);
+    EXPECT_FALSE(library.Load(TCheckedCode(open), error));
     EXPECT_EQ(error, QStringLiteral("The folder ") + folder.PathOf(QStringLiteral("c")) +
                          QStringLiteral(" may be changed by other users."));
     EXPECT_FALSE(library.Loaded());
 
+    // The library checked is the one loaded: a link pointed at an
+    // incomplete library after the check changes nothing.
     const QString good = CopyLibrary(folder, FAKE_LIBRARY, QStringLiteral("d/lib.so"));
-    ::chmod(QFile::encodeName(folder.PathOf(QStringLiteral("d"))).constData(), kOwnerOnly);
-    ASSERT_TRUE(library.Load(good, folder.PathOf(QStringLiteral("d")), error)) << error.toStdString();
+    CopyLibrary(folder, FAKE_INCOMPLETE_LIBRARY, QStringLiteral("d/incomplete.so"));
+    const QString link = folder.PathOf(QStringLiteral("d/rovuro.so"));
+    ASSERT_TRUE(QFile::link(good, link));
+    const TCheckedCode checked(link);
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(folder.PathOf(QStringLiteral("d/incomplete.so")), link));
+    ASSERT_TRUE(library.Load(checked, error)) << error.toStdString();
     EXPECT_TRUE(library.Loaded());
     library.Unload();
     EXPECT_FALSE(library.Loaded());
@@ -122,7 +230,7 @@ TEST(PositionLibrary, CallsKeepWithinTheirBuffers)
     const QString path = CopyLibrary(folder, FAKE_LIBRARY, QStringLiteral("lib.so"));
     TPositionLibrary library;
     QString error;
-    ASSERT_TRUE(library.Load(path, QString(), error)) << error.toStdString();
+    ASSERT_TRUE(library.Load(TCheckedCode(path), error)) << error.toStdString();
 
     // A code text whose length byte claims all of its buffer.
     const QByteArray code = library.JobCodeStr(1, 3, 0, 1);

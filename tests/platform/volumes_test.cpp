@@ -33,6 +33,29 @@ TEST(VolumeOfDrive, LettersCountFromC)
     EXPECT_EQ(VolumeOfDrive(u'C')->rootPath, QStringLiteral("/"));
 }
 
+TEST(VolumeOfPath, IsTheLongestMountPointThatHoldsThePath)
+{
+    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+                                       {QStringLiteral("/media/a"), QStringLiteral("vfat"), {}, true, true},
+                                       {QStringLiteral("/media/a/inner"), QStringLiteral("nfs4"), {}, true, false}});
+    const struct {
+        const char* path;
+        const char* mount;
+    } cases[] = {
+        {"/media/a", "/media/a"},
+        {"/media/a/pl/QelUpdate", "/media/a"},
+        {"/media/a/inner/lib.so", "/media/a/inner"},
+        {"/media/ab/lib.so", "/"},
+        {"/opt/lib.so", "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VolumeOfPath(QString::fromLatin1(c.path))->rootPath, QString::fromLatin1(c.mount)) << c.path;
+    SetVolumesForTesting(QList<Volume>{});
+    EXPECT_FALSE(VolumeOfPath(QStringLiteral("/opt/lib.so"))) << "a list without the volume";
+    SetVolumesForTesting(std::nullopt);
+    EXPECT_EQ(VolumeOfPath(QStringLiteral("/"))->rootPath, QStringLiteral("/")) << "the system's own";
+}
+
 TEST(DriveTypeOfVolume, FromFileSystemAndDevice)
 {
     const std::pair<Volume, TDriveType> cases[] = {

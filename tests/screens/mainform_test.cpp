@@ -9,6 +9,7 @@
 #include "foundation/myexceptions.h"
 #include "foundation/singleinstance.h"
 #include "platform/registry.h"
+#include "platform/volumes.h"
 #include "screens/twocityform.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
@@ -23,6 +24,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace {
 
@@ -513,6 +515,31 @@ TEST_F(MainWindow, ChecksForUpdatesOnDemand)
     const QString ran = PlaceUpdater();
     form->CheckForUpdates->trigger();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[/v]\n"));
+
+    // An updater that other users could have replaced is not started, and
+    // the user is told why.
+    QFile::remove(ran);
+    const QString pl = folder.PathOf(QStringLiteral("pl"));
+    ::chmod(QFile::encodeName(pl).constData(), 0777);
+    presenter.Clear();
+    form->CheckForUpdates->trigger();
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("The update program ") + pl + QStringLiteral("/QelUpdate is not started.\r\r") +
+                          QStringLiteral("The folder ") + pl + QStringLiteral(" may be changed by other users.")});
+
+    // One on a removable drive runs only when the user says so.
+    ::chmod(QFile::encodeName(pl).constData(), 0755);
+    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+                                       {folder.Path(), QStringLiteral("vfat"), {}, true, true}});
+    presenter.Clear();
+    presenter.Answer(mrNo);
+    form->CheckForUpdates->trigger();
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{pl + QStringLiteral(" is on a removable drive. Run programs from it?")});
+    presenter.Answer(mrYes);
+    form->CheckForUpdates->trigger();
+    EXPECT_EQ(WaitForFile(ran), QByteArray("[/v]\n"));
+    SetVolumesForTesting(std::nullopt);
 }
 
 TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
@@ -524,6 +551,47 @@ TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
     form->show();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[]\n")) << "nothing stored: due";
 }
+
+// Unasked, the start-up run passes over an updater that may not run
+// without a word.
+struct UnaskedUpdaterCase {
+    const char* what;
+    mode_t folderMode;
+    const char* fileSystem; // of a drive holding the test's folder; none: a fixed drive
+    bool removable;
+};
+
+void PrintTo(const UnaskedUpdaterCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StartUpUpdate : public MainWindow, public testing::WithParamInterface<UnaskedUpdaterCase> {};
+
+TEST_P(StartUpUpdate, SkipsAnUpdaterThatMayNotRunUnasked)
+{
+    const UnaskedUpdaterCase& c = GetParam();
+    const QString ran = PlaceUpdater();
+    ::chmod(QFile::encodeName(folder.PathOf(QStringLiteral("pl"))).constData(), c.folderMode);
+    if (c.fileSystem)
+        SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+                                           {folder.Path(), QString::fromLatin1(c.fileSystem), {}, true, c.removable}});
+    ASSERT_TRUE(Start());
+    form->show();
+    QTest::qWait(500);
+    EXPECT_FALSE(QFile::exists(ran));
+    EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    SetVolumesForTesting(std::nullopt);
+}
+
+const UnaskedUpdaterCase kUnaskedUpdaterCases[] = {
+    {"InAFolderEveryUserMayWrite", 0777, nullptr, false},
+    {"InAFolderItsGroupMayWrite", 0775, nullptr, false},
+    {"OnARemovableDrive", 0755, "vfat", true},
+    {"OnANetworkDrive", 0755, "nfs4", false},
+};
+INSTANTIATE_TEST_SUITE_P(Updater, StartUpUpdate, testing::ValuesIn(kUnaskedUpdaterCases),
+                         [](const testing::TestParamInfo<UnaskedUpdaterCase>& param) { return param.param.what; });
 
 TEST_F(MainWindow, StartsNoUpdaterWhenChecksAreSwitchedOff)
 {

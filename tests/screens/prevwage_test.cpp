@@ -60,6 +60,11 @@ protected:
     }
     const TCityDataRec& City(int i) const { return *MardoData->cities->Rec(i); }
     QString Sibling() const { return folder.PathOf(QStringLiteral("zudodida/")); }
+    // The test's folder on a network drive of its own.
+    void OnNetworkDrive() const
+    {
+        SetVolumesForTesting(QList<Volume>{{folder.Path(), QStringLiteral("nfs4"), {}, true, false}});
+    }
     // The sibling found as the prevailing-wage tab finds it, and its library.
     bool LoadLibrary()
     {
@@ -145,6 +150,12 @@ TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
         {"a position file without the position",
          [this] { ASSERT_TRUE(QFile::resize(Sibling() + QStringLiteral("ZudodIda.pdt"), 50)); },
          QStringLiteral("Error reading from the file: ") + Sibling() + QStringLiteral("ZudodIda.pdt")},
+        {"a library on a network drive the user chose not to load",
+         [this] {
+             OnNetworkDrive();
+             boxes.Answer(mrNo);
+         },
+         folder.PathOf(QStringLiteral("zudodida")) + QStringLiteral(" is on a network drive. Run programs from it?")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +170,13 @@ TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
         EXPECT_FALSE(PositionLibrary.Loaded());
     }
     ::chmod(QFile::encodeName(Sibling()).constData(), 0755);
+
+    // Allowed once, it is loaded without asking again in this run.
+    boxes.Clear();
+    boxes.Answer(mrYes);
+    EXPECT_TRUE(LoadLibrary());
+    EXPECT_TRUE(LoadLibrary());
+    EXPECT_EQ(boxes.Messages().size(), 1);
 }
 
 TEST_F(PrevWageScreens, ThePositionPickerOffersTheLibrarysPositions)
@@ -212,6 +230,16 @@ TEST_F(PrevWageScreens, TheImmigrationTabsChecks)
     EXPECT_EQ(boxes.Messages()[1],
               QStringLiteral("An out of date Tarvel was found.\r\rWould you like to search for a newer one?"));
     ::chmod(QFile::encodeName(Sibling()).constData(), 0755);
+
+    // A library on a network drive that the user chose not to load: the tab
+    // stays closed, and no newer sibling is offered.
+    FinalizePrevWageUnit();
+    OnNetworkDrive();
+    boxes.Clear();
+    boxes.Answer(mrNo);
+    EXPECT_FALSE(PrevWageTabChecks());
+    EXPECT_EQ(boxes.Messages(), QStringList{folder.PathOf(QStringLiteral("zudodida")) +
+                                            QStringLiteral(" is on a network drive. Run programs from it?")});
 }
 
 class ZipSearch : public PrevWageScreens {
@@ -407,6 +435,23 @@ TEST_F(PrevWageScreens, LoadLibraryStartsTheLibrarysProgram)
     LoadLibraryProgram();
     EXPECT_EQ(boxes.Messages(), QStringList{unable + QStringLiteral("\r\rThe file ") + program +
                                             QStringLiteral(" may be changed by other users.")});
+
+    // One on a network drive runs only when the user says so.
+    ::chmod(QFile::encodeName(program).constData(), 0755);
+    QFile::remove(ran);
+    OnNetworkDrive();
+    const QString question =
+        folder.PathOf(QStringLiteral("platform")) + QStringLiteral(" is on a network drive. Run programs from it?");
+    boxes.Clear();
+    boxes.Answer(mrNo);
+    LoadLibraryProgram();
+    EXPECT_EQ(boxes.Messages(), QStringList{question}) << "declined: nothing more to say";
+    boxes.Answer(mrYes);
+    LoadLibraryProgram();
+    for (int i = 0; i < 500 && !QFile::exists(ran); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(QFile::exists(ran));
+    SetVolumesForTesting(QList<Volume>{});
 
     // No library: the locator asks, and the answer No is a failure.
     QDir(folder.PathOf(QStringLiteral("platform"))).removeRecursively();

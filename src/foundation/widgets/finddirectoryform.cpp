@@ -192,9 +192,11 @@ TFindDirectoryForm::TFindDirectoryForm(QWidget* parent) : QDialog(parent), NotFo
     layout->addLayout(okRow);
     resize(564, 442);
 
-    // FormCreate: the tree starts at the current folder, shown in Edit1.
+    // FormCreate: the tree starts at the user's home folder, shown in Edit1.
+    // Never at the current folder: the program does not look for code there,
+    // and a library planted there would already qualify for OK.
     FillDrives();
-    SetDirectory(QDir::currentPath());
+    SetDirectory(QDir::homePath());
 }
 
 TFindDirectoryForm::~TFindDirectoryForm()

@@ -10,6 +10,7 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "areas/states.h"
+#include "foundation/coderun.h"
 #include "foundation/datafiles.h"
 #include "foundation/drivesearch.h"
 #include "foundation/folderfinder.h"
@@ -293,15 +294,26 @@ QString SiblingDataFile(const QString& name)
 
 // --------------------------------------------------------- the positions
 
-bool LoadPositionLibrary()
+bool LoadPositionLibrary(bool* declined)
 {
+    if (declined)
+        *declined = false;
     if (PositionLibraryLoaded)
         return true;
     try {
         UnloadPositionLibrary();
+        if (SiblingFolder.isEmpty())
+            throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files."));
+        const TCheckedCode library =
+            CheckCodeToRun(ResolveBelow(SiblingFolder, kPositionLibraryFileName), TCodeStart::Asked);
+        // The user chose not to load it: nothing more to say.
+        if (library.Declined()) {
+            if (declined)
+                *declined = true;
+            return false;
+        }
         QString error;
-        if (SiblingFolder.isEmpty() ||
-            !PositionLibrary.Load(ResolveBelow(SiblingFolder, kPositionLibraryFileName), SiblingFolder, error))
+        if (!PositionLibrary.Load(library, error))
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.") +
                                   (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
         {
@@ -609,7 +621,10 @@ bool PrevWageTabChecks()
 {
     if (!SiblingDataAvailable(QString(), true, true))
         return false;
-    bool sibling = LoadPositionLibrary();
+    bool declined = false;
+    bool sibling = LoadPositionLibrary(&declined);
+    if (declined)
+        return false;
     if (!sibling) {
         sibling = AskForSiblingFolder(
             QStringLiteral("An out of date Tarvel was found.\r\rWould you like to search for a newer one?"));

@@ -128,9 +128,11 @@ bool CheckSiblingFolder(const QString& folder, bool showErrors);
 // user picked a folder that passes CheckSiblingFolder.
 bool AskForSiblingFolder(const QString& message);
 // Loads the position library of SiblingFolder (once) and the position last
-// analysed ("Pelto Pos", else "ACCOUNTANT", else position 1). False after
-// an error box.
-bool LoadPositionLibrary();
+// analysed ("Pelto Pos", else "ACCOUNTANT", else position 1), when the
+// library passes CheckCodeToRun (the user is asked for a library on a
+// removable or network drive). False after an error box, or when the user
+// chose not to load it (Declined, when given, then true).
+bool LoadPositionLibrary(bool* declined = nullptr);
 void UnloadPositionLibrary();
 // Reads position PositionNumber from the library and its "ZudodIda.pdt"
 // record (the library's record number when ByRecordNumber, else
