@@ -17,6 +17,7 @@
 #include "report/personalheader.h"
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
+#include "report/widgets/printoptionforms.h"
 #include "support/modaldriver.h"
 #include "support/inorder.h"
 #include "support/qtprinters.h"
@@ -33,6 +34,7 @@
 #include <QGroupBox>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPointer>
 #include <QTabBar>
 #include <QClipboard>
 #include <QLineEdit>
@@ -469,6 +471,82 @@ TEST_F(TwoCityScreen, EachReportPrintsToPdf)
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     }
     ResetPersonalHeader();
+}
+
+// One print command into a PDF file: the ticked reports and the
+// methodology in print order in one file, which replaces an existing file
+// only when the user agrees.
+TEST_F(TwoCityScreen, PrintsIntoOneFileAndReplacesItOnlyWhenAsked)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt"),
+                           QStringLiteral("ZDMethodUS.pdf")});
+    const QByteArray older = "an older report";
+    const QString file = folder.WriteFile(QStringLiteral("reports/two city.pdf"), older);
+    const QString next = folder.PathOf(QStringLiteral("reports/two city2.pdf"));
+    const int methodPages = int(PdfPages(DataPath(QStringLiteral("ZDMethodUS.pdf"))).size());
+    ASSERT_GT(methodPages, 0);
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    // The pages of the print: the table, the graph across, the methodology.
+    const auto expectPrinted = [&](const QString& printed) {
+        const QList<PdfPage> pages = PdfPages(printed);
+        ASSERT_EQ(pages.size(), 2 + methodPages);
+        const auto words = [&](int page) {
+            QStringList texts;
+            for (const PdfWord& w : pages[page].words)
+                texts << w.text;
+            return texts.join(QLatin1Char(' '));
+        };
+        EXPECT_TRUE(words(0).startsWith(QStringLiteral("Two City Comparison"))) << words(0).toStdString();
+        EXPECT_TRUE(words(1).startsWith(QStringLiteral("Graph Comparison"))) << words(1).toStdString();
+        EXPECT_GT(pages[1].size.width(), pages[1].size.height());
+        const QString info = ToolOutput(QStringLiteral("pdfinfo"), {printed});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Two City Table\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Qel.s Zentrimo\\n")))) << info.toStdString();
+    };
+    const struct {
+        const char* what;
+        int answer;
+        QString printedInto; // none: nothing printed
+        QByteArray fileAfter; // none: replaced by the print
+    } cases[] = {
+        {"cancelled", mrCancel, {}, older},
+        {"declined, then another file chosen", mrNo, next, older},
+        {"agreed", mrYes, file, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Printer().setOutputFileName(file);
+        presenter.Clear();
+        presenter.Answer(c.answer);
+        QString suggested;
+        WhenModal<TTwoCityPrintSetupForm>(
+            [](TTwoCityPrintSetupForm* dialog) {
+                dialog->PrintTableCB->setChecked(true);
+                dialog->PrintGraphCompCB->setChecked(true);
+                dialog->Methodcb->setChecked(true);
+                dialog->OkButton->click();
+            },
+            TModalEnd::MustClose);
+        const QPointer<QTimer> fileDialog = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            suggested = dialog->selectedFiles().value(0);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        screen->PrintScreen();
+        delete fileDialog;
+
+        EXPECT_EQ(presenter.Messages(), QStringList{file + QStringLiteral(" already exists.\rDo you want to replace it?")});
+        EXPECT_EQ(suggested, c.answer == mrNo ? next : QString()) << "the next free name";
+        if (!c.fileAfter.isEmpty()) {
+            EXPECT_TRUE(TestFolder::ReadFile(file) == c.fileAfter) << "replaced";
+        }
+        if (!c.printedInto.isEmpty())
+            expectPrinted(c.printedInto);
+        EXPECT_EQ(QDir(folder.PathOf(QStringLiteral("reports"))).entryList(QDir::Files),
+                  c.answer == mrNo ? (QStringList{QStringLiteral("two city.pdf"), QStringLiteral("two city2.pdf")})
+                                   : QStringList{QStringLiteral("two city.pdf")});
+        QFile::remove(next);
+    }
 }
 
 TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
