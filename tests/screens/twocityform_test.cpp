@@ -411,6 +411,69 @@ TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)
     EXPECT_FALSE(table.contains(QStringLiteral("..."))) << table.toStdString();
 }
 
+// A user-defined average's name in the table's header: shortened, when it
+// does not fit, to its column, which stays clear of the other city's.
+TEST_F(TwoCityScreen, LongNamesFitTheirHeaderColumns)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt")});
+    int newYork = -1;
+    ASSERT_TRUE(MardoData->cities->Find(QStringLiteral("New York City, New York"), true, false, newYork));
+    const TCityDataRec city = *MardoData->cities->Rec(newYork);
+    TCityDataRec average = city;
+    average.userDef = true;
+    average.city.Assign(QStringLiteral("Bay Area Offices"));
+    // The name columns end at their tabs, 1060 and 1620 units right of the
+    // 300-unit margin (300 units an inch); a column and the next keep
+    // 0.15 inch between them.
+    constexpr double kBaseEnd = (300 + 1060) * 72 / 300.0;
+    constexpr double kDestEnd = (300 + 1620) * 72 / 300.0;
+    constexpr double kGap = 0.15 * 72;
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    for (const bool averageIsBase : {true, false}) {
+        screen->SetBaseCity(averageIsBase ? average : city);
+        screen->SetDestCity(averageIsBase ? city : average);
+        TypeSalary(75000);
+        for (const bool exported : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (averageIsBase ? "base" : "destination") << " "
+                                            << (exported ? "exported" : "printed"));
+            const QString pdf = folder.PathOf(QStringLiteral("table.pdf"));
+            screen->ReportProc->Orientation = TPrinterOrientation::poPortrait;
+            if (exported) {
+                screen->ReportProc->TxtFileName = QStringLiteral("ZdTwoCity.prt");
+                screen->ReportProc->PrintToPDF(pdf, QStringLiteral("Qel Brenmoor"), QStringLiteral("Zentrimo"), 0, 8.5, 11);
+            } else {
+                Printer().setOutputFileName(pdf);
+                screen->CallPrintInit(QStringLiteral("Table"), QStringLiteral("ZdTwoCity.prt"), true, false);
+            }
+            const QList<PdfPage> pages = PdfPages(pdf);
+            ASSERT_FALSE(pages.isEmpty());
+            // The header line: the words level with "Destination".
+            const auto destination = std::find_if(pages[0].words.cbegin(), pages[0].words.cend(),
+                                                  [](const PdfWord& w) { return w.text == QLatin1String("Destination"); });
+            ASSERT_NE(destination, pages[0].words.cend());
+            double baseRight = 0, destLeft = kDestEnd, destRight = 0;
+            QStringList names;
+            for (const PdfWord& w : pages[0].words) {
+                if (std::abs(w.box.top() - destination->box.top()) > 2 || w.text == QLatin1String("Destination"))
+                    continue;
+                names << w.text;
+                if (w.box.right() <= kBaseEnd + 1) {
+                    baseRight = std::max(baseRight, w.box.right());
+                } else {
+                    destLeft = std::min(destLeft, w.box.left());
+                    destRight = std::max(destRight, w.box.right());
+                }
+            }
+            const QString header = names.join(QLatin1Char(' '));
+            EXPECT_TRUE(header.contains(QStringLiteral("New York City, New York"))) << header.toStdString();
+            EXPECT_TRUE(header.contains(QStringLiteral("Bay Area"))) << header.toStdString();
+            EXPECT_GE(destLeft - baseRight, kGap) << header.toStdString();
+            EXPECT_LE(destRight, kDestEnd + 1) << header.toStdString();
+        }
+    }
+}
+
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)
 {
     folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt")});
