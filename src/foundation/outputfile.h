@@ -2,6 +2,8 @@
 // Writing a finished output (a PDF document, an image file, a log) to its
 // file.
 
+#include "platform/exceptions.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,3 +12,6 @@
 // written file and an older file as it was. Failure: EFCreateError
 // "Error creating file: <name>" with the system's reason.
 void SaveOutputFile(const QString& fileName, const QByteArray& bytes);
+
+// The failure to write FileName: "Error creating file: <name>.  <reason>".
+EFCreateError OutputFileError(const QString& fileName, const QString& reason);

@@ -22,7 +22,36 @@ QString Escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
+QByteArray XmpMetadata(const TPdfDocumentInfo& info)
+{
+    const QString xmp =
+        QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                       " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                       "  <rdf:Description rdf:about=\"\"\n"
+                       "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+                       "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
+                       "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+                       "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
+                       "   <dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+                       "   <xmp:CreatorTool>%3</xmp:CreatorTool>\n"
+                       "   <pdf:Producer>%4</pdf:Producer>\n"
+                       "  </rdf:Description>\n"
+                       " </rdf:RDF>\n"
+                       "</x:xmpmeta>\n"
+                       "<?xpacket end=\"w\"?>")
+            .arg(Escaped(info.title), Escaped(info.author), Escaped(info.creator), Escaped(info.producer));
+    return xmp.toUtf8();
+}
+
 } // namespace
+
+void SetPdfDocumentInfo(QPdfWriter& writer, const TPdfDocumentInfo& info)
+{
+    writer.setTitle(info.title);
+    writer.setCreator(info.creator);
+    writer.setDocumentXmpMetadata(XmpMetadata(info));
+}
 
 QSize PdfPagePixelSize(bool landscape, double widthInches, double heightInches)
 {
@@ -55,35 +84,11 @@ void TPdfOutput::SetPageLayout(int width, int height)
     writer_.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
 }
 
-QByteArray TPdfOutput::XmpMetadata() const
-{
-    const QString xmp =
-        QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-                       " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-                       "  <rdf:Description rdf:about=\"\"\n"
-                       "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-                       "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
-                       "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-                       "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
-                       "   <dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
-                       "   <xmp:CreatorTool>%3</xmp:CreatorTool>\n"
-                       "   <pdf:Producer>%4</pdf:Producer>\n"
-                       "  </rdf:Description>\n"
-                       " </rdf:RDF>\n"
-                       "</x:xmpmeta>\n"
-                       "<?xpacket end=\"w\"?>")
-            .arg(Escaped(title_), Escaped(author_), Escaped(creator_), Escaped(producer_));
-    return xmp.toUtf8();
-}
-
 TReportCanvas& TPdfOutput::StartPage(int width, int height)
 {
     SetPageLayout(width, height);
     if (!painter_.isActive()) {
-        writer_.setTitle(title_);
-        writer_.setCreator(creator_);
-        writer_.setDocumentXmpMetadata(XmpMetadata());
+        SetPdfDocumentInfo(writer_, info_);
         painter_.begin(&writer_);
         canvas_ = std::make_unique<TQPainterCanvas>(painter_);
     } else {

@@ -17,6 +17,20 @@
 // even. Letter: 816 x 1056, landscape 1056 x 816.
 QSize PdfPagePixelSize(bool landscape, double widthInches, double heightInches);
 
+// What a PDF document says of itself.
+struct TPdfDocumentInfo {
+    QString title;
+    QString author;
+    QString creator;
+    QString producer;
+};
+
+// Gives Writer the document information; call before its first page. Title
+// and Creator go into the document's information dictionary; Author and
+// Producer (which Qt's writer keeps to itself there) into its XMP metadata,
+// together with the title and the creator.
+void SetPdfDocumentInfo(QPdfWriter& writer, const TPdfDocumentInfo& info);
+
 class TPdfOutput {
 public:
     static constexpr int kResolution = 96;
@@ -26,14 +40,12 @@ public:
     TPdfOutput(const TPdfOutput&) = delete;
     TPdfOutput& operator=(const TPdfOutput&) = delete;
 
-    // The document information; set before the first page. Title and Creator
-    // go into the document's information dictionary; Author and Producer
-    // (which Qt's writer keeps to itself there) into its XMP metadata,
-    // together with the title and the creator.
-    void SetTitle(const QString& title) { title_ = title; }
-    void SetCreator(const QString& creator) { creator_ = creator; }
-    void SetAuthor(const QString& author) { author_ = author; }
-    void SetProducer(const QString& producer) { producer_ = producer; }
+    // The document information (SetPdfDocumentInfo); set before the first
+    // page.
+    void SetTitle(const QString& title) { info_.title = title; }
+    void SetCreator(const QString& creator) { info_.creator = creator; }
+    void SetAuthor(const QString& author) { info_.author = author; }
+    void SetProducer(const QString& producer) { info_.producer = producer; }
 
     // Starts a page of Width x Height pixels (a wider than high page lies
     // in landscape); the first one begins the document. The canvas is the
@@ -53,10 +65,9 @@ public:
 
 private:
     void SetPageLayout(int width, int height);
-    QByteArray XmpMetadata() const;
     void EndDocument();
 
-    QString title_, creator_, author_, producer_;
+    TPdfDocumentInfo info_;
     QBuffer buffer_;
     QPdfWriter writer_;
     QPainter painter_;

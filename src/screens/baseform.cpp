@@ -13,8 +13,6 @@
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
 #include "report/personalheader.h"
-#include "report/print/printerjob.h"
-#include "report/print/reportprinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +21,6 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLocale>
-#include <QPrinter>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,8 +76,7 @@ void TBaseForm::PrintScreen()
     ShowCurrentPrinter(PrintForm);
     if (PrintForm->exec() == QDialog::Accepted) {
         PrintForm->hide();
-        TPrintSeries series;
-        CallReportPrinter();
+        RunPrintCommand([this] { CallReportPrinter(); });
     }
 }
 
@@ -154,10 +150,7 @@ QString TBaseForm::AbrevCity(const TCityDataRec& cRec, int maxLen, const QFontMe
 void TBaseForm::PrintBasePDF(const QString& fileName)
 {
     // On the printer (or into the print file) the user chose for the reports.
-    QPrinter& printer = Printer();
-    printer.setDocName(QFileInfo(fileName).fileName());
-    PrepareNextSeriesDocument(printer);
-    PrintPdfDocument(fileName, printer);
+    PrintPdfDocument(fileName, QFileInfo(fileName).fileName());
 }
 
 void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,

@@ -1,11 +1,11 @@
 #include "pdfprint.h"
 
 #include "platform/exceptions.h"
+#include "report/print/printerjob.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPrinter>
 #include <algorithm>
 
 namespace {
@@ -16,27 +16,32 @@ constexpr int kMaxRenderDpi = 300;
 
 } // namespace
 
-void PrintPdfDocument(const QString& fileName, QPrinter& printer)
+void PrintPdfDocument(const QString& fileName, const QString& title)
 {
     QPdfDocument document;
     if (document.load(fileName) != QPdfDocument::Error::None || document.pageCount() <= 0)
         throw EFOpenError(QStringLiteral("Error opening file: ") + fileName);
 
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Exception(QStringLiteral("Unable to print on ") + printer.printerName());
-    const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    const int renderDpi = std::min(printer.resolution(), kMaxRenderDpi);
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        const QSizeF points = document.pagePointSize(page);
-        if (points.isEmpty())
-            continue;
-        const QImage image = document.render(page, (points * renderDpi / 72.0).toSize());
-        const double scale = std::min(paper.width() / points.width(), paper.height() / points.height());
-        painter.drawImage(QRectF(paper.topLeft(), points * scale), image);
+    BeginPrinterDoc(title);
+    try {
+        QPainter& painter = PrinterPainter();
+        // The whole sheet, whose printable corner is the painter's origin.
+        const TPageGeometry page = PrinterPageGeometry();
+        const QRectF paper(-page.unprintableLeft, -page.unprintableTop, page.physicalWidth, page.physicalHeight);
+        const int renderDpi = std::min(page.dpiY, kMaxRenderDpi);
+        for (int index = 0; index < document.pageCount(); ++index) {
+            if (index > 0)
+                PrinterNewPage();
+            const QSizeF points = document.pagePointSize(index);
+            if (points.isEmpty())
+                continue;
+            const QImage image = document.render(index, (points * renderDpi / 72.0).toSize());
+            const double scale = std::min(paper.width() / points.width(), paper.height() / points.height());
+            painter.drawImage(QRectF(paper.topLeft(), points * scale), image);
+        }
+    } catch (...) {
+        AbortPrinterDoc();
+        throw;
     }
-    painter.end();
+    EndPrinterDoc();
 }

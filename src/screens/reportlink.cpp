@@ -5,11 +5,17 @@
 
 #include "report/print/printerjob.h"
 #include "report/print/reportprinter.h"
+#include "report/print/textdocumentprint.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/reportwindows.h"
 
-#include <QPrinter>
-#include <QTextDocument>
+namespace {
+
+// What the program's PDF files, printed or exported, say of themselves.
+const QString kDocumentAuthor = QStringLiteral("Qel Brenmoor");
+const QString kDocumentProducer = QStringLiteral("Qel's Zentrimo");
+
+} // namespace
 
 TReportProcessor* CreateReportProcessor(TBaseForm& host)
 {
@@ -38,6 +44,13 @@ void ShowCurrentPrinter(QDialog* printForm)
         form->ShowCurrentPrinter();
 }
 
+void RunPrintCommand(const std::function<void()>& print)
+{
+    TPrintCommand command(TPdfDocumentInfo{QString(), kDocumentAuthor, kDocumentProducer, kDocumentProducer});
+    print();
+    command.Finish();
+}
+
 void PrintReportOnPrinter(TReportProcessor* proc)
 {
     PrintReport(*proc);
@@ -51,17 +64,14 @@ void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& 
 
 void PrintRichTextDocument(const QTextDocument& document, const QString& name)
 {
-    QPrinter& printer = Printer();
-    printer.setDocName(name);
-    PrepareNextSeriesDocument(printer);
-    document.print(&printer);
+    PrintTextDocument(document, name);
 }
 
 void WriteReportPDF(TReportProcessor* proc, const QString& title, const QString& txtFileName, const QString& pdfFile)
 {
     proc->Title = title;
     proc->TxtFileName = txtFileName;
-    proc->PrintToPDF(pdfFile, QStringLiteral("Qel Brenmoor"), QStringLiteral("Qel's Zentrimo"), 0, 8.5, 11);
+    proc->PrintToPDF(pdfFile, kDocumentAuthor, kDocumentProducer, 0, 8.5, 11);
 }
 
 int ReportBottomPage(TReportProcessor* proc)

@@ -29,6 +29,11 @@ TPrinterFormClass PrinterSetupFormClass();
 // dialog has nowhere to show it and is left as it is.
 void ShowCurrentPrinter(QDialog* printForm);
 
+// Runs Print as one print command on the selected printer: into a PDF
+// file, every document it prints goes into that one file, which carries
+// the program's document information and replaces an older file only when
+// everything printed.
+void RunPrintCommand(const std::function<void()>& print);
 // The processor's template on the selected printer.
 void PrintReportOnPrinter(TReportProcessor* proc);
 // Sets the title, template file and options, then prints.

@@ -6,6 +6,7 @@
 
 #include "pagepixels.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -118,12 +119,22 @@ TEST_F(PrinterDocTest, ADocumentWithTitleAndPages)
 
 TEST_F(PrinterDocTest, AnAbortedDocumentIsNotPrinted)
 {
+    // The file it would have replaced stays as it was, and nothing of the
+    // document is left beside it.
+    const QByteArray older = "an older report";
+    {
+        QFile file(file_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(older);
+    }
     TReportCanvas& canvas = BeginPrinterDoc(QStringLiteral("Cancelled"));
     canvas.TextOut(0, 0, QStringLiteral("Never printed"));
     AbortPrinterDoc();
     EXPECT_FALSE(PrinterPrinting());
-    EXPECT_FALSE(QFile::exists(file_));
-    EXPECT_FALSE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Never printed")));
+    QFile file(file_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), older);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("printed.pdf")});
 
     // The printer is ready for the next document.
     BeginPrinterDoc(QStringLiteral("Next")).TextOut(0, 0, QStringLiteral("Printed"));
@@ -144,43 +155,6 @@ TEST_F(PrinterDocTest, AFailedStartLeavesThePrinterChangeable)
     BeginPrinterDoc(QStringLiteral("Second try")).TextOut(0, 0, QStringLiteral("Printed"));
     EndPrinterDoc();
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Printed")));
-}
-
-TEST(PrintSeriesTest, NumberedFileNames)
-{
-    const struct {
-        const char *name;
-        int n;
-        const char* expected;
-    } cases[] = {
-        {"/tmp/report.pdf", 1, "/tmp/report.pdf"},
-        {"/tmp/report.pdf", 2, "/tmp/report (2).pdf"},
-        {"/tmp/report", 3, "/tmp/report (3)"},
-        {"/tmp/my.folder/report", 2, "/tmp/my.folder/report (2)"},
-        {"/tmp/.pdf", 2, "/tmp/.pdf (2)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SeriesFileName(QString::fromLatin1(c.name), c.n), QString::fromLatin1(c.expected)) << c.name;
-}
-
-TEST_F(PrinterDocTest, DocumentsOfOneSeriesGoToFilesOfTheirOwn)
-{
-    const QString second = SeriesFileName(file_, 2);
-    {
-        TPrintSeries series;
-        for (const char* text : {"Table", "Graph"}) {
-            BeginPrinterDoc(QString::fromLatin1(text)).TextOut(0, 100, QString::fromLatin1(text));
-            EndPrinterDoc();
-        }
-    }
-    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Table")));
-    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {second, QStringLiteral("-")}).contains(QStringLiteral("Graph")));
-    EXPECT_EQ(Printer().outputFileName(), file_) << "the chosen file comes back";
-
-    // Without a series the next document prints into the chosen file again.
-    BeginPrinterDoc(QStringLiteral("Alone")).TextOut(0, 100, QStringLiteral("Alone"));
-    EndPrinterDoc();
-    EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Alone")));
 }
 
 } // namespace

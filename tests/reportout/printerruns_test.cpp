@@ -6,6 +6,7 @@
 #include "report/print/pfprinter.h"
 #include "report/print/printerjob.h"
 #include "report/print/reportprinter.h"
+#include "report/print/textdocumentprint.h"
 #include "report/recordingcanvas.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printstatusform.h"
@@ -15,12 +16,14 @@
 #include "support/modaldriver.h"
 #include "pagepixels.h"
 #include "support/qtprinters.h"
+#include "support/unwritablefolder.h"
 #include "platform/exceptions.h"
 #include "tablereport.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPageSize>
@@ -30,6 +33,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +53,28 @@ TPrintStatusForm* StatusWindow()
 }
 
 QPageLayout::Orientation PrinterOrientationNow() { return Printer().pageLayout().orientation(); }
+
+// What the program's print files say of themselves.
+const TPdfDocumentInfo kProgramInfo{QString(), QStringLiteral("Qel Brenmoor"), QStringLiteral("Qel's Zentrimo"),
+                                    QStringLiteral("Qel's Zentrimo")};
+
+// The sizes of a PDF file's pages in points, as pdfinfo gives them: "612 x 792", ...
+QStringList PdfPageSizes(const QString& file)
+{
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                               QStringLiteral("-l"), QStringLiteral("9999"), file});
+    static const QRegularExpression size(QStringLiteral("Page\\s+\\d+ size:\\s+(\\d+ x \\d+) pts"));
+    QStringList sizes;
+    for (auto match = size.globalMatch(info); match.hasNext();)
+        sizes << match.next().captured(1);
+    return sizes;
+}
+
+QByteArray FileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class PrinterRuns : public ::testing::Test {
 protected:
@@ -227,6 +253,96 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
         tpl = tableTpl;
         ExpectTheNextPrintWorks();
     }
+}
+
+// A table of three pages, a landscape report and rich text, printed by one
+// command into a PDF file: one file, their pages in print order.
+TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
+{
+    const QString graphTitle = QStringLiteral("Graph Comparison");
+    QTextDocument census;
+    census.setHtml(QStringLiteral("<h1>Census Report</h1><p>Median household income: 79,018</p>"));
+    {
+        TPrintCommand command(kProgramInfo);
+        proc.Orientation = TPrinterOrientation::poPortrait;
+        PrintInit(proc, kTitle, tpl, true, true);
+        AnswerTable(proc, graphTitle, 10);
+        proc.Orientation = TPrinterOrientation::poLandscape;
+        PrintInit(proc, graphTitle, tpl, true, true);
+        PrintTextDocument(census, QStringLiteral("Census Data"));
+        EXPECT_FALSE(QFile::exists(output)) << "written when the command ends";
+        command.Finish();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("printed.pdf"), QStringLiteral("table.prt")}));
+
+    const QList<QStringList> table = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
+    ASSERT_EQ(table.size(), 3);
+    const QList<QStringList> graph = ExpectedTablePages(graphTitle, 10, 33);
+    ASSERT_EQ(graph.size(), 1);
+    EXPECT_EQ(PdfPagesText(output),
+              PagesText(table + graph + QList<QStringList>{{QStringLiteral("Census Report"),
+                                                            QStringLiteral("Median household income: 79,018"),
+                                                            QStringLiteral("1")}}));
+    EXPECT_EQ(PdfPageSizes(output), (QStringList{QStringLiteral("612 x 792"), QStringLiteral("612 x 792"),
+                                                 QStringLiteral("612 x 792"), QStringLiteral("792 x 612"),
+                                                 QStringLiteral("612 x 792")}));
+    EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
+
+    // The document information of an exported report, titled as the first document.
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {output});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Two City Comparison\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Qel's Zentrimo\\n")))) << info.toStdString();
+    const QString meta = ToolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), output});
+    EXPECT_TRUE(meta.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>Qel Brenmoor</rdf:li>"))) << meta.toStdString();
+    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Producer>Qel's Zentrimo</pdf:Producer>"))) << meta.toStdString();
+}
+
+// A command that fails or is cancelled leaves the file it would have
+// replaced as it was, and nothing of its own beside it.
+TEST_F(PrinterRuns, AFailedCommandLeavesTheOlderFileAlone)
+{
+    const auto cancelOnPage2 = [this] {
+        const auto answer = proc.OnVariable;
+        proc.OnVariable = [answer](TReportProcessor& sender, const TVariable& v, QString& retStr) {
+            answer(sender, v, retStr);
+            TPrintStatusForm* form = StatusWindow();
+            if (form && form->PageLabel->text() == QStringLiteral("Printing Page #2"))
+                QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> print;
+    } cases[] = {
+        {"a folder that cannot be written",
+         [&] {
+             UnwritableFolder locked(dir.path());
+             PrintInit(proc, kTitle, tpl, true, true);
+         }},
+        {"cancelled half way through the second document",
+         [&] {
+             PrintInit(proc, kTitle, tpl, true, true);
+             cancelOnPage2();
+             PrintInit(proc, kTitle, tpl, true, true);
+         }},
+    };
+    const QByteArray older = "an older report";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTemplate(dir.path(), QStringLiteral("printed.pdf"), older);
+        AnswerTable(proc, kTitle, kRows);
+        {
+            TPrintCommand command(kProgramInfo);
+            EXPECT_ANY_THROW(c.print());
+        }
+        const QByteArray kept = FileBytes(output);
+        EXPECT_TRUE(kept == older) << "replaced by " << kept.left(8).constData();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("printed.pdf"), QStringLiteral("table.prt")}));
+        EXPECT_FALSE(PrinterPrinting());
+        EXPECT_EQ(StatusWindow(), nullptr);
+    }
+    ExpectTheNextPrintWorks();
 }
 
 TEST_F(PrinterRuns, WithoutEndPrintJobTheJobStaysOpen)

@@ -1,6 +1,7 @@
 #include "headerfolder.h"
 #include "support/modaldriver.h"
 
+#include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 #include "report/settingskeys.h"
 #include "report/widgets/customreportform.h"
@@ -106,6 +107,70 @@ TEST_F(NoPrinter, AFileChosenInPrinterSetupIsKeptForTheNextRun)
     another.setOutputFormat(QPrinter::PdfFormat);
     SetUpNewPrinter(another);
     EXPECT_TRUE(another.outputFileName().isEmpty());
+}
+
+// OK with an existing print file asks before it is replaced: Yes prints
+// into it, No asks for another file (the next free name suggested),
+// Cancel prints nothing. A file just confirmed in a file dialog of this
+// print is not asked about again.
+TEST_F(NoPrinter, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QString existing = f.folder.WriteFile(QStringLiteral("out/report.pdf"), "an older report");
+    f.folder.WriteFile(QStringLiteral("out/report2.pdf"), "another older report");
+    const QString other = f.folder.PathOf(QStringLiteral("out/other.pdf"));
+    const QString question = existing + QStringLiteral(" already exists.\rDo you want to replace it?");
+    enum class Start { Kept, ChosenInPrinterSetup, ChosenAtOk };
+    const struct {
+        const char* what;
+        Start start;
+        QList<int> answers;  // to the question, in turn
+        QString askAnswer;   // the file dialog's
+        int questions;
+        QStringList asked;   // where the file dialog started
+        bool accepted;
+        bool stillOpen;
+        QString file;        // the printer's file afterwards
+    } cases[] = {
+        {"Yes", Start::Kept, {mrYes}, {}, 1, {}, true, false, existing},
+        {"Cancel", Start::Kept, {mrCancel}, {}, 1, {}, false, false, existing},
+        {"No, then another file", Start::Kept, {mrNo}, other, 1,
+         {f.folder.PathOf(QStringLiteral("out/report3.pdf"))}, true, false, other},
+        {"No, then the file dialog cancelled", Start::Kept, {mrNo}, {}, 1,
+         {f.folder.PathOf(QStringLiteral("out/report3.pdf"))}, false, true, existing},
+        {"No, then the same file typed without its extension", Start::Kept, {mrNo, mrYes},
+         f.folder.PathOf(QStringLiteral("out/report")), 2, {f.folder.PathOf(QStringLiteral("out/report3.pdf"))},
+         true, false, existing},
+        {"confirmed in Printer Setup", Start::ChosenInPrinterSetup, {}, {}, 0, {}, true, false, existing},
+        {"confirmed in the file dialog at OK", Start::ChosenAtOk, {}, existing, 0,
+         {UserDocumentsFolder() + QStringLiteral("Zentrimo Report.pdf")}, true, false, existing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.presenter.Clear();
+        Printer().setOutputFileName(c.start == Start::Kept ? existing : QString());
+        ScriptedSetupForm form;
+        form.askAnswer = c.askAnswer;
+        for (const int answer : c.answers)
+            f.presenter.Answer(answer);
+        if (c.start == Start::ChosenInPrinterSetup) {
+            form.chooseFile = existing;
+            form.Button1->click();
+        }
+        form.show();
+        form.OkButton->click();
+
+        EXPECT_EQ(f.presenter.Boxes().size(), c.questions);
+        for (const MessageBoxRequest& box : f.presenter.Boxes()) {
+            EXPECT_EQ(box.message, question);
+            EXPECT_EQ(box.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}));
+            EXPECT_EQ(box.defaultResult, mrNo);
+        }
+        EXPECT_EQ(form.asked, c.asked);
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(form.isVisible(), c.stillOpen);
+        EXPECT_EQ(Printer().outputFileName(), c.file);
+    }
+    EXPECT_EQ(TestFolder::ReadFile(existing), QByteArray("an older report")) << "the dialog writes nothing";
 }
 
 TEST_F(NoPrinter, ThePaperFollowsTheLocaleAndTheDialogsChoice)

@@ -348,10 +348,10 @@ TEST(PdfPrint, PrintsEveryPageOfAStoredDocument)
         painter.fillRect(0, 0, 500, 500, Qt::black);
     }
     const QString printed = folder.PathOf(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    PrintPdfDocument(source, printer);
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(printed);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    PrintPdfDocument(source, QStringLiteral("method.pdf"));
 
     QPdfDocument result;
     ASSERT_EQ(result.load(printed), QPdfDocument::Error::None);
@@ -366,12 +366,11 @@ TEST(PdfPrint, PrintsEveryPageOfAStoredDocument)
 TEST(PdfPrint, ADocumentThatCannotBeReadNamesIt)
 {
     TestFolder folder;
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
     const QString missing = folder.PathOf(QStringLiteral("ZDMethodUS.pdf"));
     try {
-        PrintPdfDocument(missing, printer);
+        PrintPdfDocument(missing, QStringLiteral("ZDMethodUS.pdf"));
         ADD_FAILURE() << "no exception";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Error opening file: ") + missing);

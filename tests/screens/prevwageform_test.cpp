@@ -161,10 +161,14 @@ protected:
         screen->PrintScreen();
         return file;
     }
-    QString Printed(int document) const
+    // The file a print went into: every document of it, in print order.
+    QString Printed() const { return folder.PathOf(QStringLiteral("printed.pdf")); }
+    // The text of its pages First to Last.
+    QString PrintedPages(int first, int last) const
     {
-        return folder.PathOf(document == 1 ? QStringLiteral("printed.pdf")
-                                           : QStringLiteral("printed (%1).pdf").arg(document));
+        return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                                        QString::number(first), QStringLiteral("-l"),
+                                                        QString::number(last), Printed(), QStringLiteral("-")});
     }
 };
 
@@ -448,27 +452,28 @@ TEST_F(PrevWageScreen, PrintsTheTickedPagesInOrderNumberedThroughout)
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(form->isEnabled());
 
-    // One document per page of the screen, then the two methodologies.
-    const QString oes = PdfText(Printed(1));
+    // One document per page of the screen, then the two methodologies, all
+    // in the one file.
+    const int immigrationMethod = PdfPageCount(DataPath(QStringLiteral("ZPCertMethod.pdf")));
+    const int method = PdfPageCount(DataPath(QStringLiteral("ZDMethodUS.pdf")));
+    EXPECT_GT(immigrationMethod, 0);
+    EXPECT_EQ(PdfPageCount(Printed()), 6 + immigrationMethod + method);
+    const QString oes = PrintedPages(1, 1);
     EXPECT_TRUE(InOrder(oes, {QStringLiteral("Prevailing Wage Analysis"), QStringLiteral("ACCOUNTANTS AND AUDITORS"),
                               QStringLiteral("Boston, Massachusetts"), QStringLiteral("OES Wage Data"),
                               QStringLiteral("Level I (entry level)"), QStringLiteral("51,471"),
                               QStringLiteral("US$ 33,810"), QStringLiteral("Data as of October 1, 2017"),
                               QStringLiteral("Page 1 of 6")}));
-    EXPECT_TRUE(InOrder(PdfText(Printed(2)), {QStringLiteral("Crosswalk to SOC Dictionary"), QStringLiteral("Page 2 of 6")}));
-    ASSERT_EQ(PdfPageCount(Printed(3)), 3);
-    const QString survey = PdfText(Printed(3));
+    EXPECT_TRUE(InOrder(PrintedPages(2, 2), {QStringLiteral("Crosswalk to SOC Dictionary"), QStringLiteral("Page 2 of 6")}));
+    const QString survey = PrintedPages(3, 5);
     QStringList expected;
     for (int i = 1; i <= 150; ++i)
         expected << QStringLiteral("Survey line %1 of").arg(i);
     EXPECT_TRUE(InOrder(survey, expected)) << "no line lost at a page's end";
     EXPECT_TRUE(InOrder(survey, {QStringLiteral("Page 3 of 6"), QStringLiteral("Page 4 of 6"), QStringLiteral("Page 5 of 6")}));
-    EXPECT_TRUE(InOrder(PdfText(Printed(4)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 6 of 6")}));
+    EXPECT_TRUE(InOrder(PrintedPages(6, 6), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 6 of 6")}));
     // The stored documents print as pictures of their pages.
-    EXPECT_EQ(PdfPageCount(Printed(5)), PdfPageCount(DataPath(QStringLiteral("ZPCertMethod.pdf"))));
-    EXPECT_EQ(PdfPageCount(Printed(6)), PdfPageCount(DataPath(QStringLiteral("ZDMethodUS.pdf"))));
-    EXPECT_GT(PdfPageCount(Printed(5)), 0);
-    EXPECT_FALSE(QFile::exists(Printed(7)));
+    EXPECT_TRUE(PrintedPages(7, 6 + immigrationMethod + method).trimmed().isEmpty());
     EXPECT_EQ(screen->PrintMemo, nullptr);
 }
 
@@ -834,9 +839,10 @@ TEST_F(PrevWageScreen, PrintsTheCensusPageWhileItShows)
         dialog->PrintOESDesCb->setChecked(true);
     });
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(PdfText(Printed(1)).contains(QStringLiteral("OES Wage Data")));
-    EXPECT_TRUE(InOrder(PdfText(Printed(2)), {QStringLiteral("Census Report"), QStringLiteral("Median household income: 79,018")}));
-    EXPECT_TRUE(PdfText(Printed(3)).contains(QStringLiteral("Crosswalk to SOC Dictionary")));
+    EXPECT_EQ(PdfPageCount(Printed()), 3);
+    EXPECT_TRUE(PrintedPages(1, 1).contains(QStringLiteral("OES Wage Data")));
+    EXPECT_TRUE(InOrder(PrintedPages(2, 2), {QStringLiteral("Census Report"), QStringLiteral("Median household income: 79,018")}));
+    EXPECT_TRUE(PrintedPages(3, 3).contains(QStringLiteral("Crosswalk to SOC Dictionary")));
 }
 
 // ------------------------------------------------------ the wage report
@@ -992,7 +998,10 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
     // The bill, the title page, the OES page, the job zone, the about
     // document and the job zone once more; nothing else.
-    EXPECT_TRUE(InOrder(PdfText(Printed(1)),
+    const int about = PdfPageCount(DataPath(QStringLiteral("ZpCertAboutQel.pdf")));
+    EXPECT_GT(about, 0);
+    EXPECT_EQ(PdfPageCount(Printed()), 5 + about);
+    EXPECT_TRUE(InOrder(PrintedPages(1, 1),
                         {QStringLiteral("Invoice"), QStringLiteral("INV-1001"), QStringLiteral("Bill To:"),
                          QStringLiteral("Renée O'Brien"), QStringLiteral("HR Director"),
                          QStringLiteral("Smith, \"Jones\" & Co"), QStringLiteral("100 Main St"),
@@ -1001,15 +1010,14 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
                          QStringLiteral("189.00"), QStringLiteral("ACCOUNTANTS AND AUDITORS"),
                          QStringLiteral("Boston, Massachusetts"), QStringLiteral("8.00"), QStringLiteral("Total"),
                          QStringLiteral("197.00")}));
-    EXPECT_TRUE(InOrder(PdfText(Printed(2)),
+    EXPECT_TRUE(InOrder(PrintedPages(2, 2),
                         {QStringLiteral("Prevailing Wage Report"), QStringLiteral("ACCOUNTANTS AND AUDITORS"),
                          QStringLiteral("Prepared for"), QStringLiteral("Renée O'Brien"),
                          QStringLiteral("Smith, \"Jones\" & Co"), QStringLiteral("Invoice # INV-1001")}));
-    EXPECT_TRUE(InOrder(PdfText(Printed(3)), {QStringLiteral("OES Wage Data"), QStringLiteral("Page 1 of 3")}));
-    EXPECT_TRUE(InOrder(PdfText(Printed(4)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 2 of 3")}));
-    EXPECT_EQ(PdfPageCount(Printed(5)), PdfPageCount(DataPath(QStringLiteral("ZpCertAboutQel.pdf"))));
-    EXPECT_TRUE(InOrder(PdfText(Printed(6)), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 3 of 3")}));
-    EXPECT_FALSE(QFile::exists(Printed(7)));
+    EXPECT_TRUE(InOrder(PrintedPages(3, 3), {QStringLiteral("OES Wage Data"), QStringLiteral("Page 1 of 3")}));
+    EXPECT_TRUE(InOrder(PrintedPages(4, 4), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 2 of 3")}));
+    EXPECT_TRUE(PrintedPages(5, 4 + about).trimmed().isEmpty()) << "a picture of each page";
+    EXPECT_TRUE(InOrder(PrintedPages(5 + about, 5 + about), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 3 of 3")}));
 
     // One record in each of the three files.
     const QByteArray record = TestFolder::ReadFile(files[0]);

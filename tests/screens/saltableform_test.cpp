@@ -232,6 +232,7 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
     const QString text = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(InOrder(text.simplified(), expected));
     EXPECT_TRUE(text.contains(CityTable->TableValue(0, 6))) << "the last row's values";
+    EXPECT_FALSE(text.contains(QStringLiteral("Account"))) << "no account number, no label";
 }
 
 TEST_F(ComparisonList, CopiesAThreeRowTableInTheClipboardLayout)

@@ -17,6 +17,7 @@
 #include "report/personalheader.h"
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
+#include "report/widgets/printoptionforms.h"
 #include "support/modaldriver.h"
 #include "support/inorder.h"
 #include "support/qtprinters.h"
@@ -33,6 +34,7 @@
 #include <QGroupBox>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPointer>
 #include <QTabBar>
 #include <QClipboard>
 #include <QLineEdit>
@@ -409,6 +411,69 @@ TEST_F(TwoCityScreen, EveryReportFitsLetterAndA4InBothOrientations)
     EXPECT_FALSE(table.contains(QStringLiteral("..."))) << table.toStdString();
 }
 
+// A user-defined average's name in the table's header: shortened, when it
+// does not fit, to its column, which stays clear of the other city's.
+TEST_F(TwoCityScreen, LongNamesFitTheirHeaderColumns)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt")});
+    int newYork = -1;
+    ASSERT_TRUE(MardoData->cities->Find(QStringLiteral("New York City, New York"), true, false, newYork));
+    const TCityDataRec city = *MardoData->cities->Rec(newYork);
+    TCityDataRec average = city;
+    average.userDef = true;
+    average.city.Assign(QStringLiteral("Bay Area Offices"));
+    // The name columns end at their tabs, 1060 and 1620 units right of the
+    // 300-unit margin (300 units an inch); a column and the next keep
+    // 0.15 inch between them.
+    constexpr double kBaseEnd = (300 + 1060) * 72 / 300.0;
+    constexpr double kDestEnd = (300 + 1620) * 72 / 300.0;
+    constexpr double kGap = 0.15 * 72;
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    for (const bool averageIsBase : {true, false}) {
+        screen->SetBaseCity(averageIsBase ? average : city);
+        screen->SetDestCity(averageIsBase ? city : average);
+        TypeSalary(75000);
+        for (const bool exported : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (averageIsBase ? "base" : "destination") << " "
+                                            << (exported ? "exported" : "printed"));
+            const QString pdf = folder.PathOf(QStringLiteral("table.pdf"));
+            screen->ReportProc->Orientation = TPrinterOrientation::poPortrait;
+            if (exported) {
+                screen->ReportProc->TxtFileName = QStringLiteral("ZdTwoCity.prt");
+                screen->ReportProc->PrintToPDF(pdf, QStringLiteral("Qel Brenmoor"), QStringLiteral("Zentrimo"), 0, 8.5, 11);
+            } else {
+                Printer().setOutputFileName(pdf);
+                screen->CallPrintInit(QStringLiteral("Table"), QStringLiteral("ZdTwoCity.prt"), true, false);
+            }
+            const QList<PdfPage> pages = PdfPages(pdf);
+            ASSERT_FALSE(pages.isEmpty());
+            // The header line: the words level with "Destination".
+            const auto destination = std::find_if(pages[0].words.cbegin(), pages[0].words.cend(),
+                                                  [](const PdfWord& w) { return w.text == QLatin1String("Destination"); });
+            ASSERT_NE(destination, pages[0].words.cend());
+            double baseRight = 0, destLeft = kDestEnd, destRight = 0;
+            QStringList names;
+            for (const PdfWord& w : pages[0].words) {
+                if (std::abs(w.box.top() - destination->box.top()) > 2 || w.text == QLatin1String("Destination"))
+                    continue;
+                names << w.text;
+                if (w.box.right() <= kBaseEnd + 1) {
+                    baseRight = std::max(baseRight, w.box.right());
+                } else {
+                    destLeft = std::min(destLeft, w.box.left());
+                    destRight = std::max(destRight, w.box.right());
+                }
+            }
+            const QString header = names.join(QLatin1Char(' '));
+            EXPECT_TRUE(header.contains(QStringLiteral("New York City, New York"))) << header.toStdString();
+            EXPECT_TRUE(header.contains(QStringLiteral("Bay Area"))) << header.toStdString();
+            EXPECT_GE(destLeft - baseRight, kGap) << header.toStdString();
+            EXPECT_LE(destRight, kDestEnd + 1) << header.toStdString();
+        }
+    }
+}
+
 TEST_F(TwoCityScreen, EachReportPrintsToPdf)
 {
     folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt")});
@@ -469,6 +534,82 @@ TEST_F(TwoCityScreen, EachReportPrintsToPdf)
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     }
     ResetPersonalHeader();
+}
+
+// One print command into a PDF file: the ticked reports and the
+// methodology in print order in one file, which replaces an existing file
+// only when the user agrees.
+TEST_F(TwoCityScreen, PrintsIntoOneFileAndReplacesItOnlyWhenAsked)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt"),
+                           QStringLiteral("ZDMethodUS.pdf")});
+    const QByteArray older = "an older report";
+    const QString file = folder.WriteFile(QStringLiteral("reports/two city.pdf"), older);
+    const QString next = folder.PathOf(QStringLiteral("reports/two city2.pdf"));
+    const int methodPages = int(PdfPages(DataPath(QStringLiteral("ZDMethodUS.pdf"))).size());
+    ASSERT_GT(methodPages, 0);
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    // The pages of the print: the table, the graph across, the methodology.
+    const auto expectPrinted = [&](const QString& printed) {
+        const QList<PdfPage> pages = PdfPages(printed);
+        ASSERT_EQ(pages.size(), 2 + methodPages);
+        const auto words = [&](int page) {
+            QStringList texts;
+            for (const PdfWord& w : pages[page].words)
+                texts << w.text;
+            return texts.join(QLatin1Char(' '));
+        };
+        EXPECT_TRUE(words(0).startsWith(QStringLiteral("Two City Comparison"))) << words(0).toStdString();
+        EXPECT_TRUE(words(1).startsWith(QStringLiteral("Graph Comparison"))) << words(1).toStdString();
+        EXPECT_GT(pages[1].size.width(), pages[1].size.height());
+        const QString info = ToolOutput(QStringLiteral("pdfinfo"), {printed});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Printing Two City Table\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+Qel.s Zentrimo\\n")))) << info.toStdString();
+    };
+    const struct {
+        const char* what;
+        int answer;
+        QString printedInto; // none: nothing printed
+        QByteArray fileAfter; // none: replaced by the print
+    } cases[] = {
+        {"cancelled", mrCancel, {}, older},
+        {"declined, then another file chosen", mrNo, next, older},
+        {"agreed", mrYes, file, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Printer().setOutputFileName(file);
+        presenter.Clear();
+        presenter.Answer(c.answer);
+        QString suggested;
+        WhenModal<TTwoCityPrintSetupForm>(
+            [](TTwoCityPrintSetupForm* dialog) {
+                dialog->PrintTableCB->setChecked(true);
+                dialog->PrintGraphCompCB->setChecked(true);
+                dialog->Methodcb->setChecked(true);
+                dialog->OkButton->click();
+            },
+            TModalEnd::MustClose);
+        const QPointer<QTimer> fileDialog = WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            suggested = dialog->selectedFiles().value(0);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        screen->PrintScreen();
+        delete fileDialog;
+
+        EXPECT_EQ(presenter.Messages(), QStringList{file + QStringLiteral(" already exists.\rDo you want to replace it?")});
+        EXPECT_EQ(suggested, c.answer == mrNo ? next : QString()) << "the next free name";
+        if (!c.fileAfter.isEmpty()) {
+            EXPECT_TRUE(TestFolder::ReadFile(file) == c.fileAfter) << "replaced";
+        }
+        if (!c.printedInto.isEmpty())
+            expectPrinted(c.printedInto);
+        EXPECT_EQ(QDir(folder.PathOf(QStringLiteral("reports"))).entryList(QDir::Files),
+                  c.answer == mrNo ? (QStringList{QStringLiteral("two city.pdf"), QStringLiteral("two city2.pdf")})
+                                   : QStringList{QStringLiteral("two city.pdf")});
+        QFile::remove(next);
+    }
 }
 
 TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)

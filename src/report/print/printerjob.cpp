@@ -1,20 +1,31 @@
 #include "report/print/printerjob.h"
 
 #include "foundation/myexceptions.h"
+#include "report/print/printfile.h"
 #include "report/print/reportprinter.h"
 #include "report/qpaintercanvas.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 struct PrinterDoc {
+    // A document on paper draws with this painter on the printer.
     QPainter painter;
+    // Into a PDF file: the command's file, or the document's own outside a
+    // command.
+    std::unique_ptr<TPrintFile> file;
     std::unique_ptr<TQPainterCanvas> canvas;
+    bool open = false;
+    // A print command is under way, and what its file says of itself.
+    bool command = false;
+    TPdfDocumentInfo info;
+    // A document of the command was abandoned: its file is not written.
+    bool abandoned = false;
 };
 
 PrinterDoc& Doc()
@@ -24,55 +35,85 @@ PrinterDoc& Doc()
     return *doc;
 }
 
-struct PrintSeriesState {
-    int depth = 0;
-    int documents = 0;
-    QString chosenFile;
-};
-
-PrintSeriesState& Series()
+// Without a printer and without a file to print into, say what to do.
+EMyException NoPrinterChosen(const QString& title)
 {
-    static PrintSeriesState state;
-    return state;
+    return EMyException(QStringLiteral("No printer is chosen for \"%1\". Choose a printer or a PDF file "
+                                       "with \"Printer Setup\" in the print dialog.")
+                            .arg(title));
+}
+
+QPainter& BeginPaperDoc(QPrinter& printer, const QString& title)
+{
+    PrinterDoc& doc = Doc();
+    if (!doc.painter.begin(&printer)) {
+        const QString name = printer.printerName();
+        RenewPrinter();
+        if (name.isEmpty())
+            throw NoPrinterChosen(title);
+        throw EMyException(QStringLiteral("The printer \"%1\" could not start the document \"%2\".")
+                            .arg(name, title));
+    }
+    return doc.painter;
+}
+
+QPainter& BeginFileDoc(const QPrinter& printer, const QString& title)
+{
+    PrinterDoc& doc = Doc();
+    if (!doc.file && printer.outputFileName().isEmpty())
+        throw NoPrinterChosen(title);
+    if (!doc.file)
+        doc.file = std::make_unique<TPrintFile>(printer.outputFileName(), printer.resolution(),
+                                                doc.command ? doc.info : TPdfDocumentInfo());
+    return doc.file->StartDocument(title, printer.pageLayout());
+}
+
+// Ends the document under way; a file that was only the document's own is
+// handed back for the caller to write or drop.
+std::unique_ptr<TPrintFile> CloseDoc()
+{
+    PrinterDoc& doc = Doc();
+    doc.canvas.reset();
+    doc.open = false;
+    if (!doc.file)
+        return nullptr;
+    doc.file->EndDocument();
+    return doc.command ? nullptr : std::move(doc.file);
 }
 
 } // namespace
 
-TPrintSeries::TPrintSeries()
+TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info)
 {
-    PrintSeriesState& series = Series();
-    if (series.depth++ == 0) {
-        series.documents = 0;
-        series.chosenFile = Printer().outputFileName();
-    }
+    PrinterDoc& doc = Doc();
+    if (doc.command)
+        throw std::logic_error("print commands do not nest");
+    doc.command = true;
+    doc.info = info;
+    doc.abandoned = false;
 }
 
-TPrintSeries::~TPrintSeries()
+TPrintCommand::~TPrintCommand()
 {
-    PrintSeriesState& series = Series();
-    if (--series.depth == 0 && !series.chosenFile.isEmpty() && !PrinterPrinting() &&
-        Printer().outputFileName() != series.chosenFile)
-        Printer().setOutputFileName(series.chosenFile);
-}
-
-QString SeriesFileName(const QString& fileName, int n)
-{
-    if (n <= 1)
-        return fileName;
-    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const qsizetype cut = dot > slash + 1 ? dot : fileName.size();
-    return fileName.left(cut) + QStringLiteral(" (%1)").arg(n) + fileName.mid(cut);
-}
-
-void PrepareNextSeriesDocument(QPrinter& printer)
-{
-    PrintSeriesState& series = Series();
-    if (series.depth == 0 || series.chosenFile.isEmpty())
+    if (finished_)
         return;
-    const QString file = SeriesFileName(series.chosenFile, ++series.documents);
-    if (printer.outputFileName() != file)
-        printer.setOutputFileName(file);
+    if (PrinterPrinting())
+        AbortPrinterDoc();
+    PrinterDoc& doc = Doc();
+    doc.file.reset();
+    doc.command = false;
+}
+
+void TPrintCommand::Finish()
+{
+    // A document left open ends with its command.
+    EndPrinterDoc();
+    PrinterDoc& doc = Doc();
+    finished_ = true;
+    doc.command = false;
+    const std::unique_ptr<TPrintFile> file = std::move(doc.file);
+    if (file && !doc.abandoned)
+        file->Finish();
 }
 
 TPageGeometry PageGeometryOf(const QPageLayout& layout, int resolution)
@@ -123,29 +164,18 @@ TReportCanvas& BeginPrinterDoc(const QString& title)
     QPrinter& printer = Printer();
     PrinterDoc& doc = Doc();
     printer.setDocName(title);
-    PrepareNextSeriesDocument(printer);
     // The canvas starts at the printable corner; the layout subtracts the
     // unprintable strips itself.
     printer.setFullPage(false);
-    if (!doc.painter.begin(&printer)) {
-        const bool nowhere = printer.printerName().isEmpty() && printer.outputFileName().isEmpty();
-        const QString name = printer.printerName();
-        RenewPrinter();
-        // Without a printer and without a file to print into, say what to do.
-        if (nowhere)
-            throw EMyException(QStringLiteral("No printer is chosen for \"%1\". Choose a printer or a PDF file "
-                                           "with \"Printer Setup\" in the print dialog.")
-                                .arg(title));
-        throw EMyException(QStringLiteral("The printer \"%1\" could not start the document \"%2\".")
-                            .arg(name, title));
-    }
-    doc.canvas = std::make_unique<TQPainterCanvas>(doc.painter);
+    QPainter& painter = PrintsToFile(printer) ? BeginFileDoc(printer, title) : BeginPaperDoc(printer, title);
+    doc.canvas = std::make_unique<TQPainterCanvas>(painter);
+    doc.open = true;
     return *doc.canvas;
 }
 
 bool PrinterPrinting()
 {
-    return Doc().painter.isActive();
+    return Doc().open;
 }
 
 TReportCanvas& PrinterCanvas()
@@ -153,27 +183,42 @@ TReportCanvas& PrinterCanvas()
     return *Doc().canvas;
 }
 
+QPainter& PrinterPainter()
+{
+    PrinterDoc& doc = Doc();
+    return doc.file ? doc.file->Painter() : doc.painter;
+}
+
 void PrinterNewPage()
 {
-    Printer().newPage();
+    PrinterDoc& doc = Doc();
+    if (doc.file)
+        doc.file->NewPage();
+    else
+        Printer().newPage();
 }
 
 void EndPrinterDoc()
 {
     PrinterDoc& doc = Doc();
+    if (!doc.open)
+        return;
     if (doc.painter.isActive())
         doc.painter.end();
-    doc.canvas.reset();
+    if (const std::unique_ptr<TPrintFile> own = CloseDoc())
+        own->Finish();
 }
 
 void AbortPrinterDoc()
 {
-    QPrinter& printer = Printer();
-    const bool aborted = printer.abort();
-    EndPrinterDoc();
-    // Qt's PDF-based print engines cannot abort: ending the painter writes
-    // the document out whole. Where that is a file, the file goes again.
-    // A job already handed to the print system cannot be called back.
-    if (!aborted && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
+    PrinterDoc& doc = Doc();
+    if (!doc.open)
+        return;
+    if (doc.painter.isActive()) {
+        Printer().abort();
+        doc.painter.end();
+    }
+    if (doc.command)
+        doc.abandoned = true;
+    CloseDoc(); // a file of the document's own goes unwritten
 }

@@ -3,13 +3,14 @@
 // geometry a report is laid out on, the orientation a report asks for, and
 // the one printer document that a report run draws into.
 
+#include "report/pdfoutput.h"
 #include "report/reportcanvas.h"
 
 #include <QPageLayout>
 #include <QRect>
 #include <QString>
 
-class QPrinter;
+class QPainter;
 
 // A printer page in device pixels. The canvas origin is the printable
 // area's corner; the unprintable strips are what the printer cannot reach
@@ -40,8 +41,12 @@ TPageGeometry PrinterPageGeometry();
 QPageLayout::Orientation ApplyPrinterOrientation(QPageLayout::Orientation orientation);
 
 // Begins a printer document: the job is named Title; the canvas draws on
-// the printable area, one device pixel per unit. Failure: Exception naming
-// the printer, or RefuseWhilePrinting's.
+// the printable area, one device pixel per unit. On paper each document is
+// a job of its own. When the printer writes a PDF file, the document goes
+// into the file of the print command under way, from a new page; outside a
+// command it makes a file of its own, written when it ends. Failure:
+// Exception naming the printer, EFCreateError naming a file that cannot be
+// written, or RefuseWhilePrinting's.
 TReportCanvas& BeginPrinterDoc(const QString& title);
 
 // While a printer document is under way no other can begin, and the printer
@@ -51,36 +56,43 @@ void RefuseWhilePrinting(const QString& title);
 // Whether a printer document is under way.
 bool PrinterPrinting();
 
-// The canvas of the document under way.
+// The canvas of the document under way, and its painter for what is not a
+// report (stored documents, rich text). The painter's origin is the
+// printable area's corner.
 TReportCanvas& PrinterCanvas();
+QPainter& PrinterPainter();
 
 // Ends the page and starts the next one; the canvas keeps its state.
 void PrinterNewPage();
 
-// Ends the document; the job goes to the printer.
+// Ends the document: on paper the job goes to the printer; a file of the
+// document's own is written (EFCreateError when it cannot be).
 void EndPrinterDoc();
 
-// Abandons the document. Qt 6.4 cannot withdraw a begun job from its print
-// engines: a document printed to a file is removed; one going to a real
-// printer is still handed to the print system when it ends.
+// Abandons the document. A PDF file it was printing into is not written,
+// nor is the rest of its print command: an older file stays as it was. Qt
+// 6.4 cannot withdraw a job begun on paper from its print engines: it is
+// still handed to the print system when it ends.
 void AbortPrinterDoc();
 
-// One print command may print several documents (a screen's reports and its
-// methodology). Printed into one file they would overwrite each other: while
-// a series lasts, its second document goes to "name (2).pdf", the third to
-// "name (3).pdf", and the file name the user chose comes back at its end.
-class TPrintSeries {
+// One print command: the documents printed for one OK of a print dialog (a
+// screen's reports, its methodology, stored and rich-text documents). On
+// paper each of them is a job of its own. Into a PDF file they all go, in
+// print order, into that one file through one painter, which gets Info
+// (its title is the first document's); the file replaces an older one only
+// when the command finishes. Commands do not nest.
+class TPrintCommand {
 public:
-    TPrintSeries();
-    ~TPrintSeries();
-    TPrintSeries(const TPrintSeries&) = delete;
-    TPrintSeries& operator=(const TPrintSeries&) = delete;
+    explicit TPrintCommand(const TPdfDocumentInfo& info);
+    // Unfinished (a failure or a cancel on the way), nothing is written.
+    ~TPrintCommand();
+    TPrintCommand(const TPrintCommand&) = delete;
+    TPrintCommand& operator=(const TPrintCommand&) = delete;
+
+    // Writes the file, when anything was printed into one and no document
+    // was abandoned. Failure: EFCreateError; the older file stays.
+    void Finish();
+
+private:
+    bool finished_ = false;
 };
-
-// Points the printer at the file of the next document of the running series
-// (nothing without a series or when the printer prints on paper). Every
-// document that prints on the program's printer calls it before it begins.
-void PrepareNextSeriesDocument(QPrinter& printer);
-
-// "name (n).ext" for n above 1.
-QString SeriesFileName(const QString& fileName, int n);

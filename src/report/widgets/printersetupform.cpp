@@ -1,6 +1,8 @@
 #include "printersetupform.h"
 
 #include "customreportform.h"
+#include "foundation/datafiles.h"
+#include "foundation/messagedialog.h"
 #include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 
@@ -111,17 +113,56 @@ void TPrinterSetupForm::accept()
     const QVariant paper = PaperCombo->currentData();
     if (paper.canConvert<QPageSize>())
         printer.setPageSize(paper.value<QPageSize>());
-    if (PrintsToFile(printer) && printer.outputFileName().isEmpty()) {
-        QString file = AskForPrintFile(UserDocumentsFolder() + kSuggestedPrintFile);
+    if (PrintsToFile(printer)) {
+        switch (ChoosePrintFile()) {
+        case TFileChoice::Print: break;
+        case TFileChoice::StayOpen: return;
+        case TFileChoice::PrintNothing: reject(); return;
+        }
+    }
+    QDialog::accept();
+}
+
+TPrinterSetupForm::TFileChoice TPrinterSetupForm::ChoosePrintFile()
+{
+    QPrinter& printer = Printer();
+    QString file = printer.outputFileName();
+    if (file.isEmpty())
+        file = AskForPrintFileNamed(UserDocumentsFolder() + kSuggestedPrintFile);
+    if (file.isEmpty())
+        return TFileChoice::StayOpen;
+    while (file != confirmedFile_ && QFileInfo::exists(file)) {
+        const int answer = MessageDialog(QString(), file + QStringLiteral(" already exists.\rDo you want to replace it?"),
+                                         TMsgDlgType::mtConfirmation,
+                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrNo, 0);
+        if (answer == mrYes)
+            break;
+        if (answer != mrNo)
+            return TFileChoice::PrintNothing;
+        const QFileInfo kept(file);
+        QString next = kept.fileName();
+        UniqueFileName(next, kept.absolutePath());
+        file = AskForPrintFileNamed(kept.absoluteDir().filePath(next));
         if (file.isEmpty())
-            return;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
+            return TFileChoice::StayOpen;
+    }
+    if (file != printer.outputFileName()) {
         printer.setOutputFileName(file);
         RememberPrintFile();
         ShowCurrentPrinter();
     }
-    QDialog::accept();
+    return TFileChoice::Print;
+}
+
+QString TPrinterSetupForm::AskForPrintFileNamed(const QString& suggested)
+{
+    QString file = AskForPrintFile(suggested);
+    if (file.isEmpty())
+        return file;
+    confirmedFile_ = file;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    return file;
 }
 
 bool TPrinterSetupForm::RunPrintSetupDialog()
@@ -139,8 +180,12 @@ QString TPrinterSetupForm::AskForPrintFile(const QString& suggested)
 
 void TPrinterSetupForm::Button1Click()
 {
-    if (RunPrintSetupDialog())
+    if (RunPrintSetupDialog()) {
+        // The desktop's printer dialog asks before it accepts an existing
+        // file to print into.
+        confirmedFile_ = Printer().outputFileName();
         RememberPrintFile();
+    }
     ShowCurrentPrinter();
 }
 

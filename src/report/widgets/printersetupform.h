@@ -34,7 +34,10 @@ public:
 
     // OK: the paper chosen goes to the printer. A printer that writes PDF
     // files and has none yet asks for the file first (in the user's
-    // documents folder); cancelling that keeps the dialog open.
+    // documents folder); cancelling that keeps the dialog open. An existing
+    // file is replaced only when the user says so, unless they have just
+    // chosen it in a file dialog of this print: "No" asks for another file
+    // (cancelling that keeps the dialog open), "Cancel" prints nothing.
     void accept() override;
 
     QLabel* PrinterPanel;
@@ -58,6 +61,18 @@ protected:
 
     // Between the panel and the buttons; descendants put their boxes here.
     QVBoxLayout* body;
+
+private:
+    enum class TFileChoice { Print, StayOpen, PrintNothing };
+    // Settles the PDF file to print into, with the user.
+    TFileChoice ChoosePrintFile();
+    // The file dialog's choice, with ".pdf" added to a name without an
+    // extension. The dialog asks before it lets an existing file be chosen,
+    // so the name chosen counts as confirmed.
+    QString AskForPrintFileNamed(const QString& suggested);
+
+    // The file the user confirmed in a file dialog of this print.
+    QString confirmedFile_;
 };
 
 // A class of print dialog: makes a new dialog owned by Owner.
