@@ -75,13 +75,28 @@ TGraphChart::TGraphChart(const TGraphPicture& picture, QWidget* parent) : QWidge
 
 TGraphLayout TGraphChart::Layout() const
 {
-    return TGraphLayout(picture_, QRectF(rect()), TGraphStyle::Screen(), 1.0);
+    return TGraphLayout(picture_, QRectF(rect()), Style(), 1.0);
+}
+
+void TGraphChart::SetCoveredBottomLeft(int pixels)
+{
+    if (pixels == coveredBottomLeft_)
+        return;
+    coveredBottomLeft_ = pixels;
+    update();
+}
+
+TGraphStyle TGraphChart::Style() const
+{
+    TGraphStyle style = TGraphStyle::Screen();
+    style.coveredBottomLeft = coveredBottomLeft_;
+    return style;
 }
 
 void TGraphChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintGraph(painter, QRectF(rect()), picture_, TGraphStyle::Screen(), 1.0);
+    PaintGraph(painter, QRectF(rect()), picture_, Style(), 1.0);
 }
 
 void TGraphChart::mouseMoveEvent(QMouseEvent* event)
@@ -480,6 +495,7 @@ void TGraphForm::PlaceChartControls()
     if (!Chart1)
         return;
     OesButton->move(3, Chart1->height() - 3 - OesButton->height());
+    Chart1->SetCoveredBottomLeft(OesButton->isVisibleTo(Chart1) ? OesButton->geometry().right() + 1 : 0);
     GraphTypeRG->move(GraphTypeBoxPosition(model.picture.bars, Chart1->height()).toPoint());
 }
 

@@ -27,6 +27,8 @@ class TGraphChart : public QWidget {
 public:
     explicit TGraphChart(const TGraphPicture& picture, QWidget* parent = nullptr);
     TGraphLayout Layout() const;
+    // The pixels at the bottom left a control over the chart covers.
+    void SetCoveredBottomLeft(int pixels);
 
 Q_SIGNALS:
     void MouseMoved(const QPoint& pos);
@@ -40,7 +42,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TGraphStyle Style() const;
+
     const TGraphPicture& picture_;
+    int coveredBottomLeft_ = 0;
 };
 
 class TGraphForm : public TBaseForm {

@@ -321,7 +321,8 @@ void TGraphLayout::PlaceBottomTexts(const TGraphStyle& style)
     const double s = scale_;
     const QFontMetricsF label(ChartFont(s));
     const QFontMetricsF title(ChartFont(s, true));
-    const double titleLeftmost = target_.left() + target_.width() * kLeftMarginPercent / 100;
+    const double titleLeftmost =
+        target_.left() + std::max(target_.width() * kLeftMarginPercent / 100, style.coveredBottomLeft);
     double titleRightmost = target_.right() - kNoteMargin * s;
     if (style.legend) {
         currencyNote_ = QStringLiteral("All values in ") + picture_.currencyCaption;

@@ -58,6 +58,9 @@ struct TGraphStyle {
     bool legend = true;
     QColor leftWall = QColor(255, 255, 128);
     double rightMarginPercent = 0;
+    // Device pixels at the bottom left that something over the chart (the
+    // screen's dots button) covers: the bottom axis title keeps right of them.
+    double coveredBottomLeft = 0;
     static TGraphStyle Screen() { return {}; }
     static TGraphStyle Output() { return {false, false, Qt::white, 1}; }
 };

@@ -63,6 +63,15 @@ TEST(GraphLayout, TheBottomTitleKeepsClearOfTheCurrencyNote)
         }
     }
 
+    // Nor does it slide under the dots button at the bottom left.
+    TGraphStyle withButton = TGraphStyle::Screen();
+    withButton.coveredBottomLeft = 95;
+    const TGraphPicture bonadelle = LinePicture(
+        QStringLiteral("Bonadelle Ranchos Madera Ranchos, California Salary Levels"), QStringLiteral("Canadian Dollars"));
+    const TGraphLayout narrow(bonadelle, QRectF(0, 0, 540, 400), withButton, 1);
+    EXPECT_GE(narrow.BottomTitleRect().left(), 95);
+    EXPECT_FALSE(narrow.BottomTitleRect().intersects(narrow.CurrencyNoteRect()));
+
     // Where it fits, the title stands centred under the plot.
     const TGraphPicture toronto = LinePicture(QStringLiteral("Toronto Salary Levels"), QStringLiteral("U.S. Dollars"));
     const TGraphLayout centred(toronto, QRectF(0, 0, 632, 400), TGraphStyle::Screen(), 1);
