@@ -114,6 +114,27 @@ protected:
         });
     }
 
+    // Graph 4 of Chicago against Los Angeles with the sample wage library;
+    // the point of the chart where the dot of Registered Nurses lies
+    // (99,930 in Los Angeles, 77,710 in Chicago).
+    QPoint OpenAtTheNursesDot()
+    {
+        InstallLibrary();
+        OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+        screen->TitleCB->setCurrentIndex(gkBaseVsDest);
+        Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
+        screen->resize(632, 400);
+        Settle();
+        const TGraphLayout layout = screen->Chart1->Layout();
+        const QPoint at = layout.Map(99930, 77710).toPoint();
+        EXPECT_TRUE(layout.PlotArea().contains(at));
+        const int dot = layout.DotAt(at);
+        EXPECT_GE(dot, 0);
+        if (dot >= 0) {
+            EXPECT_EQ(screen->model.picture.dots.GraphPoints[size_t(dot)].Soc, 291141);
+        }
+        return at;
+    }
     // The mouse to Global on the screen, where the chart is told of it.
     void PointAt(const QPoint& global)
     {
@@ -210,20 +231,7 @@ TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
 
 TEST_F(GraphScreen, ADotsHint)
 {
-    InstallLibrary();
-    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
-    screen->TitleCB->setCurrentIndex(gkBaseVsDest);
-    Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
-    screen->resize(632, 400);
-    Settle();
-
-    // Registered Nurses: 99,930 in Los Angeles, 77,710 in Chicago.
-    const TGraphLayout layout = screen->Chart1->Layout();
-    const QPoint at = layout.Map(99930, 77710).toPoint();
-    ASSERT_TRUE(layout.PlotArea().contains(at));
-    const int dot = layout.DotAt(at);
-    ASSERT_GE(dot, 0);
-    ASSERT_EQ(screen->model.picture.dots.GraphPoints[size_t(dot)].Soc, 291141);
+    const QPoint at = OpenAtTheNursesDot();
     const QPoint global = screen->Chart1->mapToGlobal(at);
     PointAt(global);
     ASSERT_NE(screen->HintWindow, nullptr);
@@ -254,15 +262,7 @@ TEST_F(GraphScreen, ADotsHint)
 
 TEST_F(GraphScreen, ADotsHintNearTheScreensEdgesStaysOnIt)
 {
-    InstallLibrary();
-    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
-    screen->TitleCB->setCurrentIndex(gkBaseVsDest);
-    Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
-    screen->resize(632, 400);
-    Settle();
-    const TGraphLayout layout = screen->Chart1->Layout();
-    const QPoint at = layout.Map(99930, 77710).toPoint();
-    ASSERT_GE(layout.DotAt(at), 0);
+    const QPoint at = OpenAtTheNursesDot();
 
     // The window moved so that the dot lies 20 pixels from the screen's
     // right edge and 20 above its bottom.
