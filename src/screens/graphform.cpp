@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,10 +30,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -72,13 +75,28 @@ TGraphChart::TGraphChart(const TGraphPicture& picture, QWidget* parent) : QWidge
 
 TGraphLayout TGraphChart::Layout() const
 {
-    return TGraphLayout(picture_, QRectF(rect()), TGraphStyle::Screen(), 1.0);
+    return TGraphLayout(picture_, QRectF(rect()), Style(), 1.0);
+}
+
+void TGraphChart::SetCoveredBottomLeft(int pixels)
+{
+    if (pixels == coveredBottomLeft_)
+        return;
+    coveredBottomLeft_ = pixels;
+    update();
+}
+
+TGraphStyle TGraphChart::Style() const
+{
+    TGraphStyle style = TGraphStyle::Screen();
+    style.coveredBottomLeft = coveredBottomLeft_;
+    return style;
 }
 
 void TGraphChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintGraph(painter, QRectF(rect()), picture_, TGraphStyle::Screen(), 1.0);
+    PaintGraph(painter, QRectF(rect()), picture_, Style(), 1.0);
 }
 
 void TGraphChart::mouseMoveEvent(QMouseEvent* event)
@@ -407,12 +425,7 @@ void TGraphForm::ChartMouseMove(const QPoint& pos)
     const bool overLegend = LegendClickArea(model.picture.bars, Chart1->height()).contains(QPointF(pos));
     Chart1->setCursor(overLegend || dot >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
-    if (HintWindow) {
-        MouseMoved = true;
-        lastMovePos_ = pos;
-        return;
-    }
-    if (GraphHintTimer->isActive() || dot < 0)
+    if (HintWindow || GraphHintTimer->isActive() || dot < 0)
         return;
     const TPointInfo& point = model.picture.dots.GraphPoints[size_t(dot)];
     const int soc = FindSocDescription(point.Soc);
@@ -427,22 +440,24 @@ void TGraphForm::ChartMouseMove(const QPoint& pos)
     HintWindow->setAutoFillBackground(true);
     HintWindow->setFrameStyle(QFrame::Box);
     HintWindow->setMargin(3);
+    const QPoint cursor = Chart1->mapToGlobal(pos);
+    const QRect available = Chart1->screen()->availableGeometry();
     HintWindow->adjustSize();
-    HintWindow->move(Chart1->mapToGlobal(pos + QPoint(10, 0)));
+    HintWindow->move(DotHintPosition(cursor, HintWindow->size(), available));
     HintWindow->show();
-    LastMouseX = pos.x();
-    LastMouseY = pos.y();
-    lastMovePos_ = pos;
-    MouseMoved = false;
+    // Shown, it has the frame the platform gives it, if any.
+    HintWindow->move(DotHintPosition(cursor, HintWindow->frameGeometry().size(), available));
+    LastMouseX = cursor.x();
+    LastMouseY = cursor.y();
     GraphHintTimer->start();
 }
 
 void TGraphForm::GraphHintTimerTimer()
 {
-    if (HintWindow && !MouseMoved)
-        return;
-    if (HintWindow && std::abs(lastMovePos_.x() - LastMouseX) <= kHintMove &&
-        std::abs(lastMovePos_.y() - LastMouseY) <= kHintMove)
+    // Where the pointer is now, over the chart or not: moved onto the title
+    // list or another window, it sends the chart nothing.
+    const QPoint cursor = QCursor::pos();
+    if (HintWindow && std::abs(cursor.x() - LastMouseX) <= kHintMove && std::abs(cursor.y() - LastMouseY) <= kHintMove)
         return;
     HideHint();
     GraphHintTimer->stop();
@@ -480,6 +495,7 @@ void TGraphForm::PlaceChartControls()
     if (!Chart1)
         return;
     OesButton->move(3, Chart1->height() - 3 - OesButton->height());
+    Chart1->SetCoveredBottomLeft(OesButton->isVisibleTo(Chart1) ? OesButton->geometry().right() + 1 : 0);
     GraphTypeRG->move(GraphTypeBoxPosition(model.picture.bars, Chart1->height()).toPoint());
 }
 
@@ -559,13 +575,15 @@ void TGraphForm::ReportProcCustom(int, const QRect& bounds, const QString&, TRep
     painter->restore();
 }
 
-QString TGraphForm::PrintedLegendName(int entry)
+QString TGraphForm::PrintedLegendName(int entry, int room, const TReportCanvas& canvas)
 {
     const TCityDataRec national = NationalAverageOf(BaseCityRec);
     const TCityDataRec* area = LegendArea(GraphKind, entry, BaseCityRec, DestCityRec, national);
-    if (area->countyIdx == kNationalAverageCounty)
-        return ShortLegendName(area->city.Text());
-    return AbrevCity(*area, 375, nullptr);
+    const QString name = area->countyIdx == kNationalAverageCounty
+                             ? ShortLegendName(area->city.Text())
+                             : AbrevCity(*area, std::clamp(ReportProc->Px2Units(room), 1, 375), nullptr);
+    // What the abbreviation leaves too wide loses its end.
+    return FitToWidth(name, room, [&canvas](const QString& text) { return double(canvas.TextWidth(text)); });
 }
 
 void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
@@ -601,11 +619,9 @@ void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
             canvas.MoveTo(left + rp.Units2PX(15), line - rp.Units2PY(12));
             canvas.LineTo(left + rp.Units2PX(90), line - rp.Units2PY(12));
         }
-        // What does not fit stays inside the box.
-        QString text = PrintedLegendName(entry) + PrintedLegendLineText(GraphKind, entry);
-        while (!text.isEmpty() && canvas.TextWidth(text) > textRoom)
-            text.chop(1);
-        canvas.TextOut(textLeft, line, text);
+        // The name makes room for what the entry stands for.
+        const QString stands = PrintedLegendLineText(GraphKind, entry);
+        canvas.TextOut(textLeft, line, PrintedLegendName(entry, textRoom - canvas.TextWidth(stands), canvas) + stands);
     }
 
     canvas.SetTextAlign(savedAlign);

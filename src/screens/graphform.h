@@ -27,6 +27,8 @@ class TGraphChart : public QWidget {
 public:
     explicit TGraphChart(const TGraphPicture& picture, QWidget* parent = nullptr);
     TGraphLayout Layout() const;
+    // The pixels at the bottom left a control over the chart covers.
+    void SetCoveredBottomLeft(int pixels);
 
 Q_SIGNALS:
     void MouseMoved(const QPoint& pos);
@@ -40,7 +42,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TGraphStyle Style() const;
+
     const TGraphPicture& picture_;
+    int coveredBottomLeft_ = 0;
 };
 
 class TGraphForm : public TBaseForm {
@@ -62,9 +67,9 @@ public:
     QTimer* GraphHintTimer = nullptr;
     // The hint of the dot under the mouse; none while no hint is shown.
     QLabel* HintWindow = nullptr;
+    // Where the mouse was, on the screen, when the hint opened.
     int LastMouseX = 0;
     int LastMouseY = 0;
-    bool MouseMoved = false;
 
     // Who asks for the dots to be switched: the button, the screen itself
     // (without a sender) or its first showing (the start mark).
@@ -84,7 +89,7 @@ public:
     bool IsLineGraph() const;
 
     // The hint of the dot at Pos of the chart, and the timer's check that
-    // closes it once the mouse has moved away.
+    // closes it once the mouse has moved away, wherever it went.
     void ChartMouseMove(const QPoint& pos);
     void GraphHintTimerTimer();
     // A click in the legend's top part picks the city its entry names.
@@ -113,10 +118,9 @@ private:
     void FormShow();
     void HideHint();
     void PlaceChartControls();
-    QString PrintedLegendName(int entry);
+    // The name of legend entry Entry, no wider than Room on Canvas.
+    QString PrintedLegendName(int entry, int room, const TReportCanvas& canvas);
     bool shown_ = false;
-    // Where the mouse was last seen while a hint is shown.
-    QPoint lastMovePos_;
 };
 
 // Run when the main window returns to the last tab: without wage data the

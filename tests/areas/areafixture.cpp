@@ -2,8 +2,10 @@
 
 namespace {
 
+// DataRate is the rate the area data were converted at; today's Rate when
+// not given.
 mkdata::Country MakeCountry(const char* name, const char* curncy, const char* curncys, uint8_t symbol, double rate,
-                            uint8_t id)
+                            uint8_t id, double dataRate = 0)
 {
     mkdata::Country c;
     c.name = QString::fromUtf8(name);
@@ -14,12 +16,16 @@ mkdata::Country MakeCountry(const char* name, const char* curncy, const char* cu
     c.exchgRate = rate;
     c.inflatDate = QStringLiteral("1/5/2017");
     c.inflatRate = 0.02;
-    c.baseExchg = rate;
+    c.baseExchg = dataRate > 0 ? dataRate : rate;
     c.id = id;
     return c;
 }
 
-mkdata::City MakeCity(const char* name, int country, int state, int county, uint16_t code, int32_t salPercent = 0)
+// A city whose salary lies salPercent % above the national value plus
+// Intercept dollars, its cost of living twice as many percent above plus
+// the same intercept.
+mkdata::City MakeCity(const char* name, int country, int state, int county, uint16_t code, int32_t salPercent = 0,
+                      int32_t intercept = 0)
 {
     mkdata::City c;
     c.name = QString::fromUtf8(name);
@@ -29,8 +35,8 @@ mkdata::City MakeCity(const char* name, int country, int state, int county, uint
     c.cityCode = code;
     static const int32_t r[9] = {15080, 24000, 36000, 48000, 72000, 108000, 144000, 192000, 999999};
     for (int j = 0; j < 9; ++j) {
-        c.sal[j] = r[j] * salPercent / 100;
-        c.col[j] = r[j] * salPercent * 2 / 100;
+        c.sal[j] = r[j] * salPercent / 100 + intercept;
+        c.col[j] = r[j] * salPercent * 2 / 100 + intercept;
     }
     c.latitude = uint16_t(4000 + code);
     c.longitude = uint16_t(28000 + code);
@@ -47,6 +53,9 @@ AreaFixture::AreaFixture()
         MakeCountry("Hidden Land", "Hidden Crown", "Hidden Crowns", 'H', 0, 99),
         MakeCountry("United Kingdom", "British Pound", "British Pounds", 0xA3, 0.75, 192),
         MakeCountry("United States", "U.S. Dollar", "U.S. Dollars", '$', 1, 193),
+        // Data converted at 1.23456 pesos to the dollar, today 1.5; outside the
+        // regions the lists show.
+        MakeCountry("Uruguay", "Uruguayan Peso", "Uruguayan Pesos", '$', 1.5, 194, 1.23456),
     };
     using namespace fx;
     states = {
@@ -56,6 +65,7 @@ AreaFixture::AreaFixture()
         {QStringLiteral("Missouri"), QStringLiteral("MO"), false, 0, 0, 29, 40, 770, UnitedStates, 0},
         {QStringLiteral("Ontario"), QStringLiteral("ON"), true, 0, 0, 135, 40, 1160, Canada, 0},
         {QStringLiteral("Quebec"), QStringLiteral("QC"), true, 0, 0, 124, 40, 0, Canada, 0},
+        {QStringLiteral("Texas"), QStringLiteral("TX"), false, 0, 0, 48, 35, 725, UnitedStates, 0},
         {QStringLiteral("United Kingdom"), QStringLiteral("UK"), false, 0, 0, 0, 40, 750, UnitedKingdom, 0},
     };
     counties = {
@@ -78,6 +88,9 @@ AreaFixture::AreaFixture()
         MakeCity("Toronto", Canada, Ontario, -1, 12, 2),
         MakeCity("United Kingdom Average", UnitedKingdom, UKEntry, 9999, 13, -12),
         MakeCity("United States Average", UnitedStates, AllUS, 9999, 14, 0),
+        MakeCity("Victoria", UnitedStates, Texas, -1, 16, 10, 1000),
+        MakeCity("Waco", UnitedStates, Texas, -1, 17, 30, 3000),
+        MakeCity("Young", Uruguay, -1, -1, 18),
     };
     minimumWageLines = {QStringLiteral("CityCode\tMinimumWage"), QStringLiteral("1\t11.00"),
                         QStringLiteral(" \"123\" \t 9.99 "), QStringLiteral("12\t")};

@@ -81,7 +81,7 @@ TEST_F(FixtureLookups, FindsByNameWithFallbacks)
     // With closest match a miss gives the last probed position.
     int found = -1;
     EXPECT_TRUE(data->cities->Find_Alt(QStringLiteral("ZZZ"), false, true, found));
-    EXPECT_EQ(found, fx::UnitedStatesAverage);
+    EXPECT_EQ(found, fx::Waco);
 
     EXPECT_TRUE(data->counties->Find(QStringLiteral("OLD MIDDLESEX, MASSACHUSETTS"), true, false, found));
     EXPECT_EQ(found, fx::Middlesex);
@@ -119,16 +119,17 @@ TEST_F(FixtureLookups, EveryFilterShowsItsRegions)
     };
     const Case cases[] = {
         {vdfUS, {fx::Boston, fx::Cambridge, fx::MassachusettsStatewide, fx::SaintLouis, fx::SpringfieldChicopee,
-                 fx::UnitedStatesAverage}},
+                 fx::UnitedStatesAverage, fx::Victoria, fx::Waco}},
         {vdfCan, {fx::CanadaAverage, fx::Montreal, fx::Toronto}},
         {vdfUS_Can, {fx::Boston, fx::Cambridge, fx::CanadaAverage, fx::MassachusettsStatewide, fx::Montreal,
-                     fx::SaintLouis, fx::SpringfieldChicopee, fx::Toronto, fx::UnitedStatesAverage}},
+                     fx::SaintLouis, fx::SpringfieldChicopee, fx::Toronto, fx::UnitedStatesAverage, fx::Victoria,
+                     fx::Waco}},
         {vdfEU, {fx::FranceAverage, fx::Paris}},
         {vdfUK, {fx::London, fx::UnitedKingdomAverage}},
         {vdfEU_UK, {fx::FranceAverage, fx::London, fx::Paris, fx::UnitedKingdomAverage}},
         {vdfAll, {fx::Boston, fx::Cambridge, fx::CanadaAverage, fx::FranceAverage, fx::London, fx::MassachusettsStatewide,
                   fx::Montreal, fx::Paris, fx::SaintLouis, fx::SpringfieldChicopee, fx::Toronto,
-                  fx::UnitedKingdomAverage, fx::UnitedStatesAverage}},
+                  fx::UnitedKingdomAverage, fx::UnitedStatesAverage, fx::Victoria, fx::Waco}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.filter));
@@ -249,11 +250,11 @@ TEST_F(FixtureLookups, NationalAveragesAndDefaults)
 
     data->SetVDataFilter(vdfAll);
     cities.IgnoreAverages(true);
-    EXPECT_EQ(cities.VCount(), 9);
+    EXPECT_EQ(cities.VCount(), 11);
     int found = 0;
     EXPECT_FALSE(cities.Find_Alt(QStringLiteral("UNITED STATES AVERAGE"), true, false, found));
     cities.IgnoreAverages(false);
-    EXPECT_EQ(cities.VCount(), 13);
+    EXPECT_EQ(cities.VCount(), 15);
 
     EXPECT_TRUE(cities.HasCities(*data->states, fx::Massachusetts));
     EXPECT_TRUE(cities.HasCities(*data->countries, fx::France));

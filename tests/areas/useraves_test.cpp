@@ -1,6 +1,7 @@
 #include "areafixture.h"
 
 #include "areas/arearecordio.h"
+#include "areas/calculate.h"
 #include "areas/cities.h"
 #include "areas/counties.h"
 #include "areas/countries.h"
@@ -145,6 +146,24 @@ TEST_F(Averages, WhatEachKindOfAreaContributes)
     EXPECT_EQ(cities, 3);
     EXPECT_FLOAT_EQ(ave.salEq[slMid].coef, float((1.2f + 1.15f) + 0.98f) / 3);
     EXPECT_EQ(ave.stateIdx, fx::Massachusetts);
+    // Two cities give the mean of their lines, where they cross the axis
+    // too: Victoria pays 1.1 times the national salary + 1,000, Waco 1.3
+    // times + 3,000; their costs of living are 1.2 and 1.6 times + 1,000
+    // and + 3,000. At 36,000 national dollars the average pays 1.2 x
+    // 36,000 + 2,000 and costs 1.4 x 36,000 + 2,000.
+    ASSERT_TRUE(Aves().CreateAverage(QStringLiteral("T"), Areas({{3, "Victoria, Texas"}, {3, "Waco, Texas"}}), ave,
+                                     cities));
+    EXPECT_EQ(cities, 2);
+    EXPECT_EQ(ave.stateIdx, fx::Texas);
+    EXPECT_NEAR(ave.salEq[slMid].coef, 1.2, 1e-6);
+    EXPECT_NEAR(ave.salEq[slMid].intr, 2000, 0.01);
+    EXPECT_NEAR(ave.colEq[slMid].coef, 1.4, 1e-6);
+    EXPECT_NEAR(ave.colEq[slMid].intr, 2000, 0.01);
+    Calculator->DefaultLevel = true;
+    int level = slWage;
+    Calculator->SetBaseCity(MardoData->cities->UsNatCity, 36000, MardoData->countries->USIdx, level);
+    EXPECT_NEAR(Calculator->CitySalary(ave, MardoData->countries->USIdx), 45200, 0.01);
+    EXPECT_NEAR(Calculator->CityCOL(ave, MardoData->countries->USIdx, false), 52400, 0.01);
     // A country gives every record of the country, its average included.
     ASSERT_TRUE(Aves().CreateAverage(QStringLiteral("F"), Areas({{0, "France"}}), ave, cities));
     EXPECT_EQ(cities, 2);

@@ -127,7 +127,7 @@ TEST_F(BrowseDialogs, CitiesOfAStateAreAddedToATableTogether)
             EXPECT_FALSE(menu->AddToTableButton->isEnabled()) << "not on the first level";
             WhenModal<TBrowseAreaForm>([&](TBrowseAreaForm* states) {
                 EXPECT_EQ(states->TitlePanel->text(), QStringLiteral("All Qel States/Provinces in Database"));
-                EXPECT_EQ(states->TotalPanel->text(), QStringLiteral("Total Areas = 6"));
+                EXPECT_EQ(states->TotalPanel->text(), QStringLiteral("Total Areas = 7"));
                 EXPECT_EQ(states->OkButton->text(), QStringLiteral("&Browse/Avg."));
                 QTest::keyClicks(states->SearchEdit, QStringLiteral("mas"));
                 EXPECT_EQ(states->SearchEdit->text(), QStringLiteral("MAS"));

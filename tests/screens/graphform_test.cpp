@@ -23,6 +23,7 @@
 #include "screens/informationdialog.h"
 #include "screens/inputarea.h"
 #include "screens/relstatsform.h"
+#include "screens/reportlink.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 #include "support/samplecities.h"
@@ -34,11 +35,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPageSize>
 #include <QPrinter>
@@ -46,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -108,6 +112,34 @@ protected:
                 *typed = dialog->SearchEdit->text();
             dialog->reject();
         });
+    }
+
+    // Graph 4 of Chicago against Los Angeles with the sample wage library;
+    // the point of the chart where the dot of Registered Nurses lies
+    // (99,930 in Los Angeles, 77,710 in Chicago).
+    QPoint OpenAtTheNursesDot()
+    {
+        InstallLibrary();
+        OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+        screen->TitleCB->setCurrentIndex(gkBaseVsDest);
+        Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
+        screen->resize(632, 400);
+        Settle();
+        const TGraphLayout layout = screen->Chart1->Layout();
+        const QPoint at = layout.Map(99930, 77710).toPoint();
+        EXPECT_TRUE(layout.PlotArea().contains(at));
+        const int dot = layout.DotAt(at);
+        EXPECT_GE(dot, 0);
+        if (dot >= 0) {
+            EXPECT_EQ(screen->model.picture.dots.GraphPoints[size_t(dot)].Soc, 291141);
+        }
+        return at;
+    }
+    // The mouse to Global on the screen, where the chart is told of it.
+    void PointAt(const QPoint& global)
+    {
+        QCursor::setPos(global);
+        QTest::mouseMove(screen->Chart1, screen->Chart1->mapFromGlobal(global));
     }
 
     TGraphForm* screen = nullptr;
@@ -199,21 +231,9 @@ TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
 
 TEST_F(GraphScreen, ADotsHint)
 {
-    InstallLibrary();
-    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
-    screen->TitleCB->setCurrentIndex(gkBaseVsDest);
-    Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
-    screen->resize(632, 400);
-    Settle();
-
-    // Registered Nurses: 99,930 in Los Angeles, 77,710 in Chicago.
-    const TGraphLayout layout = screen->Chart1->Layout();
-    const QPoint at = layout.Map(99930, 77710).toPoint();
-    ASSERT_TRUE(layout.PlotArea().contains(at));
-    const int dot = layout.DotAt(at);
-    ASSERT_GE(dot, 0);
-    ASSERT_EQ(screen->model.picture.dots.GraphPoints[size_t(dot)].Soc, 291141);
-    QTest::mouseMove(screen->Chart1, at);
+    const QPoint at = OpenAtTheNursesDot();
+    const QPoint global = screen->Chart1->mapToGlobal(at);
+    PointAt(global);
     ASSERT_NE(screen->HintWindow, nullptr);
     EXPECT_EQ(screen->HintWindow->text().split(QLatin1Char('\n')),
               QStringList({"Salary = 77,710", "Registered Nurses", "Cook County, Illinois",
@@ -222,13 +242,42 @@ TEST_F(GraphScreen, ADotsHint)
     EXPECT_TRUE(screen->GraphHintTimer->isActive());
 
     // The timer keeps the hint while the mouse stays within 2 pixels.
-    QTest::mouseMove(screen->Chart1, at + QPoint(2, 0));
+    QCursor::setPos(global + QPoint(2, -2));
     screen->GraphHintTimerTimer();
     EXPECT_NE(screen->HintWindow, nullptr);
-    QTest::mouseMove(screen->Chart1, at + QPoint(3, 0));
+    QCursor::setPos(global + QPoint(3, 0));
     screen->GraphHintTimerTimer();
     EXPECT_EQ(screen->HintWindow, nullptr);
     EXPECT_FALSE(screen->GraphHintTimer->isActive());
+
+    // The mouse gone off the chart (onto the title list) tells the chart
+    // nothing; the timer sees it all the same.
+    PointAt(global);
+    ASSERT_NE(screen->HintWindow, nullptr);
+    QCursor::setPos(screen->TitleCB->mapToGlobal(QPoint(10, 5)));
+    screen->GraphHintTimerTimer();
+    EXPECT_EQ(screen->HintWindow, nullptr);
+    EXPECT_FALSE(screen->GraphHintTimer->isActive());
+}
+
+TEST_F(GraphScreen, ADotsHintNearTheScreensEdgesStaysOnIt)
+{
+    const QPoint at = OpenAtTheNursesDot();
+
+    // The window moved so that the dot lies 20 pixels from the screen's
+    // right edge and 20 above its bottom.
+    const QRect available = screen->Chart1->screen()->availableGeometry();
+    const QPoint corner = available.bottomRight() - QPoint(20, 20);
+    form->move(form->pos() + corner - screen->Chart1->mapToGlobal(at));
+    Settle();
+    const QPoint global = screen->Chart1->mapToGlobal(at);
+    ASSERT_EQ(global, corner);
+    PointAt(global);
+    ASSERT_NE(screen->HintWindow, nullptr);
+    const QRect hint = screen->HintWindow->frameGeometry();
+    EXPECT_TRUE(available.contains(hint)) << hint.x() << "," << hint.y() << " " << hint.width() << "x" << hint.height();
+    EXPECT_LT(hint.right(), global.x()) << "left of the mouse";
+    EXPECT_LT(hint.bottom(), global.y()) << "above the mouse";
 }
 
 TEST_F(GraphScreen, CitiesWithoutDots)
@@ -396,6 +445,78 @@ TEST_F(GraphScreen, PrintsTheGraphWithItsLegend)
         const QList<PdfPage> pages = PdfPages(onPaper);
         ASSERT_EQ(pages.size(), 1);
         EXPECT_TRUE(FooterNearTheBottom(pages.constFirst()));
+    }
+}
+
+// The three lines of the printed legend of graph 2 in Pdf, with where the
+// box's text column starts and where the last word of each line ends (in
+// points). The box is 600 report units wide (2 inches: 144 points); its
+// text starts 100 units (24 points) in.
+struct PrintedLegend {
+    QStringList lines;
+    double textLeft = 0;
+    std::array<double, 3> rightEnds{};
+};
+PrintedLegend PrintedLegendOf(const QString& pdf)
+{
+    PrintedLegend legend;
+    const QList<PdfPage> pages = PdfPages(pdf);
+    if (pages.size() != 1)
+        return legend;
+    const QList<PdfWord>& words = pages[0].words;
+    const auto first = std::find_if(words.cbegin(), words.cend(),
+                                    [](const PdfWord& w) { return w.text == QLatin1String("U.S."); });
+    if (first == words.cend())
+        return legend;
+    legend.textLeft = first->box.left();
+    std::array<QStringList, 3> lines;
+    for (const PdfWord& w : words) {
+        // The entries stand 50 units (12 points) apart.
+        const double below = w.box.top() - first->box.top();
+        const int line = int(std::lround(below / 12));
+        if (line < 0 || line > 2 || std::abs(below - 12 * line) > 1 || w.box.left() < legend.textLeft - 0.5 ||
+            w.box.left() > legend.textLeft + 120)
+            continue;
+        lines[size_t(line)] << w.text;
+        legend.rightEnds[size_t(line)] = std::max(legend.rightEnds[size_t(line)], w.box.right());
+    }
+    for (const QStringList& line : lines)
+        legend.lines << line.join(QLatin1Char(' '));
+    return legend;
+}
+
+TEST_F(GraphScreen, EveryPrintedLegendEntryFitsItsBox)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdGraph.prt")});
+    OpenGraphs("Bonadelle Ranchos Madera Ranchos, California", "Toronto, Ontario");
+    screen->TitleCB->setCurrentIndex(gkBaseVsNational);
+    Q_EMIT screen->TitleCB->activated(gkBaseVsNational);
+
+    // On the printer and as the PDF file exports and e-mails send.
+    const QString printed = folder.PathOf(QStringLiteral("printed.pdf"));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    WhenModal<TGraphPrintSetupForm>([](TGraphPrintSetupForm* dialog) { dialog->accept(); }, TModalEnd::MustClose);
+    form->PrintItem->trigger();
+    const QString exported = folder.PathOf(QStringLiteral("ZDGraph.pdf"));
+    WriteReportPDF(screen->ReportProc, QStringLiteral("Printing Graph"), QStringLiteral("ZdGraph.prt"), exported);
+
+    for (const QString& pdf : {printed, exported}) {
+        SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+        const PrintedLegend legend = PrintedLegendOf(pdf);
+        ASSERT_EQ(legend.lines.size(), 3);
+        // The names give way; what each line stands for stays whole.
+        const QString stands[] = {QStringLiteral(" Salary & COL"), QStringLiteral(" Salary"), QStringLiteral(" COL")};
+        const QString names[] = {QStringLiteral("U.S. National"), QStringLiteral("Bonadelle"),
+                                 QStringLiteral("Bonadelle")};
+        for (int line = 0; line < 3; ++line) {
+            SCOPED_TRACE(legend.lines[line].toStdString());
+            EXPECT_TRUE(legend.lines[line].endsWith(stands[line]));
+            EXPECT_TRUE(legend.lines[line].startsWith(names[line]));
+            // Inside the box, 10 units (2.4 points) from its right edge.
+            EXPECT_LE(legend.rightEnds[size_t(line)], legend.textLeft - 24 + 144 - 2.4 + 0.5);
+        }
     }
 }
 

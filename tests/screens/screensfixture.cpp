@@ -20,6 +20,20 @@
 
 QStringList TestScreen::events;
 
+namespace {
+
+// A word of pdftotext's XHTML as printed.
+QString XmlText(QString text)
+{
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities)
+        text.replace(QLatin1String(entity), QLatin1String(character));
+    return text;
+}
+
+} // namespace
+
 QList<PdfPage> PdfPages(const QString& pdf)
 {
     const QString html = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -34,8 +48,9 @@ QList<PdfPage> PdfPages(const QString& pdf)
         PdfPage p{QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), {}};
         for (auto it = word.globalMatch(part); it.hasNext();) {
             const QRegularExpressionMatch w = it.next();
-            p.words << PdfWord{w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
-                                                      QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))};
+            const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                             QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+            p.words << PdfWord{XmlText(w.captured(5)), box};
         }
         pages << p;
     }

@@ -54,7 +54,8 @@ public:
 
 // One SMTP account, so that the e-mail form opens without asking.
 void StoreOneEmailAccount();
-// A word of a PDF page and where it stands, in points from the top left.
+// A word of a PDF page as printed and where it stands, in points from the
+// top left.
 struct PdfWord {
     QString text;
     QRectF box;

@@ -25,12 +25,17 @@ constexpr double kTick = 4;
 constexpr double kGap = 4;
 constexpr double kDepth = 8;             // of the bars and walls in 3D
 constexpr double kBarWidthPercent = 55;
+// About 2 millimetres on paper: narrower bars, the gray one behind the
+// others in 3D most of all, can hardly be told apart.
+constexpr double kMinimumBarWidth = 8;
 constexpr double kLineWidth = 2;
 constexpr double kSquarePoint = 5;
 constexpr double kRoundPoint = 3;
 constexpr int kSmoothingSteps = 8;       // points drawn per stretch between two levels
 constexpr double kLegendMarkLeft = 3;
 constexpr double kLegendTextOffset = 15; // from the colour mark's left edge
+constexpr double kNoteMargin = 4;        // of the currency note from the chart's edges
+constexpr int kHintOffset = 10;          // of a dot's hint from the mouse
 const QColor kGradientEnd(255, 255, 193);
 const QColor kAxisTitleColor(0, 0, 255);
 const QColor kGridColor(192, 192, 192);
@@ -172,10 +177,8 @@ void PaintAxes(QPainter& painter, const TGraphLayout& layout, const TGraphPictur
     const QFontMetricsF titleMetrics(titleFont);
     painter.setFont(titleFont);
     painter.setPen(kAxisTitleColor);
-    const double bottomTitleWidth = titleMetrics.horizontalAdvance(picture.bottomAxisTitle);
-    const double titleBaseline =
-        plot.bottom() + (kTick + 2 * kGap) * s + metrics.height() + titleMetrics.ascent();
-    painter.drawText(QPointF(plot.center().x() - bottomTitleWidth / 2, titleBaseline), picture.bottomAxisTitle);
+    const QRectF& bottomTitle = layout.BottomTitleRect();
+    painter.drawText(QPointF(bottomTitle.left(), bottomTitle.top() + titleMetrics.ascent()), layout.BottomTitle());
 
     const double leftTitleWidth = titleMetrics.horizontalAdvance(picture.leftAxisTitle);
     const double leftTitleX = layout.Target().left() + layout.Target().width() * kLeftMarginPercent / 100 +
@@ -193,13 +196,8 @@ void PaintBars(QPainter& painter, const TGraphLayout& layout, const TGraphPictur
     const size_t n = picture.x.size();
     if (n == 0)
         return;
-    // A group of three bars takes 55 % of the room its level has: the
-    // plot's width shared by the levels, or the gap to the nearest level.
-    double room = plot.width() / double(n);
-    for (size_t i = 1; i < n; ++i)
-        room = std::min(room, layout.Map(picture.x[i], 0).x() - layout.Map(picture.x[i - 1], 0).x());
-    const double groupWidth = std::max(3.0, room * kBarWidthPercent / 100);
-    const double barWidth = groupWidth / 3;
+    const double barWidth = layout.BarWidth();
+    const double groupWidth = 3 * barWidth;
     const QPointF back(depth, -depth);
     for (size_t i = 0; i < n; ++i) {
         const double centre = layout.Map(picture.x[i], 0).x();
@@ -290,11 +288,8 @@ void PaintLegend(QPainter& painter, const TGraphLayout& layout, const TGraphPict
         painter.drawText(QPointF(textLeft, top + metrics.ascent()), FitLegendName(picture.legendNames[entry], s));
         painter.drawText(QPointF(textLeft, top + metrics.height() + metrics.ascent()), picture.legendLines[entry]);
     }
-    const QString currency = QStringLiteral("All values in ") + picture.currencyCaption;
-    const QRectF& target = layout.Target();
-    painter.drawText(QPointF(target.right() - 4 * s - metrics.horizontalAdvance(currency), target.bottom() - 4 * s -
-                                                                                              metrics.descent()),
-                     currency);
+    const QRectF& note = layout.CurrencyNoteRect();
+    painter.drawText(QPointF(note.left(), note.top() + metrics.ascent()), layout.CurrencyNote());
 }
 
 } // namespace
@@ -318,6 +313,34 @@ TGraphLayout::TGraphLayout(const TGraphPicture& picture, const QRectF& target, c
     const double top = target.top() + target.height() * kTopMarginPercent / 100 + depth;
     const double bottom = target.bottom() - (kTick + 3 * kGap) * s - label.height() - title.height();
     plot_ = QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
+    PlaceBottomTexts(style);
+}
+
+void TGraphLayout::PlaceBottomTexts(const TGraphStyle& style)
+{
+    const double s = scale_;
+    const QFontMetricsF label(ChartFont(s));
+    const QFontMetricsF title(ChartFont(s, true));
+    const double titleLeftmost =
+        target_.left() + std::max(target_.width() * kLeftMarginPercent / 100, style.coveredBottomLeft);
+    double titleRightmost = target_.right() - kNoteMargin * s;
+    if (style.legend) {
+        currencyNote_ = QStringLiteral("All values in ") + picture_.currencyCaption;
+        const double width = label.horizontalAdvance(currencyNote_);
+        const double baseline = target_.bottom() - kNoteMargin * s - label.descent();
+        currencyNoteRect_ = QRectF(target_.right() - kNoteMargin * s - width, baseline - label.ascent(), width,
+                                   label.ascent() + label.descent());
+        titleRightmost = currencyNoteRect_.left() - 2 * kGap * s;
+    }
+    // Names of the user's averages run to 60 characters: such a title may
+    // reach the currency note beside it.
+    const auto width = [&title](const QString& text) { return title.horizontalAdvance(text); };
+    bottomTitle_ = FitToWidth(picture_.bottomAxisTitle, titleRightmost - titleLeftmost, width, QStringLiteral("..."));
+    const double titleWidth = width(bottomTitle_);
+    const double left =
+        std::max(titleLeftmost, std::min(plot_.center().x() - titleWidth / 2, titleRightmost - titleWidth));
+    const double baseline = plot_.bottom() + (kTick + 2 * kGap) * s + label.height() + title.ascent();
+    bottomTitleRect_ = QRectF(left, baseline - title.ascent(), titleWidth, title.ascent() + title.descent());
 }
 
 QPointF TGraphLayout::Map(double x, double y) const
@@ -333,6 +356,17 @@ QRectF TGraphLayout::Legend() const
     const QRectF r = LegendRectangle(picture_.bars, target_.height() / scale_);
     return QRectF(target_.left() + r.left() * scale_, target_.top() + r.top() * scale_, r.width() * scale_,
                   r.height() * scale_);
+}
+
+double TGraphLayout::BarWidth() const
+{
+    // The room of a level: the plot's width shared by the levels, or the
+    // gap to the nearest level.
+    const size_t n = picture_.x.size();
+    double room = plot_.width() / double(std::max<size_t>(n, 1));
+    for (size_t i = 1; i < n; ++i)
+        room = std::min(room, Map(picture_.x[i], 0).x() - Map(picture_.x[i - 1], 0).x());
+    return std::max(room * kBarWidthPercent / 100, 3 * kMinimumBarWidth * scale_) / 3;
 }
 
 int TGraphLayout::DotAt(const QPointF& pos) const
@@ -403,8 +437,34 @@ QString FitLegendName(const QString& name, double scale)
     // No wider than the legend's room either, whatever the font's widths.
     const double room = (LegendRectangle(false, 0).width() - kLegendMarkLeft - kLegendTextOffset - 2) * scale;
     const double widest = std::min(metrics.horizontalAdvance(QStringLiteral("U.S. National Avg.")), room);
-    QString fitted = name;
-    while (!fitted.isEmpty() && metrics.horizontalAdvance(fitted) > widest)
+    return FitToWidth(name, widest, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+}
+
+QString FitToWidth(const QString& text, double room, const std::function<double(const QString&)>& width,
+                   const QString& ellipsis)
+{
+    if (width(text) <= room)
+        return text;
+    QString fitted = text;
+    do
         fitted.chop(1);
-    return fitted;
+    while (!fitted.isEmpty() && width(fitted + ellipsis) > room);
+    // What is left of a word's end ends the text, not a blank.
+    while (!ellipsis.isEmpty() && fitted.endsWith(QLatin1Char(' ')))
+        fitted.chop(1);
+    return fitted.isEmpty() ? QString() : fitted + ellipsis;
+}
+
+QPoint DotHintPosition(const QPoint& cursor, const QSize& size, const QRect& available)
+{
+    int x = cursor.x() + kHintOffset;
+    if (x + size.width() > available.left() + available.width())
+        x = cursor.x() - kHintOffset - size.width();
+    int y = cursor.y();
+    if (y + size.height() > available.top() + available.height())
+        y = cursor.y() - size.height();
+    // A hint larger than the room left on either side still starts on it.
+    x = std::max(available.left(), std::min(x, available.left() + available.width() - size.width()));
+    y = std::max(available.top(), std::min(y, available.top() + available.height() - size.height()));
+    return {x, y};
 }

@@ -12,10 +12,14 @@
 #include "graphdots.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -54,6 +58,9 @@ struct TGraphStyle {
     bool legend = true;
     QColor leftWall = QColor(255, 255, 128);
     double rightMarginPercent = 0;
+    // Device pixels at the bottom left that something over the chart (the
+    // screen's dots button) covers: the bottom axis title keeps right of them.
+    double coveredBottomLeft = 0;
     static TGraphStyle Screen() { return {}; }
     static TGraphStyle Output() { return {false, false, Qt::white, 1}; }
 };
@@ -70,15 +77,34 @@ public:
     // The index of the dot under Pos (the one drawn last when several
     // are), -1 when none.
     int DotAt(const QPointF& pos) const;
+    // The width of one bar: a group of three takes 55 % of the room its
+    // level has, but never less than a bar can be seen at; where levels
+    // lie close, groups reach into their neighbours' room.
+    double BarWidth() const;
+
+    // "All values in " and the currency, at the bottom right beside the
+    // legend; none without the legend.
+    const QString& CurrencyNote() const { return currencyNote_; }
+    const QRectF& CurrencyNoteRect() const { return currencyNoteRect_; }
+    // The bottom axis title as drawn: centred under the plot, moved left
+    // or shortened ("...") so that it keeps clear of the currency note.
+    const QString& BottomTitle() const { return bottomTitle_; }
+    const QRectF& BottomTitleRect() const { return bottomTitleRect_; }
 
     double Scale() const { return scale_; }
     const QRectF& Target() const { return target_; }
 
 private:
+    void PlaceBottomTexts(const TGraphStyle& style);
+
     const TGraphPicture& picture_;
     QRectF target_;
     QRectF plot_;
     double scale_;
+    QString currencyNote_;
+    QRectF currencyNoteRect_;
+    QString bottomTitle_;
+    QRectF bottomTitleRect_;
 };
 
 void PaintGraph(QPainter& painter, const QRectF& target, const TGraphPicture& picture, const TGraphStyle& style,
@@ -95,3 +121,13 @@ QPointF GraphTypeBoxPosition(bool bars, double chartHeight);
 // A legend name cut from its end until it is no wider than "U.S. National
 // Avg." in the legend's font.
 QString FitLegendName(const QString& name, double scale);
+
+// Text cut from its end until, with Ellipsis after it, it is no wider than
+// Room; Width measures a text.
+QString FitToWidth(const QString& text, double room, const std::function<double(const QString&)>& width,
+                   const QString& ellipsis = {});
+
+// Where a dot's hint of Size goes for the mouse at Cursor: 10 pixels right
+// of it, or left of it where the screen's Available part ends; below its
+// top, or above it near the bottom; inside Available in any case.
+QPoint DotHintPosition(const QPoint& cursor, const QSize& size, const QRect& available);

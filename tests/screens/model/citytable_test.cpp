@@ -224,6 +224,27 @@ TEST_F(CityTableTest, LevelsFollowTheValueTypeTheCurrencyAndTheBaseCity)
     EXPECT_EQ(table->TableValue(1, 3), QString());
 }
 
+TEST_F(CityTableTest, HourlyFiguresCountTheWorkingWeekOfTheirOwnState)
+{
+    // Texas works 35 hours a week: 1,820 hours a year.
+    table->ValueType = vtHourly;
+    table->SetCityRow(0, Named(fx::Waco));
+    table->SetIncomeLevels(false);
+    table->CalcAllRows();
+    // Against the national average (40 hours: 17.31 an hour is 36,004.80
+    // a year), Waco pays 1.3 x 36,004.80 + 3,000 = 49,806.24 a year.
+    EXPECT_EQ(table->IncomeLevelText(2), QStringLiteral("17.31"));
+    EXPECT_EQ(table->TableValue(0, 2), QStringLiteral("27.37"));
+
+    // Waco as the base: its levels are a year's salary over its own hours
+    // (the first raised to the national minimum of 15,080 a year).
+    table->SetBaseCity(Named(fx::Waco));
+    QStringList levels;
+    for (int level = 1; level <= 6; ++level)
+        levels << table->IncomeLevelText(level);
+    EXPECT_EQ(levels, QStringList({"8.29", "19.78", "26.37", "39.56", "59.34", "79.12"}));
+}
+
 TEST_F(CityTableTest, AnEqualSalaryIsAPlainZeroDifference)
 {
     table->ValueType = vtPctDiff;

@@ -1,9 +1,10 @@
 // The salary dots, worked out by hand on the area fixture (Boston's salary
 // equation is 1.2 times the national value, Saint Louis' 0.97, London's
-// 1.1; Canada's rate 1.25, the pound's 0.75): which occupations give dots,
-// where the dots lie and in which currency, the balance of graphs 0 to 3,
-// the Canadian occupations, the chart made from a small wage library, and
-// the statistics of the dots.
+// 1.1; Canada's rate 1.25, the pound's 0.75; Uruguay's data were converted
+// at 1.23456 pesos to the dollar, today's rate is 1.5): which occupations
+// give dots, where the dots lie and in which currency, the balance of
+// graphs 0 to 3, the Canadian occupations, the chart made from a small wage
+// library, and the statistics of the dots.
 
 #include "areafixture.h"
 #include "prevwagefixture.h"
@@ -141,6 +142,17 @@ TEST_F(SalaryDots, WhichOccupationsGiveDots)
          fx::Boston, fx::Toronto, fx::Boston, false, false,
          {{111011, 260000}},
          {{160000, 260000}}},
+        // Wages convert at the rates their figures were made at: dollars
+        // become pesos at 1.23456 for a Uruguayan base ...
+        {"U.S. wages, Uruguayan base",
+         fx::Boston, fx::Boston, fx::Young, false, false,
+         {{111011, 260000}},
+         {{246912, 320985.6}}},
+        // ... and pesos become dollars at 1.23456 for a U.S. base.
+        {"Uruguayan wages, U.S. base",
+         fx::Young, fx::Young, fx::Boston, false, false,
+         {{111011, 123456}},
+         {{200000 / 1.23456, 100000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,9 @@
 // Massachusetts' minimum wage is 11.00 an hour (22,880 a year); Toronto's
 // is 0 (floored at one unit); the United Kingdom's 7.50 pounds (15,600 a
 // year, 20,800 dollars at 0.75). Canada's rate is 1.25, the pound's 0.75.
+// Uruguay's data were converted at 1.23456 pesos to the dollar, today's
+// rate is 1.5; Young, its one city, pays the national values and has no
+// minimum wage.
 
 #include "areafixture.h"
 
@@ -72,6 +75,12 @@ TEST_F(GraphFigures, BaseLevelsAndTheGraphCurrency)
     EXPECT_EQ(GraphCurrency, fx::Canada);
     EXPECT_EQ(toronto, (TBaseCityLevels{18850, 30000, 45000, 60000, 90000, 135000}));
     EXPECT_EQ(PlottedLevels(toronto).size(), 6u);
+
+    // Pesos at the data's rate, 1.23456, truncated: 48,000 dollars are
+    // 59,258.88 pesos.
+    const TBaseCityLevels young = ComputeBaseLevels(City(fx::Young));
+    EXPECT_EQ(GraphCurrency, fx::Uruguay);
+    EXPECT_EQ(young, (TBaseCityLevels{18617, 29629, 44444, 59258, 88888, 133332}));
 
     // Back to Boston within the same visit: the currency follows again.
     ComputeBaseLevels(City(fx::Boston));
@@ -187,6 +196,19 @@ TEST_F(GraphFigures, ACanadianBaseAndABritishDestinationInCanadianDollars)
     EXPECT_DOUBLE_EQ(BottomAxisMaximum(levels, GraphCurrency), 141250);
 }
 
+TEST_F(GraphFigures, TheAxesOfACurrencyWhoseDataRateIsNotTodaysRate)
+{
+    // The levels and the room right of the last are at the data's rate,
+    // 1.23456 pesos to the dollar, not at today's 1.5.
+    const TBaseCityLevels levels = ComputeBaseLevels(City(fx::Young));
+    EXPECT_DOUBLE_EQ(BottomAxisMaximum(levels, GraphCurrency), 133332 + 6172.8);
+    // The reference line is the levels themselves; its highest point, the
+    // sixth level, tops the vertical axis.
+    const TGraphSeries series = PlotSeries(gkSalary, City(fx::Young), City(fx::Young), levels, GraphCurrency);
+    ExpectSeries(series.y[0], {18617, 29629, 44444, 59258, 88888, 133332});
+    EXPECT_DOUBLE_EQ(LeftAxisMaximum(series, TDotSums{}), 133332);
+}
+
 TEST_F(GraphFigures, AxisLabels)
 {
     const TBaseCityLevels boston = {22880, 24000, 36000, 48000, 72000, 108000};
@@ -206,6 +228,12 @@ TEST_F(GraphFigures, AxisLabels)
         // 8,000 U.S. dollars are 10,000 Canadian dollars.
         {toronto, 141250, fx::Canada, {18850, 30000, 45000, 60000, 90000, 135000}},
         {toronto, 200000, fx::Canada, {18850, 30000, 45000, 60000, 90000, 135000, 165000, 195000}},
+        // 9,000 Canadian dollars are only 7,200 U.S. dollars.
+        {{18000, 27000, 45000, 60000, 90000, 135000}, 150000, fx::Canada, {18000, 45000, 60000, 90000, 135000}},
+        // Pesos at the data's rate: 8,000 dollars are 9,876.48 pesos, so
+        // 11,012 pesos are room enough (at today's 1.5 they would not be).
+        {{18617, 29629, 44444, 59258, 88888, 133332}, 139504.8, fx::Uruguay,
+         {18617, 29629, 44444, 59258, 88888, 133332}},
         // A minimum wage above every level: one label, no endless steps.
         {{50000, 50000, 50000, 50000, 50000, 50000}, 100000, fx::UnitedStates, {50000}},
     };
