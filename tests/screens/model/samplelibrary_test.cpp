@@ -71,7 +71,7 @@ TEST_F(SampleLibrary, EveryAreaOfTheDatabaseHasItsWages)
             continue;
         checked.insert(area.areaCode);
         std::vector<TOesDataRec> wages;
-        ReadOesRecords(wageFile, area, wages, {});
+        ReadOesRecords(wageFile, area, QStringLiteral("ZPOesAreas.dat"), wages, {});
         ASSERT_FALSE(wages.empty()) << area.name.Text().toStdString();
         for (size_t w = 1; w < wages.size(); ++w)
             ASSERT_LT(wages[w - 1].socNumber, wages[w].socNumber) << area.name.Text().toStdString();
@@ -119,7 +119,7 @@ TEST_F(SampleLibrary, DerivedLevelsLieAroundTheMean)
     ASSERT_GE(national, 0);
     EXPECT_EQ(areas.Rec(national)->name.Text(), QStringLiteral("UNITED STATES"));
     std::vector<TOesDataRec> wages;
-    ReadOesRecords(wageFile, *areas.Rec(national), wages, {});
+    ReadOesRecords(wageFile, *areas.Rec(national), QStringLiteral("ZPOesAreas.dat"), wages, {});
     int published = 0;
     for (const TOesDataRec& w : wages) {
         if (w.meanWage == 0)
