@@ -1025,6 +1025,49 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
         EXPECT_EQ(TestFolder::ReadFile(file), record) << file.toStdString();
 }
 
+// The invoice records are one line each in Windows-1252: lines pasted into
+// a field join into one (on the bill too), and characters the code page
+// cannot hold are refused at OK, naming the field.
+TEST_F(PrevWageScreen, TheBillsFieldsStayOnOneLineInTheInvoiceFilesCodePage)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("printed.pdf")));
+    QString company, companyOnBill;
+    bool openAfterRefusal = false;
+    QWidget* focusAfterRefusal = nullptr;
+    QLineEdit* city = nullptr;
+    WhenModal<TWageReportSetup>(
+        [&](TWageReportSetup* dialog) {
+            city = dialog->CityEdit;
+            QApplication::clipboard()->setText(QStringLiteral("Smith & Co\r\nBilling\tDept.\n"));
+            dialog->CompanyEdit->setFocus();
+            dialog->CompanyEdit->paste();
+            company = dialog->CompanyEdit->text();
+            companyOnBill = dialog->WageRepRetStr(620);
+            dialog->InvNumEdit->setText(QStringLiteral("INV-7"));
+            dialog->CityEdit->setText(QStringLiteral("Łódź ☃ Łódź"));
+            dialog->OkButton->click();
+            openAfterRefusal = dialog->isVisible();
+            focusAfterRefusal = dialog->focusWidget();
+            dialog->CityEdit->setText(QStringLiteral("Lodz"));
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    EXPECT_EQ(company, QStringLiteral("Smith & Co  Billing Dept. "));
+    EXPECT_EQ(companyOnBill, company);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(focusAfterRefusal, city);
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("The field \"City\" holds characters that the invoice files cannot hold: "
+                                         "Łź☃\r\rPlease replace them.")});
+    const QByteArray record = TestFolder::ReadFile(InvoiceFiles().constFirst());
+    EXPECT_EQ(record.count('\n'), 1) << record.constData();
+    EXPECT_TRUE(record.startsWith("\"INV-7\",\"Smith & Co  Billing Dept.\",\"\",\"Lodz\",")) << record.constData();
+}
+
 TEST_F(PrevWageScreen, AnInvoiceFileThatCannotBeWrittenIsNamedAndTheOthersGetTheRecord)
 {
     TPrevWageForm* screen = OpenScreen();
