@@ -393,6 +393,7 @@ TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
     QList<bool> firstTicks;
+    QList<bool> okEnabled;
     bool censusEnabled = true;
     WhenModal<TCPrinterSetup>(
         [&](TCPrinterSetup* dialog) {
@@ -400,11 +401,22 @@ TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
             for (QCheckBox* box : dialog->Options())
                 firstTicks << box->isChecked();
             censusEnabled = dialog->PrintCensusDataCB->isEnabled();
+            // OK prints something or cannot be pressed: a box that shows,
+            // can be used and is ticked.
+            okEnabled << dialog->OkButton->isEnabled();
+            dialog->PrintCensusDataCB->setChecked(true); // disabled here
+            okEnabled << dialog->OkButton->isEnabled();
+            dialog->PrintCensusDataCB->setChecked(false);
+            dialog->PrintSurvInpCB->setChecked(true); // never shown
+            okEnabled << dialog->OkButton->isEnabled();
+            dialog->PrintSurvInpCB->setChecked(false);
             dialog->PrintJobZoneCB->setChecked(true);
+            okEnabled << dialog->OkButton->isEnabled();
             dialog->BitBtn2->click();
         },
         TModalEnd::MustClose);
     screen->PrintScreen();
+    EXPECT_EQ(okEnabled, (QList<bool>{false, false, false, true}));
     EXPECT_EQ(firstTicks, QList<bool>(8, false)) << "nothing ticked the first time";
     EXPECT_FALSE(censusEnabled) << "no census page to print";
     EXPECT_TRUE(form->isEnabled());
@@ -867,6 +879,7 @@ TEST_F(PrevWageScreen, TheWageReportDialog)
                 ticked << box->isChecked();
                 enabled << box->isEnabled();
             }
+            EXPECT_TRUE(dialog->OkButton->isEnabled()) << "the bill always prints";
             emptyPhone = dialog->PhoneEdit->displayText();
             dialog->PhoneEdit->setFocus();
             dialog->PhoneEdit->setCursorPosition(0);
