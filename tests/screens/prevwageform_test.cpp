@@ -790,6 +790,20 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
         EXPECT_EQ(webServer.Requests().size(), c.requests);
         EXPECT_TRUE(presenter.Boxes().isEmpty()) << "notices stay in the page";
     }
+
+    // A territory's notice while a fetch is under way: the wait ends with it.
+    qputenv("ZT_CENSUS_CASE", "slow");
+    MardoData->states->Rec(stateIdx)->code = stateCode;
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    ASSERT_TRUE(webServer.WaitForRequests(3));
+    ASSERT_EQ(screen->CensusPage->cursor().shape(), Qt::BusyCursor);
+    MardoData->states->Rec(stateIdx)->code = 72;
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    EXPECT_EQ(Text(screen->CensusWebBrowser), plain(CensusNotice::Territories));
+    EXPECT_EQ(screen->CensusPage->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(screen->CensusWaitLbl->isVisible());
     qunsetenv("ZT_CENSUS_CASE");
     MardoData->states->Rec(stateIdx)->code = stateCode;
 }
