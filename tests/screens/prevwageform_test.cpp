@@ -63,6 +63,7 @@
 #include <QTcpServer>
 #include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -806,6 +807,64 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
     EXPECT_FALSE(screen->CensusWaitLbl->isVisible());
     qunsetenv("ZT_CENSUS_CASE");
     MardoData->states->Rec(stateIdx)->code = stateCode;
+}
+
+// Whatever the census service sends, the screen keeps answering: tables
+// nested 40 deep (whose layout time doubles with each level) and a flat
+// table of 3.9 MB (just under the answer bound; every cell costs layout
+// time) show without holding the event loop.
+// The bound catches a freeze, not a slow machine: it holds under the
+// sanitizers; the speed itself is a benchmark's.
+TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
+{
+    QByteArray nested = "<html><body>";
+    for (int level = 1; level <= 40; ++level)
+        nested += "<table border=\"1\"><tr><td>level " + QByteArray::number(level) + " ";
+    for (int level = 40; level >= 1; --level)
+        nested += "</td><td>beside</td></tr></table>";
+    nested += "</body></html>";
+    QByteArray large = "<html><body><table border=\"1\">";
+    for (int row = 0; large.size() < 3'900'000; ++row)
+        large += "<tr><td>Row " + QByteArray::number(row) + "</td><td>population 4,628,910</td></tr>\n";
+    large += "</table></body></html>";
+    std::atomic<const QByteArray*> page{&nested};
+    webServer.SetHandler([&](const RecordedRequest&) { return HtmlAnswer(*page.load()); });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* what;
+        const QByteArray* body;
+        QString shows;
+    } cases[] = {
+        {"tables nested 40 deep", &nested, QStringLiteral("level 40")},
+        {"a table of 3.9 MB", &large, QStringLiteral("Row 2000 population")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page = c.body;
+        // The longest time the event loop went without running a timer.
+        QElapsedTimer sinceTick;
+        qint64 longestStall = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceTick.restart());
+        });
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+        sinceTick.start();
+        ticks.start(5);
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+        ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
+        QTest::qWait(50);
+        // Another page tab answers at once.
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgJobZone);
+        QTest::qWait(50);
+        ticks.stop();
+        EXPECT_EQ(screen->PageControl->currentIndex(), TPrevWageForm::pgJobZone);
+        EXPECT_TRUE(Text(screen->CensusWebBrowser).contains(c.shows));
+        EXPECT_LT(longestStall, 3000) << "ms without an event";
+        RecordProperty(c.body == &nested ? "nested_stall_ms" : "large_stall_ms", int(longestStall));
+    }
+    EXPECT_TRUE(Text(screen->CensusWebBrowser).endsWith(QStringLiteral("it was shortened.")));
 }
 
 TEST_F(PrevWageScreen, TheSurveyPageLoadsOnceAndOpensInTheBrowser)
