@@ -120,8 +120,7 @@ QString InstanceGuardFolder()
     const QByteArray digest =
         QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).left(4).toHex();
     // /tmp rather than the system temporary folder, which may be deep too.
-    const QString fallback =
-        QStringLiteral("/tmp/QEL-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(digest));
+    const QString fallback = QStringLiteral("/tmp/QEL-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(digest));
     return PrivateFolderReady(fallback) ? fallback + QLatin1Char('/') : QString();
 }
 

@@ -98,7 +98,7 @@ std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax);
 // working meanwhile. Its reports arrive on the thread the object lives on.
 // A new Start cancels the request still running (its answer is dropped);
 // freeing the object cancels and waits for the thread (a cancelled request
-// ends within about a second).
+// ends within about 100 ms).
 class TWebPageFetch : public QObject {
     Q_OBJECT
 public:
