@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < areas.Count() && i < 64; ++i)
             Guarded([&] {
                 std::vector<TOesDataRec> records;
-                ReadOesRecords(wages, *areas.Rec(i), records, {});
+                ReadOesRecords(wages, *areas.Rec(i), file.Name(), records, {});
                 for (const TOesDataRec& rec : records)
                     if (rec.areaCode != areas.Rec(i)->areaCode)
                         __builtin_trap();
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             area.areaCode = ParseOesDataRec(bytes.leftJustified(kOesDataRecSize, '\0').constData()).areaCode;
         TMemorySource wages(QStringLiteral("ZpOesData.dat"), bytes);
         std::vector<TOesDataRec> records;
-        ReadOesRecords(wages, area, records, {});
+        ReadOesRecords(wages, area, QStringLiteral("ZPOesAreas.dat"), records, {});
     });
     Guarded([&] {
         TMemorySource index(QStringLiteral("ZPSocDes.idx"), bytes);

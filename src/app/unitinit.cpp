@@ -68,8 +68,12 @@ void FinalizeUnits()
     FinalizePrevWageUnit();
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
-    // Frees the recorder, which sends what is still buffered (at most about
-    // 5 s even when the service does not answer).
+    // Every file and setting is written by now: a new start may become the
+    // running instance and open its window while the recorder below still
+    // sends.
+    ReleaseSingleInstance();
+    // Frees the recorder, which sends what is still buffered (a few seconds
+    // at most, whatever the service does).
     FinalizeMardoDataUnit();
     SetActivityRecorderFactory({});
 }
@@ -95,6 +99,4 @@ TProgramUnits::~TProgramUnits()
 {
     RemoveWidgetPresenters();
     FinalizeUnits();
-    // The single-instance guard taken before the units goes last.
-    ReleaseSingleInstance();
 }

@@ -26,7 +26,9 @@ public:
 
 // The units alone, without the windows' registrations (tests).
 void InitializeUnits();
-// Undoes InitializeUnits in reverse order.
+// Undoes InitializeUnits in reverse order. The single-instance guard taken
+// before the units is given up on the way, once nothing more is written and
+// before the recorder waits for its last pass.
 void FinalizeUnits();
 
 // The units whose load procedures and save functions InitializeUnits

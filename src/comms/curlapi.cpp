@@ -17,6 +17,13 @@ struct TCurlFunctions {
     void (*slistFreeAll)(curl_slist*) = nullptr;
     CurlApi::Detail::SetOptFn easySetOpt = nullptr;
     CurlApi::Detail::GetInfoFn easyGetInfo = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd*, unsigned int, int, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
 };
 
 TCurlFunctions Load()
@@ -33,7 +40,14 @@ TCurlFunctions Load()
                           LookUpSymbol(library, "curl_slist_append", f.slistAppend) &&
                           LookUpSymbol(library, "curl_slist_free_all", f.slistFreeAll) &&
                           LookUpSymbol(library, "curl_easy_setopt", f.easySetOpt) &&
-                          LookUpSymbol(library, "curl_easy_getinfo", f.easyGetInfo);
+                          LookUpSymbol(library, "curl_easy_getinfo", f.easyGetInfo) &&
+                          LookUpSymbol(library, "curl_multi_init", f.multiInit) &&
+                          LookUpSymbol(library, "curl_multi_add_handle", f.multiAddHandle) &&
+                          LookUpSymbol(library, "curl_multi_perform", f.multiPerform) &&
+                          LookUpSymbol(library, "curl_multi_poll", f.multiPoll) &&
+                          LookUpSymbol(library, "curl_multi_info_read", f.multiInfoRead) &&
+                          LookUpSymbol(library, "curl_multi_remove_handle", f.multiRemoveHandle) &&
+                          LookUpSymbol(library, "curl_multi_cleanup", f.multiCleanup);
     return complete ? f : TCurlFunctions{};
 }
 
@@ -78,6 +92,42 @@ void EasyCleanup(CURL* handle)
 CURLcode EasyPerform(CURL* handle)
 {
     return Functions().easyPerform ? Functions().easyPerform(handle) : CURLE_FAILED_INIT;
+}
+
+CURLcode EasyPerformPolling(CURL* handle, std::chrono::milliseconds interval)
+{
+    const TCurlFunctions& f = Functions();
+    if (!Available())
+        return CURLE_FAILED_INIT;
+    CURLM* multi = f.multiInit();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    if (f.multiAddHandle(multi, handle) != CURLM_OK) {
+        result = CURLE_FAILED_INIT;
+    } else {
+        // Each round lets libcurl run the transfer as far as it can, which
+        // calls the progress callback, then sleeps until the connection has
+        // something to do or the interval is over.
+        int running = 1;
+        while (running > 0) {
+            if (f.multiPerform(multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running > 0 && f.multiPoll(multi, nullptr, 0, int(interval.count()), nullptr) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+        }
+        int left = 0;
+        while (CURLMsg* message = f.multiInfoRead(multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                result = message->data.result;
+        f.multiRemoveHandle(multi, handle);
+    }
+    f.multiCleanup(multi);
+    return result;
 }
 
 const char* EasyStrError(CURLcode code)

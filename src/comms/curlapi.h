@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+
 namespace CurlApi {
 
 namespace Detail {
@@ -23,6 +25,11 @@ bool Available();
 CURL* EasyInit();
 void EasyCleanup(CURL* handle);
 CURLcode EasyPerform(CURL* handle);
+// The transfer as EasyPerform runs it, but woken at least every Interval,
+// so that the progress callback (and a cancel test in it) runs that often
+// even while the server sends nothing: EasyPerform lets it wait about a
+// second then.
+CURLcode EasyPerformPolling(CURL* handle, std::chrono::milliseconds interval);
 const char* EasyStrError(CURLcode code);
 curl_slist* SlistAppend(curl_slist* list, const char* text);
 void SlistFreeAll(curl_slist* list);

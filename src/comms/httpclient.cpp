@@ -10,6 +10,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often, at the least, a transfer asks its cancel test: a closing
+// program waits for the calls still under way.
+constexpr std::chrono::milliseconds kCancelPollInterval{100};
+
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { CurlApi::EasyCleanup(handle); }
 };
@@ -179,7 +183,7 @@ THttpAnswer Transfer(const THttpRequest& request, THttpMethod method, const QUrl
         CurlApi::EasySetOpt(handle, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = CurlApi::EasyPerform(handle);
+    const CURLcode code = CurlApi::EasyPerformPolling(handle, kCancelPollInterval);
     THttpAnswer answer;
     answer.url = url;
     long status = 0;

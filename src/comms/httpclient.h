@@ -11,8 +11,8 @@
 //   included), a bounded number of redirects and a bounded answer size;
 // - no proxy unless the caller chooses one, and never the program's stored
 //   proxy settings behind the caller's back;
-// - a cancel test polled during the transfer (at least about once a second),
-//   so a closing program can end a call that hangs.
+// - a cancel test polled during the transfer (at least every 100 ms), so a
+//   closing program can end a call that hangs at once.
 //
 // Requests block the calling thread: call it from a worker thread, or from
 // the GUI thread only for short requests that show progress of their own.

@@ -14,13 +14,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The closing protocol: the event is set up to this many times, with a
-// pause between two, until the thread has finished; the pauses together
-// never pass kCloseWaitLimit, however busy the machine is.
-constexpr int kCloseAttempts = 50;
-constexpr std::chrono::milliseconds kCloseAttemptPause { 100 };
 // The nice value of the posting thread: the lowest priority there is.
 constexpr int kLowestPriority = 19;
 
@@ -73,7 +66,7 @@ struct TOmbrantActivityRecorder::TPostActivity {
     bool Terminated = false;
     bool Finished = false;
 
-    // Set when closing no longer waits for a call under way.
+    // The stop request: closing no longer waits for a call under way.
     std::atomic<bool> Cancelled { false };
 
     // The posting thread's own.
@@ -111,8 +104,6 @@ void TOmbrantActivityRecorder::TPostActivity::Execute()
             }
         }
         std::unique_lock lock(ActivityLock);
-        // Closing sets the event again and again; a terminating thread need
-        // not wait for the next time.
         SuspendEventSet.wait(lock, [this] { return SuspendEvent || Terminated; });
         // A terminating thread first sends what was posted meanwhile.
         if (Terminated && Buffer.isEmpty()) {
@@ -139,32 +130,21 @@ TOmbrantActivityRecorder::~TOmbrantActivityRecorder()
     if (!thread_.joinable())
         return;
     TPostActivity& state = *postActivity_;
-    const Clock::time_point closing = Clock::now();
-    const Clock::time_point giveUp = closing + kCloseWaitLimit;
-    bool finished = false;
-    for (int attempt = 0; attempt < kCloseAttempts; ++attempt) {
+    {
+        // The thread sends what is still buffered in a last pass, and may
+        // take a while for it.
         std::unique_lock lock(state.ActivityLock);
         state.Terminated = true;
         state.SuspendEvent = true;
         state.SuspendEventSet.notify_all();
-        const Clock::time_point now = Clock::now();
-        if (now - closing >= kSendTimeOnClose)
-            state.Cancelled = true;
-        if (attempt > 0)
-            state.ThreadFinished.wait_until(
-                lock, std::min(now + kCloseAttemptPause, giveUp), [&state] { return state.Finished; });
-        finished = state.Finished;
-        if (finished || Clock::now() >= giveUp)
-            break;
+        state.ThreadFinished.wait_for(lock, kSendTimeOnClose, [&state] { return state.Finished; });
     }
-    if (finished) {
-        thread_.join();
-    } else {
-        // A call that does not end even when cancelled must not hold the
-        // program: the thread keeps what it shares and ends on its own.
-        state.Cancelled = true;
-        thread_.detach();
-    }
+    // Then a call still under way is told to stop: the service asks at
+    // least every 100 ms, so the thread ends at once and is joined. It is
+    // never left running, where it could meet the program's static
+    // objects being destroyed.
+    state.Cancelled = true;
+    thread_.join();
 }
 
 void TOmbrantActivityRecorder::SetAccountIdentity(const std::optional<TAccountIdentity>& identity)

@@ -8,8 +8,10 @@
 //
 // Nothing is recorded, and the thread never starts, until an account
 // identity is set, nor at all when the recorder has no service to send to.
-// Freeing the recorder sends what is still buffered once more and waits at
-// most about 5 s for the thread, even when the service never answers.
+// Freeing the recorder lets the thread send what is still buffered once
+// more, for at most kSendTimeOnClose; then the call under way is told to
+// stop (the service's call asks at least every 100 ms) and the thread is
+// joined, never left running.
 
 #include "accountidentity.h"
 
@@ -26,7 +28,7 @@ class OmbrantActivityServiceSoap;
 
 // Makes the service proxy the thread sends through, on the GUI thread when
 // the recorder is made. Cancelled turns true when the program is closing and
-// a call under way must end.
+// a call under way must end; the service asks it at least every 100 ms.
 using TActivityServiceMaker =
     std::function<std::unique_ptr<OmbrantActivityServiceSoap>(std::function<bool()> cancelled)>;
 
@@ -51,11 +53,10 @@ public:
 
     // At most this many lines wait to be sent; a further one drops the oldest.
     static constexpr int kMaxBufferedLines = 1000;
-    // How long closing lets a last pass send before it ends the call, and
-    // how long it waits for the thread at most: well below 5 s, so that a
-    // busy machine does not push the whole close past it.
+    // How long closing lets a last pass send before it stops the call:
+    // well below 5 s, so that the program ends within 5 s of closing
+    // whatever the service does.
     static constexpr std::chrono::milliseconds kSendTimeOnClose { 3000 };
-    static constexpr std::chrono::milliseconds kCloseWaitLimit { 4500 };
 
 private:
     // What the GUI thread and the posting thread share; the thread keeps it

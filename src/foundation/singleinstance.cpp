@@ -3,11 +3,15 @@
 #include "platform/userfolders.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
 #include <QtEndian>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,10 @@ constexpr quint32 MaxPayload = 64 * 1024;
 // A running instance that holds the lock may still be setting up its socket.
 constexpr int ConnectAttempts = 10;
 constexpr int ConnectWaitMs = 100;
+
+// A local socket's path, encoded, with its closing NUL must fit the 108
+// bytes of sun_path; a longer one cannot be listened on or connected to.
+constexpr qsizetype MaxSocketPathBytes = 107;
 
 std::unique_ptr<TInstanceGuard> guard;
 
@@ -102,11 +110,25 @@ void TInstanceGuard::Read(QLocalSocket* socket)
         Q_EMIT CopyDataReceived(text);
 }
 
+QString InstanceGuardFolder()
+{
+    const QString folder = UserTempFolder();
+    if (folder.isEmpty())
+        return {};
+    if (QFile::encodeName(GuardPath(folder, QStringLiteral(".socket"))).size() <= MaxSocketPathBytes)
+        return folder;
+    const QByteArray digest =
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).left(4).toHex();
+    // /tmp rather than the system temporary folder, which may be deep too.
+    const QString fallback = QStringLiteral("/tmp/QEL-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(digest));
+    return PrivateFolderReady(fallback) ? fallback + QLatin1Char('/') : QString();
+}
+
 bool EnforceSingleInstance()
 {
     if (guard)
         return true;
-    const QString folder = UserTempFolder();
+    const QString folder = InstanceGuardFolder();
     if (folder.isEmpty())
         return true; // no private folder to hold the lock: run unguarded
     auto lock = std::make_unique<QLockFile>(GuardPath(folder, QStringLiteral(".lock")));
@@ -141,6 +163,6 @@ void ReleaseSingleInstance()
 
 bool SendToRunningInstance(const QString& text)
 {
-    const QString folder = UserTempFolder();
+    const QString folder = InstanceGuardFolder();
     return !folder.isEmpty() && Send(GuardPath(folder, QStringLiteral(".socket")), Frame(CopyDataKind, text));
 }

@@ -6,6 +6,10 @@
 // socket to restore and raise its window, and ends. Other programs switch
 // the running instance's tab over the same socket with a text message.
 //
+// Where the socket's path in that folder would be too long for a local
+// socket, the lock and the socket move to a private folder under /tmp named
+// after the user and the per-user folder.
+//
 // A lock left by an instance that crashed belongs to a process that no
 // longer runs; it is cleared and the new start becomes the running instance.
 
@@ -36,6 +40,10 @@ private:
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
 };
+
+// The folder of the lock and the socket, made when missing; empty when no
+// private folder can be had (the program then runs unguarded).
+QString InstanceGuardFolder();
 
 // Run once at start-up, after the application title is set. True: go on
 // starting (this is the running instance, or the running one could not be

@@ -1,5 +1,6 @@
 #include "cp1252.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <array>
 
@@ -42,6 +43,15 @@ unsigned char CharToCp1252(QChar c)
 bool CharFitsCp1252(QChar c)
 {
     return ByteOf(c) >= 0;
+}
+
+QString CharsOutsideCp1252(QStringView text)
+{
+    QList<char32_t> outside;
+    for (const char32_t codePoint : text.toUcs4())
+        if ((codePoint > 0xFFFF || !CharFitsCp1252(QChar(char16_t(codePoint)))) && !outside.contains(codePoint))
+            outside.append(codePoint);
+    return QString::fromUcs4(outside.constData(), outside.size());
 }
 
 QString FromCp1252(QByteArrayView bytes)

@@ -20,8 +20,15 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-// Creates Folder with mode 0700 when missing and accepts it only when it is a
-// real folder (not a link) owned by this user that nobody else can enter.
+QString UserName()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(::geteuid());
+}
+
+} // namespace
+
 bool PrivateFolderReady(const QString& folder)
 {
     const QByteArray native = QFile::encodeName(folder);
@@ -32,15 +39,6 @@ bool PrivateFolderReady(const QString& folder)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
-
-QString UserName()
-{
-    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(::geteuid());
-}
-
-} // namespace
 
 QString UserAppDataFolder()
 {

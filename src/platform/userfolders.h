@@ -23,3 +23,8 @@ QString UserDocumentsFolder();
 // owned by this user with no access for others is refused (empty result),
 // so nothing is ever written where another user could read or replace it.
 QString UserTempFolder();
+
+// Makes Folder with mode 0700 when it is missing, and accepts it only when it
+// is a real folder (not a link) owned by this user that nobody else can
+// enter: the test every private folder of the program passes.
+bool PrivateFolderReady(const QString& folder);

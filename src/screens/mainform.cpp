@@ -113,19 +113,6 @@ TMainTabBar::TMainTabBar(QWidget* parent) : QTabBar(parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
-int TMainTabBar::TabUnderPointer() const
-{
-    return tabAt(pressing_ ? pressPos_ : mapFromGlobal(QCursor::pos()));
-}
-
-void TMainTabBar::mousePressEvent(QMouseEvent* event)
-{
-    pressing_ = true;
-    pressPos_ = event->position().toPoint();
-    QTabBar::mousePressEvent(event);
-    pressing_ = false;
-}
-
 // ------------------------------------------------------------ main window
 
 TMainForm::TMainForm()
@@ -417,8 +404,7 @@ int TMainForm::FirstTab(const QStringList& arguments) const
 {
     const TTabScreenClass& immigration = TabScreenClass(tabImmigration);
     if (arguments.value(1) == QLatin1String("ZIDEZORE") && immigration.create && immigration.startChecks &&
-        immigration.startChecks() &&
-        MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId)
+        immigration.startChecks() && DestinationIsUSCity())
         return tabImmigration;
     return tabTwoCity;
 }
@@ -459,15 +445,21 @@ bool TMainForm::TabControl1Changing(int newIndex)
 {
     if (!AllowTabControlChange || InTabControl1Change)
         return false;
-    if (newIndex != tabImmigration)
-        return true;
-    // Only a click on "Immigration Analysis" is refused here; a change made
-    // with the keyboard goes on to the prevailing-wage checks.
-    const int pointed = Tabs->TabUnderPointer();
-    if (pointed < 0 || Tabs->tabText(pointed) != kTabCaptions[tabImmigration])
-        return true;
-    if (MardoData && MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId &&
-        !DestCityRec.userDef)
+    return newIndex != tabImmigration || ImmigrationAnalysisAllowed();
+}
+
+bool TMainForm::DestinationIsUSCity() const
+{
+    return MardoData && MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId &&
+           !DestCityRec.userDef;
+}
+
+bool TMainForm::ImmigrationAnalysisAllowed()
+{
+    // However the tab is chosen (a click, the keyboard, another program's
+    // request): the analysis sets the destination's wages against U.S.
+    // dollar projections, so another currency would give wrong figures.
+    if (DestinationIsUSCity())
         return true;
     MessageDialog(QString(),
                   QStringLiteral("Immigration Analysis data is only available for U.S. cities. \rPlease change the "
@@ -572,8 +564,10 @@ void TMainForm::FormActivate()
 void TMainForm::CopyDataReceived(const QString& text)
 {
     const int tab = CopyDataTabIndex(text);
-    // Like a click, it waits for the splash and for a change under way.
-    if (tab < 0 || !AllowTabControlChange || InTabControl1Change)
+    // Like a click, it waits for the splash and for a change under way, and
+    // the analysis needs a U.S. destination.
+    if (tab < 0 || !AllowTabControlChange || InTabControl1Change ||
+        (tab == tabImmigration && !ImmigrationAnalysisAllowed()))
         return;
     SetTabIndex(tab);
     if (isVisible() || isMinimized())

@@ -95,21 +95,11 @@ struct TMenuCommandHandler {
 
 TMenuCommandHandler& MenuCommand(TMenuCommand command);
 
-// The tab row: it knows which tab the mouse pointer is on.
+// The tab row.
 class TMainTabBar : public QTabBar {
     Q_OBJECT
 public:
     explicit TMainTabBar(QWidget* parent = nullptr);
-    // The tab under the mouse pointer (during a click, where it was
-    // clicked), -1 when none.
-    int TabUnderPointer() const;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    bool pressing_ = false;
-    QPoint pressPos_;
 };
 
 class TMainForm : public QMainWindow {
@@ -192,6 +182,9 @@ public:
     void SetTabIndex(int index);
     // The guard a user's change asks first: false refuses it.
     bool TabControl1Changing(int newIndex);
+    // The Immigration Analysis tab's own guard: a U.S. destination that is
+    // not a user-defined average, else the box that says so and false.
+    bool ImmigrationAnalysisAllowed();
     // Replaces the current screen by the screen of the current tab.
     void TabControl1Change();
     // Builds the first screen when there is none yet.
@@ -262,6 +255,7 @@ private:
     void CreateTabScreen();
     void FreeChild();
     int FirstTab(const QStringList& arguments) const;
+    bool DestinationIsUSCity() const;
     void RunStartUpUpdate();
     void EditCopyToClipboard(QChar separator);
     void KeepWithinMaxWidth();

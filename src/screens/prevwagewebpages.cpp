@@ -93,8 +93,6 @@ void TCensusDataPage::LoadCensusDataPage(int stateCode, const TCensusQuery& quer
     CensusWebBrowser->setFocus();
     fetch_->Cancel();
     if (!CensusServesState(stateCode)) {
-        CensusWaitLbl->hide();
-        CensusProgressbar->hide();
         ShowNotice(CensusNotice::Territories);
         return;
     }
@@ -106,10 +104,7 @@ void TCensusDataPage::Finished(const THttpAnswer& answer)
 {
     const TWebPageView view = CensusPageView(answer);
     if (view.IsNotice()) {
-        CensusWaitLbl->hide();
-        CensusProgressbar->hide();
         ShowNotice(view.html);
-        unsetCursor();
         return;
     }
     CensusWebBrowser->Show(view);
@@ -119,6 +114,10 @@ void TCensusDataPage::Finished(const THttpAnswer& answer)
 
 void TCensusDataPage::ShowNotice(const QString& html)
 {
+    // Whatever was under way has ended, the wait with it.
+    CensusWaitLbl->hide();
+    CensusProgressbar->hide();
+    unsetCursor();
     CensusWebBrowser->Show({html, {}});
     Q_EMIT Shown();
 }

@@ -1,5 +1,9 @@
 #include "wagereportsetup.h"
 
+#include "model/invoicerecords.h"
+
+#include "foundation/messagedialog.h"
+#include "platform/cp1252.h"
 #include "platform/fonttwins.h"
 
 #include <QCheckBox>
@@ -99,6 +103,18 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         if (previous)
             setTabOrder(previous, field);
         previous = field;
+        labelledFields_.append({field == CountryEdit ? CountryLabel->text() : label, field});
+        // Lines pasted into a field join into one: the bill shows the
+        // field on its line and the invoice record stays one line.
+        if (field->inputMask().isEmpty())
+            connect(field, &QLineEdit::textChanged, this, [field](const QString& text) {
+                const QString oneLine = OnOneLine(text);
+                if (oneLine == text)
+                    return;
+                const int cursor = field->cursorPosition();
+                field->setText(oneLine);
+                field->setCursorPosition(cursor);
+            });
     }
     for (QCheckBox* box : Options())
         setTabOrder(previous, box), previous = box;
@@ -164,6 +180,25 @@ void TWageReportSetup::done(int result)
     for (size_t i = 0; i < added.size(); ++i)
         memory.options[i] = added[i]->isChecked();
     TCPrinterSetup::done(result);
+}
+
+void TWageReportSetup::accept()
+{
+    for (const auto& [label, field] : labelledFields_) {
+        const QString refused = CharsOutsideCp1252(field->text());
+        if (refused.isEmpty())
+            continue;
+        QString name = label;
+        name.chop(name.endsWith(QLatin1Char(':')) ? 1 : 0);
+        MessageDialog(QString(),
+                      QStringLiteral("The field \"") + name +
+                          QStringLiteral("\" holds characters that the invoice files cannot hold: ") + refused +
+                          QStringLiteral("\r\rPlease replace them."),
+                      TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
+        field->setFocus();
+        return;
+    }
+    TCPrinterSetup::accept();
 }
 
 void TWageReportSetup::keyPressEvent(QKeyEvent* event)

@@ -9,6 +9,8 @@
 
 #include "report/widgets/printoptionforms.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <array>
 
@@ -32,6 +34,9 @@ public:
     explicit TWageReportSetup(QWidget* parent = nullptr);
     // Every way of closing remembers the contact details and the boxes.
     void done(int result) override;
+    // OK: refused while a field holds characters the invoice files
+    // (Windows-1252) cannot hold; a box names the field and the characters.
+    void accept() override;
 
     // The billing templates' variables 620 to 640, the fields as they
     // stand (the phone and fax as their masks show them).
@@ -70,4 +75,7 @@ protected:
 private:
     // The three added boxes, in their order in the group.
     std::array<QCheckBox*, 3> AddedOptions() const;
+
+    // The typed fields with their labels, in the order they show.
+    QList<QPair<QString, QLineEdit*>> labelledFields_;
 };

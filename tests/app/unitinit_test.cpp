@@ -1,11 +1,20 @@
 #include "areas/settingshub.h"
 #include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
+#include "comms/settingskeys.h"
+#include "foundation/singleinstance.h"
+#include "support/loopbackhttpserver.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
+#include "support/userfolderenv.h"
 #include "unitinit.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -61,6 +70,64 @@ TEST(UnitInit, TheAreaUnitMakesThePostingRecorder)
     EXPECT_EQ(ActivityRecorder, nullptr);
     // Outside the program's start-up the silent stand-in is made again.
     EXPECT_EQ(dynamic_cast<TOmbrantActivityRecorder*>(MakeActivityRecorder().get()), nullptr);
+}
+
+// Closing with the usage service hanging: once every file and setting is
+// written the single-instance lock is free, before the recorder waits for
+// its last pass, so a new start in that time runs as the program (opens its
+// own window) rather than handing its request to the closing one.
+TEST(UnitInit, ANewStartWhileTheRecorderWaitsRunsOnItsOwn)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    TestFolder folder;
+    const UserFolderEnvironment ownRuntimeFolder(folder.Path());
+    QCoreApplication::setApplicationName(QStringLiteral("Zentrimo"));
+    LoopbackHttpServer service;
+    service.SetHandler([](const RecordedRequest&) {
+        ScriptedAnswer silent;
+        silent.never = true;
+        return silent;
+    });
+    Setting::ProgramCode.Write(QStringLiteral("ZD"));
+    Setting::CustomerCode.Write(QStringLiteral("C-100"));
+    Setting::AccountNumber.Write(QStringLiteral("4711"));
+    Setting::ActivityServiceURL.Write(service.Base() + QLatin1Char('/'));
+
+    ASSERT_TRUE(EnforceSingleInstance());
+    ASSERT_NE(InstanceGuard(), nullptr);
+    const QString lock = InstanceGuardFolder() + QStringLiteral("ZentrimoMutex1.lock");
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    InitializeUnits();
+    ActivityRecorder->Post(QStringLiteral("Two City Comparison"), QStringLiteral("BaseCity"), QStringLiteral("Boston"),
+                           true);
+    ASSERT_TRUE(service.WaitForRequests(1)) << "the recorder's call now hangs";
+
+    std::atomic<bool> closed{false};
+    bool freeWhileClosing = false;
+    QString newStart;
+    std::thread starter([&] {
+        while (QFileInfo::exists(lock) && !closed)
+            std::this_thread::sleep_for(5ms);
+        freeWhileClosing = !closed;
+        QProcess probe;
+        probe.start(QStringLiteral(INSTANCE_PROBE), {QStringLiteral("run")});
+        if (probe.waitForStarted(10000) && probe.waitForReadyRead(20000))
+            newStart = QString::fromUtf8(probe.readLine()).trimmed();
+        probe.kill();
+        probe.waitForFinished(10000);
+    });
+    const Clock::time_point closing = Clock::now();
+    FinalizeUnits();
+    const auto waited = Clock::now() - closing;
+    closed = true;
+    starter.join();
+    ReleaseSingleInstance();
+
+    EXPECT_TRUE(freeWhileClosing) << "the lock was free before the recorder was done";
+    EXPECT_EQ(newStart, QStringLiteral("first")) << "the new start is the running instance";
+    EXPECT_GE(waited, TOmbrantActivityRecorder::kSendTimeOnClose) << "the recorder gave its last pass its time";
+    EXPECT_LT(waited, 5s);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -300,13 +301,15 @@ TEST_F(ActivityRecorderTest, ClosingSendsWhatIsStillBuffered)
     EXPECT_TRUE(log->serviceFreed);
 }
 
-TEST_F(ActivityRecorderTest, ClosingNeverWaitsLongerThanItsBound)
+TEST_F(ActivityRecorderTest, ClosingGivesTheLastPassItsTimeThenStopsTheCallAndJoinsTheThread)
 {
+    // Later than closing ever waited before it left a thread running.
+    constexpr auto kCallEndsLater = 2s;
     const struct {
         const char* what;
         bool honourCancel;
     } cases[] = {
-        { "a call that ends when cancelled", true },
+        { "a call that ends when told to stop", true },
         { "a call that ends only on its own", false },
     };
     for (const auto& c : cases) {
@@ -317,20 +320,24 @@ TEST_F(ActivityRecorderTest, ClosingNeverWaitsLongerThanItsBound)
         auto recorder = MakeRecorder();
         recorder->Post(QStringLiteral("S"), QStringLiteral("Stuck"), QStringLiteral("1"), true);
         ASSERT_TRUE(log->WaitFor([&] { return log->calls == 1; }));
+        std::thread callEnds;
+        if (!c.honourCancel)
+            callEnds = std::thread([this, kCallEndsLater] {
+                std::this_thread::sleep_for(TOmbrantActivityRecorder::kSendTimeOnClose + kCallEndsLater);
+                log->Open();
+            });
         const Clock::time_point start = Clock::now();
         recorder.reset();
         const auto waited = Clock::now() - start;
-        EXPECT_LT(waited, 5s);
         EXPECT_GE(waited, TOmbrantActivityRecorder::kSendTimeOnClose) << "a last pass had its time to send";
+        // Joined, never left running: what the thread kept is freed.
+        EXPECT_TRUE(log->serviceFreed);
         if (c.honourCancel) {
             EXPECT_TRUE(log->sawCancel);
-            EXPECT_TRUE(log->serviceFreed) << "the thread ended before closing did";
+            EXPECT_LT(waited, 5s);
         } else {
-            // The thread was left to end on its own; it does once its call
-            // returns, and frees what it kept.
-            EXPECT_FALSE(log->serviceFreed);
-            log->Open();
-            EXPECT_TRUE(log->WaitFor([&] { return log->serviceFreed; }));
+            EXPECT_GE(waited, TOmbrantActivityRecorder::kSendTimeOnClose + kCallEndsLater) << "closing waited for it";
+            callEnds.join();
         }
     }
 }

@@ -300,7 +300,9 @@ TEST_F(ActivityService, AServerThatNeverAnswersDoesNotHoldTheProgramsClosing)
     recorder.reset();
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     RecordProperty("closing_ms", int(waited.count()));
-    EXPECT_LT(waited, 5s);
+    // The call asks to stop at least every 100 ms: closing ends soon after
+    // the last pass's time is up.
+    EXPECT_LT(waited, TOmbrantActivityRecorder::kSendTimeOnClose + 1s);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -266,16 +267,29 @@ TEST_F(HttpClient, AServerThatNeverAnswersIsLeftByTheTimeOutOrTheCancelTest)
     THttpAnswer answer = SendHttpRequest(request);
     EXPECT_EQ(answer.failure, THttpFailure::TimedOut);
 
+    // While the server is silent the cancel test is still asked often
+    // (a closing program waits for it), not only about once a second.
+    using Clock = std::chrono::steady_clock;
     std::atomic<bool> cancel { false };
+    std::vector<Clock::time_point> asked;
     request.totalTimeout = 60s;
-    request.cancelled = [&cancel] { return cancel.load(); };
+    request.cancelled = [&] {
+        asked.push_back(Clock::now());
+        return cancel.load();
+    };
     std::thread canceller([&] {
         server.WaitForRequests(2);
+        std::this_thread::sleep_for(1500ms);
         cancel = true;
     });
     answer = SendHttpRequest(request);
     canceller.join();
     EXPECT_EQ(answer.failure, THttpFailure::Cancelled);
+    ASSERT_GE(asked.size(), 2u);
+    Clock::duration longestGap {};
+    for (size_t i = 1; i < asked.size(); ++i)
+        longestGap = std::max(longestGap, asked[i] - asked[i - 1]);
+    EXPECT_LT(longestGap, 400ms) << asked.size() << " times in 1.5 s";
 }
 
 TEST_F(HttpClient, AServerWhoseCertificateNobodyVouchesForIsRefused)

@@ -3,6 +3,7 @@
 //   instanceprobe run          take the instance or hand the request on;
 //                              as the running instance, print what arrives
 //   instanceprobe send <text>  send a tab-switch text to the running one
+//   instanceprobe folder       print where the lock and the socket live
 #include "foundation/singleinstance.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,10 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
+    if (mode == QLatin1String("folder")) {
+        out << InstanceGuardFolder() << Qt::endl;
+        return 0;
+    }
     if (mode == QLatin1String("send")) {
         out << (SendToRunningInstance(args.value(2)) ? "sent" : "nobody") << Qt::endl;
         return 0;

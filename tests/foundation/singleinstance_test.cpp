@@ -1,6 +1,8 @@
 // Two real processes of the probe program share one per-user folder.
 #include "support/qtprinters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,7 +17,7 @@ protected:
     {
         auto probe = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
         probe->setProcessEnvironment(env);
         probe->start(QStringLiteral(INSTANCE_PROBE), args);
         EXPECT_TRUE(probe->waitForStarted(10000));
@@ -40,6 +42,7 @@ protected:
     QString LockFile() const { return runtime.path() + QStringLiteral("/QEL/ZentrimoMutex1.lock"); }
 
     QTemporaryDir runtime;
+    QString runtimeFolder = runtime.path();
 };
 
 TEST_F(SingleInstance, SecondStartHandsItsRequestToTheFirstAndEnds)
@@ -60,18 +63,42 @@ TEST_F(SingleInstance, SecondStartHandsItsRequestToTheFirstAndEnds)
 
 TEST_F(SingleInstance, TabSwitchTextReachesTheRunningInstance)
 {
-    auto first = Start({QStringLiteral("run")});
-    ASSERT_EQ(NextLine(*first), QStringLiteral("first"));
-    auto sender = Start({QStringLiteral("send"), QStringLiteral("QVB2 \u00E9")});
-    EXPECT_EQ(NextLine(*sender), QStringLiteral("sent"));
-    Finish(*sender);
-    EXPECT_EQ(NextLine(*first), QStringLiteral("copydata:QVB2 \u00E9"));
-    EXPECT_EQ(Finish(*first), 0);
+    // A local socket's path holds at most 107 bytes: a runtime folder this
+    // deep would put the socket out of reach, were it kept there.
+    const QString deep = runtime.path() + QStringLiteral("/") + QString(110, QLatin1Char('r'));
+    ASSERT_TRUE(QDir().mkdir(deep));
+    ASSERT_TRUE(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_GE(QFile::encodeName(deep).size(), 108);
+    const struct {
+        const char* what;
+        QString folder;
+    } cases[] = {
+        {"an ordinary runtime folder", runtime.path()},
+        {"a runtime folder too deep for a socket", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtimeFolder = c.folder;
+        auto where = Start({QStringLiteral("folder")});
+        const QString guardFolder = NextLine(*where);
+        Finish(*where);
+        ASSERT_FALSE(guardFolder.isEmpty()) << "guarded";
 
-    // With nobody running there is nobody to send to.
-    auto lonely = Start({QStringLiteral("send"), QStringLiteral("QVB1")});
-    EXPECT_EQ(NextLine(*lonely), QStringLiteral("nobody"));
-    Finish(*lonely);
+        auto first = Start({QStringLiteral("run")});
+        ASSERT_EQ(NextLine(*first), QStringLiteral("first"));
+        auto sender = Start({QStringLiteral("send"), QStringLiteral("QVB2 \u00E9")});
+        EXPECT_EQ(NextLine(*sender), QStringLiteral("sent"));
+        Finish(*sender);
+        EXPECT_EQ(NextLine(*first), QStringLiteral("copydata:QVB2 \u00E9"));
+        EXPECT_EQ(Finish(*first), 0);
+
+        // With nobody running there is nobody to send to.
+        auto lonely = Start({QStringLiteral("send"), QStringLiteral("QVB1")});
+        EXPECT_EQ(NextLine(*lonely), QStringLiteral("nobody"));
+        Finish(*lonely);
+        if (!guardFolder.startsWith(runtime.path()))
+            QDir().rmdir(guardFolder);
+    }
 }
 
 TEST_F(SingleInstance, CrashedInstanceLeavesNoBlockingLock)

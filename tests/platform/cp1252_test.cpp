@@ -29,6 +29,9 @@ TEST(Cp1252, MapsTheHighControlRangeToItsCharacters)
     EXPECT_EQ(ToCp1252(QStringLiteral("Łódź")), QByteArray("?\xF3" "d?"));
     EXPECT_FALSE(CharFitsCp1252(QChar(u'Ł')));
     EXPECT_TRUE(CharFitsCp1252(QChar(u'€')));
+    // Each such character once, in order; one beyond U+FFFF whole.
+    EXPECT_EQ(CharsOutsideCp1252(u"Łódź Łódź 😀 café €"), QStringLiteral("Łź😀"));
+    EXPECT_EQ(CharsOutsideCp1252(u"café €"), QString());
 }
 
 TEST(DecodeUserText, RecognisesUtf8ByBomOrValidity)

@@ -161,8 +161,9 @@ TEST_F(MainWindow, AChangeUnderWayRefusesAnother)
     form->InTabControl1Change = false;
 }
 
-TEST_F(MainWindow, ClickingImmigrationAnalysisNeedsAUSCity)
+TEST_F(MainWindow, TheImmigrationTabNeedsAUSCityHoweverItIsChosen)
 {
+    EnableTestScreen(tabComparisonList);
     EnableTestScreen(tabImmigration, [] { return true; });
     StartAndShow();
     const TCityDataRec us = MardoData->cities->UsNatCity;
@@ -172,19 +173,42 @@ TEST_F(MainWindow, ClickingImmigrationAnalysisNeedsAUSCity)
         const char* what;
         TCityDataRec destination;
         bool allowed;
-    } cases[] = {
+    } destinations[] = {
         {"the Canadian average", MardoData->cities->CanNatCity, false},
         {"a U.S. user-defined average", usAverage, false},
         {"a U.S. city", us, true},
     };
-    for (const auto& c : cases) {
-        DestCityRec = c.destination;
-        const int boxes = int(presenter.Boxes().size());
-        ClickTab(tabImmigration);
-        EXPECT_EQ(form->TabIndex() == tabImmigration, c.allowed) << c.what;
-        EXPECT_EQ(presenter.Messages().mid(boxes), c.allowed ? QStringList() : QStringList{kUSOnly}) << c.what;
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+    } ways[] = {
+        {"a click", [this] { ClickTab(tabImmigration); }},
+        // From the tab before it, as Shift+Tab and Right reach it.
+        {"the keyboard",
+         [this] {
+             PointerAway();
+             QTest::keyClick(form->Tabs, Qt::Key_Right);
+             Settle();
+         }},
+        {"another program's request",
+         [this] {
+             form->CopyDataReceived(QStringLiteral("QVB 3"));
+             Settle();
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& d : destinations) {
+            SCOPED_TRACE(std::string(way.what) + ", " + d.what);
+            ClickTab(tabComparisonList);
+            ASSERT_EQ(form->TabIndex(), tabComparisonList);
+            DestCityRec = d.destination;
+            const int boxes = int(presenter.Boxes().size());
+            way.choose();
+            EXPECT_EQ(form->TabIndex() == tabImmigration, d.allowed);
+            EXPECT_EQ(ScreenShown(), d.allowed ? QStringLiteral("tab 3") : QStringLiteral("tab 2"));
+            EXPECT_EQ(presenter.Messages().mid(boxes), d.allowed ? QStringList() : QStringList{kUSOnly});
+        }
     }
-    EXPECT_EQ(ScreenShown(), QStringLiteral("tab 3"));
 }
 
 TEST_F(MainWindow, TheUSRefusalIsOnlyForTheImmigrationTab)
@@ -198,7 +222,7 @@ TEST_F(MainWindow, TheUSRefusalIsOnlyForTheImmigrationTab)
     EXPECT_TRUE(presenter.Boxes().isEmpty());
 }
 
-TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
+TEST_F(MainWindow, AKeyboardChangeRunsThePrevailingWageChecksToo)
 {
     int checked = 0;
     EnableTestScreen(tabImmigration, [&] {
@@ -210,7 +234,7 @@ TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
     for (int tab : {tabGraphs, tabComparisonList})
         TabScreenClass(tab) = TTabScreenClass{};
     StartAndShow();
-    DestCityRec = MardoData->cities->CanNatCity;
+    DestCityRec = MardoData->cities->UsNatCity;
     PointerAway();
     // As the keyboard changes tabs: the pointer is on no tab. (Arrow keys
     // would stop at the tabs between, which have screens of their own.)
@@ -218,7 +242,7 @@ TEST_F(MainWindow, AKeyboardChangeGoesStraightToThePrevailingWageChecks)
     form->Tabs->setCurrentIndex(tabImmigration);
     Settle();
     EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(presenter.Boxes().isEmpty()) << "no U.S. box without the pointer on the tab";
+    EXPECT_TRUE(presenter.Boxes().isEmpty());
     EXPECT_EQ(form->TabIndex(), tabTwoCity) << "the failed checks select the previous tab again";
     EXPECT_EQ(form->Tabs->currentIndex(), tabTwoCity);
     EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
@@ -256,7 +280,7 @@ TEST_F(MainWindow, OtherProgramsSwitchTabsWithATextMessage)
     for (int tab : {tabGraphs, tabComparisonList, tabImmigration})
         EnableTestScreen(tab, [] { return true; });
     StartAndShow();
-    DestCityRec = MardoData->cities->CanNatCity;
+    DestCityRec = MardoData->cities->UsNatCity;
     const struct {
         QString text;
         int tab;
@@ -264,7 +288,7 @@ TEST_F(MainWindow, OtherProgramsSwitchTabsWithATextMessage)
         {QStringLiteral("qvb?2"), tabComparisonList},
         {QStringLiteral("QVB?1 and more"), tabGraphs},
         {QStringLiteral("qvb?x"), tabTwoCity},
-        {QStringLiteral("QvB 3"), tabImmigration}, // no U.S. check: the guard is not asked
+        {QStringLiteral("QvB 3"), tabImmigration},
         {QStringLiteral("qvb?7"), tabImmigration},
         {QStringLiteral("qvb?"), tabImmigration},
         {QStringLiteral("QVA?0"), tabImmigration},
@@ -771,6 +795,7 @@ TEST_F(MainWindow, GoingBackToTheLastTabRunsTheScreensRestoreHooks)
     EnableTestScreen(tabImmigration, [] { return false; });
     TabScreenClass(tabGraphs).restoreHook = [&restored] { ++restored; };
     StartAndShow();
+    DestCityRec = MardoData->cities->UsNatCity;
     form->CopyDataReceived(QStringLiteral("QVB 3"));
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_EQ(restored, 1);

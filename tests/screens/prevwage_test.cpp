@@ -147,9 +147,21 @@ TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
              pdt.write(QByteArray(4, '\x7F'));
          },
          QStringLiteral("Error reading salary data.  Please update your Tarvel.")},
+        // Either file may be at fault: a bad number, or positions cut short.
         {"a position file without the position",
          [this] { ASSERT_TRUE(QFile::resize(Sibling() + QStringLiteral("ZudodIda.pdt"), 50)); },
-         QStringLiteral("Error reading from the file: ") + Sibling() + QStringLiteral("ZudodIda.pdt")},
+         QStringLiteral("The file ") + Sibling() + QStringLiteral("ZudodIda.pos or the file ") + Sibling() +
+             QStringLiteral("ZudodIda.pdt is damaged: position 1 has the record number 1, beyond the 0 records of the "
+                            "positions.")},
+        // The library's list holds nothing it can read: it gives no number.
+        {"a damaged list of the library's positions",
+         [this] {
+             QFile list(Sibling() + QStringLiteral("ZudodIda.pos"));
+             ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             list.write("damaged\n");
+         },
+         QStringLiteral("The file ") + Sibling() + QStringLiteral("ZudodIda.pos is damaged: position 1 has no record "
+                                                                 "number.")},
         {"a library on a network drive the user chose not to load",
          [this] {
              OnNetworkDrive();

@@ -63,6 +63,7 @@
 #include <QTcpServer>
 #include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -397,6 +398,7 @@ TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
     QList<bool> firstTicks;
+    QList<bool> okEnabled;
     bool censusEnabled = true;
     WhenModal<TCPrinterSetup>(
         [&](TCPrinterSetup* dialog) {
@@ -404,11 +406,22 @@ TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
             for (QCheckBox* box : dialog->Options())
                 firstTicks << box->isChecked();
             censusEnabled = dialog->PrintCensusDataCB->isEnabled();
+            // OK prints something or cannot be pressed: a box that shows,
+            // can be used and is ticked.
+            okEnabled << dialog->OkButton->isEnabled();
+            dialog->PrintCensusDataCB->setChecked(true); // disabled here
+            okEnabled << dialog->OkButton->isEnabled();
+            dialog->PrintCensusDataCB->setChecked(false);
+            dialog->PrintSurvInpCB->setChecked(true); // never shown
+            okEnabled << dialog->OkButton->isEnabled();
+            dialog->PrintSurvInpCB->setChecked(false);
             dialog->PrintJobZoneCB->setChecked(true);
+            okEnabled << dialog->OkButton->isEnabled();
             dialog->BitBtn2->click();
         },
         TModalEnd::MustClose);
     screen->PrintScreen();
+    EXPECT_EQ(okEnabled, (QList<bool>{false, false, false, true}));
     EXPECT_EQ(firstTicks, QList<bool>(8, false)) << "nothing ticked the first time";
     EXPECT_FALSE(censusEnabled) << "no census page to print";
     EXPECT_TRUE(form->isEnabled());
@@ -783,8 +796,80 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
         EXPECT_EQ(webServer.Requests().size(), c.requests);
         EXPECT_TRUE(presenter.Boxes().isEmpty()) << "notices stay in the page";
     }
+
+    // A territory's notice while a fetch is under way: the wait ends with it.
+    qputenv("ZT_CENSUS_CASE", "slow");
+    MardoData->states->Rec(stateIdx)->code = stateCode;
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    ASSERT_TRUE(webServer.WaitForRequests(3));
+    ASSERT_EQ(screen->CensusPage->cursor().shape(), Qt::BusyCursor);
+    MardoData->states->Rec(stateIdx)->code = 72;
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+    screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+    EXPECT_EQ(Text(screen->CensusWebBrowser), plain(CensusNotice::Territories));
+    EXPECT_EQ(screen->CensusPage->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(screen->CensusWaitLbl->isVisible());
     qunsetenv("ZT_CENSUS_CASE");
     MardoData->states->Rec(stateIdx)->code = stateCode;
+}
+
+// Whatever the census service sends, the screen keeps answering: tables
+// nested 40 deep (whose layout time doubles with each level) and a flat
+// table of 3.9 MB (just under the answer bound; every cell costs layout
+// time) show without holding the event loop.
+// The bound catches a freeze, not a slow machine: it holds under the
+// sanitizers; the speed itself is a benchmark's.
+TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
+{
+    QByteArray nested = "<html><body>";
+    for (int level = 1; level <= 40; ++level)
+        nested += "<table border=\"1\"><tr><td>level " + QByteArray::number(level) + " ";
+    for (int level = 40; level >= 1; --level)
+        nested += "</td><td>beside</td></tr></table>";
+    nested += "</body></html>";
+    QByteArray large = "<html><body><table border=\"1\">";
+    for (int row = 0; large.size() < 3'900'000; ++row)
+        large += "<tr><td>Row " + QByteArray::number(row) + "</td><td>population 4,628,910</td></tr>\n";
+    large += "</table></body></html>";
+    std::atomic<const QByteArray*> page{&nested};
+    webServer.SetHandler([&](const RecordedRequest&) { return HtmlAnswer(*page.load()); });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* what;
+        const QByteArray* body;
+        QString shows;
+    } cases[] = {
+        {"tables nested 40 deep", &nested, QStringLiteral("level 40")},
+        {"a table of 3.9 MB", &large, QStringLiteral("Row 2000 population")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page = c.body;
+        // The longest time the event loop went without running a timer.
+        QElapsedTimer sinceTick;
+        qint64 longestStall = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceTick.restart());
+        });
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+        sinceTick.start();
+        ticks.start(5);
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+        ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
+        QTest::qWait(50);
+        // Another page tab answers at once.
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgJobZone);
+        QTest::qWait(50);
+        ticks.stop();
+        EXPECT_EQ(screen->PageControl->currentIndex(), TPrevWageForm::pgJobZone);
+        EXPECT_TRUE(Text(screen->CensusWebBrowser).contains(c.shows));
+        EXPECT_LT(longestStall, 3000) << "ms without an event";
+        RecordProperty(c.body == &nested ? "nested_stall_ms" : "large_stall_ms", int(longestStall));
+    }
+    EXPECT_TRUE(Text(screen->CensusWebBrowser).endsWith(QStringLiteral("it was shortened.")));
 }
 
 TEST_F(PrevWageScreen, TheSurveyPageLoadsOnceAndOpensInTheBrowser)
@@ -873,6 +958,7 @@ TEST_F(PrevWageScreen, TheWageReportDialog)
                 ticked << box->isChecked();
                 enabled << box->isEnabled();
             }
+            EXPECT_TRUE(dialog->OkButton->isEnabled()) << "the bill always prints";
             emptyPhone = dialog->PhoneEdit->displayText();
             dialog->PhoneEdit->setFocus();
             dialog->PhoneEdit->setCursorPosition(0);
@@ -1031,6 +1117,49 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
     EXPECT_EQ(record.count("\r\n"), 1);
     for (const QString& file : files.mid(1))
         EXPECT_EQ(TestFolder::ReadFile(file), record) << file.toStdString();
+}
+
+// The invoice records are one line each in Windows-1252: lines pasted into
+// a field join into one (on the bill too), and characters the code page
+// cannot hold are refused at OK, naming the field.
+TEST_F(PrevWageScreen, TheBillsFieldsStayOnOneLineInTheInvoiceFilesCodePage)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("printed.pdf")));
+    QString company, companyOnBill;
+    bool openAfterRefusal = false;
+    QWidget* focusAfterRefusal = nullptr;
+    QLineEdit* city = nullptr;
+    WhenModal<TWageReportSetup>(
+        [&](TWageReportSetup* dialog) {
+            city = dialog->CityEdit;
+            QApplication::clipboard()->setText(QStringLiteral("Smith & Co\r\nBilling\tDept.\n"));
+            dialog->CompanyEdit->setFocus();
+            dialog->CompanyEdit->paste();
+            company = dialog->CompanyEdit->text();
+            companyOnBill = dialog->WageRepRetStr(620);
+            dialog->InvNumEdit->setText(QStringLiteral("INV-7"));
+            dialog->CityEdit->setText(QStringLiteral("Łódź ☃ Łódź"));
+            dialog->OkButton->click();
+            openAfterRefusal = dialog->isVisible();
+            focusAfterRefusal = dialog->focusWidget();
+            dialog->CityEdit->setText(QStringLiteral("Lodz"));
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    EXPECT_EQ(company, QStringLiteral("Smith & Co  Billing Dept. "));
+    EXPECT_EQ(companyOnBill, company);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(focusAfterRefusal, city);
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("The field \"City\" holds characters that the invoice files cannot hold: "
+                                         "Łź☃\r\rPlease replace them.")});
+    const QByteArray record = TestFolder::ReadFile(InvoiceFiles().constFirst());
+    EXPECT_EQ(record.count('\n'), 1) << record.constData();
+    EXPECT_TRUE(record.startsWith("\"INV-7\",\"Smith & Co  Billing Dept.\",\"\",\"Lodz\",")) << record.constData();
 }
 
 TEST_F(PrevWageScreen, AnInvoiceFileThatCannotBeWrittenIsNamedAndTheOthersGetTheRecord)

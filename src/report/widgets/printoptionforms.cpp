@@ -1,6 +1,8 @@
 #include "printoptionforms.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +20,13 @@ void ResetRememberedPrintChecks()
     TwoCityPrintChecks = kTwoCityStart;
 }
 
-TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::Yes) {}
+TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::Yes)
+{
+    okNeedsABox_ = true;
+    for (QCheckBox* box : Options())
+        connect(box, &QCheckBox::toggled, this, &TCPrinterSetup::EnableOkWhenSomethingPrints);
+    EnableOkWhenSomethingPrints();
+}
 
 TCPrinterSetup::TCPrinterSetup(QWidget* parent, TRememberBoxes remember)
     : TAPrinterSetup(parent), remembersBoxes_(remember == TRememberBoxes::Yes)
@@ -35,6 +43,23 @@ TCPrinterSetup::TCPrinterSetup(QWidget* parent, TRememberBoxes remember)
     PrintJobZoneCB = AddOption("PrintJobZoneCB", QStringLiteral("Print Job Zone"));
     if (remembersBoxes_)
         Init(PrevailingWagePrintChecks);
+}
+
+// The screen enables and disables boxes after the dialog is made.
+void TCPrinterSetup::showEvent(QShowEvent* event)
+{
+    EnableOkWhenSomethingPrints();
+    TAPrinterSetup::showEvent(event);
+}
+
+void TCPrinterSetup::EnableOkWhenSomethingPrints()
+{
+    if (!okNeedsABox_)
+        return;
+    const QList<QCheckBox*>& boxes = Options();
+    OkButton->setEnabled(std::any_of(boxes.begin(), boxes.end(), [this](const QCheckBox* box) {
+        return box->isVisibleTo(this) && box->isEnabled() && box->isChecked();
+    }));
 }
 
 // Every way of closing keeps the boxes for the next print, Cancel too.

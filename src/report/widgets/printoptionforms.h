@@ -17,6 +17,9 @@ extern std::array<bool, 4> TwoCityPrintChecks;          // table and graph compa
 // Back to the values a run starts with.
 void ResetRememberedPrintChecks();
 
+// OK is enabled only while a box that shows and can be used is ticked:
+// otherwise it would print nothing and say nothing. (A descendant made with
+// the protected constructor prints pages of its own and leaves OK alone.)
 class TCPrinterSetup : public TAPrinterSetup {
     Q_OBJECT
 public:
@@ -38,8 +41,13 @@ protected:
     enum class TRememberBoxes { Yes, No };
     TCPrinterSetup(QWidget* parent, TRememberBoxes remember);
 
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void EnableOkWhenSomethingPrints();
+
     bool remembersBoxes_ = true;
+    bool okNeedsABox_ = false;
 };
 
 class TTwoCityPrintSetupForm : public TAPrinterSetup {

@@ -73,14 +73,22 @@ QString WithoutTrailingBlanks(const QString& text)
     return text.left(end);
 }
 
+QString OnOneLine(QString text)
+{
+    for (const QChar breaking : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
+        text.replace(breaking, QLatin1Char(' '));
+    return text;
+}
+
 QStringList InvoiceRecordFields(const QString& invoiceNumber, const QStringList& contactFields,
                                 const QStringList& screenFields, const QString& price, const QDate& date)
 {
-    QStringList fields{invoiceNumber};
+    // One record per line, whatever the fields hold.
+    QStringList fields{OnOneLine(invoiceNumber)};
     for (const QString& field : contactFields)
-        fields << WithoutTrailingBlanks(field);
+        fields << WithoutTrailingBlanks(OnOneLine(field));
     for (const QString& field : screenFields)
-        fields << WithoutTrailingBlanks(field);
+        fields << WithoutTrailingBlanks(OnOneLine(field));
     fields << price << date.toString(QStringLiteral("MM/dd/yyyy"));
     return fields;
 }

@@ -50,6 +50,7 @@ const QString kSocTextFileName = QStringLiteral("ZpSocDes.Dat");
 const QString kZipCodeFileName = QStringLiteral("zipdata.dat");
 const QString kPositionLibraryFileName = QStringLiteral("librovuro.so");
 const QString kPositionFileName = QStringLiteral("ZudodIda.pdt");
+const QString kPositionListFileName = QStringLiteral("ZudodIda.pos");
 
 namespace {
 
@@ -136,6 +137,23 @@ std::unique_ptr<TRecordSource> OpenSiblingDataFile(const QString& name)
     return std::make_unique<TFileSource>(path);
 }
 
+// The number of a position's record in the position file, as the library
+// gives it: no number at all is the damage of the library's own list; one
+// beyond the position file's end may be either file's (a bad number, or
+// positions cut short).
+void CheckPositionRecordNumber(const TRecordSource& positions, int positionNumber, int recordNumber)
+{
+    const QString list = ResolveBelow(WithSlash(SiblingFolder), kPositionListFileName);
+    if (recordNumber < 1)
+        throw EDamagedFile(list, QStringLiteral("position %1 has no record number").arg(positionNumber));
+    if (recordNumber > PdtRecordCount(positions))
+        throw EDamagedFile(list, positions.Name(),
+                           QStringLiteral("position %1 has the record number %2, beyond the %3 records of the positions")
+                               .arg(positionNumber)
+                               .arg(recordNumber)
+                               .arg(PdtRecordCount(positions)));
+}
+
 // Stops a read when the user pressed Cancel in the progress window.
 void CheckCancel()
 {
@@ -181,6 +199,44 @@ int CountyCodeOf(const TCityDataRec& city)
     if (city.countyIdx < 0 || city.countyIdx > kHighestCountyIndex)
         return 0;
     return MardoData->counties->GetDataRec(city.countyIdx).code;
+}
+
+// What the search for a city's wage area came to.
+enum class TOesAreaSearch { Found, NotServed, NotInIndex };
+
+// Finds City's wage area in AreaIndex and reads its wages into Records;
+// Records and FoundAreaIndex change only when the area is found and read.
+// Wages that cannot be read raise, naming the file at fault.
+TOesAreaSearch ReadOesArea(const TCityDataRec& city, TOesDataList& records, const TOesAreaList& areaIndex)
+{
+    const uint16_t stateCode = MardoData->states->GetDataRec(city.stateIdx).code;
+    const int countryId = MardoData->countries->GetDataRec(city.cntryIdx).id;
+    LastAreaStateCode = stateCode;
+    FoundAreaIndex = -1;
+    if (!ServesCountry(countryId) || stateCode == kNorthernMarianaCode || stateCode == kAmericanSamoaCode)
+        return TOesAreaSearch::NotServed;
+    const int64_t key = OesAreaKey(stateCode, CountyCodeOf(city));
+    const int found = BinarySearchByIndex(
+        0, areaIndex.Count() - 1,
+        [&](int i) {
+            const TOesAreaRec* area = areaIndex.Rec(i);
+            if (area->countryId != countryId)
+                return area->countryId < countryId ? -1 : 1;
+            return area->areaKey < key ? -1 : area->areaKey > key ? 1 : 0;
+        },
+        false);
+    if (found < 0)
+        return TOesAreaSearch::NotInIndex;
+    // Read first, replace after: a failed read leaves the list as it was.
+    std::vector<TOesDataRec> read;
+    if (const QString wages = SiblingDataFile(kOesDataFileName); !wages.isEmpty()) {
+        TFileSource file(wages);
+        read.reserve(1024);
+        ReadOesRecords(file, *areaIndex.Rec(found), SiblingDataFile(kOesAreasFileName), read, CheckCancel);
+    }
+    ReplaceOesRecords(records, read);
+    FoundAreaIndex = found;
+    return TOesAreaSearch::Found;
 }
 
 } // namespace
@@ -347,7 +403,9 @@ bool LoadPositionRecord(int positionNumber, TPosition& position, bool byRecordNu
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files."));
         const TPositionRec rec = ParsePositionRec(PositionLibrary.PosRecFromPosId(positionNumber));
         TFileSource file(ResolveBelow(WithSlash(SiblingFolder), kPositionFileName));
-        const TPdtRec pdt = ReadPdtRecord(file, byRecordNumber ? rec.recordNumber : positionNumber);
+        const int recordNumber = byRecordNumber ? rec.recordNumber : positionNumber;
+        CheckPositionRecordNumber(file, positionNumber, recordNumber);
+        const TPdtRec pdt = ReadPdtRecord(file, recordNumber);
         if (pdt.dotCode != rec.dotCode)
             throw Exception(QStringLiteral("Error reading salary data.  Please update your Tarvel."));
         SvpDigit = rec.svpDigit;
@@ -395,15 +453,26 @@ bool LoadPrevWageData(bool indexOnly, bool showMessages)
             const bool loaded = LoadOesAreaIndex();
             if (indexOnly)
                 return loaded;
-        }
-        if (!FindOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex, true)) {
-            // The first load says what failed: the index just read holds
-            // no area for the destination.
-            if (!PrevWageDataLoaded)
+            // The first load fails as a whole, with one message that says
+            // what failed (wages that cannot be read raise their own).
+            switch (ReadOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex)) {
+            case TOesAreaSearch::Found: break;
+            case TOesAreaSearch::NotServed: throw Exception(kNotServedMessage);
+            case TOesAreaSearch::NotInIndex:
                 throw Exception(QStringLiteral("The wage data hold no area for ") + DestCityRec.city.Text() +
                                 QLatin1Char('.'));
-            if (showMessages)
-                ShowBox(QStringLiteral("Error loading data for the selected area."), TMsgDlgType::mtError);
+            }
+        } else {
+            // A later load keeps the data it has; one box says what failed.
+            QString failure;
+            try {
+                if (ReadOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex) != TOesAreaSearch::Found)
+                    failure = QStringLiteral("Error loading data for the selected area.");
+            } catch (const Exception& e) {
+                failure = e.Message();
+            }
+            if (showMessages && !failure.isEmpty())
+                ShowBox(failure, TMsgDlgType::mtError);
         }
         PrevWageDataLoaded = true;
         return FoundAreaIndex >= 0;
@@ -430,7 +499,8 @@ bool LoadOesAreaIndex()
     LoadSocDescriptionIndex();
     ReadIndexFile(kOesAreasFileName, QStringLiteral("Loading area data index.\rPlease wait."), *OesAreaIndex,
                   ReadOesAreaIndex);
-    if (!FindOesArea(MardoData->cities->NatAveRec(DestCityRec), *NationalOesRecords, *OesAreaIndex, true))
+    if (ReadOesArea(MardoData->cities->NatAveRec(DestCityRec), *NationalOesRecords, *OesAreaIndex) !=
+        TOesAreaSearch::Found)
         throw Exception(QStringLiteral("Error loading national area data."));
     return true;
 }
@@ -449,38 +519,11 @@ int64_t OesAreaKey(int stateCode, int countyCode)
 
 bool FindOesArea(const TCityDataRec& city, TOesDataList& records, const TOesAreaList& areaIndex, bool showMessage)
 {
-    const uint16_t stateCode = MardoData->states->GetDataRec(city.stateIdx).code;
-    const int countryId = MardoData->countries->GetDataRec(city.cntryIdx).id;
-    LastAreaStateCode = stateCode;
-    FoundAreaIndex = -1;
-    if (!ServesCountry(countryId) || stateCode == kNorthernMarianaCode || stateCode == kAmericanSamoaCode) {
-        if (showMessage)
-            ShowBox(kNotServedMessage, TMsgDlgType::mtInformation);
-        return false;
-    }
-    const int64_t key = OesAreaKey(stateCode, CountyCodeOf(city));
-    const int found = BinarySearchByIndex(
-        0, areaIndex.Count() - 1,
-        [&](int i) {
-            const TOesAreaRec* area = areaIndex.Rec(i);
-            if (area->countryId != countryId)
-                return area->countryId < countryId ? -1 : 1;
-            return area->areaKey < key ? -1 : area->areaKey > key ? 1 : 0;
-        },
-        false);
-    if (found < 0)
-        return false;
     try {
-        // Read first, replace after: a failed read leaves the list as it was.
-        std::vector<TOesDataRec> read;
-        if (const QString wages = SiblingDataFile(kOesDataFileName); !wages.isEmpty()) {
-            TFileSource file(wages);
-            read.reserve(1024);
-            ReadOesRecords(file, *areaIndex.Rec(found), read, CheckCancel);
-        }
-        ReplaceOesRecords(records, read);
-        FoundAreaIndex = found;
-        return true;
+        const TOesAreaSearch search = ReadOesArea(city, records, areaIndex);
+        if (search == TOesAreaSearch::NotServed && showMessage)
+            ShowBox(kNotServedMessage, TMsgDlgType::mtInformation);
+        return search == TOesAreaSearch::Found;
     } catch (const Exception& e) {
         if (showMessage && !e.Message().isEmpty())
             ShowBox(e.Message(), TMsgDlgType::mtError);

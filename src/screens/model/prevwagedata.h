@@ -100,6 +100,8 @@ extern const QString kSocTextFileName;    // "ZpSocDes.Dat"
 extern const QString kZipCodeFileName;    // "zipdata.dat"
 extern const QString kPositionLibraryFileName; // "librovuro.so"
 extern const QString kPositionFileName;   // "ZudodIda.pdt"
+// The position library's own list of positions, beside the position file.
+extern const QString kPositionListFileName; // "ZudodIda.pos"
 // The data library's files that the analysis needs (the first, its
 // program, is never tested by the locator).
 QStringList PrevWageLibraryFiles();
@@ -137,7 +139,8 @@ void UnloadPositionLibrary();
 // Reads position PositionNumber from the library and its "ZudodIda.pdt"
 // record (the library's record number when ByRecordNumber, else
 // PositionNumber) into Position; sets SvpDigit. Raises when the two
-// disagree; false only when the user cancelled.
+// disagree, naming the file at fault when it can be told; false only when
+// the user cancelled.
 bool LoadPositionRecord(int positionNumber, TPosition& position, bool byRecordNumber);
 // The position picker of the library, starting at the current position;
 // the chosen position's record when the user chose one.

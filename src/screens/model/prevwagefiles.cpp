@@ -52,6 +52,11 @@ EDamagedFile::EDamagedFile(const QString& fileName, const QString& detail)
 {
 }
 
+EDamagedFile::EDamagedFile(const QString& fileName, const QString& otherFileName, const QString& detail)
+    : EDamagedFile(fileName + QStringLiteral(" or the file ") + otherFileName, detail)
+{
+}
+
 QByteArray TRecordSource::ReadAt(int64_t offset, int64_t count)
 {
     QByteArray bytes(count, '\0');
@@ -117,15 +122,25 @@ TOesDataRec ParseOesDataRec(const char* record)
     return rec;
 }
 
-void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, std::vector<TOesDataRec>& records,
-                    const std::function<void()>& checkCancel)
+void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, const QString& areaIndexName,
+                    std::vector<TOesDataRec>& records, const std::function<void()>& checkCancel)
 {
     const int64_t count = RecordCount(file, kOesDataRecSize);
     const int64_t offset = area.dataOffset;
-    if (offset < 0 || offset % kOesDataRecSize != 0 || offset / kOesDataRecSize >= count)
-        throw EDamagedFile(file.Name(), QStringLiteral("the wage area %1 starts at byte %2, where no record begins")
-                                            .arg(area.areaCode)
-                                            .arg(offset));
+    // No record of any file can begin there: the index holds a bad number.
+    if (offset < 0 || offset % kOesDataRecSize != 0)
+        throw EDamagedFile(areaIndexName, QStringLiteral("the wage area %1 starts at byte %2 of %3, where no record "
+                                                         "can begin")
+                                              .arg(area.areaCode)
+                                              .arg(offset)
+                                              .arg(file.Name()));
+    // Beyond the end: a bad number, or wages cut short.
+    if (offset / kOesDataRecSize >= count)
+        throw EDamagedFile(areaIndexName, file.Name(),
+                           QStringLiteral("the wage area %1 starts at byte %2, beyond the %3 bytes of the wages")
+                               .arg(area.areaCode)
+                               .arg(offset)
+                               .arg(file.Size()));
     bool first = true;
     for (int64_t next = offset / kOesDataRecSize; next < count;) {
         if (checkCancel)
@@ -257,6 +272,11 @@ TPdtRec ParsePdtRec(const char* record)
     in.Skip(66 - 29);
     rec.dotFlag = in.U8();
     return rec;
+}
+
+int PdtRecordCount(const TRecordSource& file)
+{
+    return int(std::clamp<int64_t>((file.Size() - kPdtHeaderSize) / kPdtRecSize, 0, INT32_MAX));
 }
 
 TPdtRec ReadPdtRecord(TRecordSource& file, int recordNumber)

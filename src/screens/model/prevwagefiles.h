@@ -30,10 +30,12 @@
 #include <memory>
 #include <vector>
 
-// A file whose content contradicts its layout.
+// A file whose content contradicts its layout; or one of two files, where
+// either may hold the damage (a number in one that the other contradicts).
 class EDamagedFile : public Exception {
 public:
     EDamagedFile(const QString& fileName, const QString& detail);
+    EDamagedFile(const QString& fileName, const QString& otherFileName, const QString& detail);
 };
 
 // A file of records read at byte offsets: a file on disk, or bytes in
@@ -119,9 +121,11 @@ TOesDataRec ParseOesDataRec(const char* record);
 // The wage records of Area, from its data offset up to the first record of
 // another area or the end of the file, appended to Records. CheckCancel
 // runs before each block read and may raise. The first record must belong
-// to the area: "Error reading OES data file." otherwise.
-void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, std::vector<TOesDataRec>& records,
-                    const std::function<void()>& checkCancel);
+// to the area: "Error reading OES data file." otherwise. An offset where no
+// record can begin is the damage of AreaIndexName, the file the area's
+// record came from; one past the file's end may be either file's.
+void ReadOesRecords(TRecordSource& file, const TOesAreaRec& area, const QString& areaIndexName,
+                    std::vector<TOesDataRec>& records, const std::function<void()>& checkCancel);
 // Makes List hold Records, reusing the blocks it has.
 void ReplaceOesRecords(TOesDataList& list, const std::vector<TOesDataRec>& records);
 
@@ -191,6 +195,8 @@ struct TPdtRec {
 };
 
 TPdtRec ParsePdtRec(const char* record);
+// The number of whole records the file holds.
+int PdtRecordCount(const TRecordSource& file);
 // Record RecordNumber (from 1); a number the file does not hold raises
 // EReadError naming the file.
 TPdtRec ReadPdtRecord(TRecordSource& file, int recordNumber);

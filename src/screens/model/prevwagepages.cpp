@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cmath>
+
 const QString kOesPageFileName = QStringLiteral("oes2.rtf");
 
 QString JobZoneFileName(char svpDigit)
@@ -68,6 +70,9 @@ TOesPageFigures OesPageFigures(const TOesDataRec& record, int32_t nationalSalary
     const float projected = float(nationalSalary) * equation.coef + equation.intr;
     figures.projected = projected;
     figures.overpay = std::max(0.0, figures.level4 - figures.projected);
+    // Rounded as the page's numbers are: to the nearest, ties to even.
+    figures.yearlyLoss = std::nearbyint(figures.overpay);
+    figures.threeYearLoss = 3 * figures.yearlyLoss;
     return figures;
 }
 
@@ -118,12 +123,20 @@ QString OesPageVariable(const QString& variable, const TOesPageData& data)
         return QString::number(r.areaCode) + QLatin1Char(' ') + data.areaName;
     if (name == u"<svp>")
         return data.svpDigit ? QString(QLatin1Char(data.svpDigit)) : QString();
+    // The amount ends its line on the page itself: no paragraph after it.
     if (name == u"<estoverpay>")
-        return f.overpay != 0 ? QStringLiteral("US$ ") + WithCommas(f.overpay) + QLatin1Char('\r') : QStringLiteral("None");
+        return f.yearlyLoss != 0 ? QStringLiteral("US$ ") + WithCommas(f.yearlyLoss) : QStringLiteral("None");
     if (name == u"<compvalue>")
         return WithCommas(f.projected);
     if (name == u"<potenloss>" || name == u"<potenloss2>")
-        return WithCommas(3 * f.overpay);
+        return WithCommas(f.threeYearLoss);
+    if (name == u"<losssummary>")
+        return f.threeYearLoss != 0
+                   ? QStringLiteral("an employer who pays the Level IV wage where the position\u2019s projected median "
+                                    "would do may pay up to US$ ") +
+                         WithCommas(f.threeYearLoss) + QStringLiteral(" more over three years.")
+                   : QStringLiteral("the Level IV wage does not lie above the position\u2019s projected median: no "
+                                    "loss is projected.");
     return {};
 }
 

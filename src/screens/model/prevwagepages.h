@@ -57,6 +57,11 @@ struct TOesPageFigures {
     double projected = 0;
     // Level IV above the projected wage, 0 when it is not above.
     double overpay = 0;
+    // The employer's potential loss: the yearly amount in whole dollars, as
+    // the page shows it, and three times that shown amount (so that the
+    // page's "three times the amount above" holds for its own figures).
+    double yearlyLoss = 0;
+    double threeYearLoss = 0;
 };
 TOesPageFigures OesPageFigures(const TOesDataRec& record, int32_t nationalSalary, const TCityDataRec& destination);
 
@@ -73,6 +78,8 @@ struct TOesPageData {
 
 // The value of one variable of the page's template ("<year1>", "<levelic>",
 // ...; in lower case); empty for a variable the page does not know.
+// "<losssummary>" is the summary's sentence about the loss, which says that
+// none is projected when there is none.
 QString OesPageVariable(const QString& variable, const TOesPageData& data);
 
 // The variables of a template text in order of appearance: each text from

@@ -54,7 +54,147 @@ QString FailureKind(THttpFailure failure)
     }
 }
 
+// A page cut at its length bound is cut within a word only when the word
+// goes on this far past the bound.
+constexpr qsizetype kLongestCutWord = 256;
+
+// The elements whose content is text, never markup: a "<table" in a
+// script is no table.
+bool HoldsRawText(QStringView name)
+{
+    return name == u"script" || name == u"style" || name == u"textarea" || name == u"title";
+}
+
+// The elements that make a table's structure.
+bool IsTablePart(QStringView name)
+{
+    for (const char16_t* part : {u"table", u"tr", u"td", u"th", u"thead", u"tbody", u"tfoot", u"caption", u"col",
+                                 u"colgroup"})
+        if (name == part)
+            return true;
+    return false;
+}
+
+// Where the tag that starts at Open ends (just past its ">"), quoted
+// attribute values read over; -1 when it does not end.
+qsizetype TagEnd(const QString& html, qsizetype open)
+{
+    QChar quote;
+    for (qsizetype i = open + 1; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('>')) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// The tables of a page as they go through: laid out as tables while they
+// are nested no deeper than kMaxPageTableDepth and the page's first
+// kMaxPageTableCells cells have not gone by; past that, the tables still
+// open end there and the rest lose their markup (their cells' contents
+// stay, a row to a line).
+class TTableBound {
+public:
+    // What goes into the bounded page for a tag named Name.
+    QString Pass(QStringView tag, const QString& name, bool closing);
+
+private:
+    int open_ = 0;   // tables open in the page
+    int kept_ = 0;   // of those, the ones laid out as tables
+    int cells_ = 0;  // cells laid out as cells
+    bool flattening_ = false; // no more cells may be laid out
+};
+
+QString TTableBound::Pass(QStringView tag, const QString& name, bool closing)
+{
+    if (!IsTablePart(name))
+        return tag.toString();
+    const bool table = name == u"table";
+    const bool cell = name == u"td" || name == u"th";
+    if (table && !closing)
+        ++open_;
+    QString passed;
+    if (!flattening_ && cell && !closing && open_ <= kMaxPageTableDepth && ++cells_ > kMaxPageTableCells) {
+        flattening_ = true;
+        passed = QStringLiteral("</table>").repeated(kept_);
+        kept_ = 0;
+    }
+    if (!flattening_ && open_ <= kMaxPageTableDepth) {
+        passed += tag;
+        if (table)
+            kept_ = std::max(0, kept_ + (closing ? -1 : 1));
+    } else if (closing && name == u"tr") {
+        passed += QStringLiteral("<br>");
+    } else if (closing && cell) {
+        passed += QLatin1Char(' ');
+    }
+    if (table && closing && open_ > 0)
+        --open_;
+    return passed;
+}
+
 } // namespace
+
+const QString kShortenedPageNote = QStringLiteral(
+    "<p><font face=\"arial\" color=\"maroon\" size=\"2\">This page is too large to be shown whole here: it was "
+    "shortened.</font></p>");
+
+QString BoundedPageHtml(const QString& html)
+{
+    QString bounded;
+    bounded.reserve(std::min(html.size(), kMaxPageCharacters) + kShortenedPageNote.size());
+    TTableBound tables;
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const QChar c = html[i];
+        // Cut where a word or a tag ends, unless the words never end.
+        if (bounded.size() >= kMaxPageCharacters &&
+            (c == QLatin1Char('<') || c.isSpace() || bounded.size() >= kMaxPageCharacters + kLongestCutWord))
+            return bounded + kShortenedPageNote;
+        if (c != QLatin1Char('<')) {
+            bounded += c;
+            ++i;
+            continue;
+        }
+        if (QStringView(html).sliced(i).startsWith(u"<!--")) {
+            const qsizetype close = html.indexOf(QStringLiteral("-->"), i + 4);
+            const qsizetype end = close < 0 ? html.size() : close + 3;
+            bounded += QStringView(html).sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        const qsizetype end = TagEnd(html, i);
+        if (end < 0) {
+            bounded += QStringView(html).sliced(i);
+            break;
+        }
+        const bool closing = i + 1 < html.size() && html[i + 1] == QLatin1Char('/');
+        const qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < end && html[nameEnd].isLetterOrNumber())
+            ++nameEnd;
+        const QString name = html.mid(nameStart, nameEnd - nameStart).toLower();
+        if (!closing && HoldsRawText(name)) {
+            // Copied through its end tag, unread.
+            const qsizetype close = html.indexOf(QStringLiteral("</") + name, end, Qt::CaseInsensitive);
+            const qsizetype next = close < 0 ? html.size() : close;
+            if (bounded.size() + (next - i) > kMaxPageCharacters)
+                return bounded + kShortenedPageNote;
+            bounded += QStringView(html).sliced(i, next - i);
+            i = next;
+            continue;
+        }
+        bounded += tables.Pass(QStringView(html).sliced(i, end - i), name, closing);
+        i = end;
+    }
+    return bounded;
+}
 
 namespace CensusNotice {
 const QString Territories =
@@ -151,7 +291,7 @@ TWebPageView CensusPageView(const THttpAnswer& answer)
     case THttpFailure::None:
         if (answer.status >= 400)
             return {CensusNotice::NoServer, {}};
-        return {PageText(answer), answer.url};
+        return {BoundedPageHtml(PageText(answer)), answer.url};
     case THttpFailure::TimedOut: return {CensusNotice::TimedOut, {}};
     case THttpFailure::Tls: return {CensusNotice::NoServer, {}};
     case THttpFailure::CouldNotResolve:
@@ -166,7 +306,7 @@ TWebPageView CensusPageView(const THttpAnswer& answer)
 TWebPageView SurveyPageView(const THttpAnswer& answer)
 {
     if (answer.failure == THttpFailure::None && answer.status < 400)
-        return {PageText(answer), answer.url};
+        return {BoundedPageHtml(PageText(answer)), answer.url};
     return {CensusNotice::NoServer, {}};
 }
 

@@ -61,9 +61,24 @@ struct TWebPageView {
     QUrl url;
     bool IsNotice() const { return url.isEmpty(); }
 };
+// What a page view may be given to lay out, however the page is made: the
+// view lays out on the GUI thread, nested tables cost it time that doubles
+// with each level, and every table cell costs far more than text. Tables
+// nested deeper than kMaxPageTableDepth, and all tables once the page's
+// first kMaxPageTableCells cells have gone by, lose their table markup
+// (their cells' contents stay, a row to a line); a page of more than
+// kMaxPageCharacters is cut there, at a tag or a blank, and ends with a
+// note that it was shortened.
+constexpr int kMaxPageTableDepth = 5;
+constexpr int kMaxPageTableCells = 500;
+constexpr qsizetype kMaxPageCharacters = 128 * 1024;
+QString BoundedPageHtml(const QString& html);
+// The note a shortened page ends with.
+extern const QString kShortenedPageNote;
+
 // The census page for an answer: the page when it came (even empty), else
 // the notice of the failure; a failure without a notice of its own shows
-// its kind and words as escaped plain text.
+// its kind and words as escaped plain text. A page is bounded as above.
 TWebPageView CensusPageView(const THttpAnswer& answer);
 // The survey page: the page, or the notice that the server cannot be
 // reached for any failure.
@@ -83,7 +98,7 @@ std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax);
 // working meanwhile. Its reports arrive on the thread the object lives on.
 // A new Start cancels the request still running (its answer is dropped);
 // freeing the object cancels and waits for the thread (a cancelled request
-// ends within about a second).
+// ends within about 100 ms).
 class TWebPageFetch : public QObject {
     Q_OBJECT
 public:

@@ -85,6 +85,7 @@ TEST(InvoiceRecordFields, TheRecordsFieldsInOrder)
     for (int i = 1; i <= 13; ++i)
         contact << QStringLiteral("c%1  ").arg(i);
     contact[5] = QStringLiteral("(   )    -                 "); // an untouched phone
+    contact[1] = QStringLiteral("100 Main St\r\nSuite 4\t"); // lines pasted into a field
     const QStringList screen = {QStringLiteral("0"),   QStringLiteral("Source  "), QStringLiteral("Pub"),
                                 QStringLiteral("1,200"), QStringLiteral("35"),      QStringLiteral("12"),
                                 QStringLiteral("Accountant "), QStringLiteral("Boston, Massachusetts"),
@@ -94,6 +95,9 @@ TEST(InvoiceRecordFields, TheRecordsFieldsInOrder)
     ASSERT_EQ(fields.size(), 26);
     EXPECT_EQ(fields[0], QStringLiteral(" A-1 ")) << "the invoice number as typed";
     EXPECT_EQ(fields[1], QStringLiteral("c1"));
+    EXPECT_EQ(fields[2], QStringLiteral("100 Main St  Suite 4")) << "one line, its trailing blank gone";
+    EXPECT_EQ(InvoiceRecordFields(QStringLiteral("A\n1"), contact, screen, {}, {})[0], QStringLiteral("A 1"));
+    EXPECT_EQ(InvoiceRecordLine(fields).count('\n'), 1);
     EXPECT_EQ(fields[6], QStringLiteral("(   )    -"));
     EXPECT_EQ(fields[13], QStringLiteral("c13"));
     EXPECT_EQ(fields[15], QStringLiteral("Source"));

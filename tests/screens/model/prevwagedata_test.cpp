@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,27 @@ AreaFixture FixtureWithUnservedState()
     return areas;
 }
 constexpr int kZetaTown = fx::CityCount;
+
+// An area's record in the library's index, and the byte it stands at.
+std::pair<qint64, TOesAreaRec> IndexRecordOf(const QString& library, int64_t areaCode)
+{
+    TFileSource index(library + QStringLiteral("/PL/ZPOesAreas.dat"));
+    TOesAreaList areas;
+    ReadOesAreaIndex(index, areas, {});
+    for (int i = 0; i < areas.Count(); ++i)
+        if (areas.Rec(i)->areaCode == areaCode)
+            return {qint64(i) * kOesAreaRecSize, *areas.Rec(i)};
+    return {-1, {}};
+}
+
+// Writes Bytes into a file of the library at byte At.
+void Overwrite(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.seek(at));
+    ASSERT_EQ(damaged.write(bytes), bytes.size());
+}
 
 class PrevWage : public testing::Test {
 protected:
@@ -403,7 +425,7 @@ TEST_F(PrevWage, TheFirstLoadReadsTheIndexesUnderTheProgressWindow)
 
 TEST_F(PrevWage, LoadFailuresSayWhatFailedAndFreeTheData)
 {
-    WriteData();
+    const int bostonWages = IndexRecordOf(WriteData(), pw::Boston).second.dataOffset;
     struct Case {
         const char* what;
         int destination;
@@ -421,6 +443,25 @@ TEST_F(PrevWage, LoadFailuresSayWhatFailedAndFreeTheData)
          {QStringLiteral("Data initialization aborted.")}},
         {"no area for the destination", fx::Montreal, {},
          {QStringLiteral("Error loading data.\r\rThe wage data hold no area for Montréal.")}},
+        // One message per failure, naming the file at fault.
+        {"the destination's wages begin with another area's", fx::Boston,
+         [this](RecordingProgress&) {
+             const QString library = folder.PathOf(QStringLiteral("platform"));
+             const TOesAreaRec boston = IndexRecordOf(library, pw::Boston).second;
+             Overwrite(library + QStringLiteral("/PL/ZpOesData.dat"), boston.dataOffset, QByteArray(8, '\x01'));
+         },
+         {QStringLiteral("Error loading data.\r\rError reading OES data file.")}},
+        {"the index gives the destination's wages a byte inside a record", fx::Boston,
+         [this](RecordingProgress&) {
+             const QString library = folder.PathOf(QStringLiteral("platform"));
+             const auto [at, boston] = IndexRecordOf(library, pw::Boston);
+             QByteArray offset(4, '\0');
+             qToLittleEndian<qint32>(boston.dataOffset + 13, offset.data());
+             Overwrite(library + QStringLiteral("/PL/ZPOesAreas.dat"), at + 60, offset);
+         },
+         {QStringLiteral("Error loading data.\r\rThe file ") + folder.PathOf(QStringLiteral("platform/PL/ZPOesAreas.dat")) +
+          QStringLiteral(" is damaged: the wage area 71650 starts at byte %1 of ").arg(bostonWages + 13) +
+          folder.PathOf(QStringLiteral("platform/PL/ZpOesData.dat")) + QStringLiteral(", where no record can begin.")}},
         {"the index is missing", fx::Boston,
          [this](RecordingProgress&) {
              QFile::remove(folder.PathOf(QStringLiteral("platform/PL/ZPOesAreas.dat")));

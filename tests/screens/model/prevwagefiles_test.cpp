@@ -188,7 +188,7 @@ TEST(PrevWageFiles, WholeFilesAndTheirDamage)
         TOesAreaRec area = ParseOesAreaRec(kAreaRecord.constData());
         area.dataOffset = offset;
         std::vector<TOesDataRec> records;
-        ReadOesRecords(file, area, records, {});
+        ReadOesRecords(file, area, QStringLiteral("ZPOesAreas.dat"), records, {});
     };
     QByteArray otherArea = kWageRecord;
     otherArea[0] = 1;
@@ -207,12 +207,17 @@ TEST(PrevWageFiles, WholeFilesAndTheirDamage)
              ReadSocDescriptionIndex(file, l, {});
          },
          QStringLiteral("The file ZPSocDes.idx is damaged: its 213 bytes are no whole number of 212-byte records.")},
+        // A number past the wages' end is the index's damage or the wages
+        // cut short; one where no record can begin is the index's alone.
         {"wages beyond the end", [&] { wagesAt(kWageRecord, 26); },
-         QStringLiteral("The file ZpOesData.dat is damaged: the wage area 10180 starts at byte 26, where no record begins.")},
+         QStringLiteral("The file ZPOesAreas.dat or the file ZpOesData.dat is damaged: the wage area 10180 starts at "
+                        "byte 26, beyond the 26 bytes of the wages.")},
         {"wages inside a record", [&] { wagesAt(kWageRecord + kWageRecord, 13); },
-         QStringLiteral("The file ZpOesData.dat is damaged: the wage area 10180 starts at byte 13, where no record begins.")},
+         QStringLiteral("The file ZPOesAreas.dat is damaged: the wage area 10180 starts at byte 13 of ZpOesData.dat, "
+                        "where no record can begin.")},
         {"wages before the start", [&] { wagesAt(kWageRecord, -26); },
-         QStringLiteral("The file ZpOesData.dat is damaged: the wage area 10180 starts at byte -26, where no record begins.")},
+         QStringLiteral("The file ZPOesAreas.dat is damaged: the wage area 10180 starts at byte -26 of ZpOesData.dat, "
+                        "where no record can begin.")},
         {"the area's first record of another area", [&] { wagesAt(otherArea + kWageRecord, 0); },
          QStringLiteral("Error reading OES data file.")},
         {"a description beyond the end",
@@ -276,7 +281,7 @@ TEST(PrevWageFiles, AnAreasWagesEndAtTheNextAreaOrTheFilesEnd)
         area.dataOffset = c.offset;
         std::vector<TOesDataRec> records;
         int blocks = 0;
-        ReadOesRecords(file, area, records, [&blocks] { ++blocks; });
+        ReadOesRecords(file, area, QStringLiteral("ZPOesAreas.dat"), records, [&blocks] { ++blocks; });
         EXPECT_EQ(int(records.size()), c.expected);
         EXPECT_GE(blocks, 1) << "the cancel check runs before reading";
     }

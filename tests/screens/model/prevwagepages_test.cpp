@@ -78,13 +78,18 @@ TEST(OesPage, TheVariablesOfTheTemplate)
         {"<oesarea2>", loss, "71650 BOSTON-CAMBRIDGE-NASHUA, MA-NH NECTA"},
         {"<svp>", loss, "7"},
         {"<compvalue>", loss, "75,000"},
-        {"<estoverpay>", loss, "US$ 5,000\r"},
+        {"<estoverpay>", loss, "US$ 5,000"},
         {"<potenloss>", loss, "15,000"},
         {"<potenloss2>", loss, "15,000"},
+        {"<losssummary>", loss,
+         "an employer who pays the Level IV wage where the position\u2019s projected median would do may pay up to "
+         "US$ 15,000 more over three years."},
         {"<YEAR3>", loss, "2026"},
         {"<nosuch>", loss, ""},
         {"<estoverpay>", none, "None"},
         {"<potenloss>", none, "0"},
+        {"<losssummary>", none,
+         "the Level IV wage does not lie above the position\u2019s projected median: no loss is projected."},
         {"<mean3>", none, "N/A"},
         {"<levelic>", none, "N/A"},
         {"<level2c>", none, "10,000"},
@@ -92,7 +97,7 @@ TEST(OesPage, TheVariablesOfTheTemplate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variable);
-        EXPECT_EQ(OesPageVariable(QString::fromLatin1(c.variable), c.page), QString::fromLatin1(c.value));
+        EXPECT_EQ(OesPageVariable(QString::fromLatin1(c.variable), c.page), QString::fromUtf8(c.value));
     }
 }
 

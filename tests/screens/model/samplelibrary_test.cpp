@@ -30,6 +30,12 @@ namespace {
 const QString kLibrary = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/PL/");
 const QString kSibling = QStringLiteral(ZENTRIMO_SIBLING_DIR "/");
 
+struct TSamplePosition {
+    int number;
+    const char* title;
+    int32_t soc;
+};
+
 class SampleLibrary : public testing::Test {
 protected:
     SampleLibrary()
@@ -50,10 +56,48 @@ protected:
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
     }
+    // The OES data page of a position of the sibling in the city, filled
+    // from the template.
+    TOesPageData OesPage(const char* cityName, const TSamplePosition& position, QTextDocument& page)
+    {
+        folder.CopyBuiltFiles({kOesPageFileName});
+        TFileSource pdt(kSibling + QStringLiteral("ZudodIda.pdt"));
+        const TPdtRec pdtRecord = ReadPdtRecord(pdt, position.number);
+        int32_t soc = position.soc;
+        int city = -1;
+        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(cityName), true, false, city));
+        DestCityRec = *MardoData->cities->Rec(city);
+        FreePrevWageData();
+        EXPECT_TRUE(LoadPrevWageData(false, false));
+        const int record = FindPositionSocRecord(soc);
+        EXPECT_GE(record, 0);
+        TOesPageData data;
+        if (record < 0)
+            return data;
+        data.record = *DestOesRecords->Rec(record);
+        data.figures = OesPageFigures(data.record, pdtRecord.nationalSalary, DestCityRec);
+        data.currentYear = 2026;
+        data.positionTitle = QString::fromLatin1(position.title);
+        data.socTitle = SocDescIndex->Rec(FindSocDescription(soc))->title.Text();
+        data.areaName = OesAreaIndex->Rec(FoundAreaIndex)->name.Text();
+        data.svpDigit = '7';
+        QFile file(DataPath(kOesPageFileName));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        LoadRtf(page, file.readAll());
+        FillTemplateVariables(page, TemplateVariables(page.toPlainText()),
+                              [&data](const QString& variable) { return OesPageVariable(variable, data); });
+        return data;
+    }
+
     TestFolder folder;
     TOesAreaList areas;
     TSocDesList occupations;
 };
+
+// Positions of the sample sibling: their numbers (which are their records'
+// numbers in "ZudodIda.pdt"), titles and SOC numbers.
+const TSamplePosition kAccountants{51, "ACCOUNTANTS AND AUDITORS", 132011};
+const TSamplePosition kSoftwareDevelopers{68, "SOFTWARE DEVELOPERS, APPLICATIONS", 151132};
 
 TEST_F(SampleLibrary, EveryAreaOfTheDatabaseHasItsWages)
 {
@@ -71,7 +115,7 @@ TEST_F(SampleLibrary, EveryAreaOfTheDatabaseHasItsWages)
             continue;
         checked.insert(area.areaCode);
         std::vector<TOesDataRec> wages;
-        ReadOesRecords(wageFile, area, wages, {});
+        ReadOesRecords(wageFile, area, QStringLiteral("ZPOesAreas.dat"), wages, {});
         ASSERT_FALSE(wages.empty()) << area.name.Text().toStdString();
         for (size_t w = 1; w < wages.size(); ++w)
             ASSERT_LT(wages[w - 1].socNumber, wages[w].socNumber) << area.name.Text().toStdString();
@@ -119,7 +163,7 @@ TEST_F(SampleLibrary, DerivedLevelsLieAroundTheMean)
     ASSERT_GE(national, 0);
     EXPECT_EQ(areas.Rec(national)->name.Text(), QStringLiteral("UNITED STATES"));
     std::vector<TOesDataRec> wages;
-    ReadOesRecords(wageFile, *areas.Rec(national), wages, {});
+    ReadOesRecords(wageFile, *areas.Rec(national), QStringLiteral("ZPOesAreas.dat"), wages, {});
     int published = 0;
     for (const TOesDataRec& w : wages) {
         if (w.meanWage == 0)
@@ -224,49 +268,18 @@ TEST_F(SampleLibrary, ZipCodesAndPositionsAgreeWithTheirFiles)
     EXPECT_EQ(pdt.Size(), kPdtHeaderSize + int64_t(positions) * kPdtRecSize);
 }
 
-
-
 // The OES data page of the sample's accountants (SOC 132011, U.S. national
 // salary 78,820) in Boston, whose wage area is the Boston NECTA (71650):
 // Level I 51,471 and Level IV 90,101 in the sample wages; Levels II and III
 // a third of the way apart (64,347.67 and 77,224.33). Boston's sample salary
 // equation at 78,820's level (Management) is 1.01202774 x - 936.997314,
-// which projects 78,831.02: 11,269.98 a year below Level IV, 33,809.94 over
-// three years. Saint Louis's projects 85,777.98 above its Level IV 84,020.
+// which projects 78,831.02: 11,269.98 a year below Level IV, shown as
+// 11,270, and three times that over three years. Saint Louis's projects
+// 85,777.98 above its Level IV 84,020.
 TEST_F(SampleLibrary, TheOesPageOfAnAccountantInBostonAndSaintLouis)
 {
-    folder.CopyBuiltFiles({kOesPageFileName});
-    TFileSource pdt(kSibling + QStringLiteral("ZudodIda.pdt"));
-    const TPdtRec accountant = ReadPdtRecord(pdt, 51);
-    ASSERT_EQ(accountant.nationalSalary, 78820);
-
-    const auto pageFor = [&](const char* cityName, QTextDocument& page) {
-        int city = -1;
-        EXPECT_TRUE(MardoData->cities->Find(QString::fromLatin1(cityName), true, false, city));
-        DestCityRec = *MardoData->cities->Rec(city);
-        FreePrevWageData();
-        EXPECT_TRUE(LoadPrevWageData(false, false));
-        int32_t soc = 132011;
-        const int record = FindPositionSocRecord(soc);
-        EXPECT_GE(record, 0);
-        TOesPageData data;
-        data.record = *DestOesRecords->Rec(record);
-        data.figures = OesPageFigures(data.record, accountant.nationalSalary, DestCityRec);
-        data.currentYear = 2026;
-        data.positionTitle = QStringLiteral("ACCOUNTANTS AND AUDITORS");
-        data.socTitle = SocDescIndex->Rec(FindSocDescription(soc))->title.Text();
-        data.areaName = OesAreaIndex->Rec(FoundAreaIndex)->name.Text();
-        data.svpDigit = '7';
-        QFile file(DataPath(kOesPageFileName));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        LoadRtf(page, file.readAll());
-        FillTemplateVariables(page, TemplateVariables(page.toPlainText()),
-                              [&data](const QString& variable) { return OesPageVariable(variable, data); });
-        return data;
-    };
-
     QTextDocument boston;
-    const TOesPageData b = pageFor("Boston, Massachusetts", boston);
+    const TOesPageData b = OesPage("Boston, Massachusetts", kAccountants, boston);
     EXPECT_EQ(b.record.areaCode, 71650);
     EXPECT_EQ(b.record.level1Wage, 51471);
     EXPECT_EQ(b.record.level4Wage, 90101);
@@ -279,17 +292,46 @@ TEST_F(SampleLibrary, TheOesPageOfAnAccountantInBostonAndSaintLouis)
                          QStringLiteral("Level III (experienced)\n77,224"),
                          QStringLiteral("Level IV (fully competent)\n90,101"),
                          QStringLiteral("OES mean wage (wage type 1)\n") + RealToText(0, 0, false, b.record.meanWage, true),
-                         QStringLiteral("in this area: US$ 78,831"), QStringLiteral("projected median: US$ 11,270\n"),
+                         QStringLiteral("in this area: US$ 78,831"), QStringLiteral("projected median: US$ 11,270\nPotential"),
                          QStringLiteral("amount above): US$ 33,810"), QStringLiteral("up to US$ 33,810 more")}));
     EXPECT_FALSE(boston.toPlainText().contains(QLatin1Char('<'))) << "every variable is filled";
 
     QTextDocument saintLouis;
-    const TOesPageData s = pageFor("Saint Louis, Missouri", saintLouis);
+    const TOesPageData s = OesPage("Saint Louis, Missouri", kAccountants, saintLouis);
     EXPECT_EQ(s.record.level4Wage, 84020);
     EXPECT_NEAR(s.figures.projected, 85777.98, 0.01);
     EXPECT_TRUE(InOrder(saintLouis.toPlainText(),
                         {QStringLiteral("in this area: US$ 85,778"), QStringLiteral("projected median: None"),
-                         QStringLiteral("amount above): US$ 0"), QStringLiteral("up to US$ 0 more")}));
+                         QStringLiteral("amount above): US$ 0"), QStringLiteral("no loss is projected")}));
+    EXPECT_FALSE(saintLouis.toPlainText().contains(QStringLiteral("up to US$")));
+}
+
+// The three-year loss is three times the yearly amount the page shows, for
+// the page and the print alike (each figure rounded on its own would miss
+// by a dollar).
+TEST_F(SampleLibrary, ThePotentialLossIsThreeTimesTheYearlyAmountShown)
+{
+    const struct {
+        const char* city;
+        TSamplePosition position;
+        const char* yearly;
+        const char* threeYears;
+    } cases[] = {
+        {"Boston, Massachusetts", kAccountants, "11,270", "33,810"},
+        {"Austin, Texas", kSoftwareDevelopers, "14,412", "43,236"},
+        {"Fort Stockton, Texas", kSoftwareDevelopers, "11,238", "33,714"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.city);
+        QTextDocument page;
+        OesPage(c.city, c.position, page);
+        const QString yearly = QString::fromLatin1(c.yearly);
+        const QString threeYears = QString::fromLatin1(c.threeYears);
+        EXPECT_TRUE(InOrder(page.toPlainText(), {QStringLiteral("projected median: US$ ") + yearly,
+                                                 QStringLiteral("amount above): US$ ") + threeYears,
+                                                 QStringLiteral("up to US$ ") + threeYears + QStringLiteral(" more")}))
+            << page.toPlainText().toStdString();
+    }
 }
 
 // What a reader sees of the accountants' description on the SOC page: the
