@@ -17,8 +17,9 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # What the tests and the look at the running program need besides the build;
   # the e-mail tests make their server certificate with openssl and read the
-  # messages they sent back with Python's e-mail parser.
-  packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3)
+  # messages they sent back with Python's e-mail parser; the file manager's
+  # interface is tried on a message bus of a test's own (dbus-daemon).
+  packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3 dbus-daemon)
 fi
 
 missing=()

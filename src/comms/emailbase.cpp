@@ -2,6 +2,11 @@
 
 #include <QFileInfo>
 
+QString MessageNotSentText(const QString& why)
+{
+    return QStringLiteral("The message was not sent.\r\r") + why;
+}
+
 TEmailBaseObject::TEmailBaseObject() = default;
 TEmailBaseObject::~TEmailBaseObject() = default;
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One box of the e-mail form as a transport sees it.
 class TEmailEdit {
@@ -18,6 +19,10 @@ public:
     virtual void SetText(const QString& text) = 0;
     virtual void SetFocus() = 0;
 };
+
+// Every message that says a send failed starts by saying so: Why follows
+// that line.
+QString MessageNotSentText(const QString& why);
 
 class TEmailBaseObject {
 public:
@@ -41,9 +46,16 @@ public:
     virtual int AddAttachment(const QString& FileToAttach);
     // 0 To, 1 Cc, 2 Bcc.
     virtual void ShowAddressBook(int Value) = 0;
-    // True when the message went out (or, for the desktop's mail program,
-    // when its composer has it). The form passes two empty texts.
+    // True when the message went out. For a transport that hears only
+    // later whether the desktop's mail program took the message
+    // (SettlesLater), true when the hand-over began: SendSettled then runs
+    // once with the outcome. False when the message did not go (the user
+    // was told why). The form passes two empty texts.
     virtual bool SendEmail(const QByteArray& PreMessage, const QByteArray& PostMessage) = 0;
+    virtual bool SettlesLater() const { return false; }
+    // Set by the form: HandedOver, or else why not (without the leading
+    // "The message was not sent.").
+    std::function<void(bool handedOver, const QString& failure)> SendSettled;
     // When an address box loses the focus and before every send.
     virtual void AddressEditBoxExit() {}
     // What the form tells the user after a send that returned true.

@@ -86,9 +86,11 @@ void TExtMapiEmail::PrepareMessage()
 
 void TExtMapiEmail::ShowMapiError(int code, const QString& detail)
 {
-    const QString text = detail.isEmpty() ? MailClientErrorText(code) : detail;
-    MessageDialog(QString(), text + QStringLiteral("\r\n\r\nInfo ID: $") + QString::number(code, 16),
-                  TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    QString text = (detail.isEmpty() ? MailClientErrorText(code) : detail) + QStringLiteral("\r\n\r\nInfo ID: $") +
+                   QString::number(code, 16);
+    if (sending_)
+        text = MessageNotSentText(text);
+    MessageDialog(QString(), text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
 int TExtMapiEmail::AddAttachment(const QString& FileToAttach)
@@ -132,8 +134,10 @@ bool TExtMapiEmail::ResolveAndSetRecipients()
     for (QStringList& list : lists)
         list.clear();
     if (AddressListRecipients) {
+        // Without an address book a name would never be resolved again: the
+        // boxes keep the whole entry.
         for (const TMailRecipient& recipient : *AddressListRecipients)
-            lists[recipient.recipClass - mrTo] << recipient.name;
+            lists[recipient.recipClass - mrTo] << MailClientRecipientEntry(recipient);
         if (MAPIMessage)
             MAPIMessage->recipients = *AddressListRecipients;
     }
@@ -166,7 +170,8 @@ int TExtMapiEmail::ComposeMessage()
                       {TMsgDlgBtn::mbOK}, mrOk, 0);
         return 1;
     }
-    MAPIMessage->noteText = BodyLines().join(QStringLiteral("\r\n"));
+    // xdg-email makes the mail program's line ends itself.
+    MAPIMessage->noteText = BodyLines().join(QLatin1Char('\n'));
     MAPIMessage->subject = ebSubject ? ebSubject->Text() : QString();
     // A recipient that could not be resolved stops the message here.
     if (!ResolveAndSetRecipients())
@@ -177,13 +182,18 @@ int TExtMapiEmail::ComposeMessage()
 bool TExtMapiEmail::SendEmail(const QByteArray&, const QByteArray&)
 {
     bool sent = false;
+    sending_ = true;
     if (ComposeMessage() == mcSuccess) {
-        hr = MailClientSendMail(*MAPIMessage);
+        hr = MailClientSendMail(*MAPIMessage, &handOverContext_, [this](int result, int exitStatus) {
+            if (SendSettled)
+                SendSettled(result == mcSuccess, result == mcSuccess ? QString() : MailClientHandOverFailure(exitStatus));
+        });
         if (hr != mcSuccess)
             ShowMapiError(hr);
         else
             sent = true;
     }
+    sending_ = false;
     Attachments.clear();
     FlushQueues();
     UnInit();

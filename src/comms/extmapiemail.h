@@ -2,15 +2,19 @@
 // The mail-client transport of the newer desktops: a session with the mail
 // program's layer (mailclient.h), a message prepared at once and given its
 // attachments as they are added, recipients resolved from the three boxes
-// and written back as "name;" entries, the message handed over, and a new
-// session for the next send.
+// and written back as "entry;" entries, the message handed over, and a new
+// session for the next send. Whether the mail program took the message is
+// known a few seconds after the send returned (SettlesLater).
 //
 // The layer has no address book, no outbox and no queues: the To, Cc and
-// Bcc buttons resolve and tidy the boxes, and the queue flush and upload
-// after a send have nothing to do.
+// Bcc buttons check and tidy the boxes, keeping each entry as typed (name
+// and address), and the queue flush and upload after a send have nothing to
+// do.
 
 #include "emailbase.h"
 #include "mailclient.h"
+
+#include <QObject>
 
 #include <memory>
 #include <optional>
@@ -44,6 +48,7 @@ public:
     int AddAttachment(const QString& FileToAttach) override;
     void ShowAddressBook(int Value) override;
     bool SendEmail(const QByteArray& PreMessage, const QByteArray& PostMessage) override;
+    bool SettlesLater() const override { return true; }
     QString SentMessage() const override;
     void AfterSent() override { ForceUpload(); }
     void ForceUpload();
@@ -61,4 +66,9 @@ private:
     int ComposeMessage();
     void FlushQueues() {}
     void ShowMapiError(int code, const QString& detail = QString());
+
+    // While a send runs: its error boxes say that the message was not sent.
+    bool sending_ = false;
+    // The hand-over's outcome is dropped when the transport is gone.
+    QObject handOverContext_;
 };

@@ -232,7 +232,7 @@ void AddPLVersion(QTextDocument& document)
     const QString folder = RecordedFolder(Setting::Location);
     const TLibraryProgram launcher = LibraryProgram(folder, kLibraryLauncherName, QStringLiteral("(PL not found)"));
     const TLibraryProgram updater = LibraryProgram(folder, QStringLiteral("PL/") + kUpdaterFileName,
-                                                   QStringLiteral("(QelUpdate.exe not found)"));
+                                                   QStringLiteral("(QelUpdate not found)"));
     for (const TLibraryProgram& program : {launcher, updater}) {
         cursor.insertBlock(TableFormat(), Plain());
         cursor.insertText(program.path + QLatin1Char('\t') + program.version, Plain());

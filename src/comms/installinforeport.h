@@ -47,7 +47,7 @@ void AddInstallVersions(QTextDocument& document);
 
 // At the end: "Duvizazo Raveriv Version" and the data library's launcher
 // and updater (in the folder "Location") with their versions, or "(PL not
-// found)" and "(QelUpdate.exe not found)".
+// found)" and "(QelUpdate not found)".
 void AddPLVersion(QTextDocument& document);
 
 // Prints the document on Printer, long lines broken to the page.

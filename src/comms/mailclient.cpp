@@ -3,6 +3,7 @@
 #include "addresslist.h"
 #include "distinctnames.h"
 
+#include "foundation/watchedprogram.h"
 #include "platform/userfolders.h"
 
 #include <QDateTime>
@@ -98,7 +99,14 @@ int MailClientResolveName(const QString& entry, TMailRecipient& resolved)
     return mcSuccess;
 }
 
-int MailClientSendMail(const TMailClientMessage& message)
+QString MailClientRecipientEntry(const TMailRecipient& recipient)
+{
+    if (recipient.name.isEmpty() || recipient.name == recipient.address)
+        return recipient.address;
+    return recipient.name + QStringLiteral(" <") + recipient.address + QLatin1Char('>');
+}
+
+int MailClientSendMail(const TMailClientMessage& message, const QObject* context, TMailHandOverDone done)
 {
     const QString xdgEmail = Executable(commands.xdgEmail);
     if (xdgEmail.isEmpty())
@@ -122,8 +130,9 @@ int MailClientSendMail(const TMailClientMessage& message)
         arguments << QStringLiteral("--subject") << message.subject;
     if (!message.noteText.isEmpty())
         arguments << QStringLiteral("--body") << message.noteText;
+    QString folder;
     if (!message.attachments.isEmpty()) {
-        const QString folder = NewCopyFolder();
+        folder = NewCopyFolder();
         if (folder.isEmpty())
             return mcFailure;
         // Two files of one name from different folders both go along.
@@ -136,8 +145,12 @@ int MailClientSendMail(const TMailClientMessage& message)
         }
     }
     arguments << to;
-    // The composer may run as long as the user writes; it is not waited for.
-    return QProcess::startDetached(xdgEmail, arguments) ? mcSuccess : mcFailure;
+    StartWatchedProgram(xdgEmail, arguments, context, [folder, done = std::move(done)](const TWatchedEnd& end) {
+        if (!end.ok && !folder.isEmpty())
+            QDir(folder).removeRecursively();
+        done(end.ok ? mcSuccess : mcNotHandedOver, end.exitCode);
+    });
+    return mcSuccess;
 }
 
 QString MailClientOutgoingFolder()
@@ -153,6 +166,23 @@ QString MailClientErrorText(int result)
     case mcLoginFailure: return QStringLiteral("No e-mail program is set up on this computer for sending e-mail.");
     case mcAttachmentNotFound: return QStringLiteral("An attachment could not be found or copied.");
     case mcUnknownRecipient: return QStringLiteral("A recipient is not an e-mail address.");
+    case mcNotHandedOver: return QStringLiteral("Your e-mail program did not take the message.");
     default: return QStringLiteral("The e-mail program could not be started.");
     }
+}
+
+QString MailClientHandOverFailure(int exitStatus)
+{
+    // The exit statuses of the xdg-utils.
+    QString why;
+    switch (exitStatus) {
+    case 1: why = QStringLiteral("the message could not be passed on"); break;
+    case 2:
+    case 5: why = QStringLiteral("an attachment could not be read"); break;
+    case 3: why = QStringLiteral("no e-mail program was found"); break;
+    case 4: why = QStringLiteral("the e-mail program could not be started"); break;
+    default: why = QStringLiteral("it ended unexpectedly"); break;
+    }
+    return MailClientErrorText(mcNotHandedOver) + QStringLiteral(" The desktop's xdg-email reports that ") + why +
+           (exitStatus >= 0 ? QStringLiteral(" (exit status %1).").arg(exitStatus) : QStringLiteral("."));
 }

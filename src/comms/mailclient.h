@@ -13,6 +13,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 enum TMailClientResult : int {
     mcSuccess = 0,
@@ -20,6 +23,9 @@ enum TMailClientResult : int {
     mcLoginFailure = 3,
     mcAttachmentNotFound = 11,
     mcUnknownRecipient = 14,
+    // xdg-email ended with a status other than 0: no mail program took the
+    // message.
+    mcNotHandedOver = 26,
 };
 
 enum TMailRecipientClass : int { mrTo = 1, mrCc = 2, mrBcc = 3 };
@@ -56,12 +62,24 @@ bool MailClientHasHandler();
 // "Name <name@example.com>" or "[name@example.com]". Anything else is
 // mcUnknownRecipient: without an address book, names cannot be looked up.
 int MailClientResolveName(const QString& entry, TMailRecipient& resolved);
+// A resolved recipient as an entry of an address box, the way it resolves
+// again: "Name <name@example.com>", or the bare address.
+QString MailClientRecipientEntry(const TMailRecipient& recipient);
+
+// How a hand-over ended: mcSuccess once the mail program has the message
+// (xdg-email ended with status 0, or still runs after the watch period of
+// watchedprogram.h: it runs the composer), else mcNotHandedOver with
+// xdg-email's exit status (-1 when it ended abnormally).
+using TMailHandOverDone = std::function<void(int result, int exitStatus)>;
 
 // Copies the attachments into a new folder below MailClientOutgoingFolder()
 // and starts xdg-email with the recipients, subject, text and copies. The
-// result says only that the composer was started, not that anything was
-// sent. A missing attachment: mcAttachmentNotFound, nothing started.
-int MailClientSendMail(const TMailClientMessage& message);
+// result says only whether it was started: a missing attachment gives
+// mcAttachmentNotFound, nothing started. Started, the outcome reaches Done
+// later, from the event loop, unless Context is gone by then; copies that
+// no mail program took are removed then. Nothing is ever sent from here: the
+// user sends the message in the mail program.
+int MailClientSendMail(const TMailClientMessage& message, const QObject* context, TMailHandOverDone done);
 
 // The per-user folder that holds the copies handed to the composer; copies
 // older than a week are removed at the next hand-over.
@@ -69,3 +87,6 @@ QString MailClientOutgoingFolder();
 
 // What a result code means, for the error boxes of the transports.
 QString MailClientErrorText(int result);
+
+// Why a hand-over failed, from xdg-email's exit status.
+QString MailClientHandOverFailure(int exitStatus);

@@ -7,6 +7,10 @@
 namespace {
 
 const QByteArray kCrLf("\r\n");
+// Header lines are folded where they can be within 78 characters, as mail
+// readers expect; no line of a message may ever be longer than 998 octets.
+constexpr qsizetype kFoldWidth = 78;
+constexpr qsizetype kMaxLineOctets = 998;
 
 bool IsPrintableAscii(const QString& text)
 {
@@ -95,13 +99,13 @@ QString HeaderSafe(const QString& value)
     return safe;
 }
 
-QByteArray EncodeHeaderText(const QString& text)
+namespace {
+
+// RFC 2047 encoded words of Text, folded one to a line. Each holds at most
+// 45 bytes of UTF-8 (60 base64 characters, 75 with its frame) and never
+// splits a character.
+QByteArray EncodedWords(const QString& safe)
 {
-    const QString safe = HeaderSafe(text);
-    if (IsPrintableAscii(safe))
-        return safe.toLatin1();
-    // Each word holds at most 45 bytes of UTF-8 (60 base64 characters), and
-    // never splits a character.
     QByteArray words;
     QByteArray chunk;
     const auto flush = [&] {
@@ -126,14 +130,54 @@ QByteArray EncodeHeaderText(const QString& text)
     return words;
 }
 
+// Printable ASCII folded before blanks (unfolding gives it back as it was).
+// A run without blanks too long for any line goes as encoded words, which a
+// reader joins again without a blank.
+QByteArray FoldedAscii(const QString& text, qsizetype firstLineUsed)
+{
+    QByteArray out;
+    const auto column = [&] {
+        const qsizetype newline = out.lastIndexOf('\n');
+        return newline < 0 ? firstLineUsed + out.size() : out.size() - newline - 1;
+    };
+    for (qsizetype at = 0; at < text.size();) {
+        // A token: one blank (none at the start of the text), then the run
+        // of other characters after it.
+        qsizetype end = at + (text[at] == QLatin1Char(' ') ? 1 : 0);
+        while (end < text.size() && text[end] != QLatin1Char(' '))
+            ++end;
+        const QByteArray token = text.mid(at, end - at).toLatin1();
+        at = end;
+        const bool blank = token.startsWith(' ');
+        // A line of blanks alone is folded only where it must be.
+        const qsizetype width = token.size() > 1 ? kFoldWidth : kMaxLineOctets;
+        if (blank && !out.isEmpty() && column() + token.size() > width)
+            out += kCrLf;
+        if (column() + token.size() <= kMaxLineOctets)
+            out += token;
+        else
+            out += (blank ? QByteArray(" ") : QByteArray()) + EncodedWords(QString::fromLatin1(blank ? token.mid(1) : token));
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray EncodeHeaderText(const QString& text, qsizetype firstLineUsed)
+{
+    const QString safe = HeaderSafe(text);
+    return IsPrintableAscii(safe) ? FoldedAscii(safe, firstLineUsed) : EncodedWords(safe);
+}
+
 QByteArray FormatAddress(const TMailAddress& address)
 {
     const QByteArray angle = '<' + HeaderSafe(address.address).trimmed().toUtf8() + '>';
     const QString name = HeaderSafe(address.name).trimmed();
     if (name.isEmpty())
         return angle;
-    if (!IsPrintableAscii(name))
-        return EncodeHeaderText(name) + ' ' + angle;
+    // A name too long for a line goes as encoded words, which fold.
+    if (!IsPrintableAscii(name) || name.size() > kFoldWidth)
+        return EncodedWords(name) + ' ' + angle;
     static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
     const bool needsQuotes = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return specials.contains(c); });
     if (!needsQuotes)
@@ -190,7 +234,7 @@ QByteArray BuildMimeMessage(const TMimeMessage& message)
         header("To", AddressList(message.to));
     if (!message.cc.isEmpty())
         header("Cc", AddressList(message.cc));
-    header("Subject", EncodeHeaderText(message.subject));
+    header("Subject", EncodeHeaderText(message.subject, qsizetype(sizeof("Subject: ") - 1)));
     header("Message-ID", '<' + RandomHex(16) + '@' + DomainOf(message.from.address) + '>');
     header("MIME-Version", "1.0");
     header("Content-Type", "multipart/mixed; boundary=\"" + boundary + '"');

@@ -37,13 +37,15 @@ QByteArray BuildMimeMessage(const TMimeMessage& message);
 // a blank, so that it cannot start a header line of its own.
 QString HeaderSafe(const QString& value);
 
-// Text for a header: as it is when it is printable ASCII, else RFC 2047
-// encoded words ("=?UTF-8?B?...?=") of at most 75 characters each, folded
-// onto continuation lines.
-QByteArray EncodeHeaderText(const QString& text);
+// Text for a header: printable ASCII as it is, folded before blanks onto
+// continuation lines of at most 78 characters where it has blanks; else (and
+// for a run without blanks longer than a line may be, 998 octets) RFC 2047
+// encoded words ("=?UTF-8?B?...?=") of at most 75 characters each, one to a
+// line. FirstLineUsed: what the header's name takes of the first line.
+QByteArray EncodeHeaderText(const QString& text, qsizetype firstLineUsed = 0);
 
 // "Name <address>": a name with special characters quoted, one outside
-// ASCII encoded.
+// ASCII or longer than a line should be encoded.
 QByteArray FormatAddress(const TMailAddress& address);
 
 // Quoted-printable of UTF-8 text (RFC 2045) with CR LF line ends; a line

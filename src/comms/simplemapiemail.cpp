@@ -139,7 +139,10 @@ int TSimpleMapiEmail::SendMail()
     int code = mcSuccess;
     for (const QString& file : std::as_const(Attachments))
         message.attachments << file;
-    code = MailClientSendMail(message);
+    code = MailClientSendMail(message, &handOverContext_, [this](int result, int exitStatus) {
+        if (SendSettled)
+            SendSettled(result == mcSuccess, result == mcSuccess ? QString() : MailClientHandOverFailure(exitStatus));
+    });
     if (openedHere)
         Logoff();
     return code;

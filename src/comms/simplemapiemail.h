@@ -8,6 +8,8 @@
 #include "emailbase.h"
 #include "mailclient.h"
 
+#include <QObject>
+
 class TSimpleMapiEmail : public TEmailBaseObject {
 public:
     // Logs on; raises "MAPI services are not available on this system"
@@ -24,6 +26,7 @@ public:
     void AddressEditBoxExit() override;
     void ShowAddressBook(int Value) override;
     bool SendEmail(const QByteArray& PreMessage, const QByteArray& PostMessage) override;
+    bool SettlesLater() const override { return true; }
     QString SentMessage() const override;
 
     void ParseAddresses();
@@ -32,6 +35,10 @@ public:
     void Logoff();
     int SendMail();
     void ResolveRecipients(QStringList& list, int recipClass, QList<TMailRecipient>& recipients);
+
+private:
+    // The hand-over's outcome is dropped when the transport is gone.
+    QObject handOverContext_;
 };
 
 // Raises "MAPI services are not available on this system" when the mail

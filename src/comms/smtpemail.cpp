@@ -18,12 +18,20 @@ const QString kPasswordNotValidated =
 const QString kSendFailed = QStringLiteral(
     "Your e-mail failed to send. Please check your account settings or choose a different e-mail account to send from.");
 
+// A send that ended without the message: the box says so first.
 void ShowError(const QString& text, int helpContext = 0)
 {
     TMsgDlgButtons buttons{TMsgDlgBtn::mbOK};
     if (helpContext)
         buttons << TMsgDlgBtn::mbHelp;
-    MessageDialog(QString(), text, TMsgDlgType::mtError, buttons, mrOk, helpContext);
+    MessageDialog(QString(), MessageNotSentText(text), TMsgDlgType::mtError, buttons, mrOk, helpContext);
+}
+
+QString NoTlsText(const QString& host)
+{
+    return QStringLiteral("The SMTP server \"") + host +
+           QStringLiteral("\" offers no encrypted connection (TLS), so your password was not sent to it. Please ask "
+                          "your e-mail provider for the server name and port that use TLS (often port 587, or port 465).");
 }
 
 void ShowInformation(const QString& text)
@@ -98,11 +106,10 @@ TSMTPEmail::TSMTPEmail(TSmtpDialogs& dialogs, std::unique_ptr<TSmtpSender> sende
     }
     ShowInformation(QStringLiteral(
         "A valid SMTP account was not found on this computer. However, one may be available.\r\rThis e-mail feature "
-        "is designed using Simple Mail Transfer Protocol (SMTP). SMTP works with Lotus Notes, Microsoft Outlook, "
-        "Outlook Express and many other e-mail products. Some e-mail products encrypt the user's e-mail account "
-        "information to prevent spamming.  If your day-to-day e-mail account information is encrypted, then QEL's "
-        "e-mail feature will not be able to find that information.\r\rWhen prompted, please manually enter your "
-        "e-mail account information."));
+        "is designed using Simple Mail Transfer Protocol (SMTP). SMTP works with nearly every e-mail service and "
+        "many e-mail products. Some e-mail products encrypt the user's e-mail account information to prevent "
+        "spamming.  If your day-to-day e-mail account information is encrypted, then QEL's e-mail feature will not be "
+        "able to find that information.\r\rWhen prompted, please manually enter your e-mail account information."));
     if (GetEmailAccount() < 0) {
         // Accounts the user completed before cancelling are kept.
         if (EmailAccounts.Count() > 0)
@@ -122,32 +129,49 @@ void TSMTPEmail::SetEditsSMTP(TFromList* AFrom, TEmailEdit* ATo, TEmailEdit* ACC
 {
     SetEdits(ATo, ACC, ABCC, ASubject, ABody);
     cbFrom = AFrom;
-    int selected = 0;
-    for (int i = 0; i < EmailAccounts.Count(); ++i)
-        if (EmailAccounts.Rec(i)->selected) {
-            selected = i;
-            break;
-        }
-    FillFromList(selected);
+    FillFromList(SelectedAccount());
     cbFrom->SetOnChange([this] { MarkSelectedAccount(); });
+}
+
+int TSMTPEmail::SelectedAccount() const
+{
+    for (int i = 0; i < EmailAccounts.Count(); ++i)
+        if (EmailAccounts.Rec(i)->selected)
+            return i;
+    return 0;
 }
 
 int TSMTPEmail::GetEmailAccount()
 {
     const int fromIndex = cbFrom ? cbFrom->ItemIndex() : -1;
     const int entry = fromIndex >= 0 && fromIndex < EmailAccounts.Count() ? fromIndex : EmailAccounts.Count();
+    // The account the From list shows, known by its record: the dialog may
+    // delete accounts before it, or the account itself.
+    const TEmailAccountRec* shown = entry < EmailAccounts.Count() ? EmailAccounts.Rec(entry) : nullptr;
     int comboBoxIdx = entry;
     TEmailAccountRec entered;
-    if (!dialogs_.EditAccounts(ParentForm, EmailAccounts, entry, comboBoxIdx, entered))
-        return -1;
+    const bool ok = dialogs_.EditAccounts(ParentForm, EmailAccounts, entry, comboBoxIdx, entered);
     int result = -1;
-    if (comboBoxIdx == EmailAccounts.Count()) {
+    if (ok && comboBoxIdx == EmailAccounts.Count()) {
         entered.selected = 0;
         result = EmailAccounts.Add(entered);
         MarkSelected(EmailAccounts, result);
     }
-    if (cbFrom)
+    if (!cbFrom)
+        return result;
+    // The dialog changed the accounts in place, whatever the button: the
+    // From list shows them as they are now, so that it always names the
+    // account a send goes out from. Cancel keeps the account shown before
+    // while it exists.
+    if (ok) {
         FillFromList(comboBoxIdx);
+    } else {
+        int keep = SelectedAccount();
+        for (int i = 0; shown && i < EmailAccounts.Count(); ++i)
+            if (EmailAccounts.Rec(i) == shown)
+                keep = i;
+        FillFromList(keep);
+    }
     return result;
 }
 
@@ -266,13 +290,14 @@ bool TSMTPEmail::SendEmail(const QByteArray&, const QByteArray&)
             return false;
         result = send();
         if (result.outcome == TSmtpOutcome::LoginDenied) {
-            ShowInformation(kPasswordNotValidated);
+            ShowInformation(MessageNotSentText(kPasswordNotValidated));
             return false;
         }
     }
     switch (result.outcome) {
     case TSmtpOutcome::Sent: return true;
     case TSmtpOutcome::ConnectFailed: ShowError(result.errorText, kSmtpHelpContext); return false;
+    case TSmtpOutcome::NoTlsForLogin: ShowError(NoTlsText(server.host), kSmtpHelpContext); return false;
     case TSmtpOutcome::LoginDenied:
     case TSmtpOutcome::SendFailed: ShowError(kSendFailed); return false;
     }

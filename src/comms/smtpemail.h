@@ -77,7 +77,10 @@ public:
     void SetEditsSMTP(TFromList* AFrom, TEmailEdit* ATo, TEmailEdit* ACC, TEmailEdit* ABCC, TEmailEdit* ASubject,
                       TEmailEdit* ABody);
     // The account dialog; the index of an account added there, else -1.
+    // Afterwards the From list shows the accounts as the dialog left them.
     int GetEmailAccount();
+    // The first account marked selected; 0 when none is.
+    int SelectedAccount() const;
     void MarkSelectedAccount();
     void FillFromList(int index);
     bool AskPassword(int index, int mode);

@@ -23,6 +23,7 @@ struct TTransfer {
     QByteArray password;
     bool login = false;
     bool implicitTls = false;
+    bool tlsRequired = false;
     QByteArray caFile;
     long connectTimeout = 15;
     long totalTimeout = 60;
@@ -30,9 +31,19 @@ struct TTransfer {
     qsizetype sent = 0;
 
     CURLcode code = CURLE_OK;
-    bool connected = false;
+    // The server's greeting arrived: only then is there a connection to an
+    // SMTP server, whatever the network made of the connection before.
+    bool greeted = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
+
+// libcurl reports what the server said as incoming header data.
+int Watch(CURL*, curl_infotype type, char*, size_t, void* data)
+{
+    if (type == CURLINFO_HEADER_IN)
+        static_cast<TTransfer*>(data)->greeted = true;
+    return 0;
+}
 
 size_t ReadMessage(char* buffer, size_t size, size_t count, void* data)
 {
@@ -63,7 +74,7 @@ void Perform(TTransfer& t)
     // Mail goes straight to the server: the proxy variables of the
     // environment are meant for web requests.
     CurlApi::EasySetOpt(h, CURLOPT_PROXY, "");
-    CurlApi::EasySetOpt(h, CURLOPT_USE_SSL, long(t.implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    CurlApi::EasySetOpt(h, CURLOPT_USE_SSL, long(t.implicitTls || t.tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     CurlApi::EasySetOpt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     CurlApi::EasySetOpt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!t.caFile.isEmpty())
@@ -82,11 +93,11 @@ void Perform(TTransfer& t)
     CurlApi::EasySetOpt(h, CURLOPT_TIMEOUT, t.totalTimeout);
     CurlApi::EasySetOpt(h, CURLOPT_NOSIGNAL, 1L);
     CurlApi::EasySetOpt(h, CURLOPT_ERRORBUFFER, t.errorText);
+    CurlApi::EasySetOpt(h, CURLOPT_DEBUGFUNCTION, Watch);
+    CurlApi::EasySetOpt(h, CURLOPT_DEBUGDATA, &t);
+    CurlApi::EasySetOpt(h, CURLOPT_VERBOSE, 1L);
 
     t.code = CurlApi::EasyPerform(h);
-    curl_off_t connectTime = 0;
-    CurlApi::EasyGetInfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
-    t.connected = connectTime > 0;
 }
 
 TSmtpOutcome OutcomeOf(const TTransfer& t)
@@ -102,9 +113,11 @@ TSmtpOutcome OutcomeOf(const TTransfer& t)
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_USE_SSL_FAILED:
     case CURLE_FAILED_INIT: return TSmtpOutcome::ConnectFailed;
-    case CURLE_OPERATION_TIMEDOUT: return t.connected ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
+    // The server offers no STARTTLS: where a login needs TLS, it never
+    // sees the password.
+    case CURLE_USE_SSL_FAILED: return t.tlsRequired ? TSmtpOutcome::NoTlsForLogin : TSmtpOutcome::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT: return t.greeted ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
     // An odd greeting, or an answer other than 250 to the finished message.
     case CURLE_WEIRD_SERVER_REPLY: return t.sent > 0 ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
     default: return TSmtpOutcome::SendFailed;
@@ -141,6 +154,14 @@ QString ServerUrl(const TSmtpServer& server)
 }
 
 } // namespace
+
+bool IsThisComputer(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
 
 TSmtpServer ParseSmtpServer(const QString& text)
 {
@@ -183,6 +204,7 @@ TSmtpResult TCurlSmtpSender::Send(const TSmtpServer& server, const TSmtpLogin& l
     for (const QString& recipient : envelope.recipients)
         t.recipients << recipient.toUtf8();
     t.login = login.required;
+    t.tlsRequired = login.required && !IsThisComputer(server.host);
     t.userName = login.userName.toUtf8();
     t.password = login.password.toUtf8();
     t.implicitTls = server.implicitTls;

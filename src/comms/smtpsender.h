@@ -5,7 +5,8 @@
 //
 // Connections are encrypted whenever the server allows it: port 465 speaks
 // TLS from the start, any other port switches to TLS when the server offers
-// STARTTLS; certificates and host names are always checked.
+// STARTTLS; certificates and host names are always checked. A login needs
+// TLS: a password goes unencrypted only to a server on this computer.
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,10 @@ struct TSmtpServer {
 // blanks around it are ignored. An unusable port gives port 0.
 TSmtpServer ParseSmtpServer(const QString& text);
 
+// Whether a server as typed is this computer: "localhost", an address of
+// 127.0.0.0/8 or ::1. Nobody else can read what travels to it.
+bool IsThisComputer(const QString& host);
+
 struct TSmtpLogin {
     bool required = false;
     QString userName;
@@ -35,6 +40,7 @@ struct TSmtpEnvelope {
 enum class TSmtpOutcome {
     Sent,
     ConnectFailed, // no connection, no greeting or no secure channel
+    NoTlsForLogin, // a login was due, but the server offers no TLS: nothing was said
     LoginDenied,   // the server refused the user name or password
     SendFailed,    // a sender, recipient or the message was refused, or the link broke
 };

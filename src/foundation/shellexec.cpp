@@ -3,8 +3,10 @@
 #include "datafiles.h"
 #include "messagedialog.h"
 #include "systemservices.h"
+#include "watchedprogram.h"
 
-#include <QDesktopServices>
+#include "platform/filemanager.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,11 +22,50 @@ namespace {
 TUrlOpener urlOpener;
 THelpPresenter helpPresenter;
 
-bool OpenThroughDesktop(const QUrl& url)
+void Inform(const QString& text)
 {
-    if (urlOpener)
-        return urlOpener(url);
-    return QDesktopServices::openUrl(url);
+    MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+void SayNoBrowser()
+{
+    Inform(QStringLiteral("No program on this system opens web addresses.\n\nIf you have a browser, use ") +
+           MakerWebAddress() + QStringLiteral(" to visit Qel's web site."));
+}
+
+// Tells the user that nothing on this system opens Target.
+void SayNotOpened(const QUrl& target)
+{
+    if (!target.isLocalFile()) {
+        SayNoBrowser();
+        return;
+    }
+    const QString path = target.toLocalFile();
+    Inform(QStringLiteral("No program on this system opens the ") +
+           (QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("file")) + QStringLiteral(" \"") +
+           path + QStringLiteral("\"."));
+}
+
+// Hands Url to the desktop's opener, xdg-open, run directly: whether a
+// browser or file manager took it shows only in its exit status, which
+// comes later; when it says no, the user is told.
+void OpenThroughDesktop(const QUrl& url)
+{
+    if (urlOpener) {
+        if (!urlOpener(url))
+            SayNotOpened(url);
+        return;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        SayNotOpened(url);
+        return;
+    }
+    const QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    StartWatchedProgram(opener, {argument}, nullptr, [url](const TWatchedEnd& end) {
+        if (!end.ok)
+            SayNotOpened(url);
+    });
 }
 
 // "https://...", "mailto:..." and the like: a scheme of two or more
@@ -94,15 +135,18 @@ int ShellExec(const QString& file, const QStringList& params, const QString& dir
         return seBlankFile;
     if (!verb.isEmpty() && verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
         return seNoAssociation;
-    if (IsAddress(target))
-        return OpenThroughDesktop(QUrl(target)) ? seSucceeded : seNoAssociation;
+    if (IsAddress(target)) {
+        OpenThroughDesktop(QUrl(target));
+        return seSucceeded;
+    }
     const QFileInfo info(target);
     if (!info.exists())
         return seFileNotFound;
     if (info.isFile() && info.isExecutable()) {
         return QProcess::startDetached(info.absoluteFilePath(), params, dir) ? seSucceeded : seAccessDenied;
     }
-    return OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath())) ? seSucceeded : seNoAssociation;
+    OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return seSucceeded;
 }
 
 QString DesktopEntryCommand(const QString& path)
@@ -142,7 +186,20 @@ QString DesktopEntryCommand(const QString& path)
 bool OpenDocument(const QString& path)
 {
     const QFileInfo info(path);
-    return info.exists() && OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (!info.exists())
+        return false;
+    OpenThroughDesktop(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return true;
+}
+
+void ShowFileInFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    ShowItemInFileManager(info.absoluteFilePath(), [folder](bool shown) {
+        if (!shown)
+            OpenDocument(folder);
+    });
 }
 
 QString FileTypeOpenCommand(const QString& ext)
@@ -166,12 +223,10 @@ void OpenURL(const QString& url)
 {
     const QString text = url.trimmed();
     const QUrl address = IsAddress(text) ? QUrl(text) : QUrl::fromUserInput(text);
-    if (address.isValid() && !address.isEmpty() && OpenThroughDesktop(address))
-        return;
-    MessageDialog(QString(),
-                  QStringLiteral("No program on this system opens web addresses.\n\nIf you have a browser, use ") +
-                      MakerWebAddress() + QStringLiteral(" to visit Qel's web site."),
-                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    if (address.isValid() && !address.isEmpty())
+        OpenThroughDesktop(address);
+    else
+        SayNoBrowser();
 }
 
 QString HelpTopicPath(int ctx)

@@ -1,7 +1,10 @@
 #pragma once
 // Starting programs, opening documents and web pages, and context help.
 // Programs start through QProcess with an argument list, never through a
-// shell; documents, folders and web addresses open through the desktop.
+// shell; documents, folders and web addresses open through the desktop's
+// opener, xdg-open. Whether the desktop could open them is known only a few
+// seconds later (watchedprogram.h): when it could not, the user is told
+// then, without the caller waiting for it.
 
 #include <QString>
 #include <QStringList>
@@ -22,14 +25,19 @@ enum ShellExecResult : int {
 // Starts File: an executable file runs with Params as its arguments in the
 // working folder Dir (the current folder when empty); any other file, a
 // folder or a web address opens with the desktop's default program (Params
-// then unused). Verb is empty or "open"; the desktop offers no other verb.
-// Returns seBlankFile without doing anything when File is blank.
+// then unused; seSucceeded once it is being opened). Verb is empty or
+// "open"; the desktop offers no other verb. Returns seBlankFile without
+// doing anything when File is blank.
 int ShellExec(const QString& file, const QStringList& params, const QString& dir, const QString& verb = QString());
 
 // Opens the file or folder Path with the desktop's default program for it,
-// never running it, whatever its permissions. False when it does not exist
-// or the desktop cannot open it.
+// never running it, whatever its permissions. False when it does not exist;
+// when the desktop has no program for it, the user is told.
 bool OpenDocument(const QString& path);
+
+// Shows the file Path in the desktop's file manager, selected, where the
+// file manager offers that; otherwise opens its folder.
+void ShowFileInFolder(const QString& path);
 
 // The value of "Exec" in the "[Desktop Entry]" group of the desktop entry
 // (".desktop" file) Path, with the escapes of string values undone; empty
@@ -44,8 +52,9 @@ QString DesktopEntryCommand(const QString& path);
 QString FileTypeOpenCommand(const QString& ext);
 
 // Opens a web address in the user's browser. When the desktop cannot open
-// it, an information box says so and names the maker's web address. No
-// drive is ever searched for a browser program.
+// it, an information box says so and names the maker's web address (for a
+// local file, names the file). No drive is ever searched for a browser
+// program.
 void OpenURL(const QString& url);
 
 // Shows help topic Ctx: the program folder's page "help/<Ctx>.html" in the
@@ -64,7 +73,8 @@ void ShowHelpTopicMissing(const QString& page);
 using THelpPresenter = std::function<void(const QString& page)>;
 void SetHelpPresenter(THelpPresenter presenter);
 
-// What opens documents and web addresses; QDesktopServices unless a test
-// installed its own (an empty function restores the desktop).
+// What opens documents and web addresses; xdg-open unless a test installed
+// its own, which answers at once whether it opened Url (an empty function
+// restores the desktop's).
 using TUrlOpener = std::function<bool(const QUrl& url)>;
 void SetUrlOpener(TUrlOpener opener);

@@ -166,6 +166,7 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QLis
     ShowWaitForm(ExportToPDFOnly ? QStringLiteral("Generating Exports") : QStringLiteral("Creating E-Mail Attachments"),
                  this, false);
     QStringList files;
+    QStringList written;
     try {
         UniqueFileNames(Names, folder);
         for (qsizetype i = 0; i < stored.size(); ++i)
@@ -173,10 +174,15 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QLis
         for (const TEmailReport& report : reports) {
             if (report.prepare)
                 report.prepare();
-            WriteReportPDF(ReportProc, report.title, report.txtFileName, folder + Names[report.entry]);
+            written << folder + Names[report.entry];
+            WriteReportPDF(ReportProc, report.title, report.txtFileName, written.last());
             SetWaitProgress(report.progress, true);
         }
     } catch (...) {
+        // The reports already written (and any part of the one that
+        // failed) go with the send that will not happen.
+        for (const QString& file : std::as_const(written))
+            QFile::remove(file);
         HideWaitForm();
         throw;
     }

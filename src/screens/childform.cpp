@@ -1,8 +1,22 @@
 #include "childform.h"
 
 #include "foundation/datafiles.h"
+#include "platform/userfolders.h"
 
 #include <QAction>
+
+namespace {
+
+// A message's reports are written to the user's private temporary folder;
+// nothing of an e-mail goes into the program folder, which may well be
+// installed read-only.
+bool TempFolderWritable()
+{
+    const QString folder = UserTempFolder();
+    return !folder.isEmpty() && FolderWriteTest(folder);
+}
+
+} // namespace
 
 TChildForm::TChildForm(QWidget* parent) : QWidget(parent)
 {
@@ -22,7 +36,7 @@ void TChildForm::FormCreate()
         return;
     MainForm->EnableAllMenuItems();
     MainForm->EMailCurrentScreen->setEnabled(MainForm->MenuItemAvailable(MainForm->EMailCurrentScreen) &&
-                                             DataFolderWriteTest());
+                                             TempFolderWritable());
 }
 
 void TChildForm::FormClose()

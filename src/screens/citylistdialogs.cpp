@@ -186,7 +186,7 @@ TfrmImportCitiesNotFound::TfrmImportCitiesNotFound(QWidget* parent) : QDialog(pa
 
     Label1 = new QLabel(
         QStringLiteral("This is a listing of cities that were not found in the file @file by the import process. You "
-                       "may save this listing to a file or copy it to the Windows clipboard."),
+                       "may save this listing to a file or copy it to the clipboard."),
         this);
     Label1->setWordWrap(true);
     Memo1 = new QPlainTextEdit(this);

@@ -8,11 +8,14 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -25,6 +28,17 @@ std::array<bool, 26> TBaseListViewForm::SortAscending{};
 namespace {
 
 constexpr int kAddressColumn = 2;
+
+// A cell of the address column: its column is narrower than most addresses,
+// so the whole address shows as its tooltip, whatever text sorting put there.
+class TAddressItem : public QTableWidgetItem {
+public:
+    explicit TAddressItem(const QString& address) : QTableWidgetItem(address) {}
+    QVariant data(int role) const override
+    {
+        return role == Qt::ToolTipRole && !text().trimmed().isEmpty() ? QVariant(text()) : QTableWidgetItem::data(role);
+    }
+};
 
 void Inform(const QString& message)
 {
@@ -141,6 +155,19 @@ TSalarySurveyForm::TSalarySurveyForm(QWidget* parent) : TBaseListViewForm(parent
     ListView1->horizontalHeader()->setStretchLastSection(true);
     ListView1->setColumnWidth(kAddressColumn, 200);
     ListView1->viewport()->installEventFilter(this);
+    // An address no browser opens can still be copied.
+    AddressPopupMenu = new QMenu(this);
+    CopyAddressItem = AddressPopupMenu->addAction(QStringLiteral("Copy Address"));
+    connect(CopyAddressItem, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(popupAddress_); });
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QTableWidgetItem* item = ListView1->itemAt(at);
+        if (!item || item->column() != kAddressColumn || item->text().trimmed().isEmpty())
+            return;
+        popupAddress_ = item->text().trimmed();
+        AddressPopupMenu->popup(ListView1->viewport()->mapToGlobal(at));
+    });
 
     GroupBox1 = new QGroupBox(this);
     BaseRB = new QRadioButton(QStringLiteral("Salary Surveys for Base City"), GroupBox1);
@@ -192,7 +219,7 @@ void TSalarySurveyForm::FillListView()
         const TSurveyEntry& row = rows_[r];
         ListView1->setItem(r, 0, new QTableWidgetItem(row.title));
         ListView1->setItem(r, 1, new QTableWidgetItem(row.publisher));
-        auto* address = new QTableWidgetItem(row.address);
+        auto* address = new TAddressItem(row.address);
         address->setForeground(Qt::blue);
         address->setFont(link);
         ListView1->setItem(r, kAddressColumn, address);

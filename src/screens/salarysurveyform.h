@@ -11,7 +11,9 @@
 #include <array>
 
 class QGroupBox;
+class QAction;
 class QLabel;
+class QMenu;
 class QRadioButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -55,6 +57,9 @@ public:
     QRadioButton* BaseRB;
     QRadioButton* DestinationRB;
     QLabel* StaticText3;
+    // The address cells' pop-up menu.
+    QMenu* AddressPopupMenu;
+    QAction* CopyAddressItem;
 
     TCityDataRec TheCity{};
     const QList<TSurveyEntry>& Rows() const { return rows_; }
@@ -75,6 +80,8 @@ private:
     // The row whose web address is under a point of the list, or -1.
     int LinkRowAt(const QPoint& pos) const;
     QList<TSurveyEntry> rows_;
+    // The address the pop-up menu was opened on.
+    QString popupAddress_;
 };
 
 // Surveys of a city exist for Canada, the United Kingdom and the United

@@ -2,6 +2,7 @@
 #include "comms/widgets/emailaccountdlg.h"
 #include "comms/widgets/emailpassworddlg.h"
 #include "comms/widgets/smtpdialogs.h"
+#include "foundation/widgets/barwaitform.h"
 #include "support/modaldriver.h"
 #include "support/scriptedpresenter.h"
 
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -159,6 +161,13 @@ TEST(PasswordDialog, AsksInTheWordsOfItsModeAndKeepsThePasswordMasked)
         EXPECT_EQ(dialog.MessageLabel->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(dialog.UserName->text(), QStringLiteral("ann@x.example"));
         EXPECT_EQ(dialog.Password->echoMode(), QLineEdit::Password);
+        // The dialog is as tall as its text needs: no line is cut off.
+        dialog.show();
+        const QRect label = dialog.MessageLabel->geometry();
+        EXPECT_GE(label.height(), dialog.MessageLabel->heightForWidth(label.width()));
+        EXPECT_GE(label.top(), 0);
+        EXPECT_LE(label.bottom(), dialog.UserName->geometry().top());
+        dialog.close();
     }
 
     // Through the transport's dialogs, as the user types.
@@ -180,6 +189,21 @@ TEST(PasswordDialog, AsksInTheWordsOfItsModeAndKeepsThePasswordMasked)
     ASSERT_TRUE(dialogs.AskPassword(nullptr, 1, user, password));
     EXPECT_EQ(user, QStringLiteral("ann"));
     EXPECT_EQ(password, QStringLiteral("right"));
+}
+
+TEST(SendingWindow, ShowsThatTheSendRunsWithoutClaimingAShareOfIt)
+{
+    TWidgetSmtpDialogs dialogs;
+    QWidget form;
+    dialogs.BeginSending(&form);
+    ASSERT_NE(BarWaitForm(), nullptr);
+    EXPECT_EQ(BarWaitForm()->MesLabel->text(), QStringLiteral("Sending E-Mail"));
+    EXPECT_EQ(BarWaitForm()->ProgressBar->minimum(), 0);
+    EXPECT_EQ(BarWaitForm()->ProgressBar->maximum(), 0) << "a busy indicator";
+    EXPECT_FALSE(form.isEnabled());
+    dialogs.EndSending();
+    EXPECT_EQ(BarWaitForm(), nullptr);
+    EXPECT_TRUE(form.isEnabled());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "comms/emailaccounts.h"
+#include "comms/emailbase.h"
 #include "comms/extmapiemail.h"
+#include "comms/mailclient.h"
 #include "comms/settingskeys.h"
 #include "comms/smtpemail.h"
 #include "comms/widgets/emailform.h"
@@ -8,6 +10,7 @@
 #include "mimedecode.h"
 #include "foundation/shellexec.h"
 #include "platform/userfolders.h"
+#include "support/environmentvalue.h"
 #include "support/modaldriver.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -56,7 +60,8 @@ QList<bool> TestEmailForm::memory;
 
 class EmailForm : public ::testing::Test {
 protected:
-    EmailForm() : env(folder.Path())
+    // No session bus: the desktop's file manager is never asked.
+    EmailForm() : env(folder.Path()), noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus")
     {
         TestEmailForm::memory = {true, false, false};
         SetUrlOpener([this](const QUrl& url) {
@@ -120,6 +125,7 @@ protected:
 
     TestFolder folder;
     UserFolderEnvironment env;
+    EnvironmentValue noBus;
     ScriptedPresenter presenter;
     QList<QUrl> opened;
 };
@@ -265,6 +271,9 @@ TEST_F(EmailForm, ExportCopiesEachTabWhereTheUserSaysAndOffersTheFolder)
         }
         EXPECT_EQ(QDir(out).entryList(QDir::Files), c.written);
         EXPECT_EQ(presenter.Messages(), c.messages);
+        if (c.folderOpened) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+        }
         EXPECT_EQ(opened.size(), c.folderOpened);
         if (c.folderOpened) {
             EXPECT_EQ(opened[0], QUrl::fromLocalFile(out));
@@ -393,6 +402,8 @@ TEST_F(EmailForm, HandsTheMessageToTheMailProgramWhichKeepsItsCopies)
         form->Recipient->setText(QStringLiteral("bob@y.example;cy@z.example"));
         form->MessageSubject->setText(QStringLiteral("Two cities"));
         form->btnSendEmail->click();
+        // It closes once the mail program has the message.
+        EXPECT_TRUE(QTest::qWaitFor([form] { return !form->isVisible(); }, 10000));
     }, TModalEnd::MustClose);
     SendOrExportReports({table, QString(), method}, EmailFormClassOf<TestEmailForm>(), true, false);
     EXPECT_EQ(presenter.Messages(),
@@ -413,26 +424,112 @@ TEST_F(EmailForm, HandsTheMessageToTheMailProgramWhichKeepsItsCopies)
         EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
 }
 
+// A loopback SMTP server with STARTTLS, the sender that trusts it, and one
+// account on it in the account file.
+class SmtpAccountOnLoopback {
+public:
+    explicit SmtpAccountOnLoopback(const TestFolder& folder)
+    {
+        if (!certificate.Make(folder.Path()))
+            throw std::runtime_error("openssl could not make the test certificate");
+        server.certificate = &certificate;
+        server.offerStartTls = true;
+        if (!server.Start())
+            throw std::runtime_error("the loopback server could not listen");
+        SetSmtpSenderFactory([this] {
+            auto sender = std::make_unique<TCurlSmtpSender>();
+            sender->SetCertificateAuthorityFile(certificate.certFile);
+            return std::unique_ptr<TSmtpSender>(std::move(sender));
+        });
+        TEmailAccounts accounts;
+        TEmailAccountRec ann;
+        ann.displayName.Assign(QStringLiteral("Ann Analyst"));
+        ann.email.Assign(QStringLiteral("ann@x.example"));
+        ann.server.Assign(QStringLiteral("127.0.0.1:") + QString::number(server.Port()));
+        accounts.Add(ann);
+        WriteAccountFile(accounts);
+    }
+    ~SmtpAccountOnLoopback() { SetSmtpSenderFactory({}); }
+    TestCertificate certificate;
+    FakeSmtpServer server;
+};
+
+TEST_F(EmailForm, WhenTheMailProgramDoesNotTakeTheMessageSmtpIsOffered)
+{
+    // A mail program is registered for mailto:, but it is gone.
+    MailProgramStandIn standIn(folder.Path(), true, "exit 4");
+    SmtpAccountOnLoopback smtp(folder);
+    const QString table = Pdf(QStringLiteral("ZDTwoCity.pdf"));
+    const QString method = Methodology();
+    TestEmailForm::memory = {true, false, true};
+    const QString question = MessageNotSentText(MailClientHandOverFailure(4)) +
+                             QStringLiteral("\r\rSend this message through an SMTP account instead?");
+    WhenModal<TestEmailForm>([&](TestEmailForm* form) {
+        form->Recipient->setText(QStringLiteral("Ann Analyst <ann@recv.example>; bob@y.example"));
+        form->CC->setText(QStringLiteral("Cy <cy@z.example>"));
+        form->MessageSubject->setText(QStringLiteral("Two cities"));
+        form->MessageText->setPlainText(QStringLiteral("One\nTwo"));
+        form->ToButton->click();
+        EXPECT_EQ(form->Recipient->text(), QStringLiteral("Ann Analyst <ann@recv.example>;bob@y.example;"));
+
+        // Declined: the form stays as it was, the message in it.
+        presenter.Answer(mrNo);
+        form->btnSendEmail->click();
+        EXPECT_FALSE(form->btnSendEmail->isEnabled()) << "waiting for the mail program";
+        form->reject();
+        EXPECT_TRUE(form->isVisible()) << "the message stays until the answer is known";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.Boxes().isEmpty(); }, 10000));
+        EXPECT_EQ(presenter.Messages(), QStringList{question});
+        EXPECT_EQ(presenter.Boxes()[0].type, TMsgDlgType::mtError);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->btnSendEmail->isEnabled());
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->tsMAPI);
+        EXPECT_EQ(form->MessageSubject->text(), QStringLiteral("Two cities"));
+
+        // Accepted: the open form goes on with SMTP, keeping what was typed
+        // and ticked.
+        presenter.Clear();
+        presenter.Answer(mrYes);
+        form->btnSendEmail->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->PageControl1->currentWidget() == form->tsSMTP; }, 10000));
+        EXPECT_EQ(presenter.Messages(), QStringList{question});
+        EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsMAPI)));
+        EXPECT_TRUE(form->tsSMTP->isAncestorOf(form->Recipient));
+        EXPECT_TRUE(form->tsSMTP->isAncestorOf(form->MessageText));
+        EXPECT_EQ(form->cbFrom->currentText(), QStringLiteral("Ann Analyst (ann@x.example)"));
+        EXPECT_EQ(form->Recipient->text(), QStringLiteral("Ann Analyst <ann@recv.example>;bob@y.example;"));
+        EXPECT_EQ(form->CC->text(), QStringLiteral("Cy <cy@z.example>;"));
+        EXPECT_EQ(form->MessageText->toPlainText(), QStringLiteral("One\nTwo"));
+        EXPECT_TRUE(form->cbAttachment1->isChecked());
+        EXPECT_TRUE(form->AttachmentCheckBox(2)->isChecked());
+        presenter.Clear();
+        form->btnSendEmail->click();
+    }, TModalEnd::MustClose);
+    SendOrExportReports({table, QString(), method}, EmailFormClassOf<TestEmailForm>(), true, false);
+    EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("E-Mail sent successfully")});
+    ASSERT_EQ(smtp.server.sessions.size(), 1);
+    EXPECT_EQ(smtp.server.sessions[0].recipients, QStringList({QStringLiteral("ann@recv.example"), QStringLiteral("bob@y.example"),
+                                                               QStringLiteral("cy@z.example")}));
+    const DecodedMessage d = DecodeMessage(smtp.server.sessions[0].data);
+    ASSERT_TRUE(d.ok) << d.error.toStdString();
+    EXPECT_EQ(d.to, QStringLiteral("Ann Analyst <ann@recv.example>, bob@y.example"));
+    EXPECT_EQ(d.subject, QStringLiteral("Two cities"));
+    ASSERT_EQ(d.parts.size(), 3);
+    EXPECT_EQ(d.parts[0].payload, QByteArray("One\r\nTwo"));
+    EXPECT_EQ(d.parts[1].fileName, QStringLiteral("ZDTwoCity.pdf"));
+    EXPECT_EQ(d.parts[2].fileName, QStringLiteral("ZDMethodUS.pdf"));
+    // The SMTP transport the form made stored its accounts.
+    TEmailAccounts stored;
+    ReadAccountFile({AccountFilePath(), false}, stored);
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Rec(0)->selected, 1);
+    EXPECT_FALSE(QFileInfo::exists(table));
+}
+
 TEST_F(EmailForm, SendsBySmtpFromTheFormAndStoresTheAccounts)
 {
-    TestCertificate certificate;
-    ASSERT_TRUE(certificate.Make(folder.Path()));
-    FakeSmtpServer server;
-    server.certificate = &certificate;
-    server.offerStartTls = true;
-    ASSERT_TRUE(server.Start());
-    SetSmtpSenderFactory([&certificate] {
-        auto sender = std::make_unique<TCurlSmtpSender>();
-        sender->SetCertificateAuthorityFile(certificate.certFile);
-        return std::unique_ptr<TSmtpSender>(std::move(sender));
-    });
-    TEmailAccounts accounts;
-    TEmailAccountRec ann;
-    ann.displayName.Assign(QStringLiteral("Ann Analyst"));
-    ann.email.Assign(QStringLiteral("ann@x.example"));
-    ann.server.Assign(QStringLiteral("127.0.0.1:") + QString::number(server.Port()));
-    accounts.Add(ann);
-    WriteAccountFile(accounts);
+    SmtpAccountOnLoopback smtp(folder);
+    FakeSmtpServer& server = smtp.server;
     Setting::DataManagerEmail.Write(QStringLiteral("data@qel.example"));
     Setting::ProgrammingManagerEmail.Write(QString());
 

@@ -46,6 +46,8 @@ public:
             if (server_.implicitTls)
                 Reply("220 fake ESMTP ready");
         });
+        if (!server_.greet)
+            return;
         if (server_.implicitTls)
             socket_->startServerEncryption();
         else
@@ -180,9 +182,9 @@ private:
 
 FakeSmtpServer::FakeSmtpServer(QObject* parent) : QTcpServer(parent) {}
 
-bool FakeSmtpServer::Start()
+bool FakeSmtpServer::Start(const QHostAddress& address)
 {
-    return listen(QHostAddress::LocalHost, 0);
+    return listen(address, 0);
 }
 
 void FakeSmtpServer::incomingConnection(qintptr descriptor)

@@ -36,11 +36,12 @@ class FakeSmtpServer : public QTcpServer {
     Q_OBJECT
 public:
     explicit FakeSmtpServer(QObject* parent = nullptr);
-    // Listens on 127.0.0.1 and a free port.
-    bool Start();
+    // Listens on Address (by default 127.0.0.1) and a free port.
+    bool Start(const QHostAddress& address = QHostAddress::LocalHost);
     int Port() const { return int(serverPort()); }
 
     // What the server offers and accepts.
+    bool greet = true; // false: takes the connection and never says a word
     bool offerStartTls = false;
     bool implicitTls = false; // TLS from the first byte
     bool offerAuth = true;

@@ -291,6 +291,8 @@ TEST_F(InstallInfoWindow, EmailsTheReportWithTheLogFilesToSupport)
                 EXPECT_EQ(mail->gbAttachments->title(),
                           QStringLiteral("Attachments (%1 kb)").arg(size / 1024));
                 mail->btnSendEmail->click();
+                // It closes once the mail program has the message.
+                EXPECT_TRUE(QTest::qWaitFor([mail] { return !mail->isVisible(); }, 10000));
             },
             TModalEnd::MustClose);
         form->sbEmail->click();
@@ -321,6 +323,8 @@ TEST_F(InstallInfoWindow, AnEmailWithoutTheReportCarriesNoLogFilesEither)
                 mail->cbAttachment1->click();
                 EXPECT_EQ(mail->gbAttachments->title(), QStringLiteral("Attachments (0 kb)"));
                 mail->btnSendEmail->click();
+                // It closes once the mail program has the message.
+                EXPECT_TRUE(QTest::qWaitFor([mail] { return !mail->isVisible(); }, 10000));
             },
             TModalEnd::MustClose);
         form->sbEmail->click();

@@ -1,6 +1,7 @@
 #include "comms/extmapiemail.h"
 #include "comms/mailclient.h"
 #include "comms/simplemapiemail.h"
+#include "foundation/watchedprogram.h"
 #include "fakeform.h"
 #include "mailprogramstandin.h"
 #include "support/scriptedpresenter.h"
@@ -10,10 +11,43 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <utime.h>
 
 namespace {
+
+// How a hand-over ended, once it has.
+struct HandOver {
+    int calls = 0;
+    int result = -1;
+    int exitStatus = -2;
+    TMailHandOverDone Done()
+    {
+        return [this](int r, int status) {
+            ++calls;
+            result = r;
+            exitStatus = status;
+        };
+    }
+    bool Wait() { return QTest::qWaitFor([this] { return calls > 0; }, 10000); }
+};
+
+// A transport's settled send, once it is.
+struct Settled {
+    int calls = 0;
+    bool handedOver = false;
+    QString failure;
+    void Listen(TEmailBaseObject& transport)
+    {
+        transport.SendSettled = [this](bool ok, const QString& why) {
+            ++calls;
+            handedOver = ok;
+            failure = why;
+        };
+    }
+    bool Wait() { return QTest::qWaitFor([this] { return calls > 0; }, 10000); }
+};
 
 class MailProgram : public ::testing::Test {
 protected:
@@ -50,7 +84,8 @@ TEST_F(MailProgram, GetsTheMessageAsAnArgumentListWithCopiesOfTheAttachments)
                           {QStringLiteral("bcc"), QStringLiteral("bcc@z.example"), mrBcc},
                           {QStringLiteral("Cy"), QStringLiteral("cy@z.example"), mrTo}};
     message.attachments = {table, graph};
-    ASSERT_EQ(MailClientSendMail(message), mcSuccess);
+    HandOver handOver;
+    ASSERT_EQ(MailClientSendMail(message, nullptr, handOver.Done()), mcSuccess);
     const QStringList arguments = standIn.WaitForArguments();
     const QStringList copies = AttachedFiles(arguments);
     ASSERT_EQ(copies.size(), 2);
@@ -61,6 +96,8 @@ TEST_F(MailProgram, GetsTheMessageAsAnArgumentListWithCopiesOfTheAttachments)
                                       QStringLiteral("bob@y.example"), QStringLiteral("cy@z.example")}));
 
     // The copies are in the per-user folder and outlive the report files.
+    ASSERT_TRUE(handOver.Wait());
+    EXPECT_EQ(handOver.result, mcSuccess);
     QFile::remove(table);
     QFile::remove(graph);
     for (const QString& copy : copies)
@@ -71,8 +108,49 @@ TEST_F(MailProgram, GetsTheMessageAsAnArgumentListWithCopiesOfTheAttachments)
 
     // A missing attachment starts nothing.
     message.attachments = {table};
-    EXPECT_EQ(MailClientSendMail(message), mcAttachmentNotFound);
+    HandOver never;
+    EXPECT_EQ(MailClientSendMail(message, nullptr, never.Done()), mcAttachmentNotFound);
     EXPECT_FALSE(standIn.Started());
+    QTest::qWait(100);
+    EXPECT_EQ(never.calls, 0);
+}
+
+TEST_F(MailProgram, TheHandOverEndsAsXdgEmailSays)
+{
+    SetWatchPeriod(std::chrono::milliseconds(300));
+    const struct {
+        const char* ending;
+        int result;
+        int exitStatus;
+        bool copiesKept;
+    } cases[] = {
+        {"exit 0", mcSuccess, 0, true},
+        // A registered mail program that is gone.
+        {"exit 4", mcNotHandedOver, 4, false},
+        {"exit 3", mcNotHandedOver, 3, false},
+        // The mail program runs in the foreground: it has the message.
+        {"sleep 3; exit 4", mcSuccess, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        MailProgramStandIn standIn(folder.Path(), true, c.ending);
+        TMailClientMessage message;
+        message.recipients = {{QString(), QStringLiteral("bob@y.example"), mrTo}};
+        message.attachments = {Report(QStringLiteral("a.pdf"), "a")};
+        HandOver handOver;
+        ASSERT_EQ(MailClientSendMail(message, nullptr, handOver.Done()), mcSuccess);
+        EXPECT_EQ(handOver.calls, 0) << "the answer comes later";
+        const QStringList copies = AttachedFiles(standIn.WaitForArguments());
+        ASSERT_EQ(copies.size(), 1);
+        ASSERT_TRUE(handOver.Wait());
+        EXPECT_EQ(handOver.result, c.result);
+        EXPECT_EQ(handOver.exitStatus, c.exitStatus);
+        EXPECT_EQ(QFileInfo::exists(copies[0]), c.copiesKept);
+    }
+    SetWatchPeriod(std::chrono::milliseconds(0));
+    EXPECT_EQ(MailClientHandOverFailure(4), QStringLiteral("Your e-mail program did not take the message. The desktop's "
+                                                           "xdg-email reports that the e-mail program could not be "
+                                                           "started (exit status 4)."));
 }
 
 TEST_F(MailProgram, KeepsTwoAttachmentsOfOneNameApart)
@@ -82,7 +160,8 @@ TEST_F(MailProgram, KeepsTwoAttachmentsOfOneNameApart)
     message.recipients = {{QString(), QStringLiteral("support@qel.example"), mrTo}};
     message.attachments = {folder.WriteFile(QStringLiteral("programs/pl/setup log DVD.txt"), "programs"),
                            folder.WriteFile(QStringLiteral("library/pl/setup log DVD.txt"), "library")};
-    ASSERT_EQ(MailClientSendMail(message), mcSuccess);
+    HandOver handOver;
+    ASSERT_EQ(MailClientSendMail(message, nullptr, handOver.Done()), mcSuccess);
     const QStringList copies = AttachedFiles(standIn.WaitForArguments());
     ASSERT_EQ(copies.size(), 2);
     EXPECT_EQ(QFileInfo(copies[0]).fileName(), QStringLiteral("setup log DVD.txt"));
@@ -106,8 +185,10 @@ TEST_F(MailProgram, RemovesCopiesOlderThanAWeekAtTheNextHandOver)
     TMailClientMessage message;
     message.recipients = {{QString(), QStringLiteral("bob@y.example"), mrTo}};
     message.attachments = {Report(QStringLiteral("a.pdf"), "a")};
-    ASSERT_EQ(MailClientSendMail(message), mcSuccess);
+    HandOver handOver;
+    ASSERT_EQ(MailClientSendMail(message, nullptr, handOver.Done()), mcSuccess);
     standIn.WaitForArguments();
+    ASSERT_TRUE(handOver.Wait());
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(QFileInfo::exists(recent));
 }
@@ -129,7 +210,8 @@ TEST_F(MailProgram, IsThereOnlyWithXdgEmailAndAMailtoHandler)
     EXPECT_FALSE(MailClientHasHandler());
     TMailClientMessage message;
     message.recipients = {{QString(), QStringLiteral("bob@y.example"), mrTo}};
-    EXPECT_EQ(MailClientSendMail(message), mcFailure);
+    HandOver never;
+    EXPECT_EQ(MailClientSendMail(message, nullptr, never.Done()), mcFailure);
     SetMailClientCommands({});
 }
 
@@ -177,7 +259,10 @@ TEST_F(MailProgram, SimpleTransportTidiesTheBoxesAndHandsTheMessageOver)
     form.body.SetText(QStringLiteral("See attached."));
     const QString table = Report(QStringLiteral("ZDTwoCity.pdf"), "%PDF table");
     transport.AddAttachment(table);
+    Settled settled;
+    settled.Listen(transport);
     ASSERT_TRUE(transport.SendEmail({}, {}));
+    EXPECT_TRUE(transport.SettlesLater());
     EXPECT_TRUE(transport.Attachments.isEmpty());
     EXPECT_EQ(transport.SentMessage(),
               QStringLiteral("The message was handed to your e-mail program. Please check it there and send it."));
@@ -188,6 +273,8 @@ TEST_F(MailProgram, SimpleTransportTidiesTheBoxesAndHandsTheMessageOver)
                                       QStringLiteral("Report"), QStringLiteral("--body"), QStringLiteral("See attached."),
                                       QStringLiteral("--attach"), AttachedFiles(arguments)[0],
                                       QStringLiteral("a@x.example"), QStringLiteral("b@y.example")}));
+    ASSERT_TRUE(settled.Wait());
+    EXPECT_TRUE(settled.handedOver);
 
     // A To box that parses to nothing.
     form.to.SetText(QStringLiteral("x"));
@@ -234,21 +321,48 @@ TEST_F(MailProgram, ExtendedTransportResolvesTheBoxesAndStartsAfreshAfterASend)
     FakeForm form;
     transport->SetEdits(&form.to, &form.cc, &form.bcc, &form.subject, &form.body);
 
-    // The same address twice is one recipient; the boxes show "name;" entries.
-    form.to.SetText(QStringLiteral("b@y.example; a@x.example; A@x.example"));
-    form.cc.SetText(QStringLiteral("Cy <cy@z.example>"));
-    transport->ShowAddressBook(0);
-    EXPECT_EQ(form.to.Text(), QStringLiteral("a@x.example;b@y.example;"));
-    EXPECT_EQ(form.cc.Text(), QStringLiteral("Cy;"));
+    // The same address twice is one recipient; the boxes show "entry;"
+    // entries, each whole: without an address book a name alone would
+    // never resolve again.
+    const struct {
+        const char* to;
+        const char* cc;
+        const char* bcc;
+        const char* toAfter;
+        const char* ccAfter;
+        const char* bccAfter;
+    } boxes[] = {
+        {"b@y.example; a@x.example; A@x.example", "Cy <cy@z.example>", "", "a@x.example;b@y.example;",
+         "Cy <cy@z.example>;", ""},
+        {" Ann Analyst <ann@recv.example> ;;bob@y.example", "", "[hidden@w.example]",
+         "Ann Analyst <ann@recv.example>;bob@y.example;", "", "hidden@w.example;"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.to);
+        form.to.SetText(QString::fromUtf8(b.to));
+        form.cc.SetText(QString::fromUtf8(b.cc));
+        form.bcc.SetText(QString::fromUtf8(b.bcc));
+        transport->ShowAddressBook(0);
+        EXPECT_EQ(form.to.Text(), QString::fromUtf8(b.toAfter));
+        EXPECT_EQ(form.cc.Text(), QString::fromUtf8(b.ccAfter));
+        EXPECT_EQ(form.bcc.Text(), QString::fromUtf8(b.bccAfter));
+        // Pressed again, the boxes stay as they are.
+        transport->ShowAddressBook(1);
+        EXPECT_EQ(form.to.Text(), QString::fromUtf8(b.toAfter));
+        EXPECT_EQ(form.cc.Text(), QString::fromUtf8(b.ccAfter));
+        EXPECT_TRUE(presenter.Boxes().isEmpty());
+    }
     ASSERT_TRUE(transport->AddressListRecipients.has_value());
     EXPECT_EQ(transport->AddressListRecipients->size(), 3);
+    form.bcc.SetText(QString());
 
     // An entry that is no address stops the message; the boxes keep their texts.
     form.to.SetText(QStringLiteral("a@x.example; John Smith"));
     form.cc.SetText(QString());
     EXPECT_FALSE(transport->SendEmail({}, {}));
     ASSERT_EQ(presenter.Boxes().size(), 1);
-    EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("\"John Smith\" is not an e-mail address.")));
+    EXPECT_TRUE(presenter.Messages()[0].startsWith(
+        QStringLiteral("The message was not sent.\r\r\"John Smith\" is not an e-mail address.")));
     EXPECT_EQ(form.to.Text(), QStringLiteral("a@x.example; John Smith"));
     EXPECT_FALSE(standIn.Started());
     EXPECT_FALSE(transport->AddressListRecipients.has_value()) << "a new session after every send";
@@ -265,18 +379,53 @@ TEST_F(MailProgram, ExtendedTransportResolvesTheBoxesAndStartsAfreshAfterASend)
     form.body.SetText(QStringLiteral("One\nTwo"));
     const QString table = Report(QStringLiteral("ZDTwoCity.pdf"), "%PDF table");
     EXPECT_EQ(transport->AddAttachment(table), 10);
+    Settled settled;
+    settled.Listen(*transport);
     ASSERT_TRUE(transport->SendEmail({}, {}));
+    EXPECT_TRUE(transport->SettlesLater());
     EXPECT_TRUE(presenter.Boxes().isEmpty());
     EXPECT_EQ(form.subject.Text(), QStringLiteral("Report"));
     const QStringList arguments = standIn.WaitForArguments();
     ASSERT_EQ(AttachedFiles(arguments).size(), 1);
     EXPECT_EQ(arguments, QStringList({QStringLiteral("--utf8"), QStringLiteral("--bcc"), QStringLiteral("hidden@w.example"),
                                       QStringLiteral("--subject"), QStringLiteral("Report"), QStringLiteral("--body"),
-                                      QStringLiteral("One\r\nTwo"), QStringLiteral("--attach"), AttachedFiles(arguments)[0],
+                                      QStringLiteral("One\nTwo"), QStringLiteral("--attach"), AttachedFiles(arguments)[0],
                                       QStringLiteral("a@x.example")}));
     EXPECT_TRUE(transport->Attachments.isEmpty());
     ASSERT_TRUE(transport->MAPIMessage.has_value());
     EXPECT_TRUE(transport->MAPIMessage->attachments.isEmpty());
+    ASSERT_TRUE(settled.Wait());
+    EXPECT_TRUE(settled.handedOver);
+    EXPECT_EQ(settled.failure, QString());
+}
+
+TEST_F(MailProgram, ExtendedTransportSaysWhenTheMailProgramDidNotTakeTheMessage)
+{
+    MailProgramStandIn standIn(folder.Path(), true, "exit 4");
+    std::unique_ptr<TExtMapiEmail> transport = TExtMapiEmail::CreateExt(false);
+    FakeForm form;
+    transport->SetEdits(&form.to, &form.cc, &form.bcc, &form.subject, &form.body);
+    form.to.SetText(QStringLiteral("Ann Analyst <ann@recv.example>"));
+    Settled settled;
+    settled.Listen(*transport);
+    ASSERT_TRUE(transport->SendEmail({}, {}));
+    ASSERT_TRUE(settled.Wait());
+    EXPECT_FALSE(settled.handedOver);
+    EXPECT_EQ(settled.failure, MailClientHandOverFailure(4));
+    // The form is the one to tell the user.
+    EXPECT_TRUE(presenter.Boxes().isEmpty());
+
+    // Its error boxes during a send say that nothing was sent.
+    form.to.SetText(QStringLiteral("John Smith"));
+    EXPECT_FALSE(transport->SendEmail({}, {}));
+    ASSERT_EQ(presenter.Messages().size(), 1);
+    EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("The message was not sent.\r\r\"John Smith\" is not")))
+        << presenter.Messages()[0].toStdString();
+    // Not so when a button only tidies the boxes.
+    presenter.Clear();
+    transport->ShowAddressBook(0);
+    ASSERT_EQ(presenter.Messages().size(), 1);
+    EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("\"John Smith\" is not")));
 }
 
 } // namespace

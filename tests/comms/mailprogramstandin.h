@@ -1,7 +1,8 @@
 #pragma once
 // Recording stand-ins for xdg-email and xdg-mime in a test's folder: the
-// first writes the arguments it was started with to a file, the second
-// names a mail program for "mailto:" unless told there is none.
+// first writes the arguments it was started with to a file and then ends as
+// told (by default with status 0: a mail program took the message), the
+// second names a mail program for "mailto:" unless told there is none.
 
 #include "comms/mailclient.h"
 
@@ -15,12 +16,14 @@
 
 class MailProgramStandIn {
 public:
-    explicit MailProgramStandIn(const QString& folder, bool withHandler = true)
+    // Ending: the stand-in's last shell command ("exit 4", "sleep 3").
+    explicit MailProgramStandIn(const QString& folder, bool withHandler = true, const QByteArray& ending = "exit 0")
         : xdgEmail_(folder + QStringLiteral("/xdg-email")), xdgMime_(folder + QStringLiteral("/xdg-mime")),
           saved_(MailClientCommands())
     {
         // Written to a temporary name and renamed, so a reader never sees half of it.
-        Script(xdgEmail_, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+        Script(xdgEmail_, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n" +
+                              ending + "\n");
         Script(xdgMime_, withHandler ? "#!/bin/sh\necho mailprogram.desktop\n" : "#!/bin/sh\nexit 0\n");
         SetMailClientCommands({xdgEmail_, xdgMime_});
     }
@@ -46,7 +49,7 @@ public:
     bool Started() const { return QFileInfo::exists(xdgEmail_ + QStringLiteral(".args")); }
 
 private:
-    static void Script(const QString& path, const char* text)
+    static void Script(const QString& path, const QByteArray& text)
     {
         QFile file(path);
         file.open(QIODevice::WriteOnly);

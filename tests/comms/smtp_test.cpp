@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkInterface>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +42,34 @@ TEST(SmtpServerText, AcceptsAHostWithOrWithoutAPort)
         EXPECT_EQ(server.port, c.port);
         EXPECT_EQ(server.implicitTls, c.implicitTls);
     }
+}
+
+TEST(SmtpServerText, OnlyThisComputerMayHearAPasswordWithoutTls)
+{
+    const struct {
+        const char* host;
+        bool thisComputer;
+    } cases[] = {
+        {"localhost", true},      {"LocalHost", true},        {"127.0.0.1", true},
+        {"127.8.9.10", true},     {"::1", true},              {"0:0:0:0:0:0:0:1", true},
+        {"localhost.example", false}, {"127.0.0.1.example", false}, {"mail.example", false},
+        {"192.0.2.2", false},     {"128.0.0.1", false},       {"0.0.0.0", false},
+        {"::", false},            {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(IsThisComputer(QString::fromUtf8(c.host)), c.thisComputer);
+    }
+}
+
+// An address of this computer that is not a loopback address, to reach a
+// server here as if it were another computer; empty when there is none.
+QHostAddress OutwardAddress()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address;
+    return {};
 }
 
 // A loopback server with a certificate made for this test, and a sender
@@ -143,6 +172,17 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     EXPECT_FALSE(refused.errorText.isEmpty());
     EXPECT_EQ(Sender()->Send({QStringLiteral("bad host/x"), 25, false}, {}, kEnvelope, kMessage).outcome,
               TSmtpOutcome::ConnectFailed);
+
+    // A server that takes the connection but never greets: no SMTP server
+    // was reached.
+    FakeSmtpServer silent;
+    silent.greet = false;
+    ASSERT_TRUE(silent.Start());
+    auto quick = Sender();
+    quick->SetTimeouts(1, 30);
+    const TSmtpResult mute = quick->Send({QStringLiteral("127.0.0.1"), silent.Port(), false}, {}, kEnvelope, kMessage);
+    EXPECT_EQ(mute.outcome, TSmtpOutcome::ConnectFailed);
+    EXPECT_FALSE(mute.errorText.isEmpty());
 }
 
 // The SMTP transport on an account of the account file, sending to the
@@ -290,7 +330,8 @@ TEST_F(SmtpTransport, AsksForThePasswordAndAgainWhenTheServerRefusesIt)
         {"none stored: asked first", QString(), {{true, QStringLiteral("right"), {}}}, {1}, true, {}, QStringLiteral("right")},
         {"cancelled: nothing said", QString(), {{false, {}, {}}}, {1}, false, {}, QString()},
         {"refused twice", QStringLiteral("wrong"), {{true, QStringLiteral("still wrong"), {}}}, {2}, false,
-         {QStringLiteral("Your password could not be validated.\rPlease select a different e-mail account to send from.")},
+         {QStringLiteral("The message was not sent.\r\rYour password could not be validated.\rPlease select a "
+                         "different e-mail account to send from.")},
          QStringLiteral("still wrong")},
     };
     for (const auto& c : cases) {
@@ -340,7 +381,8 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     EXPECT_EQ(box.type, TMsgDlgType::mtError);
     EXPECT_EQ(box.buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
     EXPECT_EQ(box.helpContext, 4415);
-    EXPECT_FALSE(box.message.isEmpty());
+    EXPECT_TRUE(box.message.startsWith(QStringLiteral("The message was not sent.\r\r"))) << box.message.toStdString();
+    EXPECT_GT(box.message.size(), 30) << "and the client's own text";
     EXPECT_TRUE(transport->Attachments.isEmpty());
 
     // The user unticks the graph and tries again: only the table goes.
@@ -356,15 +398,148 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     server.refuseData = true;
     EXPECT_FALSE(transport->SendEmail({}, {}));
     EXPECT_EQ(presenter.Messages().last(),
-              QStringLiteral("Your e-mail failed to send. Please check your account settings or choose a different "
-                             "e-mail account to send from."));
+              QStringLiteral("The message was not sent.\r\rYour e-mail failed to send. Please check your account "
+                             "settings or choose a different e-mail account to send from."));
 
     // A box that holds no address is named before anything is sent.
     const int sessions = int(server.sessions.size());
     form.to.SetText(QStringLiteral("bob@y.example; John Smith"));
     EXPECT_FALSE(transport->SendEmail({}, {}));
-    EXPECT_TRUE(presenter.Messages().last().startsWith(QStringLiteral("\"John Smith\" is not an e-mail address.")));
+    EXPECT_TRUE(presenter.Messages().last().startsWith(
+        QStringLiteral("The message was not sent.\r\r\"John Smith\" is not an e-mail address.")));
     EXPECT_EQ(server.sessions.size(), sessions);
+
+    // A server that takes the connection but never greets: the client's
+    // own text, with Help, as for no connection at all.
+    FakeSmtpServer silent;
+    silent.greet = false;
+    ASSERT_TRUE(silent.Start());
+    StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"))});
+    auto quick = std::make_unique<TSMTPEmail>(dialogs, [this] {
+        auto sender = Sender();
+        sender->SetTimeouts(1, 30);
+        return sender;
+    }());
+    form.Attach(*quick);
+    quick->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(silent.Port()));
+    form.to.SetText(QStringLiteral("bob@y.example"));
+    presenter.Clear();
+    EXPECT_FALSE(quick->SendEmail({}, {}));
+    ASSERT_EQ(presenter.Boxes().size(), 1);
+    EXPECT_EQ(presenter.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
+    EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("The message was not sent.\r\r")));
+    EXPECT_FALSE(presenter.Messages()[0].contains(QStringLiteral("Please check your account settings")));
+}
+
+TEST_F(SmtpTransport, NeverSendsAPasswordWithoutTlsToAnotherComputer)
+{
+    // The server offers no STARTTLS; the one here is reached through an
+    // address of this computer that is not its loopback address.
+    const QHostAddress outward = OutwardAddress();
+    if (outward.isNull())
+        GTEST_SKIP() << "this computer has no address but its loopback address";
+    FakeSmtpServer plain;
+    ASSERT_TRUE(plain.Start(outward));
+    server.offerStartTls = false;
+    const struct {
+        const char* name;
+        QString server;
+        bool login;
+        bool sent;
+    } cases[] = {
+        {"a login to another computer", outward.toString() + QLatin1Char(':') + QString::number(plain.Port()), true, false},
+        {"no login to another computer", outward.toString() + QLatin1Char(':') + QString::number(plain.Port()), false, true},
+        {"a login to this computer", HereText(), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Clear();
+        plain.sessions.clear();
+        server.sessions.clear();
+        TEmailAccountRec account = Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"), c.login,
+                                           QStringLiteral("ann"), QStringLiteral("secret"));
+        account.server.Assign(c.server);
+        StoreAccounts({account});
+        auto transport = Transport();
+        form.to.SetText(QStringLiteral("bob@y.example"));
+        EXPECT_EQ(transport->SendEmail({}, {}), c.sent);
+        const QList<SmtpSession> sessions = plain.sessions + server.sessions;
+        ASSERT_EQ(sessions.size(), 1);
+        EXPECT_EQ(sessions[0].logins, c.login && c.sent ? QStringList{QStringLiteral("ann:secret")} : QStringList());
+        EXPECT_EQ(sessions[0].data.isEmpty(), !c.sent);
+        if (c.sent) {
+            EXPECT_TRUE(presenter.Boxes().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(presenter.Boxes().size(), 1);
+        EXPECT_EQ(presenter.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
+        EXPECT_EQ(presenter.Messages()[0],
+                  QStringLiteral("The message was not sent.\r\rThe SMTP server \"") + outward.toString() +
+                      QStringLiteral("\" offers no encrypted connection (TLS), so your password was not sent to it. "
+                                     "Please ask your e-mail provider for the server name and port that use TLS "
+                                     "(often port 587, or port 465)."));
+    }
+}
+
+TEST_F(SmtpTransport, TheFromListShowsTheAccountThatSendsAfterTheAccountDialog)
+{
+    using Script = FakeSmtpDialogs::AccountScript;
+    const struct {
+        const char* name;
+        Script script;
+        QStringList lines;
+        int shown;
+    } cases[] = {
+        {"cancelled, nothing changed", [](TEmailAccounts&, int, int&, TEmailAccountRec&) { return false; },
+         {QStringLiteral("Ann (ann@x.example)"), QStringLiteral("Bob (bob@y.example)"), QStringLiteral("Cy (cy@z.example)")}, 1},
+        // The account shown is gone: the list shows the first account, none
+        // being marked selected any more.
+        {"cancelled after deleting the account shown",
+         [](TEmailAccounts& accounts, int entry, int&, TEmailAccountRec&) {
+             accounts.DeleteRec(entry);
+             return false;
+         },
+         {QStringLiteral("Ann (ann@x.example)"), QStringLiteral("Cy (cy@z.example)")}, 0},
+        {"cancelled after deleting an account before it",
+         [](TEmailAccounts& accounts, int, int&, TEmailAccountRec&) {
+             accounts.DeleteRec(0);
+             return false;
+         },
+         {QStringLiteral("Bob (bob@y.example)"), QStringLiteral("Cy (cy@z.example)")}, 0},
+        {"cancelled after deleting it and adding another, which is marked selected",
+         [this](TEmailAccounts& accounts, int entry, int&, TEmailAccountRec&) {
+             accounts.DeleteRec(entry);
+             const int added = accounts.Add(Account(QStringLiteral("Dee"), QStringLiteral("dee@w.example")));
+             MarkSelected(accounts, added);
+             return false;
+         },
+         {QStringLiteral("Ann (ann@x.example)"), QStringLiteral("Cy (cy@z.example)"), QStringLiteral("Dee (dee@w.example)")}, 2},
+        {"another account chosen with OK",
+         [](TEmailAccounts&, int, int& comboBoxIdx, TEmailAccountRec&) {
+             comboBoxIdx = 2;
+             return true;
+         },
+         {QStringLiteral("Ann (ann@x.example)"), QStringLiteral("Bob (bob@y.example)"), QStringLiteral("Cy (cy@z.example)")}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.sessions.clear();
+        StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example")),
+                       Account(QStringLiteral("Bob"), QStringLiteral("bob@y.example")),
+                       Account(QStringLiteral("Cy"), QStringLiteral("cy@z.example"))});
+        auto transport = Transport();
+        form.from.Choose(1);
+        dialogs.accountScripts.enqueue(c.script);
+        transport->GetEmailAccount();
+        EXPECT_EQ(form.from.lines, c.lines);
+        ASSERT_EQ(form.from.index, c.shown);
+        // The message goes out from the account the list shows.
+        form.to.SetText(QStringLiteral("support@qel.example"));
+        ASSERT_TRUE(transport->SendEmail({}, {}));
+        ASSERT_EQ(server.sessions.size(), 1);
+        const QString line = form.from.lines[c.shown];
+        EXPECT_EQ(server.sessions[0].mailFrom, line.mid(line.indexOf(QLatin1Char('(')) + 1).chopped(1));
+    }
 }
 
 TEST_F(SmtpTransport, LeadsTheUserToAnAccountWhenThereIsNone)
@@ -373,6 +548,7 @@ TEST_F(SmtpTransport, LeadsTheUserToAnAccountWhenThereIsNone)
     EXPECT_THROW({ TSMTPEmail transport(dialogs, Sender()); }, Exception);
     ASSERT_EQ(presenter.Boxes().size(), 1);
     EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("A valid SMTP account was not found on this computer.")));
+    EXPECT_FALSE(presenter.Messages()[0].contains(QStringLiteral("Outlook"))) << "no mail products of another system";
     EXPECT_EQ(dialogs.accountEntries, QList<int>{0});
     EXPECT_FALSE(QFileInfo::exists(AccountFilePath()));
 

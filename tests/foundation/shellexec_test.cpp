@@ -5,10 +5,14 @@
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -75,17 +79,16 @@ TEST(ShellExec, ProgramsGetTheirArgumentsAsTheyStandWithoutAShell)
 TEST(FileTypeOpenCommand, TheDefaultApplicationsCommandBeforeItsPlaceholder)
 {
     TestFolder folder;
-    const QString tool = folder.WriteFile(QStringLiteral("bin/xdg-mime"),
-                                          "#!/bin/sh\n"
-                                          "[ \"$1 $2\" = \"query default\" ] || exit 1\n"
-                                          "case \"$3\" in\n"
-                                          "text/html) echo browser.desktop ;;\n"
-                                          "application/pdf) echo missing.desktop ;;\n"
-                                          "image/png) echo noexec.desktop ;;\n"
-                                          "image/gif) echo kde4-viewer.desktop ;;\n"
-                                          "text/csv) echo escaped.desktop ;;\n"
-                                          "esac\n");
-    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.WriteScript(QStringLiteral("bin/xdg-mime"),
+                       "#!/bin/sh\n"
+                       "[ \"$1 $2\" = \"query default\" ] || exit 1\n"
+                       "case \"$3\" in\n"
+                       "text/html) echo browser.desktop ;;\n"
+                       "application/pdf) echo missing.desktop ;;\n"
+                       "image/png) echo noexec.desktop ;;\n"
+                       "image/gif) echo kde4-viewer.desktop ;;\n"
+                       "text/csv) echo escaped.desktop ;;\n"
+                       "esac\n");
     folder.WriteFile(QStringLiteral("data/applications/browser.desktop"),
                      "[Desktop Entry]\nType=Application\nName=Browser\n"
                      "Exec=\"/opt/My Browser/browser.exe\" -nohome \"%1\"\n"
@@ -144,6 +147,145 @@ TEST(OpenURL, OpensThroughTheDesktopOrSaysNoBrowserWasFound)
                                                   "browser, use https://www.qel.example to visit Qel's web site."));
 }
 
+// An xdg-open of the test's own, first on the PATH: it notes what it was
+// asked to open and ends with the status given.
+class DesktopOpenerStandIn {
+public:
+    DesktopOpenerStandIn(const TestFolder& folder, int status)
+        : log_(folder.PathOf(QStringLiteral("bin/xdg-open.log"))),
+          path_("PATH", QFile::encodeName(folder.PathOf(QStringLiteral("bin"))) + ':' + qgetenv("PATH"))
+    {
+        folder.WriteScript(QStringLiteral("bin/xdg-open"),
+                           "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.log\"\nexit " + QByteArray::number(status) + "\n");
+    }
+    QStringList Asked() const { return QString::fromUtf8(TestFolder::ReadFile(log_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+private:
+    QString log_;
+    EnvironmentValue path_;
+};
+
+TEST(OpenURL, WaitsForTheDesktopsAnswerAndSaysWhatItCouldNotOpen)
+{
+    TestFolder folder;
+    ScriptedPresenter boxes;
+    const QString document = folder.WriteFile(QStringLiteral("out/report one.pdf"), "%PDF");
+    const QString outFolder = folder.PathOf(QStringLiteral("out"));
+    const struct {
+        const char* name;
+        int status;
+        std::function<void()> open;
+        QString asked;
+        QString message; // empty: none
+    } cases[] = {
+        {"a web address, opened", 0, [] { OpenURL(QStringLiteral("https://www.qel.example/support")); },
+         QStringLiteral("https://www.qel.example/support"), QString()},
+        // xdg-open's "no method available"
+        {"a web address, no browser", 3, [] { OpenURL(QStringLiteral("https://www.qel.example/support")); },
+         QStringLiteral("https://www.qel.example/support"),
+         QStringLiteral("No program on this system opens web addresses.\n\nIf you have a browser, use "
+                        "https://www.qel.example to visit Qel's web site.")},
+        {"a file, no program", 4, [&] { OpenDocument(document); }, document,
+         QStringLiteral("No program on this system opens the file \"") + document + QStringLiteral("\".")},
+        {"a folder, no file manager", 3, [&] { ShellExec(outFolder, {}, {}); }, outFolder,
+         QStringLiteral("No program on this system opens the folder \"") + outFolder + QStringLiteral("\".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        QFile::remove(folder.PathOf(QStringLiteral("bin/xdg-open.log")));
+        DesktopOpenerStandIn opener(folder, c.status);
+        c.open();
+        EXPECT_TRUE(boxes.Boxes().isEmpty()) << "the answer comes later";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Asked().isEmpty(); }, 10000));
+        EXPECT_EQ(opener.Asked(), QStringList{c.asked});
+        if (c.message.isEmpty()) {
+            QTest::qWait(300);
+            EXPECT_TRUE(boxes.Boxes().isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Boxes().isEmpty(); }, 10000));
+            EXPECT_EQ(boxes.Messages(), QStringList{c.message});
+        }
+    }
+
+    // Without xdg-open at all the user hears at once.
+    boxes.Clear();
+    EnvironmentValue noOpener("PATH", QFile::encodeName(folder.PathOf(QStringLiteral("none"))));
+    OpenURL(QStringLiteral("https://www.qel.example/"));
+    EXPECT_EQ(boxes.Boxes().size(), 1);
+}
+
+// A message bus of the test's own, with no service that starts on demand.
+class PrivateSessionBus {
+public:
+    explicit PrivateSessionBus(const TestFolder& folder)
+    {
+        const QString config = folder.WriteFile(
+            QStringLiteral("bus/session.conf"),
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=" +
+                QFile::encodeName(folder.PathOf(QStringLiteral("bus"))) +
+                "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                                       QStringLiteral("--print-address=1")});
+        if (daemon_.waitForReadyRead(10000))
+            address = daemon_.readLine().trimmed();
+    }
+    ~PrivateSessionBus()
+    {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    QByteArray address;
+
+private:
+    QProcess daemon_;
+};
+
+// A file manager that records what it was asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+public Q_SLOTS:
+    Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
+};
+
+TEST(ShowFileInFolder, SelectsTheFileWhereTheFileManagerCanElseOpensTheFolder)
+{
+    TestFolder folder;
+    ScriptedPresenter boxes;
+    RecordingOpener desktop;
+    PrivateSessionBus bus(folder);
+    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+    EnvironmentValue session("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    const QString file = folder.WriteFile(QStringLiteral("out/Two City Table.pdf"), "%PDF");
+
+    FakeFileManager manager;
+    QDBusConnection managerBus = QDBusConnection::connectToBus(QString::fromUtf8(bus.address), QStringLiteral("manager"));
+    ASSERT_TRUE(managerBus.isConnected()) << managerBus.lastError().message().toStdString() << " " << bus.address.toStdString();
+    ASSERT_TRUE(managerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                          QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ShowFileInFolder(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 10000));
+    EXPECT_EQ(manager.shown, QList<QStringList>{{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}});
+    QTest::qWait(100);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    // No file manager on the bus: its folder opens.
+    managerBus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    ShowFileInFolder(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 10000));
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(folder.PathOf(QStringLiteral("out")))});
+    EXPECT_EQ(manager.shown.size(), 1);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+}
+
 TEST(ShowHelpContext, OpensTheTopicsPageOrSaysItIsMissing)
 {
     TestFolder folder;
@@ -176,3 +318,5 @@ TEST(ShowHelpContext, OpensTheTopicsPageOrSaysItIsMissing)
 }
 
 } // namespace
+
+#include "shellexec_test.moc"

@@ -5,7 +5,11 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "comms/widgets/emailform.h"
 #include "foundation/datafiles.h"
+#include "foundation/widgets/barwaitform.h"
+#include "platform/userfolders.h"
+#include "support/environmentvalue.h"
 #include "support/modaldriver.h"
 #include "platform/registry.h"
 #include "screens/baseform.h"
@@ -19,7 +23,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfDocument>
@@ -259,15 +265,51 @@ TEST_F(ScreenBases, ANewScreenEnablesTheMenuExceptWhatTheProgramLacks)
     EXPECT_EQ(screen.helpFileId, 5005);
 }
 
-TEST_F(ScreenBases, EmailNeedsAProgramFolderItCanWriteIn)
+TEST_F(ScreenBases, EmailNeedsAPrivateTemporaryFolderNotAWritableProgramFolder)
 {
+    // The reports of a message go to the user's temporary folder: a program
+    // installed where the user cannot write (here: no folder at all) still
+    // sends e-mail.
     SetDataPathFolder(folder.PathOf(QStringLiteral("no such folder")));
     {
         TestReportScreen screen(form->ScreenArea);
-        EXPECT_FALSE(form->EMailCurrentScreen->isEnabled());
+        EXPECT_TRUE(form->EMailCurrentScreen->isEnabled());
         EXPECT_TRUE(form->ExportToPDF->isEnabled());
     }
     SetDataPathFolder(folder.ProgramFolder());
+
+    // A temporary folder that others may read is not used.
+    const QString shared = folder.PathOf(QStringLiteral("shared runtime"));
+    QDir().mkpath(shared + QStringLiteral("/QEL"));
+    QFile::setPermissions(shared + QStringLiteral("/QEL"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                              QFileDevice::ExeOther);
+    EnvironmentValue runtime("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+    TestReportScreen screen(form->ScreenArea);
+    EXPECT_FALSE(form->EMailCurrentScreen->isEnabled());
+}
+
+TEST_F(ScreenBases, AReportThatFailsHalfWayLeavesNoReportFilesBehind)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    TestReportScreen screen(form->ScreenArea);
+    QStringList names{QStringLiteral("ZDTwoCity.pdf"), QStringLiteral("ZDSecond.pdf"), QStringLiteral("ZDMethodUS.pdf")};
+    bool firstWritten = false;
+    const QList<TBaseForm::TEmailReport> reports{
+        {0, QStringLiteral("Printing Two City Comparison"), QStringLiteral("ZdTwoCity.prt"), {}, 50},
+        {1, QStringLiteral("Printing Second"), QStringLiteral("ZdTwoCity.prt"),
+         [&] {
+             firstWritten = QFileInfo::exists(UserTempFolder() + names[0]);
+             throw Exception(QStringLiteral("the disk is full"));
+         },
+         100},
+    };
+    EXPECT_THROW(screen.SendReports(false, names, reports, EmailFormClassOf<TfrmBaseEmail>()), Exception);
+    EXPECT_TRUE(firstWritten);
+    EXPECT_FALSE(QFileInfo::exists(UserTempFolder() + names[0]));
+    EXPECT_FALSE(QFileInfo::exists(UserTempFolder() + names[1]));
+    EXPECT_TRUE(QFileInfo::exists(DataPath(QStringLiteral("ZDMethodUS.pdf")))) << "a stored document stays";
+    EXPECT_EQ(BarWaitForm(), nullptr);
 }
 
 TEST_F(ScreenBases, MovesAScreensMenuItemsIntoTheMainMenu)

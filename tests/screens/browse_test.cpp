@@ -22,12 +22,15 @@
 #include "support/modaldriver.h"
 #include "support/scriptedpresenter.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -472,6 +475,23 @@ TEST_F(SurveyList, OpensOnTheCityThatHasSurveys)
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, none.center());
         EXPECT_EQ(opened.size(), 1);
         EXPECT_EQ(form->FindCurrentColumn(10000), -1);
+
+        // The column cuts long addresses short: the whole one is its tooltip,
+        // and its pop-up menu copies it.
+        EXPECT_EQ(form->ListView1->item(1, 2)->toolTip(), QStringLiteral("https://maple.example/pay"));
+        EXPECT_EQ(form->ListView1->item(2, 2)->toolTip(), QString());
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        Q_EMIT form->ListView1->customContextMenuRequested(none.center());
+        EXPECT_FALSE(form->AddressPopupMenu->isVisible()) << "no address to copy";
+        Q_EMIT form->ListView1->customContextMenuRequested(maple.center());
+        EXPECT_TRUE(form->AddressPopupMenu->isVisible());
+        form->AddressPopupMenu->hide();
+        form->CopyAddressItem->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://maple.example/pay"));
+        // Sorting moves the texts, and the tooltips with them.
+        form->ListView1->horizontalHeader()->sectionClicked(2);
+        for (int r = 0; r < form->ListView1->rowCount(); ++r)
+            EXPECT_EQ(form->ListView1->item(r, 2)->toolTip(), form->ListView1->item(r, 2)->text());
 
         // The base city's radio button stays selectable: it has no surveys.
         form->BaseRB->setChecked(true);

@@ -543,8 +543,7 @@ TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Zentrimo - Import Cities Not Found"));
         EXPECT_EQ(dialog->Label1->text(),
                   QStringLiteral("This is a listing of cities that were not found in the file \"/data/cities.csv\" by "
-                                 "the import process. You may save this listing to a file or copy it to the Windows "
-                                 "clipboard."));
+                                 "the import process. You may save this listing to a file or copy it to the clipboard."));
         EXPECT_EQ(dialog->Memo1->toPlainText(), QStringLiteral("Paris\nAtlantis,MA"));
         dialog->btnCopy->click();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Paris\nAtlantis,MA"));

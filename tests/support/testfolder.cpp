@@ -57,6 +57,13 @@ QString TestFolder::WriteFile(const QString& relative, const QByteArray& bytes) 
     return path;
 }
 
+QString TestFolder::WriteScript(const QString& relative, const QByteArray& text) const
+{
+    const QString path = WriteFile(relative, text);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 QByteArray TestFolder::ReadFile(const QString& path)
 {
     QFile file(path);

@@ -25,6 +25,8 @@ public:
 
     // Writes bytes to a file below the folder, creating its folders.
     QString WriteFile(const QString& relative, const QByteArray& bytes) const;
+    // The same for a program only its owner may run (a shell script).
+    QString WriteScript(const QString& relative, const QByteArray& text) const;
     static QByteArray ReadFile(const QString& path);
 
 private:

@@ -111,9 +111,22 @@ TWidgetSmtpDialogs& SmtpDialogs()
     return dialogs;
 }
 
+// The SMTP transport; none (and the user told why, unless the user
+// declined the set-up) when it cannot be made.
+std::unique_ptr<TEmailBaseObject> CreateSmtpTransport()
+{
+    try {
+        return std::make_unique<TSMTPEmail>(SmtpDialogs(), smtpSenderFactory ? smtpSenderFactory() : nullptr);
+    } catch (const ESMTPAbortSetup&) {
+    } catch (const std::exception&) {
+        MessageDialog(QString(), QStringLiteral("Unable to initialize e-mail system."), TMsgDlgType::mtError,
+                      {TMsgDlgBtn::mbOK}, mrOk, 0);
+    }
+    return nullptr;
+}
+
 // The transport for a message: the desktop's mail program when it can be
-// had, else SMTP; none (and the user told why, unless the user declined
-// the set-up) when neither can be made.
+// had, else SMTP.
 std::unique_ptr<TEmailBaseObject> CreateTransport()
 {
     try {
@@ -126,14 +139,7 @@ std::unique_ptr<TEmailBaseObject> CreateTransport()
     } catch (const std::exception&) {
         // The mail program is not there: SMTP takes over without a word.
     }
-    try {
-        return std::make_unique<TSMTPEmail>(SmtpDialogs(), smtpSenderFactory ? smtpSenderFactory() : nullptr);
-    } catch (const ESMTPAbortSetup&) {
-    } catch (const std::exception&) {
-        MessageDialog(QString(), QStringLiteral("Unable to initialize e-mail system."), TMsgDlgType::mtError,
-                      {TMsgDlgBtn::mbOK}, mrOk, 0);
-    }
-    return nullptr;
+    return CreateSmtpTransport();
 }
 
 void DeleteTemporaryReports(const QStringList& names)
@@ -247,8 +253,10 @@ TfrmBaseEmail::~TfrmBaseEmail()
 {
     if (auto* smtp = dynamic_cast<TSMTPEmail*>(Email); smtp && smtp->cbFrom == fromList_.get())
         smtp->cbFrom = nullptr;
-    if (Email)
+    if (Email) {
         Email->SetEdits(nullptr, nullptr, nullptr, nullptr, nullptr);
+        Email->SendSettled = {};
+    }
 }
 
 void TfrmBaseEmail::BuildMailClientPage()
@@ -267,8 +275,8 @@ void TfrmBaseEmail::BuildMailClientPage()
     managers->addWidget(cbProgrammingManager);
     managers->addStretch();
     auto* grid = new QGridLayout(tsMAPI);
-    grid->addWidget(Hint(QStringLiteral("Click on \"To\", \"Cc\" , \"Bcc\" to bring up your address book or simply "
-                                        "type in one or more addresses.")),
+    grid->addWidget(Hint(QStringLiteral("Type in one or more addresses, separated by \";\". Click on \"To\", \"Cc\" "
+                                        "or \"Bcc\" to check the addresses and tidy the boxes.")),
                     0, 0, 1, 2);
     grid->addLayout(managers, 1, 1);
     grid->addWidget(ToButton, 2, 0);
@@ -504,6 +512,7 @@ void TfrmBaseEmail::ArrangeForSmtp()
         tsMAPI->layout()->removeWidget(widget);
     grid->addWidget(Label2, 7, 0, 1, 2);
     grid->addWidget(MessageText, 8, 0, 1, 2);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSMTP), true);
     PageControl1->setTabVisible(PageControl1->indexOf(tsMAPI), false);
     resize(width(), height() + kSmtpExtraHeight);
     auto* smtp = static_cast<TSMTPEmail*>(Email);
@@ -538,6 +547,13 @@ void TfrmBaseEmail::Prepare(TEmailBaseObject* email, const QStringList& names)
     if (Email) {
         SetParentForm();
         Recipient->setFocus();
+        Email->SendSettled = [form = QPointer<TfrmBaseEmail>(this)](bool handedOver, const QString& failure) {
+            // Answered from the event loop, after the transport's own work.
+            if (form)
+                QMetaObject::invokeMethod(
+                    form, [form, handedOver, failure] { form->HandOverSettled(handedOver, failure); },
+                    Qt::QueuedConnection);
+        };
     } else {
         ArrangeForExport();
     }
@@ -616,6 +632,17 @@ void TfrmBaseEmail::SendMessage()
     BeforeSendEmail();
     if (!Email->SendEmail(QByteArray(), QByteArray()))
         return;
+    if (Email->SettlesLater()) {
+        // Whether the mail program took it shows within seconds; the form
+        // waits without blocking and keeps the message until then.
+        AwaitHandOver(true);
+        return;
+    }
+    FinishSend();
+}
+
+void TfrmBaseEmail::FinishSend()
+{
     try {
         Email->AfterSent();
     } catch (const std::exception&) {
@@ -623,6 +650,59 @@ void TfrmBaseEmail::SendMessage()
     }
     Information(Email->SentMessage());
     accept();
+}
+
+void TfrmBaseEmail::AwaitHandOver(bool waiting)
+{
+    awaitingHandOver_ = waiting;
+    btnSendEmail->setEnabled(!waiting);
+    if (waiting)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TfrmBaseEmail::HandOverSettled(bool handedOver, const QString& failure)
+{
+    AwaitHandOver(false);
+    if (handedOver) {
+        FinishSend();
+        return;
+    }
+    const int answer = MessageDialog(
+        QString(), MessageNotSentText(failure) + QStringLiteral("\r\rSend this message through an SMTP account instead?"),
+        TMsgDlgType::mtError, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);
+    if (answer == mrYes)
+        SwitchToSmtp();
+}
+
+void TfrmBaseEmail::SwitchToSmtp()
+{
+    std::unique_ptr<TEmailBaseObject> smtp = CreateSmtpTransport();
+    if (!smtp)
+        return;
+    // The mail program's transport stays with whoever made it, idle.
+    Email->SetEdits(nullptr, nullptr, nullptr, nullptr, nullptr);
+    Email->SendSettled = {};
+    ownTransport_ = std::move(smtp);
+    Email = ownTransport_.get();
+    // The boxes move with what the user typed; the ticks stay.
+    ArrangeForSmtp();
+    SetParentForm();
+    Recipient->setFocus();
+}
+
+void TfrmBaseEmail::FinishOwnTransport()
+{
+    if (ownTransport_)
+        ownTransport_->Finish();
+}
+
+void TfrmBaseEmail::reject()
+{
+    // The message stays until the mail program's answer is known.
+    if (!awaitingHandOver_)
+        QDialog::reject();
 }
 
 void TfrmBaseEmail::ExportFiles()
@@ -657,7 +737,7 @@ void TfrmBaseEmail::ExportFiles()
             QStringLiteral("Export complete.\r\rWould you like to open file location in your file manager?"),
             TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrNo, 0);
         if (answer == mrYes)
-            ShellExec(QFileInfo(target).absolutePath(), {}, QString(), QStringLiteral("open"));
+            ShowFileInFolder(target);
     }
 }
 
@@ -705,6 +785,7 @@ void ShowEmailForm(TEmailBaseObject* Email, const TEmailFormClass& FormClass, co
     form->exec();
     form->Attachments.clear();
     form->LoadPDFFile();
+    form->FinishOwnTransport();
 }
 
 bool IsStoredDocument(const QString& fileName)

@@ -107,6 +107,14 @@ public:
     // The preview's file: the file of the selected tab, empty when none.
     QString PreviewedFile() const;
 
+    // A transport the form made itself (SMTP in place of a mail program
+    // that did not take the message) stores what it keeps. Failures are
+    // raised.
+    void FinishOwnTransport();
+
+    // Closes the form, unless it waits for the mail program's answer.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -118,6 +126,12 @@ private:
     void ArrangeForMailClient();
     void ArrangeForExport();
     void SendMessage();
+    // After the message went out (or the mail program took it).
+    void FinishSend();
+    void AwaitHandOver(bool waiting);
+    void HandOverSettled(bool handedOver, const QString& failure);
+    // The open form continues with the SMTP transport.
+    void SwitchToSmtp();
     void ExportFiles();
     void ShowRecipientPage();
     void SetManagerAddresses();
@@ -131,7 +145,10 @@ private:
     QLabel* subjectLabel_ = nullptr;
     std::unique_ptr<TEmailEdit> to_, cc_, bcc_, subject_, body_;
     std::unique_ptr<TFromList> fromList_;
+    // Freed before the From list it fills.
+    std::unique_ptr<TEmailBaseObject> ownTransport_;
     bool busy_ = false;
+    bool awaitingHandOver_ = false;
 };
 
 // The form class a caller passes: makes its form.

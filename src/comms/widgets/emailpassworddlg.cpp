@@ -27,6 +27,9 @@ TEmailPasswordDlg::TEmailPasswordDlg(int mode, const QString& userName, QWidget*
     MessageLabel->setWordWrap(true);
     MessageLabel->setFixedWidth(205);
     MessageLabel->setStyleSheet(QStringLiteral("color: maroon;"));
+    // A wrapped text's height follows from its width; the dialog's layout
+    // would otherwise size it for fewer lines than it has.
+    MessageLabel->setMinimumHeight(MessageLabel->heightForWidth(MessageLabel->width()));
 
     UserName = new QLineEdit(userName);
     UserName->setObjectName(QStringLiteral("UserName"));

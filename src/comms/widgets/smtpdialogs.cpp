@@ -6,6 +6,7 @@
 #include "foundation/widgets/barwaitform.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 
 namespace {
 
@@ -41,6 +42,10 @@ bool TWidgetSmtpDialogs::EditAccounts(QObject* owner, TEmailAccounts& accounts, 
 void TWidgetSmtpDialogs::BeginSending(QObject* owner)
 {
     ShowWaitForm(QStringLiteral("Sending E-Mail"), OwnerWindow(owner), false);
+    // Connecting and the server's answers take most of the time, and no
+    // share of them can be told: the bar shows only that the send runs.
+    if (TBarWaitForm* wait = BarWaitForm())
+        wait->ProgressBar->setRange(0, 0);
 }
 
 void TWidgetSmtpDialogs::EndSending()

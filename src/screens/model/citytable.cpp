@@ -522,7 +522,7 @@ bool TCityTable::LoadFromDisk(const QString& FName, bool badIdMes)
         if (!format) {
             if (badIdMes)
                 MessageDialog(QString(),
-                              QStringLiteral("The file you are attempting to read is not a Zentrimo for Windows table file."),
+                              QStringLiteral("The file you are attempting to read is not a Zentrimo table file."),
                               TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
             return false;
         }

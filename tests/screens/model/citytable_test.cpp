@@ -501,7 +501,7 @@ TEST_F(CityTableTest, FilesThatAreNoTablesOrDamagedLeaveTheTableAsItWas)
     table->SetCityRow(1, Named(fx::Paris));
     table->Modified = true;
     const QByteArray head = kCurrentId + NameField("UNITED STATES AVERAGE") + Levels(kDefaultLevels);
-    const QString notTable = QStringLiteral("The file you are attempting to read is not a Zentrimo for Windows table file.");
+    const QString notTable = QStringLiteral("The file you are attempting to read is not a Zentrimo table file.");
     const struct {
         const char* name;
         QByteArray bytes;
