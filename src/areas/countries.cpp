@@ -104,6 +104,7 @@ TCountries::TCountries(TMardoData* pOwner) : TArea(int(sizeof(TCountriesDataRec)
     }
     if (USIdx == -1 || CanIdx == -1 || UKIdx == -1)
         throw Exception(QStringLiteral("Default country indeces not found"));
+    loadedBytes_ = FileBytes();
 }
 
 bool TCountries::HasArea(int id, const TArea& Area, int areaIdx) const
@@ -165,6 +166,12 @@ void TCountries::SaveCountryData(CountryFileOps& ops)
 {
     const QString current = DataPath(kCountriesFileName);
     const QString backup = DataPath(kCountriesBackupName);
+    // Nothing changed, nothing to write: a program folder the user may not
+    // write (an installation shared by several users) then closes quietly.
+    const QByteArray bytes = FileBytes();
+    if (bytes == loadedBytes_)
+        return;
+
     MakeOwnerWritable(current);
     MakeOwnerWritable(backup);
 
@@ -193,7 +200,7 @@ void TCountries::SaveCountryData(CountryFileOps& ops)
     // The new file is written whole before the old one is touched, and
     // replaces it in one step, so the folder always holds a countries file.
     const QString newFile = current + QStringLiteral(".new");
-    const bool saved = ops.WriteNewFile(newFile, FileBytes()) && ops.MakeBackup(current, backup) &&
+    const bool saved = ops.WriteNewFile(newFile, bytes) && ops.MakeBackup(current, backup) &&
                        ops.Replace(newFile, current);
     if (!saved) {
         ops.Remove(newFile);

@@ -46,12 +46,17 @@ public:
     QString Currency(int i) const;
     void ModifyAllEuroCountries(const TRateRec& rr);
 
-    // Writes the countries back unless the file on disk is newer; a failure
-    // shows a box and keeps the file on disk as it was.
+    // Writes the countries back unless nothing changed since they were read
+    // or the file on disk is newer; a failure shows a box and keeps the file
+    // on disk as it was.
     void SaveCountryData();
     void SaveCountryData(CountryFileOps& ops);
 
     QByteArray FileBytes() const;
+
+private:
+    // The file as this list would write it right after reading it.
+    QByteArray loadedBytes_;
 };
 
 extern const QString kCountriesFileName;

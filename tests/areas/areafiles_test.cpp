@@ -387,6 +387,27 @@ TEST(CountriesWriteBack, AFailureAtAnyStepLeavesAValidFile)
     }
 }
 
+// A read-only installation whose rates nobody changed closes without a
+// word: there is nothing to write back, so nothing can fail.
+TEST(CountriesWriteBack, UnchangedDataIsNotWrittenBack)
+{
+    for (const char* step : {"write", "backup", "replace"}) {
+        SCOPED_TRACE(step);
+        TestFolder folder;
+        AreaFixture().WriteTo(folder);
+        const QString current = ProgramFile(folder, QStringLiteral("Veriduri.cry"));
+        const QByteArray before = TestFolder::ReadFile(current);
+        TCountries countries(nullptr);
+        ScriptedPresenter boxes;
+        FailingOps ops{QString::fromLatin1(step)};
+        countries.SaveCountryData(ops);
+
+        EXPECT_TRUE(boxes.Boxes().isEmpty());
+        EXPECT_EQ(TestFolder::ReadFile(current), before);
+        EXPECT_FALSE(QFile::exists(ProgramFile(folder, QStringLiteral("VeridUri.bak"))));
+    }
+}
+
 TEST(CountriesWriteBack, AFailedCreationWritesNothing)
 {
     TestFolder folder;
