@@ -141,6 +141,28 @@ TEST_F(TwoCityScreen, StartsWithTheDefaultsAndFollowsThePickedCities)
     CurrencyChosen[1] = false;
 }
 
+TEST_F(TwoCityScreen, ACityNameTypedWholeAndEnterPicksThatCity)
+{
+    ASSERT_NE(screen, nullptr);
+    // Longer names that begin so sort first ("Chicago Heights, Illinois").
+    const std::pair<const char*, const char*> cases[] = {
+        {"Chicago", "Chicago, Illinois"}, {"Miami", "Miami, Florida"}, {"San Diego", "San Diego, California"}};
+    for (const auto& [typed, picked] : cases) {
+        SCOPED_TRACE(typed);
+        const QString name = QString::fromLatin1(typed);
+        WhenModal<TInpCityForm>([name](TInpCityForm* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            dialog->DestCityRb->setChecked(true);
+            QTest::keyClicks(dialog->SearchEdit, name.mid(1));
+            QTest::keyClick(dialog->SearchEdit, Qt::Key_Return);
+        });
+        QChar key = name.at(0);
+        form->FOnFormKeyPress(nullptr, key);
+        EXPECT_EQ(DestCityRec.city.Text(), QString::fromLatin1(picked));
+        EXPECT_EQ(screen->values.DestCity.city.Text(), QString::fromLatin1(picked));
+    }
+}
+
 TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
 {
     ASSERT_NE(screen, nullptr);
