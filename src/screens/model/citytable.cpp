@@ -47,28 +47,6 @@ int USCurrency()
     return MardoData->cities->UsNatCity.cntryIdx;
 }
 
-// A table file names its areas as the program knew them: loading must find
-// them whatever areas the user's filter shows, and leave the filter as it
-// was.
-class TAllAreasShown {
-public:
-    TAllAreasShown() : saved_(MardoData->VDataFilter())
-    {
-        if (saved_ != vdfAll)
-            MardoData->SetVDataFilter(vdfAll);
-    }
-    ~TAllAreasShown()
-    {
-        if (saved_ != vdfAll)
-            MardoData->SetVDataFilter(saved_);
-    }
-    TAllAreasShown(const TAllAreasShown&) = delete;
-    TAllAreasShown& operator=(const TAllAreasShown&) = delete;
-
-private:
-    TVDataFilter saved_;
-};
-
 // The area at data index Index of the city list, named in full as rows are.
 TCityDataRec NamedInFull(int index)
 {
@@ -537,7 +515,8 @@ bool TCityTable::LoadFromDisk(const QString& FName, bool badIdMes)
 
     QStringList missing;
     {
-        TAllAreasShown allAreas;
+        // A table file names its areas as the program knew them.
+        TAllAreasShown allAreas(*MardoData);
         TBatch batch(*this);
         Clear(true);
         TCityDataRec base{};

@@ -30,28 +30,6 @@ bool NameBefore(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-// Shows every area of every region while the areas are looked up, so that
-// an area hidden by the region filter is not taken for a missing one.
-class TAllRegionsShown {
-public:
-    explicit TAllRegionsShown(TMardoData& data) : data_(data), saved_(data.VDataFilter())
-    {
-        if (saved_ != vdfAll)
-            data_.SetVDataFilter(vdfAll);
-    }
-    ~TAllRegionsShown()
-    {
-        if (saved_ != vdfAll)
-            data_.SetVDataFilter(saved_);
-    }
-    TAllRegionsShown(const TAllRegionsShown&) = delete;
-    TAllRegionsShown& operator=(const TAllRegionsShown&) = delete;
-
-private:
-    TMardoData& data_;
-    TVDataFilter saved_;
-};
-
 template <typename Pred>
 bool AnyListed(const QList<TAveArea>& group, Pred pred)
 {
@@ -268,7 +246,8 @@ void TUserDefEditor::Show(int row)
 
 void TUserDefEditor::FillListBoxes(const TAveNameEntry& entry)
 {
-    TAllRegionsShown allRegions(data_);
+    // An area hidden by the region filter is no missing one.
+    TAllAreasShown allAreas(data_);
     try {
         bool allFound = true;
         if (entry.delIdx >= 0) {
