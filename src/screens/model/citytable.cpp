@@ -47,11 +47,11 @@ int USCurrency()
     return MardoData->cities->UsNatCity.cntryIdx;
 }
 
-// The area at data index Index of the city list, named in full as rows are.
-TCityDataRec NamedInFull(int index)
+// The area at data index Index of a city list, named in full as rows are.
+TCityDataRec NamedInFull(int index, const TCities& list = *MardoData->cities)
 {
-    TCityDataRec rec = *MardoData->cities->Rec(index);
-    rec.city.Assign(MardoData->cities->FullAreaName(index, false).left(kTableNameLength));
+    TCityDataRec rec = *list.Rec(index);
+    rec.city.Assign(list.FullAreaName(index, false).left(kTableNameLength));
     return rec;
 }
 
@@ -633,12 +633,21 @@ int AddAreaListRows(TCityTable& table, const TArea& list, const QList<int>& chos
     int last = -1;
     {
         TCityTable::TBatch batch(table);
-        for (int city = 0; city < cities.Count() && next < kCityTableCapacity; ++city)
-            for (int area : chosen)
-                if (next < kCityTableCapacity && list.HasArea(area, cities, city)) {
-                    table.SetCityRow(next, NamedInFull(city));
+        if (const auto* averages = dynamic_cast<const TUserAves*>(&list)) {
+            // Averages hold no cities of their own: each is a row, as chosen.
+            for (int average : chosen)
+                if (next < kCityTableCapacity) {
+                    table.SetCityRow(next, NamedInFull(average, *averages));
                     last = next++;
                 }
+        } else {
+            for (int city = 0; city < cities.Count() && next < kCityTableCapacity; ++city)
+                for (int area : chosen)
+                    if (next < kCityTableCapacity && list.HasArea(area, cities, city)) {
+                        table.SetCityRow(next, NamedInFull(city));
+                        last = next++;
+                    }
+        }
     }
     full = next >= kCityTableCapacity;
     return last;

@@ -189,6 +189,8 @@ private:
 // Adds every city that lies in one of the chosen areas of List (data
 // indexes Chosen), in the city list's order, from the row after the last
 // area on, while there is room; a city inside two chosen areas comes twice.
+// Chosen user-defined averages (List is the averages) are added themselves,
+// in the order chosen.
 // The last row added (-1 when none); Full tells whether the table's last
 // row was reached.
 int AddAreaListRows(TCityTable& table, const TArea& list, const QList<int>& chosen, bool& full);
