@@ -177,7 +177,9 @@ void TCityTable::PayPeriodAdj(double& v, bool ToAnnual, const TCityDataRec& City
 
 int TCityTable::HoursPerYear(const TCityDataRec& City) const
 {
-    const int hoursPerWeek = MardoData->states->GetDataRec(City.stateIdx).hpw;
+    // A city without a state record works the hours its country's record
+    // gives, the hours its minimum wage is reckoned with.
+    const int hoursPerWeek = MardoData->states->HoursPerWeek(City.stateIdx, City.cntryIdx);
     return (hoursPerWeek == 0 ? 40 : hoursPerWeek) * 52;
 }
 

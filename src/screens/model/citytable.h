@@ -105,6 +105,8 @@ public:
     // To or from a year by the value type, then rounded to cents (ties to
     // even).
     void PayPeriodAdj(double& v, bool ToAnnual, const TCityDataRec& City) const;
+    // The weekly hours of the city's state, else of its country's first
+    // state record (40 when none says), times 52.
     int HoursPerYear(const TCityDataRec& City) const;
 
     // Stores Rec in slot Row with no ZIP code and calculates the row (in a

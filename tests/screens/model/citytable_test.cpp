@@ -21,6 +21,7 @@
 #include "screens/model/incomelevels.h"
 #include "screens/model/settingskeys.h"
 #include "support/qtprinters.h"
+#include "support/samplecities.h"
 #include "support/scriptedpresenter.h"
 #include "support/userfolderenv.h"
 
@@ -745,6 +746,41 @@ TEST_F(CityTableTest, IncomeLevelBoundsAndDefaults)
             EXPECT_NEAR(DefaultIncomeLevel(*table, tag, bounds), c.defaults[tag - 1], 1e-6) << tag;
         EXPECT_EQ(IncomeLevelRangeMessage(bounds), c.message);
     }
+}
+
+// The sample data: the hours of a country whose cities have no state of
+// their own come from the country's state record (France: 35 a week), as
+// its minimum wage does.
+class SampleCityTable : public testing::Test {
+protected:
+    SampleCityTable()
+    {
+        folder.CopySampleData();
+        InitializeMardoDataUnit();
+        StartAreaDatabase();
+    }
+    ~SampleCityTable() override
+    {
+        CloseAreaDatabase();
+        FinalizeMardoDataUnit();
+    }
+    TestFolder folder;
+};
+
+TEST_F(SampleCityTable, HourlyFiguresOfACityWithoutAStateUseItsCountrysHours)
+{
+    const TCityDataRec paris = PickedCity(QStringLiteral("Paris, France"));
+    ASSERT_EQ(paris.stateIdx, -1);
+    BaseCityRec = paris;
+    TCityTable table;
+    EXPECT_EQ(table.HoursPerYear(paris), 35 * 52);
+    EXPECT_EQ(table.HoursPerYear(PickedCity(QStringLiteral("Boston, Massachusetts"))), 40 * 52);
+    table.ValueType = vtHourly;
+    table.SetIncomeLevels(false);
+    table.SetCityRow(0, paris);
+    // The lowest level is France's minimum wage, 9.76 euros an hour.
+    EXPECT_EQ(table.IncomeLevelText(1), QStringLiteral("9.76"));
+    EXPECT_EQ(table.TableValue(0, 1), QStringLiteral("9.76"));
 }
 
 } // namespace
