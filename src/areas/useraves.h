@@ -32,6 +32,12 @@ enum TAveAreaGroup { agCountries, agStates, agCounties, agCities, kAveAreaGroups
 using TAveAreaLists = std::array<QList<TAveArea>, kAveAreaGroups>;
 int AreaCount(const TAveAreaLists& areas);
 
+// The name an average is stored under: its own name without ", User-Defined",
+// as the file's 8-bit name field holds it (Windows-1252, at most 60
+// characters). Two names that differ only where the field cannot hold them
+// are the same average.
+QString StoredAverageName(const QString& name);
+
 struct TDeletedUserDef {
     QString name; // "(DELETED AVERAGE #001)"
     TUserAveDiskData areas{};

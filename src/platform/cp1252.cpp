@@ -44,6 +44,20 @@ bool CharFitsCp1252(QChar c)
     return ByteOf(c) >= 0;
 }
 
+QStringList CharsNotInCp1252(QStringView text)
+{
+    QStringList chars;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond 16 bits (a surrogate pair) is one character.
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, length).toString();
+        if ((length == 2 || !CharFitsCp1252(text[i])) && !chars.contains(c))
+            chars << c;
+        i += length - 1;
+    }
+    return chars;
+}
+
 QString FromCp1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);

@@ -7,12 +7,16 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 QChar Cp1252ToChar(unsigned char byte);
 // The byte for a character, or '?' when Windows-1252 cannot hold it.
 unsigned char CharToCp1252(QChar c);
 bool CharFitsCp1252(QChar c);
+// The characters of Text that Windows-1252 cannot hold, each once, in the
+// order they first come.
+QStringList CharsNotInCp1252(QStringView text);
 
 QString FromCp1252(QByteArrayView bytes);
 QByteArray ToCp1252(QStringView text);

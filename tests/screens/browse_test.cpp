@@ -311,7 +311,7 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
     WhenModal<TGetUserDefForm>([&](TGetUserDefForm* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Create User-Defined Average"));
         EXPECT_EQ(dialog->Edit1->maxLength(), 60);
-        for (const char* typed : {"A", "bay", "Cape, Islands"}) {
+        for (const char* typed : {"A", "bay", "Cape, Islands", "Łódź Test"}) {
             dialog->Edit1->setText(QString::fromUtf8(typed));
             dialog->OkButton->click();
             EXPECT_TRUE(dialog->isVisible()) << typed;
@@ -322,7 +322,8 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
     ASSERT_EQ(GetUserDefName(name), QDialog::Accepted);
     EXPECT_EQ(name, QString(60, QLatin1Char('N')));
     EXPECT_EQ(boxes.Messages(), QStringList({"Name must be two or more characters in length.", "This name is already being used.",
-                                             "Commas are not allowed in User-Defined Average names."}));
+                                             "Commas are not allowed in User-Defined Average names.",
+                                             "The characters Ł ź cannot be stored in User-Defined Average names."}));
     WhenModal<TGetUserDefForm>([](TGetUserDefForm* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Restore User-Defined Average"));
         EXPECT_EQ(dialog->Label1->text(), QStringLiteral("Please Enter a Name For the Restored User-Defined Average"));

@@ -6,6 +6,7 @@
 #include "areas/mardodata.h"
 #include "areas/states.h"
 #include "foundation/messagedialog.h"
+#include "platform/cp1252.h"
 
 #include <algorithm>
 
@@ -43,7 +44,13 @@ QString UserDefNameProblem(const TUserAves& aves, const QString& name)
 {
     if (name.size() < 2)
         return QStringLiteral("Name must be two or more characters in length.");
-    const QString key = CompareKey(name);
+    // The file would hold "?" in their place: "Łódź" and "Żódź" would be
+    // one average, the second saved over the first.
+    const QStringList unstorable = CharsNotInCp1252(name);
+    if (!unstorable.isEmpty())
+        return (unstorable.size() == 1 ? QStringLiteral("The character ") : QStringLiteral("The characters ")) +
+               unstorable.join(QLatin1Char(' ')) + QStringLiteral(" cannot be stored in User-Defined Average names.");
+    const QString key = CompareKey(StoredAverageName(name));
     for (int i = 0; i < aves.Count(); ++i)
         if (CompareKey(aves.Rec(i)->city.Text()) == key)
             return QStringLiteral("This name is already being used.");

@@ -17,7 +17,9 @@ struct TStateDataRec;
 constexpr int kMaxAverageAreas = 100;
 
 // The name of a new or restored average: empty when valid, else the reason.
-// Names are compared with every average, also those the region filter hides.
+// Names are compared as the file stores them with every average, also
+// those the region filter hides; characters the file cannot hold are
+// refused by name.
 QString UserDefNameProblem(const TUserAves& aves, const QString& name);
 
 // States that cannot be averaged: code 0, the national entries (69, 70)

@@ -103,6 +103,7 @@ TEST_F(Editor, NameRules)
 {
     Store("Bay", {"Boston, Massachusetts"});
     Store("Great Lakes", {"Toronto, Ontario"});
+    Store(QString(59, QLatin1Char('y')).append(QLatin1Char('z')).toUtf8().constData(), {"Boston, Massachusetts"});
     // The filter hides the Canadian average; its name is taken all the same.
     MardoData->SetVDataFilter(vdfUS);
     struct Case {
@@ -117,6 +118,14 @@ TEST_F(Editor, NameRules)
         {"Cape, Islands", "Commas are not allowed in User-Defined Average names."},
         {"Ab", ""},
         {QString(60, QLatin1Char('x')), ""},
+        // The file holds Windows-1252 only: "Łódź" and "Żódź" would both be
+        // stored as "?ód?", the second over the first.
+        {QStringLiteral("Łódź Test"), "The characters Ł ź cannot be stored in User-Defined Average names."},
+        {QStringLiteral("Żódź Test"), "The characters Ż ź cannot be stored in User-Defined Average names."},
+        {QStringLiteral("Łódz Test"), "The character Ł cannot be stored in User-Defined Average names."},
+        {QStringLiteral("Lódz Test"), ""},
+        // Names are compared as they are stored: cut to 60 characters.
+        {QString(59, QLatin1Char('y')) + QStringLiteral("zz"), "This name is already being used."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
