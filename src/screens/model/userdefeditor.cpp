@@ -26,9 +26,10 @@ bool Confirmed(const QString& caption, const QString& message, int defaultResult
                          defaultResult, 0) == mrYes;
 }
 
+// As the area lists are sorted: accents folded, letter case aside.
 bool NameBefore(const QString& a, const QString& b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    return CompareKey(a) < CompareKey(b);
 }
 
 template <typename Pred>

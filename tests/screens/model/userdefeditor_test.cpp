@@ -12,6 +12,7 @@
 #include "areas/useraves.h"
 #include "foundation/messagedialog.h"
 #include "screens/model/userdefeditor.h"
+#include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
 #include <QDir>
@@ -282,6 +283,17 @@ TEST_F(Editor, AnAverageIsSavedWhenTheUserLeavesIt)
     ASSERT_TRUE(editor.SelectedAverage(rec));
     EXPECT_EQ(rec.city.Text(), QStringLiteral("River, User-Defined"));
     EXPECT_TRUE(rec.userDef);
+}
+
+TEST_F(Editor, NamesAreSortedAsEveryListWithAccentsFolded)
+{
+    Store("Reuse Test", {"Boston, Massachusetts"});
+    Store("Région Test", {"Toronto, Ontario"});
+    Store("bay", {"Cambridge, Massachusetts"});
+    TUserDefEditor editor(*MardoData);
+    editor.Open(false, QString());
+    EXPECT_EQ(NameList(editor), QStringList({"bay", "Région Test", "Reuse Test"}));
+    EXPECT_EQ(editor.fDefName, QStringLiteral("bay"));
 }
 
 TEST_F(Editor, OkOnAnEmptyAverageAsksAndKeepsTheStoredOne)
