@@ -89,6 +89,7 @@ void TAveAreaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 TUserDefEditForm::TUserDefEditForm(QWidget* parent) : QDialog(parent), editor_(*MardoData)
 {
     setWindowTitle(QStringLiteral("Edit User-Defined Averages"));
+    editor_.askRestoreName = [](QString& name) { return GetUserDefName(name, true) == QDialog::Accepted; };
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
 
     AveNameList = new QComboBox(this);

@@ -166,19 +166,53 @@ bool TUserDefEditor::SetLoadDeleted(bool on)
 bool TUserDefEditor::AveNameListChange(int row)
 {
     if (fModified && fTotal > 0) {
-        // A deleted average is written back only by Restore: changing its
-        // areas and leaving it keeps it deleted as it was.
-        if (!ShowingDeleted()) {
-            const QString target = row >= 0 && row < names_.size() ? names_[row].name : QString();
-            if (!Save(-1))
+        QString target = row >= 0 && row < names_.size() ? names_[row].name : QString();
+        if (ShowingDeleted()) {
+            QString restored;
+            if (!LeaveChangedDeleted(restored))
                 return false;
-            LoadAverages();
-            SelectByName(target, row);
-            row = selected_;
+            // Staying on the entry (OK, the deleted ones shown or hidden)
+            // stays on the restored average.
+            if (!restored.isEmpty() && row == selected_)
+                target = restored;
+        } else if (!Save(-1)) {
+            return false;
         }
+        LoadAverages();
+        SelectByName(target, row);
+        row = selected_;
     }
     Show(row);
     return true;
+}
+
+bool TUserDefEditor::LeaveChangedDeleted(QString& restoredName)
+{
+    const int answer = MessageDialog(
+        QString(),
+        QStringLiteral("The areas of this deleted average have been changed.  Restore the average with these "
+                       "changes?\r\n\r\n(Clicking \"No\" discards the changes.)"),
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrYes, 0);
+    if (answer == mrNo)
+        return true;
+    if (answer != mrYes || !BeginNewOrRestore())
+        return false;
+    QString name;
+    if (!askRestoreName || !askRestoreName(name) || !RestoreShownAs(name))
+        return false;
+    restoredName = name;
+    return true;
+}
+
+bool TUserDefEditor::RestoreShownAs(const QString& name)
+{
+    const QString shown = fDefName;
+    fModified = true;
+    fDefName = name;
+    if (Save(shownDelIdx_))
+        return true;
+    fDefName = shown;
+    return false;
 }
 
 bool TUserDefEditor::Save(int delIdx)
@@ -380,11 +414,7 @@ bool TUserDefEditor::BeginNewOrRestore()
 
 void TUserDefEditor::FinishRestore(const QString& name)
 {
-    if (!ShowingDeleted())
-        return;
-    fModified = true;
-    fDefName = name;
-    if (!Save(shownDelIdx_))
+    if (!ShowingDeleted() || !RestoreShownAs(name))
         return;
     LoadAverages();
     SelectByName(name, selected_);

@@ -11,6 +11,8 @@
 
 #include "areas/useraves.h"
 
+#include <functional>
+
 class TMardoData;
 struct TStateDataRec;
 
@@ -59,8 +61,12 @@ public:
     bool SetLoadDeleted(bool on);
 
     // Shows the entry at Row after saving the average left behind when it
-    // was changed. False: the save failed and the old entry stays shown.
+    // was changed. A changed deleted average is restored with its changes
+    // when the user says so (asked by name), or its changes are discarded.
+    // False: the old entry stays shown (a save failed, or the user stayed).
     bool AveNameListChange(int row);
+    // The name dialog of a restored average: false when it was cancelled.
+    std::function<bool(QString& name)> askRestoreName;
 
     bool ShowingDeleted() const { return shownDelIdx_ >= 0; }
     // The areas shown: states, counties and cities (and countries, which
@@ -98,6 +104,11 @@ private:
     void FillListBoxes(const TAveNameEntry& entry);
     // Saves the average left behind; DelIdx of a deleted entry restores it.
     bool Save(int delIdx);
+    // Leaving a changed deleted average: restored (true) under the name the
+    // user gives, its changes discarded (true), or the user stays (false).
+    bool LeaveChangedDeleted(QString& restoredName);
+    // Restores the deleted average shown, with its areas, under Name.
+    bool RestoreShownAs(const QString& name);
     void SelectByName(const QString& name, int fallbackRow);
     TArea& GroupList(int group) const;
     void Insert(TAveAreaGroup group, const TAveArea& area);

@@ -404,6 +404,68 @@ TEST_F(Editor, LeavingAChangedAverageForADeletedOneSavesItInItsOwnRecord)
     EXPECT_EQ(Shown(editor, agCities), QStringList({"Saint Louis, Missouri"}));
 }
 
+TEST_F(Editor, LeavingAChangedDeletedAverageAsksWhetherToRestoreIt)
+{
+    const QString question = QStringLiteral(
+        "The areas of this deleted average have been changed.  Restore the average with these changes?\r\n\r\n"
+        "(Clicking \"No\" discards the changes.)");
+    const struct {
+        const char* what;
+        int answer;
+        const char* name; // typed in the name dialog; none: the dialog is cancelled
+        bool left;        // the editor went on to the other average
+        QStringList names;
+    } cases[] = {
+        {"Yes restores", mrYes, "River Again", true, {"Bay", "River Again"}},
+        {"Yes, then no name: stays", mrYes, nullptr, false, {"(DELETED AVERAGE #001)", "Bay"}},
+        {"No discards", mrNo, nullptr, true, {"(DELETED AVERAGE #001)", "Bay"}},
+        {"Cancel stays", mrCancel, nullptr, false, {"(DELETED AVERAGE #001)", "Bay"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(folder.ProgramFolder() + QStringLiteral("/VERIDURI.USR"));
+        CloseAreaDatabase();
+        StartAreaDatabase();
+        Store("Bay", {"Boston, Massachusetts"});
+        Store("River", {"Saint Louis, Missouri"});
+        TUserDefEditor editor(*MardoData);
+        ScriptedPresenter boxes;
+        editor.Open(false, QStringLiteral("River"));
+        editor.DeleteAverage();
+        ASSERT_TRUE(editor.SetLoadDeleted(true));
+        ASSERT_TRUE(editor.ShowingDeleted());
+        editor.AddAreas(agCities, *MardoData->cities, Cities({"Boston, Massachusetts"}));
+        QStringList asked;
+        editor.askRestoreName = [&](QString& name) {
+            asked << name;
+            if (!c.name)
+                return false;
+            name = QString::fromLatin1(c.name);
+            return true;
+        };
+        boxes.Clear();
+        boxes.Answer(c.answer);
+
+        EXPECT_EQ(editor.AveNameListChange(Row(editor, QStringLiteral("Bay"))), c.left);
+        EXPECT_EQ(boxes.Messages(), QStringList{question});
+        EXPECT_EQ(asked.size(), c.answer == mrYes ? 1 : 0);
+        EXPECT_EQ(NameList(editor), c.names);
+        EXPECT_EQ(editor.fDefName, c.left ? QStringLiteral("Bay") : QStringLiteral("(DELETED AVERAGE #001)"));
+        EXPECT_EQ(editor.ShowingDeleted(), !c.left);
+        if (!c.left) {
+            EXPECT_TRUE(editor.fModified) << "the changes are still there";
+            EXPECT_EQ(Shown(editor, agCities), QStringList({"Boston, Massachusetts", "Saint Louis, Missouri"}));
+        }
+        if (c.answer == mrYes && c.name) {
+            EXPECT_EQ(StoredCities("River Again"), QStringList({"Boston, Massachusetts", "Saint Louis, Missouri"}));
+            EXPECT_TRUE(Aves().Deleted.isEmpty());
+        } else {
+            EXPECT_EQ(Aves().Deleted.size(), 1);
+            EXPECT_EQ(Aves().Count(), 1);
+        }
+    }
+}
+
 TEST_F(Editor, RestoringNeedsAreasThatStillExist)
 {
     Store("Lost", {"Gone Town, Massachusetts"});
