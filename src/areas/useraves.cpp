@@ -366,6 +366,15 @@ int TUserAves::LoadFromDisk(const QString& defName, TAveAreaLists& areas, bool& 
     return AreaCount(areas);
 }
 
+int TUserAves::IndexOfName(const QString& name) const
+{
+    const QString key = CompareKey(StoredAverageName(name));
+    for (int i = 0; i < Count(); ++i)
+        if (CompareKey(Rec(i)->city.Text()) == key)
+            return i;
+    return -1;
+}
+
 bool TUserAves::AllAreasExist(const TCityDataRec& cityInfo)
 {
     if (!cityInfo.userDef)

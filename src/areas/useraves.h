@@ -76,6 +76,10 @@ public:
                     int64_t fileSeek, int64_t delSeek);
     void MakeList(TAveAreaLists& areas, const TUserAveDiskData& strs, bool create, bool& allFound, bool LoadAll);
     bool AllAreasExist(const TCityDataRec& cityInfo);
+    // The data index of the average stored under Name (its own name, or its
+    // name with ", User-Defined"), whatever the region filter shows; -1
+    // when there is none.
+    int IndexOfName(const QString& name) const;
     void AddToDeletedList(const TUserAveDiskData& AreaStrs, int Count, int FileIdx);
 
     // The data date the averages are built with (the countries file's date).

@@ -382,13 +382,11 @@ void TTwoCityForm::EditExchangeRateOf(int country)
     SalaryEditExit();
 }
 
-void TTwoCityForm::UpdateScreen(const TCityDataRec& dataRec)
+void TTwoCityForm::UpdateScreen(const TCityDataRec&)
 {
-    if (dataRec.city.Text().compare(BaseCityRec.city.Text(), Qt::CaseInsensitive) == 0)
-        BaseCityRec = dataRec;
+    // The averages the editor changed were read again into the program's
+    // cities: both are shown again, member areas included.
     SetBaseCity(BaseCityRec);
-    if (dataRec.city.Text().compare(DestCityRec.city.Text(), Qt::CaseInsensitive) == 0)
-        DestCityRec = dataRec;
     SetDestCity(DestCityRec);
     CalculateVals();
 }

@@ -51,10 +51,8 @@ QString UserDefNameProblem(const TUserAves& aves, const QString& name)
     if (!unstorable.isEmpty())
         return (unstorable.size() == 1 ? QStringLiteral("The character ") : QStringLiteral("The characters ")) +
                unstorable.join(QLatin1Char(' ')) + QStringLiteral(" cannot be stored in User-Defined Average names.");
-    const QString key = CompareKey(StoredAverageName(name));
-    for (int i = 0; i < aves.Count(); ++i)
-        if (CompareKey(aves.Rec(i)->city.Text()) == key)
-            return QStringLiteral("This name is already being used.");
+    if (aves.IndexOfName(name) >= 0)
+        return QStringLiteral("This name is already being used.");
     if (name.contains(QLatin1Char(',')))
         return QStringLiteral("Commas are not allowed in User-Defined Average names.");
     return {};
@@ -250,6 +248,7 @@ bool TUserDefEditor::Save(int delIdx)
             return false;
         }
     }
+    changedNames_ << fDefName;
     fNew = false;
     fModified = false;
     return true;
@@ -450,6 +449,7 @@ void TUserDefEditor::DeleteAverage()
     } else {
         if (!aves_.Delete(fDefName))
             return;
+        changedNames_ << fDefName;
         LoadAverages();
     }
     fModified = false;
@@ -473,20 +473,11 @@ TUserDefEditor::TClose TUserDefEditor::CloseWithOk()
     return result;
 }
 
-int TUserDefEditor::RecordIndex(const QString& name) const
-{
-    const QString key = CompareKey(name);
-    for (int i = 0; i < aves_.Count(); ++i)
-        if (CompareKey(aves_.Rec(i)->city.Text()) == key)
-            return i;
-    return -1;
-}
-
 bool TUserDefEditor::SelectedAverage(TCityDataRec& rec) const
 {
     if (selected_ < 0 || ShowingDeleted())
         return false;
-    const int i = RecordIndex(names_[selected_].name);
+    const int i = aves_.IndexOfName(names_[selected_].name);
     if (i < 0)
         return false;
     rec = *aves_.Rec(i);

@@ -92,6 +92,9 @@ public:
     TClose CloseWithOk();
     // The selected stored average, named in full; false when none.
     bool SelectedAverage(TCityDataRec& rec) const;
+    // The names of the averages saved, restored or deleted so far: the
+    // screens re-read those they use.
+    const QStringList& ChangedNames() const { return changedNames_; }
 
     QString fDefName;
     bool fModified = false;
@@ -112,7 +115,6 @@ private:
     void SelectByName(const QString& name, int fallbackRow);
     TArea& GroupList(int group) const;
     void Insert(TAveAreaGroup group, const TAveArea& area);
-    int RecordIndex(const QString& name) const;
 
     TMardoData& data_;
     TUserAves& aves_;
@@ -121,4 +123,5 @@ private:
     bool loadDeleted_ = false;
     TAveAreaLists areas_;
     int shownDelIdx_ = -1;
+    QStringList changedNames_;
 };

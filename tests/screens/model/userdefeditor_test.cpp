@@ -11,6 +11,8 @@
 #include "areas/states.h"
 #include "areas/useraves.h"
 #include "foundation/messagedialog.h"
+#include "screens/model/averagesinuse.h"
+#include "screens/model/citytable.h"
 #include "screens/model/userdefeditor.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
@@ -464,6 +466,75 @@ TEST_F(Editor, LeavingAChangedDeletedAverageAsksWhetherToRestoreIt)
             EXPECT_EQ(Aves().Count(), 1);
         }
     }
+}
+
+TEST_F(Editor, AveragesInUseAreReadAgainAfterTheEditor)
+{
+    Store("Bay", {"Boston, Massachusetts"});
+    Store("River", {"Saint Louis, Missouri"});
+    Store("Still", {"Cambridge, Massachusetts"});
+    const auto inUse = [this](const char* name) {
+        const int i = Aves().IndexOfName(QString::fromLatin1(name));
+        TCityDataRec rec = *Aves().Rec(i);
+        rec.city.Assign(Aves().FullAreaName(i, false));
+        return rec;
+    };
+    // The base is Bay, the destination River; the list holds both and more.
+    BaseCityRec = inUse("Bay");
+    DestCityRec = inUse("River");
+    CityTable = new TCityTable;
+    struct FreeTable {
+        ~FreeTable() { FreeCityTable(); }
+    } freeTable;
+    CityTable->SetBaseCity(inUse("Bay"));
+    CityTable->SetCityRow(0, inUse("Still"));
+    CityTable->SetCityRow(1, inUse("River"));
+    CityTable->SetRowZipCode(1, QStringLiteral("63101"));
+    CityTable->SetCityRow(2, inUse("Bay"));
+    CityTable->Modified = false;
+    const QString stillBefore = CityTable->TableValue(0, 2);
+    const float bayCoefBefore = BaseCityRec.salEq[0].coef;
+
+    // Bay gets Cambridge and is left for River, which is deleted; OK on Bay.
+    TUserDefEditor editor(*MardoData);
+    ScriptedPresenter boxes;
+    editor.Open(false, QStringLiteral("Bay"));
+    editor.AddAreas(agCities, *MardoData->cities, Cities({"Cambridge, Massachusetts"}));
+    ASSERT_TRUE(editor.AveNameListChange(Row(editor, QStringLiteral("River"))));
+    editor.DeleteAverage();
+    EXPECT_EQ(editor.ChangedNames(), QStringList({"Bay", "River"}));
+    boxes.Clear();
+
+    const QList<TAverageReplacement> replaced = RereadAveragesInUse(editor.ChangedNames());
+    const QList<TAverageReplacement> expected = {
+        {"Destination city", "River, User-Defined", "United States Average"},
+        {"Comparison list row 2", "River, User-Defined", "United States Average"},
+    };
+    EXPECT_EQ(replaced, expected);
+    EXPECT_EQ(boxes.Messages(),
+              QStringList{QStringLiteral("These User-Defined Averages were deleted while in use and have been replaced "
+                                         "by their country's national average:\r\n"
+                                         "\r\nDestination city: River, User-Defined replaced by United States Average"
+                                         "\r\nComparison list row 2: River, User-Defined replaced by United States Average")});
+    // Bay's figures are those of Boston and Cambridge now, wherever it is used.
+    const TCityDataRec bay = inUse("Bay");
+    EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("Bay, User-Defined"));
+    EXPECT_EQ(BaseCityRec.salEq[0].coef, bay.salEq[0].coef);
+    EXPECT_NE(bay.salEq[0].coef, bayCoefBefore);
+    EXPECT_EQ(CityTable->BaseCity.salEq[0].coef, bay.salEq[0].coef);
+    EXPECT_EQ(CityTable->Row(2)->Data.salEq[0].coef, bay.salEq[0].coef);
+    EXPECT_EQ(CityTable->CityName(2), QStringLiteral("Bay, User-Defined"));
+    EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_EQ(CityTable->CityName(1), QStringLiteral("United States Average"));
+    EXPECT_EQ(CityTable->ZipCode(1), QStringLiteral("63101"));
+    EXPECT_TRUE(CityTable->Modified) << "a row holds another area";
+    EXPECT_EQ(CityTable->CityName(0), QStringLiteral("Still, User-Defined"));
+    EXPECT_NE(CityTable->TableValue(0, 2), stillBefore) << "recalculated against the new base";
+
+    // Nothing changed: nothing is read again or said.
+    boxes.Clear();
+    EXPECT_TRUE(RereadAveragesInUse({}).isEmpty());
+    EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
 TEST_F(Editor, RestoringNeedsAreasThatStillExist)
