@@ -317,25 +317,43 @@ TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ShowActive(*form));
     const double minimum = std::trunc(MinimumWageFloor(screen->values.BaseCity, CurrencyIdx[0], 0));
+    ASSERT_EQ(minimum, 15080) << "the U.S. minimum wage a year";
+    // The numeric edit's own message, and then the bound is taken.
+    const QString outOfBounds = QStringLiteral("Value must be between 15,080 and 999,999.");
     const struct {
         QString typed;
         double used;
+        bool told;
     } cases[] = {
-        {QStringLiteral("1000"), minimum},
-        {QStringLiteral("5000000"), 999999},
-        {QStringLiteral("50000"), 50000},
+        {QStringLiteral("1000"), minimum, true},
+        {QStringLiteral("5000000"), 999999, true},
+        {QStringLiteral("99999999999999"), 999999, true}, // twelve digits are taken
+        {QStringLiteral("50000"), 50000, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        // Typed, then "Destination City:" clicked and its dialog left with Esc.
-        TypeIntoSalaryField(screen, c.typed);
-        WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
-                                TModalEnd::MustClose);
-        QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
-        EXPECT_EQ(screen->SalaryEdit->Value(), c.used);
-        EXPECT_EQ(screen->values.Cells[1][0], c.used);
-        EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], c.used), 1e-9);
-    }
+    enum Leaving { DestinationClicked, EnterPressed, FocusMoved };
+    for (const auto& c : cases)
+        for (const Leaving leaving : {DestinationClicked, EnterPressed, FocusMoved}) {
+            SCOPED_TRACE(c.typed.toStdString() + " left by way " + std::to_string(int(leaving)));
+            presenter.Clear();
+            // The window is active again after the city dialog closed.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+            TypeIntoSalaryField(screen, c.typed);
+            EXPECT_LE(screen->SalaryEdit->text().size(), 12);
+            switch (leaving) {
+            case DestinationClicked:
+                // Its dialog is left with Esc.
+                WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                        TModalEnd::MustClose);
+                QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
+                break;
+            case EnterPressed: QTest::keyClick(screen->SalaryEdit, Qt::Key_Return); break;
+            case FocusMoved: screen->Grid->setFocus(Qt::TabFocusReason); break;
+            }
+            EXPECT_EQ(presenter.Messages(), c.told ? QStringList{outOfBounds} : QStringList());
+            EXPECT_EQ(screen->SalaryEdit->Value(), c.used);
+            EXPECT_EQ(screen->values.Cells[1][0], c.used);
+            EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], c.used), 1e-9);
+        }
 }
 
 TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)
