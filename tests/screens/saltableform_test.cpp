@@ -194,6 +194,7 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
     presenter.Answer(mrYes);
     screen->Save1->trigger();
     EXPECT_TRUE(presenter.Messages().last().endsWith(QStringLiteral("This file does not exist.\rDo you want to create it?")));
+    EXPECT_EQ(presenter.Boxes().last().defaultResult, int(mrYes)) << "Enter after a new name saves";
     const QByteArray bytes = TestFolder::ReadFile(file);
     EXPECT_EQ(bytes.size(), 168 + 10 * 61);
     EXPECT_EQ(bytes.mid(168, 17), QByteArray("\x10TORONTO, ONTARIO"));
