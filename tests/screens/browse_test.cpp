@@ -20,6 +20,7 @@
 #include "screens/salarysurveyform.h"
 #include "screens/userdefedit.h"
 #include "support/modaldriver.h"
+#include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
 #include <QCheckBox>
@@ -162,6 +163,36 @@ TEST_F(BrowseDialogs, CitiesOfAStateAreAddedToATableTogether)
     EXPECT_EQ(Names(chosen), QStringList({"Boston", "Cambridge", "Springfield-Chicopee"}));
     EXPECT_EQ(chosen[2].index, fx::SpringfieldChicopee);
     EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(BrowseDialogs, TheWindowCountsItsAreasAndItsSearchKeysMoveOneCellOn)
+{
+    TBrowseAreaForm form;
+    TBrowseCells cells;
+    for (int i = 0; i < 1500; ++i)
+        cells.push_back({QStringLiteral("AREA %1").arg(i, 4, 10, QLatin1Char('0')), i});
+    form.SetCells(cells);
+    EXPECT_EQ(form.TotalPanel->text(), QStringLiteral("Total Areas = 1,500"));
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto current = [&] { return form.Cells().CellNumber(form.StringGrid->currentIndex()); };
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End}) {
+        SCOPED_TRACE(int(key));
+        form.SearchEdit->setFocus();
+        form.SearchEdit->clear();
+        form.SearchEdit->setText(QStringLiteral("AREA 0010"));
+        ASSERT_EQ(current(), 10);
+        QTest::keyClick(form.SearchEdit, key);
+        EXPECT_EQ(current(), 11) << "one cell on";
+        EXPECT_TRUE(form.StringGrid->hasFocus());
+    }
+    // On the last cell the key moves one back, as in the pickers.
+    form.SearchEdit->setFocus();
+    form.SearchEdit->setText(QStringLiteral("AREA 1499"));
+    QTest::keyClick(form.SearchEdit, Qt::Key_Down);
+    EXPECT_EQ(current(), 1498);
+    form.done(mrCancel);
 }
 
 TEST_F(BrowseDialogs, ABaseCityBrowseCanMakeAnAverageButNotATable)
