@@ -34,14 +34,11 @@ void RegisterCommand(TMenuCommand command, std::function<void()> run, std::funct
     MenuCommand(command) = TMenuCommandHandler{std::move(run), std::move(enabled)};
 }
 
-// The average editor from the menu: whatever it ends with, the current
-// screen shows the average it returned (an empty name matches none).
+// The average editor from the menu; it updates the current screen itself.
 void EditAveragesFromMenu(bool loadDeleted)
 {
     TCityDataRec average{};
     EditUserDefinedAverages(average, loadDeleted, QString());
-    if (MainForm && MainForm->child)
-        MainForm->child->UpdateScreen(average);
 }
 
 } // namespace

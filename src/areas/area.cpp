@@ -134,9 +134,10 @@ QString TArea::VFullAreaName(int i, bool caps) const
 
 int TArea::BasicFind(const QString& name, bool exactMatch, bool closestMatch) const
 {
-    const int position = PrefixSearch(CompareKey(name), 0, VCount() - 1,
-                                      [this](int p) { return CompareKey(VFullAreaName(p, true)); }, exactMatch,
-                                      closestMatch);
+    const auto nameAt = [this](int p) { return CompareKey(VFullAreaName(p, true)); };
+    // Typing a whole name picks that area, not a longer name that sorts first.
+    const int position = exactMatch ? PrefixSearch(CompareKey(name), 0, VCount() - 1, nameAt, true, closestMatch)
+                                    : TypeAheadSearch(CompareKey(name), 0, VCount() - 1, nameAt, closestMatch);
     return position < 0 ? -1 : VData[size_t(position)];
 }
 

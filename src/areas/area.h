@@ -62,7 +62,9 @@ public:
 protected:
     // Lists may hide records beyond the region filter.
     virtual bool HiddenByList(int i) const { return false; }
-    // The first step of a lookup: the visible full names by halving.
+    // The first step of a lookup: the visible full names by halving. Without
+    // exactMatch, the first area whose own name is the whole name, else the
+    // first whose name begins with it.
     int BasicFind(const QString& name, bool exactMatch, bool closestMatch) const;
 };
 

@@ -56,6 +56,18 @@ void TMardoData::SetVDataFilter(TVDataFilter Value)
     SetVData();
 }
 
+TAllAreasShown::TAllAreasShown(TMardoData& data) : data_(data), saved_(data.VDataFilter())
+{
+    if (saved_ != vdfAll)
+        data_.SetVDataFilter(vdfAll);
+}
+
+TAllAreasShown::~TAllAreasShown()
+{
+    if (saved_ != vdfAll)
+        data_.SetVDataFilter(saved_);
+}
+
 void TMardoData::SetVData()
 {
     countries->SetVData();

@@ -41,6 +41,21 @@ private:
     TVDataFilter FVDataFilter = vdfAll;
 };
 
+// Shows every area of every region while it lives, and then the areas the
+// user's filter shows again: files, imports and averages name areas
+// whatever the filter shows.
+class TAllAreasShown {
+public:
+    explicit TAllAreasShown(TMardoData& data);
+    ~TAllAreasShown();
+    TAllAreasShown(const TAllAreasShown&) = delete;
+    TAllAreasShown& operator=(const TAllAreasShown&) = delete;
+
+private:
+    TMardoData& data_;
+    TVDataFilter saved_;
+};
+
 // The one area database, created by the main window; none until then.
 extern TMardoData* MardoData;
 

@@ -82,13 +82,22 @@ QString TStates::ExpandAbbrev(const QString& Area) const
     return Area;
 }
 
+TStateDataRec TStates::FirstStateOf(int CountryIdx) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Rec(i)->countryIdx == CountryIdx)
+            return *Rec(i);
+    return TStateDataRec{};
+}
+
 double TStates::MinimumWage(int StateIdx, int CountryIdx) const
 {
     const double own = AnnualWage(GetDataRec(StateIdx));
-    if (own != 0)
-        return own;
-    for (int i = 0; i < Count(); ++i)
-        if (Rec(i)->countryIdx == CountryIdx)
-            return AnnualWage(*Rec(i));
-    return 0;
+    return own != 0 ? own : AnnualWage(FirstStateOf(CountryIdx));
+}
+
+int TStates::HoursPerWeek(int StateIdx, int CountryIdx) const
+{
+    const int own = GetDataRec(StateIdx).hpw;
+    return own != 0 ? own : FirstStateOf(CountryIdx).hpw;
 }

@@ -27,6 +27,15 @@ public:
     // The annual minimum wage of a state in its country's currency, else
     // that of the first state of the country.
     double MinimumWage(int StateIdx, int CountryIdx) const;
+    // The hours of a working week in a state, else in the first state of
+    // the country (the record a country without states keeps them in), as
+    // the minimum wage; 0 when neither says.
+    int HoursPerWeek(int StateIdx, int CountryIdx) const;
+
+private:
+    // The first state of a country in list order: a zero-filled record
+    // when the country has none.
+    TStateDataRec FirstStateOf(int CountryIdx) const;
 };
 
 extern const QString kStatesFileName;

@@ -107,11 +107,9 @@ int NamedEntries(const TUserAveDiskData& strs)
     return count;
 }
 
-// The name an average is stored under: its own name without ", User-Defined",
-// as the file's 8-bit name field holds it. Stored names are compared with it
-// letter by letter without regard to case; upper-casing whole words would
-// change their length ("ß" becomes "SS") and miss the stored name.
-QString StoredName(const QString& name)
+} // namespace
+
+QString StoredAverageName(const QString& name)
 {
     QString own = name;
     if (own.contains(kUserDefinedSuffix, Qt::CaseInsensitive))
@@ -120,8 +118,6 @@ QString StoredName(const QString& name)
     field.Assign(own);
     return field.Text();
 }
-
-} // namespace
 
 int AreaCount(const TAveAreaLists& areas)
 {
@@ -244,7 +240,9 @@ void TUserAves::FindOnDisk(const QString& name, int64_t& fileSeek, int64_t& delS
 void TUserAves::FindOnDiskAndReturnStrs(const QString& name, int64_t& fileSeek, int64_t& delSeek, int& DelFileIdx,
                                         int& Count, TUserAveDiskData& Strs)
 {
-    const QString sought = StoredName(name);
+    // Letter by letter without regard to case: upper-casing whole words
+    // would change their length ("ß" becomes "SS") and miss the stored name.
+    const QString sought = StoredAverageName(name);
     fileSeek = -1;
     delSeek = -1;
     DelFileIdx = -1;
@@ -366,6 +364,15 @@ int TUserAves::LoadFromDisk(const QString& defName, TAveAreaLists& areas, bool& 
     allFound = true;
     MakeList(areas, strs, true, allFound, LoadAll);
     return AreaCount(areas);
+}
+
+int TUserAves::IndexOfName(const QString& name) const
+{
+    const QString key = CompareKey(StoredAverageName(name));
+    for (int i = 0; i < Count(); ++i)
+        if (CompareKey(Rec(i)->city.Text()) == key)
+            return i;
+    return -1;
 }
 
 bool TUserAves::AllAreasExist(const TCityDataRec& cityInfo)

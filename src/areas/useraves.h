@@ -32,6 +32,12 @@ enum TAveAreaGroup { agCountries, agStates, agCounties, agCities, kAveAreaGroups
 using TAveAreaLists = std::array<QList<TAveArea>, kAveAreaGroups>;
 int AreaCount(const TAveAreaLists& areas);
 
+// The name an average is stored under: its own name without ", User-Defined",
+// as the file's 8-bit name field holds it (Windows-1252, at most 60
+// characters). Two names that differ only where the field cannot hold them
+// are the same average.
+QString StoredAverageName(const QString& name);
+
 struct TDeletedUserDef {
     QString name; // "(DELETED AVERAGE #001)"
     TUserAveDiskData areas{};
@@ -70,6 +76,10 @@ public:
                     int64_t fileSeek, int64_t delSeek);
     void MakeList(TAveAreaLists& areas, const TUserAveDiskData& strs, bool create, bool& allFound, bool LoadAll);
     bool AllAreasExist(const TCityDataRec& cityInfo);
+    // The data index of the average stored under Name (its own name, or its
+    // name with ", User-Defined"), whatever the region filter shows; -1
+    // when there is none.
+    int IndexOfName(const QString& name) const;
     void AddToDeletedList(const TUserAveDiskData& AreaStrs, int Count, int FileIdx);
 
     // The data date the averages are built with (the countries file's date).

@@ -188,6 +188,23 @@ int PrefixSearch(const QString& key, int lo, int hi, const std::function<QString
         closest);
 }
 
+int TypeAheadSearch(const QString& key, int lo, int hi, const std::function<QString(int index)>& getStr,
+                    bool closest)
+{
+    const int first = PrefixSearch(key, lo, hi, getStr, false, closest);
+    if (first < 0)
+        return first;
+    const QString upperKey = UpperCaseAscii(key);
+    const QString item = UpperCaseAscii(getStr(first));
+    // A closest miss, or the whole name itself (a proper prefix sorts first).
+    if (!item.startsWith(upperKey) || item == upperKey)
+        return first;
+    // Names whose own name is the key all begin with it and ", ", together
+    // in the run of names that begin with the key.
+    const int whole = PrefixSearch(key + QStringLiteral(", "), first, hi, getStr, false, false);
+    return whole >= 0 ? whole : first;
+}
+
 QString FoldAccents(const QString& s)
 {
     static const QString from = QStringLiteral("ÉãéèüöúóáíÎøôæîâÁØÚŠäñëÖšà");

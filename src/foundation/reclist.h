@@ -97,6 +97,14 @@ int BinarySearchByIndex(int lo, int hi, const std::function<int(int index)>& cmp
 int PrefixSearch(const QString& key, int lo, int hi, const std::function<QString(int index)>& getStr, bool exactMatch,
                  bool closest);
 
+// What a type-ahead picks as the user types Key: the first item whose own
+// name (the text before its first ", ") is the whole Key, else the first
+// whose name begins with Key, so that "CHICAGO" picks "CHICAGO, ILLINOIS"
+// although "CHICAGO HEIGHTS, ILLINOIS" sorts before it (a blank before the
+// comma). Items as PrefixSearch needs them; closest as there.
+int TypeAheadSearch(const QString& key, int lo, int hi, const std::function<QString(int index)>& getStr,
+                    bool closest);
+
 // Upper-cases the letters "a" to "z" only, as names are compared.
 QString UpperCaseAscii(const QString& s);
 

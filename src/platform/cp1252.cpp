@@ -45,13 +45,18 @@ bool CharFitsCp1252(QChar c)
     return ByteOf(c) >= 0;
 }
 
-QString CharsOutsideCp1252(QStringView text)
+QStringList CharsNotInCp1252(QStringView text)
 {
-    QList<char32_t> outside;
-    for (const char32_t codePoint : text.toUcs4())
-        if ((codePoint > 0xFFFF || !CharFitsCp1252(QChar(char16_t(codePoint)))) && !outside.contains(codePoint))
-            outside.append(codePoint);
-    return QString::fromUcs4(outside.constData(), outside.size());
+    QStringList chars;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond 16 bits (a surrogate pair) is one character.
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, length).toString();
+        if ((length == 2 || !CharFitsCp1252(text[i])) && !chars.contains(c))
+            chars << c;
+        i += length - 1;
+    }
+    return chars;
 }
 
 QString FromCp1252(QByteArrayView bytes)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 QChar Cp1252ToChar(unsigned char byte);
@@ -14,8 +15,8 @@ QChar Cp1252ToChar(unsigned char byte);
 unsigned char CharToCp1252(QChar c);
 bool CharFitsCp1252(QChar c);
 // The characters of Text that Windows-1252 cannot hold, each once, in the
-// order they first appear (a character beyond U+FFFF whole).
-QString CharsOutsideCp1252(QStringView text);
+// order they first come.
+QStringList CharsNotInCp1252(QStringView text);
 
 QString FromCp1252(QByteArrayView bytes);
 QByteArray ToCp1252(QStringView text);

@@ -13,6 +13,7 @@
 #include "areas/useraves.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/waitcursor.h"
 
@@ -509,7 +510,7 @@ void TBrowseAreaForm::SetCells(TBrowseCells cells)
 {
     model_.SetCells(std::move(cells));
     totDisplayed = int(model_.Cells().size());
-    TotalPanel->setText(QStringLiteral("Total Areas = ") + QLocale::c().toString(totDisplayed));
+    TotalPanel->setText(QStringLiteral("Total Areas = ") + IntToText(0, false, true, totDisplayed));
     FitColumns();
 }
 
@@ -715,10 +716,13 @@ bool TBrowseAreaForm::eventFilter(QObject* watched, QEvent* event)
         const bool navigation = k == Qt::Key_PageDown || k == Qt::Key_End || k == Qt::Key_Down;
         if (!navigation)
             return false;
-        const QModelIndex current = StringGrid->currentIndex();
+        // As in the pickers: one cell on, or one back from the last cell.
+        const int cell = model_.CellNumber(StringGrid->currentIndex());
+        const int next = cell < 0 ? 0 : cell == totDisplayed - 1 ? std::max(cell - 1, 0) : cell + 1;
+        const QModelIndex at = model_.CellIndex(next);
+        StringGrid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        StringGrid->scrollTo(at);
         StringGrid->setFocus();
-        if (!current.isValid())
-            SelectCell(0);
         return true;
     }
     if (watched == StringGrid) {

@@ -10,10 +10,10 @@
 
 namespace {
 
-bool Confirmed(const QString& question)
+bool Confirmed(const QString& question, int defaultResult)
 {
     return MessageDialog(QString(), question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
-                         mrNo, 0) == mrYes;
+                         defaultResult, 0) == mrYes;
 }
 
 // The save dialog's own checks of a chosen name; false sends the user back
@@ -27,11 +27,13 @@ bool SaveNameAccepted(const TFileDialogSpec& spec, const QString& name)
                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
             return false;
         }
+        // Enter keeps the file that is there.
         return !spec.confirmOverwrite ||
-               Confirmed(name + QStringLiteral(" already exists.\rDo you want to replace it?"));
+               Confirmed(name + QStringLiteral(" already exists.\rDo you want to replace it?"), mrNo);
     }
+    // Enter saves under the new name the user typed.
     return !spec.confirmCreate ||
-           Confirmed(name + QStringLiteral("\rThis file does not exist.\rDo you want to create it?"));
+           Confirmed(name + QStringLiteral("\rThis file does not exist.\rDo you want to create it?"), mrYes);
 }
 
 } // namespace

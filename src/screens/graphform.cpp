@@ -339,6 +339,13 @@ void TGraphForm::EditCity(bool IsBaseCity, bool LastCityType, QChar key)
     DrawGraph();
 }
 
+void TGraphForm::UpdateScreen(const TCityDataRec&)
+{
+    model.ComputeBaseLevels();
+    FillTitleCB();
+    DrawGraph();
+}
+
 void TGraphForm::FormKeyPress(QChar& key)
 {
     if (key == QLatin1Char('\r') || key == QLatin1Char('\n')) {

@@ -106,6 +106,8 @@ public:
     // The framed legend the report prints beside the chart.
     void ReportProcPostPrint(TReportCanvas& canvas);
 
+    // After the average editor: the cities as they are now.
+    void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;
 
     // The graph screen on show, if any.

@@ -49,6 +49,9 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
     resize(452, 344);
 
     SearchEdit = new TSearchEdit(this);
+    NoMatchLabel = new QLabel(QStringLiteral("No match"), this);
+    NoMatchLabel->setStyleSheet(QStringLiteral("color: red;"));
+    NoMatchLabel->hide();
     FoundLabel = new QLabel(this);
     FoundLabel->setAlignment(Qt::AlignCenter);
     DrawGrid = new QListView(this);
@@ -63,7 +66,10 @@ TInpAreaBaseForm::TInpAreaBaseForm(QWidget* parent) : QDialog(parent)
     HelpButton = new QPushButton(QStringLiteral("&Help"), this);
 
     topArea = new QVBoxLayout;
-    topArea->addWidget(SearchEdit);
+    auto* search = new QHBoxLayout;
+    search->addWidget(SearchEdit, 1);
+    search->addWidget(NoMatchLabel);
+    topArea->addLayout(search);
     topArea->addWidget(FoundLabel);
     auto* left = new QVBoxLayout;
     left->addLayout(topArea);
@@ -116,9 +122,8 @@ void TInpAreaBaseForm::SearchEditChange()
     if (!fAreaType)
         return;
     int found = -1;
-    if (!fAreaType->Find_Alt(SearchEdit->text(), false, false, found))
-        return;
-    const int row = fAreaType->MapToVData(found);
+    const int row = fAreaType->Find_Alt(SearchEdit->text(), false, false, found) ? fAreaType->MapToVData(found) : -1;
+    ShowMatch(row >= 0);
     if (row < 0)
         return;
     SetCurrentRow(row);
@@ -127,6 +132,14 @@ void TInpAreaBaseForm::SearchEditChange()
         DrawGrid->scrollTo(model_->index(row - 5), QAbstractItemView::PositionAtTop);
     else
         DrawGrid->scrollTo(model_->index(0), QAbstractItemView::PositionAtTop);
+}
+
+void TInpAreaBaseForm::ShowMatch(bool found)
+{
+    QPalette palette = SearchEdit->palette();
+    palette.setColor(QPalette::Text, found ? QApplication::palette(SearchEdit).color(QPalette::Text) : QColor(Qt::red));
+    SearchEdit->setPalette(palette);
+    NoMatchLabel->setVisible(!found);
 }
 
 void TSearchEdit::focusInEvent(QFocusEvent* event)

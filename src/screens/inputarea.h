@@ -48,6 +48,9 @@ public:
     explicit TInpAreaBaseForm(QWidget* parent = nullptr);
 
     TSearchEdit* SearchEdit;
+    // "No match" beside the search field (whose text then turns red) while
+    // no name begins with the search text; the selection stays where it was.
+    QLabel* NoMatchLabel;
     QLabel* FoundLabel;
     QListView* DrawGrid;
     QPushButton* OkButton;
@@ -87,6 +90,7 @@ protected:
     QVBoxLayout* buttonColumn;
 
 private:
+    void ShowMatch(bool found);
     bool SearchEditKeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool DrawGridKeyDown(int key, const QString& text);
     std::unique_ptr<VisibleAreaModel> model_;

@@ -618,30 +618,9 @@ void TSalTableForm::CountiesClick()
 
 void TSalTableForm::UpdateScreen(const TCityDataRec& dataRec)
 {
+    // The averages the editor changed were read again into the model.
     TBaseForm::UpdateScreen(dataRec);
-    const QString name = dataRec.city.Text();
-    if (!name.isEmpty()) {
-        const QString fullName = MardoData->cities->FullAreaNamePtr(&dataRec, false);
-        const auto same = [&](const TCityDataRec& area) {
-            const QString shown = area.city.Text();
-            return shown.compare(name, Qt::CaseInsensitive) == 0 || shown.compare(fullName, Qt::CaseInsensitive) == 0;
-        };
-        TCityDataRec named = dataRec;
-        named.city.Assign(fullName.left(kTableNameLength));
-        TCityTable::TBatch batch(*CityTable);
-        if (same(CityTable->BaseCity))
-            CityTable->SetBaseCity(named);
-        for (int row = 0; row < kCityTableCapacity; ++row) {
-            const TCityTableRec* rec = CityTable->Row(row);
-            if (!rec || !same(rec->Data))
-                continue;
-            // The row keeps the ZIP code an import gave it.
-            const QString zip = rec->ZipCode.Text();
-            CityTable->SetCityRow(row, named);
-            CityTable->SetRowZipCode(row, zip);
-        }
-    }
-    CityTable->CalcAllRows();
+    CityTableChanged();
 }
 
 void TSalTableForm::FormClose()

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -94,7 +95,7 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     SalaryEdit->Masks().SetPositiveMask(QStringLiteral("#,##0"));
     SalaryEdit->SetUseRounding(true);
     // Out-of-range salaries are moved to the nearest bound on leaving the
-    // field, so the field's own range message never shows.
+    // field (after its range message), not refused.
     SalaryEdit->SetValidate(false);
     SalaryEdit->FormVar = this;
     levelPanel->layout()->addWidget(SalaryEdit);
@@ -261,13 +262,13 @@ void TTwoCityForm::PostActivity()
 
 void TTwoCityForm::TakeTypedSalary()
 {
-    double salary = SalaryEdit->Value();
-    if (salary < SalaryEdit->Min())
-        salary = SalaryEdit->Min();
-    else if (salary > SalaryEdit->Max())
-        salary = SalaryEdit->Max();
-    if (salary != SalaryEdit->Value())
+    // Out of bounds the salary takes the nearest bound, and the user is
+    // told so in the field's own words.
+    const double salary = std::clamp(SalaryEdit->Value(), SalaryEdit->Min(), SalaryEdit->Max());
+    if (salary != SalaryEdit->Value()) {
+        SalaryEdit->ShowRangeMessage();
         SalaryEdit->SetValue(salary);
+    }
     BaseSalaryUS = std::nearbyint(SalaryEdit->Value() / CountryRate(CurrencyIdx[0]));
 }
 
@@ -382,13 +383,11 @@ void TTwoCityForm::EditExchangeRateOf(int country)
     SalaryEditExit();
 }
 
-void TTwoCityForm::UpdateScreen(const TCityDataRec& dataRec)
+void TTwoCityForm::UpdateScreen(const TCityDataRec&)
 {
-    if (dataRec.city.Text().compare(BaseCityRec.city.Text(), Qt::CaseInsensitive) == 0)
-        BaseCityRec = dataRec;
+    // The averages the editor changed were read again into the program's
+    // cities: both are shown again, member areas included.
     SetBaseCity(BaseCityRec);
-    if (dataRec.city.Text().compare(DestCityRec.city.Text(), Qt::CaseInsensitive) == 0)
-        DestCityRec = dataRec;
     SetDestCity(DestCityRec);
     CalculateVals();
 }

@@ -1,6 +1,9 @@
 #include "userdefedit.h"
 
+#include "childform.h"
 #include "inputarea.h"
+#include "mainform.h"
+#include "model/averagesinuse.h"
 
 #include "areas/cities.h"
 #include "areas/counties.h"
@@ -89,6 +92,7 @@ void TAveAreaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 TUserDefEditForm::TUserDefEditForm(QWidget* parent) : QDialog(parent), editor_(*MardoData)
 {
     setWindowTitle(QStringLiteral("Edit User-Defined Averages"));
+    editor_.askRestoreName = [](QString& name) { return GetUserDefName(name, true) == QDialog::Accepted; };
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
 
     AveNameList = new QComboBox(this);
@@ -375,6 +379,11 @@ int EditUserDefinedAverages(TCityDataRec& rec, bool LoadDeleted, const QString& 
     const int result = form.exec();
     if (result != QDialog::Accepted || !form.Editor().SelectedAverage(rec))
         rec.city.Assign(QString());
+    // Averages saved before Cancel are changed all the same: every screen
+    // shows their new figures, the current one at once.
+    RereadAveragesInUse(form.Editor().ChangedNames());
+    if (MainForm && MainForm->child)
+        MainForm->child->UpdateScreen(rec);
     return result;
 }
 

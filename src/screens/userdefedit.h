@@ -91,7 +91,9 @@ protected:
 
 // Runs the editor; on OK with an average selected, Rec is that average's
 // record named in full ("name, User-Defined"), otherwise Rec's name is
-// empty. LoadDeleted lists the deleted averages too (restore mode).
+// empty. LoadDeleted lists the deleted averages too (restore mode). Then
+// the areas in use that are averages the editor changed are read again
+// (RereadAveragesInUse) and the current screen is updated with Rec.
 int EditUserDefinedAverages(TCityDataRec& rec, bool LoadDeleted, const QString& DefaultName);
 // The name dialog; Restore asks for the name of a restored average.
 int GetUserDefName(QString& Name, bool Restore = false);

@@ -185,7 +185,7 @@ void TWageReportSetup::done(int result)
 void TWageReportSetup::accept()
 {
     for (const auto& [label, field] : labelledFields_) {
-        const QString refused = CharsOutsideCp1252(field->text());
+        const QString refused = CharsNotInCp1252(field->text()).join(QString());
         if (refused.isEmpty())
             continue;
         QString name = label;

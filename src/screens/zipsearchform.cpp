@@ -81,6 +81,9 @@ TZipSearchForm::TZipSearchForm(QWidget* parent) : QDialog(parent)
     small.setPointSize(8);
     lblCanadianMessage->setFont(small);
     lblCanadianMessage->hide();
+    lblCodeUsed = new QLabel(this);
+    lblCodeUsed->setWordWrap(true);
+    lblCodeUsed->hide();
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(zipLabel);
@@ -95,6 +98,7 @@ TZipSearchForm::TZipSearchForm(QWidget* parent) : QDialog(parent)
     layout->addLayout(searchRow);
     layout->addWidget(new QLabel(QStringLiteral("Areas Found:"), this));
     layout->addWidget(Grid);
+    layout->addWidget(lblCodeUsed);
     layout->addWidget(lblCanadianMessage);
     layout->addStretch(1);
     layout->addLayout(buttons);
@@ -114,8 +118,7 @@ void TZipSearchForm::SearchButtonClick()
         ShowBox(QStringLiteral("Please enter a Zip Code"), TMsgDlgType::mtCustom);
         return;
     }
-    ZipToSearchFor = ZipEdit->text();
-    ZipToSearchFor.remove(QLatin1Char(' '));
+    ZipToSearchFor = ZipCodeKey(ZipEdit->text());
 
     int found = -1;
     {
@@ -143,6 +146,10 @@ void TZipSearchForm::SearchButtonClick()
     OkButton->setFocus();
     AreaIndex = city;
     lblCanadianMessage->setVisible(cities.CanadianCity(*cities.Rec(city)));
+    const QString listed = FRec.zip.Text();
+    lblCodeUsed->setText(ZipToSearchFor + QStringLiteral(" is not listed; the area shown is that of the listed code ") +
+                         listed + QLatin1Char('.'));
+    lblCodeUsed->setVisible(listed != ZipToSearchFor);
 }
 
 int RunZipSearch(int& AreaIndex)

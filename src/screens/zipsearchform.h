@@ -4,7 +4,7 @@
 // program's closest area with the post-office city from the data library's
 // "zipdata.dat". A code that is not in the file is no error: the record
 // where the search ended, a neighbour of where the code would stand, is
-// offered.
+// offered, and the note under the result names the code it lists.
 
 #include "screens/model/prevwagefiles.h"
 
@@ -27,6 +27,9 @@ public:
     QPushButton* BitBtn2; // "Cancel"
     QPushButton* HelpButton;
     QLabel* lblCanadianMessage;
+    // Shown when the code typed is not listed: which listed code the
+    // result is that of.
+    QLabel* lblCodeUsed;
 
     // The record read last, the code searched (no blanks) and the result:
     // a data index of the city list, -1 when there is none.

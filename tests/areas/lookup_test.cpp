@@ -352,4 +352,48 @@ TEST_F(SampleLookups, FindsRealPlaces)
     }
 }
 
+// The first city in list order whose own name (before ", ") is the typed
+// text, found by walking the list: what the type-ahead must give.
+int FirstWithOwnName(const TCities& cities, const QString& typed)
+{
+    for (int v = 0; v < cities.VCount(); ++v) {
+        const QString name = CompareKey(cities.VFullAreaName(v, true));
+        if (name.section(QStringLiteral(", "), 0, 0) == CompareKey(typed))
+            return cities.VData[size_t(v)];
+    }
+    return -1;
+}
+
+TEST_F(SampleLookups, TypingAWholeNamePicksThatCityBeforeLongerNames)
+{
+    const struct {
+        const char* typed;
+        const char* picked;
+    } cases[] = {
+        // "Chicago Heights, ..." sorts before "Chicago, ...": a blank before the comma.
+        {"Chicago", "Chicago, Illinois"},
+        {"miami", "Miami, Florida"},
+        {"San Diego", "San Diego, California"},
+        {"Washington", nullptr}, // several: the first in list order
+        // Beginnings that are no whole name take the first name beginning so.
+        {"Chicago He", "Chicago Heights, Illinois"},
+        {"san fr", "San Francisco, California"},
+        {"Chicago, Illinois", "Chicago, Illinois"},
+        // The national average's whole name is its own name.
+        {"United States Average", "United States Average"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        int found = -1;
+        ASSERT_TRUE(data->cities->Find_Alt(typed, false, false, found));
+        if (c.picked) {
+            EXPECT_EQ(data->cities->FullAreaName(found, false), QString::fromUtf8(c.picked));
+        } else {
+            EXPECT_EQ(found, FirstWithOwnName(*data->cities, typed));
+            EXPECT_TRUE(data->cities->FullAreaName(found, false).startsWith(typed + QStringLiteral(", ")));
+        }
+    }
+}
+
 } // namespace

@@ -181,6 +181,29 @@ TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
+// A field can hold the focus without having been entered: it had it when
+// its window was activated. Typing enters it first, so Digits still limits
+// what is typed and the old text is typed over.
+TEST_F(NumEdit, TypingIntoAFieldFocusedByItsWindowEntersItFirst)
+{
+    Config fourDigits;
+    fourDigits.decimals = 0;
+    fourDigits.digits = 4;
+    fourDigits.start = 36;
+    ScriptedPresenter boxes;
+    Fresh(fourDigits);
+    edit->setFocus(Qt::ActiveWindowFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(edit->Editing());
+    QTest::keyClicks(edit, QStringLiteral("123456"));
+    EXPECT_TRUE(edit->Editing());
+    EXPECT_EQ(edit->text(), QStringLiteral("1234"));
+    Leave();
+    EXPECT_EQ(edit->Value(), 1234);
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
 TEST_F(NumEdit, EditingShowsTheBareNumberSelected)
 {
     Config config;

@@ -162,6 +162,39 @@ TEST(PrefixSearch, FirstOfALongRunOfEqualNames)
     }
 }
 
+TEST(TypeAheadSearch, AWholeOwnNameBeforeLongerNames)
+{
+    // Upper-cased and sorted: a blank sorts before the comma.
+    const QStringList names = {QStringLiteral("BOSTON, MASSACHUSETTS"),  QStringLiteral("CHICAGO HEIGHTS, ILLINOIS"),
+                               QStringLiteral("CHICAGO RIDGE, ILLINOIS"), QStringLiteral("CHICAGO, ILLINOIS"),
+                               QStringLiteral("TEXAS"),                   QStringLiteral("TEXAS CITY, TEXAS"),
+                               QStringLiteral("WASHINGTON C.H., OHIO"),   QStringLiteral("WASHINGTON, GEORGIA"),
+                               QStringLiteral("WASHINGTON, IOWA")};
+    const auto get = [&](int i) { return names[i]; };
+    const int hi = int(names.size()) - 1;
+    const struct {
+        const char* key;
+        bool closest;
+        int expected;
+    } cases[] = {
+        {"CHICAGO", false, 3},
+        {"chicago", false, 3},
+        {"CHICAGO H", false, 1},    // no whole name: the first that begins so
+        {"CHIC", false, 1},
+        {"CHICAGO, ILLINOIS", false, 3},
+        {"TEXAS", false, 4},        // a name without a parent is its own name
+        {"WASHINGTON", false, 7},   // the first of the equal own names
+        {"W", false, 6},
+        {"", false, 0},
+        {"DALLAS", false, -1},
+        {"DALLAS", true, 3},        // the closest probe, as PrefixSearch gives it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(TypeAheadSearch(QString::fromLatin1(c.key), 0, hi, get, c.closest), c.expected);
+    }
+}
+
 TEST(FoldAccents, FoldsTheTableOnly)
 {
     const std::pair<QString, QString> cases[] = {

@@ -29,9 +29,12 @@ TEST(Cp1252, MapsTheHighControlRangeToItsCharacters)
     EXPECT_EQ(ToCp1252(QStringLiteral("Łódź")), QByteArray("?\xF3" "d?"));
     EXPECT_FALSE(CharFitsCp1252(QChar(u'Ł')));
     EXPECT_TRUE(CharFitsCp1252(QChar(u'€')));
-    // Each such character once, in order; one beyond U+FFFF whole.
-    EXPECT_EQ(CharsOutsideCp1252(u"Łódź Łódź 😀 café €"), QStringLiteral("Łź😀"));
-    EXPECT_EQ(CharsOutsideCp1252(u"café €"), QString());
+    // Those characters, each once, in the order they come; a character
+    // beyond 16 bits is one character.
+    EXPECT_EQ(CharsNotInCp1252(QStringLiteral("Łódź Łaźnia")), QStringList({"Ł", "ź"}));
+    EXPECT_EQ(CharsNotInCp1252(QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x8D\xB5")), QStringList{QString::fromUtf8("\xF0\x9F\x8D\xB5")});
+    EXPECT_TRUE(CharsNotInCp1252(QStringLiteral("Zürich €")).isEmpty());
+    EXPECT_EQ(CharsNotInCp1252(u"Łódź Łódź 😀 café €"), QStringList({"Ł", "ź", "😀"}));
 }
 
 TEST(DecodeUserText, RecognisesUtf8ByBomOrValidity)

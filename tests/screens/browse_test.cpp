@@ -20,6 +20,7 @@
 #include "screens/salarysurveyform.h"
 #include "screens/userdefedit.h"
 #include "support/modaldriver.h"
+#include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
 #include <QAction>
@@ -165,6 +166,36 @@ TEST_F(BrowseDialogs, CitiesOfAStateAreAddedToATableTogether)
     EXPECT_EQ(Names(chosen), QStringList({"Boston", "Cambridge", "Springfield-Chicopee"}));
     EXPECT_EQ(chosen[2].index, fx::SpringfieldChicopee);
     EXPECT_TRUE(boxes.Boxes().isEmpty());
+}
+
+TEST_F(BrowseDialogs, TheWindowCountsItsAreasAndItsSearchKeysMoveOneCellOn)
+{
+    TBrowseAreaForm form;
+    TBrowseCells cells;
+    for (int i = 0; i < 1500; ++i)
+        cells.push_back({QStringLiteral("AREA %1").arg(i, 4, 10, QLatin1Char('0')), i});
+    form.SetCells(cells);
+    EXPECT_EQ(form.TotalPanel->text(), QStringLiteral("Total Areas = 1,500"));
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto current = [&] { return form.Cells().CellNumber(form.StringGrid->currentIndex()); };
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End}) {
+        SCOPED_TRACE(int(key));
+        form.SearchEdit->setFocus();
+        form.SearchEdit->clear();
+        form.SearchEdit->setText(QStringLiteral("AREA 0010"));
+        ASSERT_EQ(current(), 10);
+        QTest::keyClick(form.SearchEdit, key);
+        EXPECT_EQ(current(), 11) << "one cell on";
+        EXPECT_TRUE(form.StringGrid->hasFocus());
+    }
+    // On the last cell the key moves one back, as in the pickers.
+    form.SearchEdit->setFocus();
+    form.SearchEdit->setText(QStringLiteral("AREA 1499"));
+    QTest::keyClick(form.SearchEdit, Qt::Key_Down);
+    EXPECT_EQ(current(), 1498);
+    form.done(mrCancel);
 }
 
 TEST_F(BrowseDialogs, ABaseCityBrowseCanMakeAnAverageButNotATable)
@@ -314,7 +345,7 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
     WhenModal<TGetUserDefForm>([&](TGetUserDefForm* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Create User-Defined Average"));
         EXPECT_EQ(dialog->Edit1->maxLength(), 60);
-        for (const char* typed : {"A", "bay", "Cape, Islands"}) {
+        for (const char* typed : {"A", "bay", "Cape, Islands", "Łódź Test"}) {
             dialog->Edit1->setText(QString::fromUtf8(typed));
             dialog->OkButton->click();
             EXPECT_TRUE(dialog->isVisible()) << typed;
@@ -325,7 +356,8 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
     ASSERT_EQ(GetUserDefName(name), QDialog::Accepted);
     EXPECT_EQ(name, QString(60, QLatin1Char('N')));
     EXPECT_EQ(boxes.Messages(), QStringList({"Name must be two or more characters in length.", "This name is already being used.",
-                                             "Commas are not allowed in User-Defined Average names."}));
+                                             "Commas are not allowed in User-Defined Average names.",
+                                             "The characters Ł ź cannot be stored in User-Defined Average names."}));
     WhenModal<TGetUserDefForm>([](TGetUserDefForm* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Restore User-Defined Average"));
         EXPECT_EQ(dialog->Label1->text(), QStringLiteral("Please Enter a Name For the Restored User-Defined Average"));

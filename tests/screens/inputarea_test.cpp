@@ -70,10 +70,16 @@ TEST_F(Pickers, TypeAheadFollowsTheSearchText)
     EXPECT_EQ(RowName(form), QStringLiteral("Saint Louis, Missouri"));
     QTest::keyClicks(form.SearchEdit, QStringLiteral("pr"));
     EXPECT_EQ(RowName(form), QStringLiteral("Springfield-Chicopee, Massachusetts"));
-    // Nothing begins with the text: the selection stays.
+    EXPECT_TRUE(form.NoMatchLabel->isHidden());
+    // Nothing begins with the text: the selection stays, and the search
+    // field says so.
+    const QColor typedColour = form.SearchEdit->palette().color(QPalette::Text);
     QTest::keyClicks(form.SearchEdit, QStringLiteral("xq"));
     EXPECT_EQ(RowName(form), QStringLiteral("Springfield-Chicopee, Massachusetts"));
     EXPECT_EQ(form.SearchEdit->text(), QStringLiteral("sprxq"));
+    EXPECT_FALSE(form.NoMatchLabel->isHidden());
+    EXPECT_EQ(form.NoMatchLabel->text(), QStringLiteral("No match"));
+    EXPECT_EQ(form.SearchEdit->palette().color(QPalette::Text), QColor(Qt::red));
 
     // Down moves into the list; there Backspace shortens the search text.
     QTest::keyClick(form.SearchEdit, Qt::Key_Down);
@@ -84,6 +90,8 @@ TEST_F(Pickers, TypeAheadFollowsTheSearchText)
     EXPECT_EQ(form.SearchEdit->text(), QStringLiteral("spr"));
     EXPECT_TRUE(form.SearchEdit->hasFocus());
     EXPECT_EQ(RowName(form), QStringLiteral("Springfield-Chicopee, Massachusetts"));
+    EXPECT_TRUE(form.NoMatchLabel->isHidden());
+    EXPECT_EQ(form.SearchEdit->palette().color(QPalette::Text), typedColour);
 
     // Letters typed while a button has the focus continue the search.
     form.SearchEdit->clear();
@@ -166,7 +174,9 @@ TEST_F(Pickers, TheCityDialogRemembersTheRoleAndTheLastCities)
         auto* form = static_cast<TInpCityForm*>(dialog);
         EXPECT_TRUE(form->DestCityRb->isChecked());
         form->BaseCityRb->setChecked(true);
-        QTest::keyClicks(form->SearchEdit, QStringLiteral("bos"));
+        // Enter takes the highlighted city also when the text matches no name.
+        QTest::keyClicks(form->SearchEdit, QStringLiteral("bosx"));
+        EXPECT_FALSE(form->NoMatchLabel->isHidden());
         QTest::keyClick(form->SearchEdit, Qt::Key_Return);
     });
     ASSERT_EQ(InputCity(QChar(), isBase, true, city), QDialog::Accepted);

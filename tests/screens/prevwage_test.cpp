@@ -274,13 +274,17 @@ TEST_F(ZipSearch, FindsTheClosestAreaOfACode)
         int city;
         const char* poOffice;
         bool canadian;
+        const char* codeUsed; // the note when the code typed is not listed
     } cases[] = {
-        {"02108", fx::Boston, "Boston, Massachusetts", false},
-        {"m5v 2t6", fx::Toronto, "Toronto, Ontario", true},
-        {"M5V2T6", fx::Toronto, "Toronto, Ontario", true},
-        {"SW1A 1AA", fx::London, "London, United Kingdom", false},
-        {"02120", fx::Boston, "Boston, Massachusetts", false}, // between 02108 and 02139: a neighbour
-        {"63101", fx::SaintLouis, "Saint Louis, Missouri", false},
+        {"02108", fx::Boston, "Boston, Massachusetts", false, ""},
+        {"m5v 2t6", fx::Toronto, "Toronto, Ontario", true, ""},
+        {"M5V2T6", fx::Toronto, "Toronto, Ontario", true, ""},
+        {"SW1A 1AA", fx::London, "London, United Kingdom", false, ""},
+        {"02108-1234", fx::Boston, "Boston, Massachusetts", false, ""}, // ZIP+4: its five digits
+        // Between 02108 and 02139: a neighbour, and which code it is.
+        {"02120", fx::Boston, "Boston, Massachusetts", false,
+         "02120 is not listed; the area shown is that of the listed code 02108."},
+        {"63101", fx::SaintLouis, "Saint Louis, Missouri", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -292,6 +296,10 @@ TEST_F(ZipSearch, FindsTheClosestAreaOfACode)
         EXPECT_EQ(Row(form), Named(c.city) + QStringLiteral(" | ") + QString::fromLatin1(c.poOffice));
         EXPECT_TRUE(form.OkButton->isEnabled());
         EXPECT_EQ(form.lblCanadianMessage->isVisibleTo(&form), c.canadian);
+        EXPECT_EQ(form.lblCodeUsed->isVisibleTo(&form), *c.codeUsed != 0);
+        if (*c.codeUsed) {
+            EXPECT_EQ(form.lblCodeUsed->text(), QString::fromLatin1(c.codeUsed));
+        }
         EXPECT_TRUE(boxes.Boxes().isEmpty());
     }
 }

@@ -194,6 +194,7 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
     presenter.Answer(mrYes);
     screen->Save1->trigger();
     EXPECT_TRUE(presenter.Messages().last().endsWith(QStringLiteral("This file does not exist.\rDo you want to create it?")));
+    EXPECT_EQ(presenter.Boxes().last().defaultResult, int(mrYes)) << "Enter after a new name saves";
     const QByteArray bytes = TestFolder::ReadFile(file);
     EXPECT_EQ(bytes.size(), 168 + 10 * 61);
     EXPECT_EQ(bytes.mid(168, 17), QByteArray("\x10TORONTO, ONTARIO"));
@@ -353,6 +354,29 @@ TEST_F(ComparisonList, EnteringAreasByTypingAndClicking)
     });
     QTest::mouseClick(screen->Grid->viewport(), Qt::LeftButton, {}, row3);
     EXPECT_EQ(CityTable->CityName(2), QStringLiteral("Seattle, Washington"));
+}
+
+TEST_F(ComparisonList, ACityNameTypedWholeOnARowAndEnterPicksThatCity)
+{
+    ShowList();
+    CityTable->Clear(true);
+    for (const char* typed : {"Chicago", "Washington"}) {
+        const QString name = QString::fromLatin1(typed);
+        WhenModal<TInpCityForm>([name](TInpCityForm* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->SearchEdit, name.mid(1));
+            QTest::keyClick(dialog->SearchEdit, Qt::Key_Return);
+        });
+        QChar key = name.at(0);
+        form->FOnFormKeyPress(nullptr, key);
+    }
+    // Several cities are called Washington: the first in the list's order.
+    QString firstWashington;
+    const TCities& cities = *MardoData->cities;
+    for (int v = 0; v < cities.VCount() && firstWashington.isEmpty(); ++v)
+        if (cities.VFullAreaName(v, false).startsWith(QStringLiteral("Washington, ")))
+            firstWashington = cities.VFullAreaName(v, false);
+    EXPECT_EQ(Names(), QStringList({QStringLiteral("Chicago, Illinois"), firstWashington}));
 }
 
 TEST_F(ComparisonList, EndHomeGoToRowAndFind)

@@ -9,7 +9,9 @@
 #include "foundation/widgets/numedit.h"
 #include "platform/localesettings.h"
 #include "screens/exchangerate.h"
+#include "areas/useraves.h"
 #include "screens/inputarea.h"
+#include "screens/userdefedit.h"
 #include "screens/twocityemailform.h"
 #include "screens/twocitygrid.h"
 #include "screens/twocityform.h"
@@ -28,6 +30,7 @@
 #include "foundation/textformat.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -143,6 +146,100 @@ TEST_F(TwoCityScreen, StartsWithTheDefaultsAndFollowsThePickedCities)
     CurrencyChosen[1] = false;
 }
 
+TEST_F(TwoCityScreen, ACityNameTypedWholeAndEnterPicksThatCity)
+{
+    ASSERT_NE(screen, nullptr);
+    // Longer names that begin so sort first ("Chicago Heights, Illinois").
+    const std::pair<const char*, const char*> cases[] = {
+        {"Chicago", "Chicago, Illinois"}, {"Miami", "Miami, Florida"}, {"San Diego", "San Diego, California"}};
+    for (const auto& [typed, picked] : cases) {
+        SCOPED_TRACE(typed);
+        const QString name = QString::fromLatin1(typed);
+        WhenModal<TInpCityForm>([name](TInpCityForm* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            dialog->DestCityRb->setChecked(true);
+            QTest::keyClicks(dialog->SearchEdit, name.mid(1));
+            QTest::keyClick(dialog->SearchEdit, Qt::Key_Return);
+        });
+        QChar key = name.at(0);
+        form->FOnFormKeyPress(nullptr, key);
+        EXPECT_EQ(DestCityRec.city.Text(), QString::fromLatin1(picked));
+        EXPECT_EQ(screen->values.DestCity.city.Text(), QString::fromLatin1(picked));
+    }
+}
+
+// The base and the destination are averages; the editor changes the base
+// while the destination is selected, then OK.
+TEST_F(TwoCityScreen, AveragesInUseShowTheirNewFiguresAfterTheEditor)
+{
+    ASSERT_NE(screen, nullptr);
+    UserFolderEnvironment env(folder.Path());
+    TUserAves& aves = *MardoData->userAves;
+    const auto store = [&](const char* name, std::initializer_list<const char*> cities) {
+        TAveAreaLists areas;
+        for (const char* city : cities) {
+            int index = -1;
+            ASSERT_TRUE(MardoData->cities->Find(QString::fromLatin1(city), true, false, index));
+            areas[agCities].append({QString::fromLatin1(city), index});
+        }
+        int idx = -1;
+        ASSERT_TRUE(aves.AddNewAverage(QString::fromLatin1(name), areas, idx));
+    };
+    store("Coast", {"Boston, Massachusetts", "Miami, Florida"});
+    store("Inland", {"Denver, Colorado", "Dallas, Texas"});
+    for (const bool base : {true, false}) {
+        PickCity(base ? QStringLiteral("Coast, User") : QStringLiteral("Inland, User"), base);
+        screen->EditCity(base, false, QChar());
+    }
+    ASSERT_EQ(screen->values.BaseCity.city.Text(), QStringLiteral("Coast, User-Defined"));
+    ASSERT_EQ(screen->values.DestCity.city.Text(), QStringLiteral("Inland, User-Defined"));
+    const double before = screen->values.Cells[2][0];
+
+    WhenModal<TUserDefEditForm>([](TUserDefEditForm* editor) {
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->AveNameList->currentText(), QStringLiteral("Coast"));
+        int seattle = -1;
+        ASSERT_TRUE(MardoData->cities->Find(QStringLiteral("Seattle, Washington"), true, false, seattle));
+        editor->Editor().AddAreas(agCities, *MardoData->cities, {{QStringLiteral("Seattle, Washington"), seattle}});
+        editor->AveNameList->setCurrentIndex(editor->AveNameList->findText(QStringLiteral("Inland")));
+        editor->OkButton->click();
+    }, TModalEnd::MustClose);
+    form->UserDefinedAverage->trigger();
+
+    // The figures are those of the averages as they are stored now.
+    const int coast = aves.IndexOfName(QStringLiteral("Coast"));
+    TTwoCityValues fresh;
+    fresh.SetBaseCity(*aves.Rec(coast), screen->SalaryEdit->Value());
+    fresh.SetDestCity(*aves.Rec(aves.IndexOfName(QStringLiteral("Inland"))));
+    fresh.CalculateVals(screen->SalaryEdit->Value());
+    for (int column = 1; column <= 3; ++column)
+        for (int figure = 0; figure < 4; ++figure)
+            EXPECT_DOUBLE_EQ(screen->values.Cells[column][figure], fresh.Cells[column][figure]) << column << figure;
+    EXPECT_NE(screen->values.Cells[2][0], before);
+    EXPECT_EQ(BaseCityRec.salEq[2].coef, aves.Rec(coast)->salEq[2].coef);
+    QStringList members;
+    for (const TMemberArea& m : screen->values.BaseCityList)
+        members << m.fullName;
+    EXPECT_EQ(members, QStringList({"Boston, Massachusetts", "Miami, Florida", "Seattle, Washington"}));
+
+    // Deleting the destination while it is shown: the United States average
+    // takes its place, and the user is told.
+    presenter.Clear();
+    WhenModal<TUserDefEditForm>([](TUserDefEditForm* editor) {
+        ASSERT_NE(editor, nullptr);
+        editor->AveNameList->setCurrentIndex(editor->AveNameList->findText(QStringLiteral("Inland")));
+        editor->DelUsrButton->click(); // Yes by default
+        editor->OkButton->click();
+    }, TModalEnd::MustClose);
+    form->UserDefinedAverage->trigger();
+    EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_EQ(screen->values.DestCity.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_EQ(presenter.Messages().value(1),
+              QStringLiteral("These User-Defined Averages were deleted while in use and have been replaced by their "
+                             "country's national average:\r\n\r\nDestination city: Inland, User-Defined replaced by "
+                             "United States Average"));
+}
+
 TEST_F(TwoCityScreen, CopiesItsTableInTheClipboardLayout)
 {
     ASSERT_NE(screen, nullptr);
@@ -222,25 +319,43 @@ TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ShowActive(*form));
     const double minimum = std::trunc(MinimumWageFloor(screen->values.BaseCity, CurrencyIdx[0], 0));
+    ASSERT_EQ(minimum, 15080) << "the U.S. minimum wage a year";
+    // The numeric edit's own message, and then the bound is taken.
+    const QString outOfBounds = QStringLiteral("Value must be between 15,080 and 999,999.");
     const struct {
         QString typed;
         double used;
+        bool told;
     } cases[] = {
-        {QStringLiteral("1000"), minimum},
-        {QStringLiteral("5000000"), 999999},
-        {QStringLiteral("50000"), 50000},
+        {QStringLiteral("1000"), minimum, true},
+        {QStringLiteral("5000000"), 999999, true},
+        {QStringLiteral("99999999999999"), 999999, true}, // twelve digits are taken
+        {QStringLiteral("50000"), 50000, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        // Typed, then "Destination City:" clicked and its dialog left with Esc.
-        TypeIntoSalaryField(screen, c.typed);
-        WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
-                                TModalEnd::MustClose);
-        QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
-        EXPECT_EQ(screen->SalaryEdit->Value(), c.used);
-        EXPECT_EQ(screen->values.Cells[1][0], c.used);
-        EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], c.used), 1e-9);
-    }
+    enum Leaving { DestinationClicked, EnterPressed, FocusMoved };
+    for (const auto& c : cases)
+        for (const Leaving leaving : {DestinationClicked, EnterPressed, FocusMoved}) {
+            SCOPED_TRACE(c.typed.toStdString() + " left by way " + std::to_string(int(leaving)));
+            presenter.Clear();
+            // The window is active again after the city dialog closed.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+            TypeIntoSalaryField(screen, c.typed);
+            EXPECT_LE(screen->SalaryEdit->text().size(), 12);
+            switch (leaving) {
+            case DestinationClicked:
+                // Its dialog is left with Esc.
+                WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                        TModalEnd::MustClose);
+                QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
+                break;
+            case EnterPressed: QTest::keyClick(screen->SalaryEdit, Qt::Key_Return); break;
+            case FocusMoved: screen->Grid->setFocus(Qt::TabFocusReason); break;
+            }
+            EXPECT_EQ(presenter.Messages(), c.told ? QStringList{outOfBounds} : QStringList());
+            EXPECT_EQ(screen->SalaryEdit->Value(), c.used);
+            EXPECT_EQ(screen->values.Cells[1][0], c.used);
+            EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], c.used), 1e-9);
+        }
 }
 
 TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)

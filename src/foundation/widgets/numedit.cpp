@@ -268,14 +268,19 @@ bool TCustomNumEdit::Valid(double value)
         return true;
     if ((FMin <= value && value <= FMax) || (FAllowZero && value == 0))
         return true;
+    ShowRangeMessage();
+    isValid = false;
+    return false;
+}
+
+void TCustomNumEdit::ShowRangeMessage()
+{
     const uint8_t decimals = uint8_t(FDecimals);
     MessageDialog(QString(),
                   QStringLiteral("Value must be between ") + RealToText(1, decimals, false, FMin, true) +
                       QStringLiteral(" and ") + RealToText(1, decimals, false, FMax, true) +
                       (FAllowZero ? QStringLiteral(" or equal to 0.") : QStringLiteral(".")),
                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
-    isValid = false;
-    return false;
 }
 
 void TCustomNumEdit::Display()
@@ -331,6 +336,10 @@ void TCustomNumEdit::MoveDecimalSeparator()
 void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
+    // The focus came with the window's activation, which enters no control:
+    // the first key typed enters it, so that Digits limits what is typed.
+    if (!FEditing && (!typed.isEmpty() || event->key() == Qt::Key_Delete))
+        DoEnter();
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (shortcut || typed.size() != 1 || typed[0].unicode() < 32 || typed[0].unicode() == 127) {
         // Editing, navigation and shortcut keys (paste included) work as in any edit.

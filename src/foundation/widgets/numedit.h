@@ -115,6 +115,10 @@ public:
     // shows the range message when it fails. Its outcome stays in isValid.
     bool Valid(double value);
     bool isValid = true;
+    // "Value must be between " Min " and " Max "." in an error box: the
+    // range check's message, for a screen that moves an entry to its bound
+    // instead of refusing it.
+    void ShowRangeMessage();
 
     // Whether an edit may leave a text of Length characters. While the user
     // edits, typing stops at Digits characters (one more for a "-"); a text

@@ -178,8 +178,8 @@ int BrowseSearch(const TBrowseCells& cells, const QString& text)
 {
     if (text.isEmpty())
         return cells.empty() ? -1 : 0;
-    return PrefixSearch(CompareKey(text), 0, int(cells.size()) - 1,
-                        [&cells](int i) { return CompareKey(cells[size_t(i)].name); }, false, false);
+    return TypeAheadSearch(CompareKey(text), 0, int(cells.size()) - 1,
+                           [&cells](int i) { return CompareKey(cells[size_t(i)].name); }, false);
 }
 
 int BrowseSearchTopRow(int row)

@@ -83,8 +83,8 @@ inline int BrowseRowCount(int cells)
 {
     return (cells + kBrowseColumns - 1) / kBrowseColumns;
 }
-// The first cell whose name begins with Text; 0 for an empty text; -1 when
-// no name begins with it.
+// The first cell whose own name is the whole Text, else the first whose name
+// begins with it; 0 for an empty text; -1 when no name begins with it.
 int BrowseSearch(const TBrowseCells& cells, const QString& text);
 // The top row that shows a found cell's row with context above it.
 int BrowseSearchTopRow(int row);

@@ -19,8 +19,6 @@ namespace {
 
 // A region after the city's comma is at most this long.
 constexpr int kMaxRegionLength = 100;
-// ZIP codes are compared on their first five characters.
-constexpr int kZipPrefixLength = 5;
 
 void Inform(const QString& text)
 {
@@ -118,6 +116,8 @@ TCityListImporter::~TCityListImporter() = default;
 
 void TCityListImporter::ImportCsvRows(const QStringList& lines)
 {
+    // A list names its areas whatever the user's filter shows.
+    TAllAreasShown allAreas(*MardoData);
     TCityTable::TBatch batch(table_);
     for (const QString& read : lines) {
         if (rowCounter >= kCityTableCapacity) {
@@ -232,19 +232,11 @@ void TCityListImporter::AddCityByName(int index)
 
 const TCityDataRec* TCityListImporter::CityOfZip(const QString& zip) const
 {
-    const int count = zips_->Count();
-    if (count == 0)
-        return nullptr;
-    const QString wanted = zip.left(kZipPrefixLength).toUpper();
+    // A code that is not listed names no city: a neighbour's city may lie
+    // in another state.
     TZipCodeFileRec rec;
-    BinarySearchByIndex(0, count - 1,
-                        [&](int index) {
-                            rec = zips_->Record(index);
-                            const QString stored = rec.zip.Text().left(kZipPrefixLength).toUpper();
-                            return stored < wanted ? -1 : stored > wanted ? 1 : 0;
-                        },
-                        true);
-    // The record found, or the one the search read last.
+    if (zips_->Find(ZipCodeKey(zip), rec) < 0)
+        return nullptr;
     const QString number = QString::number(rec.qelCityCode);
     const auto at = std::lower_bound(cityNumbers_.begin(), cityNumbers_.end(), number,
                                      [](const auto& entry, const QString& key) { return entry.first < key; });

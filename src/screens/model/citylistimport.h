@@ -75,9 +75,9 @@ private:
     bool IsKnownState(QString& text) const;
     bool IsKnownCountry(const QString& text) const;
     void AddCityByName(int index);
-    // The city of the ZIP-code record whose first five characters match
-    // (or of the record where the search ended); none when the file names
-    // no city of the database.
+    // The city of the ZIP code: a five-digit code (ZIP+4 too) by its five
+    // digits, any other code whole; none when the file does not list the
+    // code or names no city of the database.
     const TCityDataRec* CityOfZip(const QString& zip) const;
 
     TCityTable& table_;

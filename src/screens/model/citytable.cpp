@@ -47,33 +47,11 @@ int USCurrency()
     return MardoData->cities->UsNatCity.cntryIdx;
 }
 
-// A table file names its areas as the program knew them: loading must find
-// them whatever areas the user's filter shows, and leave the filter as it
-// was.
-class TAllAreasShown {
-public:
-    TAllAreasShown() : saved_(MardoData->VDataFilter())
-    {
-        if (saved_ != vdfAll)
-            MardoData->SetVDataFilter(vdfAll);
-    }
-    ~TAllAreasShown()
-    {
-        if (saved_ != vdfAll)
-            MardoData->SetVDataFilter(saved_);
-    }
-    TAllAreasShown(const TAllAreasShown&) = delete;
-    TAllAreasShown& operator=(const TAllAreasShown&) = delete;
-
-private:
-    TVDataFilter saved_;
-};
-
-// The area at data index Index of the city list, named in full as rows are.
-TCityDataRec NamedInFull(int index)
+// The area at data index Index of a city list, named in full as rows are.
+TCityDataRec NamedInFull(int index, const TCities& list = *MardoData->cities)
 {
-    TCityDataRec rec = *MardoData->cities->Rec(index);
-    rec.city.Assign(MardoData->cities->FullAreaName(index, false).left(kTableNameLength));
+    TCityDataRec rec = *list.Rec(index);
+    rec.city.Assign(list.FullAreaName(index, false).left(kTableNameLength));
     return rec;
 }
 
@@ -199,7 +177,9 @@ void TCityTable::PayPeriodAdj(double& v, bool ToAnnual, const TCityDataRec& City
 
 int TCityTable::HoursPerYear(const TCityDataRec& City) const
 {
-    const int hoursPerWeek = MardoData->states->GetDataRec(City.stateIdx).hpw;
+    // A city without a state record works the hours its country's record
+    // gives, the hours its minimum wage is reckoned with.
+    const int hoursPerWeek = MardoData->states->HoursPerWeek(City.stateIdx, City.cntryIdx);
     return (hoursPerWeek == 0 ? 40 : hoursPerWeek) * 52;
 }
 
@@ -537,7 +517,8 @@ bool TCityTable::LoadFromDisk(const QString& FName, bool badIdMes)
 
     QStringList missing;
     {
-        TAllAreasShown allAreas;
+        // A table file names its areas as the program knew them.
+        TAllAreasShown allAreas(*MardoData);
         TBatch batch(*this);
         Clear(true);
         TCityDataRec base{};
@@ -654,12 +635,21 @@ int AddAreaListRows(TCityTable& table, const TArea& list, const QList<int>& chos
     int last = -1;
     {
         TCityTable::TBatch batch(table);
-        for (int city = 0; city < cities.Count() && next < kCityTableCapacity; ++city)
-            for (int area : chosen)
-                if (next < kCityTableCapacity && list.HasArea(area, cities, city)) {
-                    table.SetCityRow(next, NamedInFull(city));
+        if (const auto* averages = dynamic_cast<const TUserAves*>(&list)) {
+            // Averages hold no cities of their own: each is a row, as chosen.
+            for (int average : chosen)
+                if (next < kCityTableCapacity) {
+                    table.SetCityRow(next, NamedInFull(average, *averages));
                     last = next++;
                 }
+        } else {
+            for (int city = 0; city < cities.Count() && next < kCityTableCapacity; ++city)
+                for (int area : chosen)
+                    if (next < kCityTableCapacity && list.HasArea(area, cities, city)) {
+                        table.SetCityRow(next, NamedInFull(city));
+                        last = next++;
+                    }
+        }
     }
     full = next >= kCityTableCapacity;
     return last;

@@ -105,6 +105,8 @@ public:
     // To or from a year by the value type, then rounded to cents (ties to
     // even).
     void PayPeriodAdj(double& v, bool ToAnnual, const TCityDataRec& City) const;
+    // The weekly hours of the city's state, else of its country's first
+    // state record (40 when none says), times 52.
     int HoursPerYear(const TCityDataRec& City) const;
 
     // Stores Rec in slot Row with no ZIP code and calculates the row (in a
@@ -189,6 +191,8 @@ private:
 // Adds every city that lies in one of the chosen areas of List (data
 // indexes Chosen), in the city list's order, from the row after the last
 // area on, while there is room; a city inside two chosen areas comes twice.
+// Chosen user-defined averages (List is the averages) are added themselves,
+// in the order chosen.
 // The last row added (-1 when none); Full tells whether the table's last
 // row was reached.
 int AddAreaListRows(TCityTable& table, const TArea& list, const QList<int>& chosen, bool& full);

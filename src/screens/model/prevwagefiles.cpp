@@ -3,6 +3,7 @@
 #include "foundation/binaryrecord.h"
 #include "platform/cp1252.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -230,6 +231,14 @@ TZipCodeFileRec ParseZipCodeRec(const char* record)
     return rec;
 }
 
+QString ZipCodeKey(const QString& typed)
+{
+    QString key = typed.toUpper();
+    key.remove(QLatin1Char(' '));
+    static const QRegularExpression zipPlusFour(QStringLiteral("^[0-9]{5}(-?[0-9]{4})?$"));
+    return zipPlusFour.match(key).hasMatch() ? key.left(5) : key;
+}
+
 TZipCodeFile::TZipCodeFile(std::unique_ptr<TRecordSource> file) : file_(std::move(file))
 {
     const int64_t count = RecordCount(*file_, kZipCodeRecSize);
@@ -256,6 +265,12 @@ int TZipCodeFile::FindClosest(const QString& code, TZipCodeFileRec& rec)
                                    return order < 0 ? -1 : order > 0 ? 1 : 0;
                                },
                                true);
+}
+
+int TZipCodeFile::Find(const QString& code, TZipCodeFileRec& rec)
+{
+    const int index = FindClosest(code, rec);
+    return index >= 0 && rec.zip.Text() == code ? index : -1;
 }
 
 // ------------------------------------------------------ sibling positions

@@ -163,6 +163,10 @@ struct TZipCodeFileRec {
 
 TZipCodeFileRec ParseZipCodeRec(const char* record);
 
+// A code as the file lists it: blanks removed, in capitals, and a U.S.
+// ZIP+4 code ("02108-1234" or "021081234") as its five-digit ZIP code.
+QString ZipCodeKey(const QString& typed);
+
 // "zipdata.dat", searched by halving on disk: each probe reads one record.
 class TZipCodeFile {
 public:
@@ -175,6 +179,8 @@ public:
     // neighbour of where it would stand. -1 only for an empty file. Rec
     // holds the record read last.
     int FindClosest(const QString& code, TZipCodeFileRec& rec);
+    // The index of Code only when the file lists it; -1 otherwise.
+    int Find(const QString& code, TZipCodeFileRec& rec);
 
 private:
     std::unique_ptr<TRecordSource> file_;

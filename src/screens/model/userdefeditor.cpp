@@ -6,6 +6,7 @@
 #include "areas/mardodata.h"
 #include "areas/states.h"
 #include "foundation/messagedialog.h"
+#include "platform/cp1252.h"
 
 #include <algorithm>
 
@@ -25,32 +26,11 @@ bool Confirmed(const QString& caption, const QString& message, int defaultResult
                          defaultResult, 0) == mrYes;
 }
 
+// As the area lists are sorted: accents folded, letter case aside.
 bool NameBefore(const QString& a, const QString& b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    return CompareKey(a) < CompareKey(b);
 }
-
-// Shows every area of every region while the areas are looked up, so that
-// an area hidden by the region filter is not taken for a missing one.
-class TAllRegionsShown {
-public:
-    explicit TAllRegionsShown(TMardoData& data) : data_(data), saved_(data.VDataFilter())
-    {
-        if (saved_ != vdfAll)
-            data_.SetVDataFilter(vdfAll);
-    }
-    ~TAllRegionsShown()
-    {
-        if (saved_ != vdfAll)
-            data_.SetVDataFilter(saved_);
-    }
-    TAllRegionsShown(const TAllRegionsShown&) = delete;
-    TAllRegionsShown& operator=(const TAllRegionsShown&) = delete;
-
-private:
-    TMardoData& data_;
-    TVDataFilter saved_;
-};
 
 template <typename Pred>
 bool AnyListed(const QList<TAveArea>& group, Pred pred)
@@ -65,10 +45,14 @@ QString UserDefNameProblem(const TUserAves& aves, const QString& name)
 {
     if (name.size() < 2)
         return QStringLiteral("Name must be two or more characters in length.");
-    const QString key = CompareKey(name);
-    for (int i = 0; i < aves.Count(); ++i)
-        if (CompareKey(aves.Rec(i)->city.Text()) == key)
-            return QStringLiteral("This name is already being used.");
+    // The file would hold "?" in their place: "Łódź" and "Żódź" would be
+    // one average, the second saved over the first.
+    const QStringList unstorable = CharsNotInCp1252(name);
+    if (!unstorable.isEmpty())
+        return (unstorable.size() == 1 ? QStringLiteral("The character ") : QStringLiteral("The characters ")) +
+               unstorable.join(QLatin1Char(' ')) + QStringLiteral(" cannot be stored in User-Defined Average names.");
+    if (aves.IndexOfName(name) >= 0)
+        return QStringLiteral("This name is already being used.");
     if (name.contains(QLatin1Char(',')))
         return QStringLiteral("Commas are not allowed in User-Defined Average names.");
     return {};
@@ -180,19 +164,53 @@ bool TUserDefEditor::SetLoadDeleted(bool on)
 bool TUserDefEditor::AveNameListChange(int row)
 {
     if (fModified && fTotal > 0) {
-        // A deleted average is written back only by Restore: changing its
-        // areas and leaving it keeps it deleted as it was.
-        if (!ShowingDeleted()) {
-            const QString target = row >= 0 && row < names_.size() ? names_[row].name : QString();
-            if (!Save(-1))
+        QString target = row >= 0 && row < names_.size() ? names_[row].name : QString();
+        if (ShowingDeleted()) {
+            QString restored;
+            if (!LeaveChangedDeleted(restored))
                 return false;
-            LoadAverages();
-            SelectByName(target, row);
-            row = selected_;
+            // Staying on the entry (OK, the deleted ones shown or hidden)
+            // stays on the restored average.
+            if (!restored.isEmpty() && row == selected_)
+                target = restored;
+        } else if (!Save(-1)) {
+            return false;
         }
+        LoadAverages();
+        SelectByName(target, row);
+        row = selected_;
     }
     Show(row);
     return true;
+}
+
+bool TUserDefEditor::LeaveChangedDeleted(QString& restoredName)
+{
+    const int answer = MessageDialog(
+        QString(),
+        QStringLiteral("The areas of this deleted average have been changed.  Restore the average with these "
+                       "changes?\r\n\r\n(Clicking \"No\" discards the changes.)"),
+        TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrYes, 0);
+    if (answer == mrNo)
+        return true;
+    if (answer != mrYes || !BeginNewOrRestore())
+        return false;
+    QString name;
+    if (!askRestoreName || !askRestoreName(name) || !RestoreShownAs(name))
+        return false;
+    restoredName = name;
+    return true;
+}
+
+bool TUserDefEditor::RestoreShownAs(const QString& name)
+{
+    const QString shown = fDefName;
+    fModified = true;
+    fDefName = name;
+    if (Save(shownDelIdx_))
+        return true;
+    fDefName = shown;
+    return false;
 }
 
 bool TUserDefEditor::Save(int delIdx)
@@ -230,6 +248,7 @@ bool TUserDefEditor::Save(int delIdx)
             return false;
         }
     }
+    changedNames_ << fDefName;
     fNew = false;
     fModified = false;
     return true;
@@ -268,7 +287,8 @@ void TUserDefEditor::Show(int row)
 
 void TUserDefEditor::FillListBoxes(const TAveNameEntry& entry)
 {
-    TAllRegionsShown allRegions(data_);
+    // An area hidden by the region filter is no missing one.
+    TAllAreasShown allAreas(data_);
     try {
         bool allFound = true;
         if (entry.delIdx >= 0) {
@@ -393,11 +413,7 @@ bool TUserDefEditor::BeginNewOrRestore()
 
 void TUserDefEditor::FinishRestore(const QString& name)
 {
-    if (!ShowingDeleted())
-        return;
-    fModified = true;
-    fDefName = name;
-    if (!Save(shownDelIdx_))
+    if (!ShowingDeleted() || !RestoreShownAs(name))
         return;
     LoadAverages();
     SelectByName(name, selected_);
@@ -433,6 +449,7 @@ void TUserDefEditor::DeleteAverage()
     } else {
         if (!aves_.Delete(fDefName))
             return;
+        changedNames_ << fDefName;
         LoadAverages();
     }
     fModified = false;
@@ -456,20 +473,11 @@ TUserDefEditor::TClose TUserDefEditor::CloseWithOk()
     return result;
 }
 
-int TUserDefEditor::RecordIndex(const QString& name) const
-{
-    const QString key = CompareKey(name);
-    for (int i = 0; i < aves_.Count(); ++i)
-        if (CompareKey(aves_.Rec(i)->city.Text()) == key)
-            return i;
-    return -1;
-}
-
 bool TUserDefEditor::SelectedAverage(TCityDataRec& rec) const
 {
     if (selected_ < 0 || ShowingDeleted())
         return false;
-    const int i = RecordIndex(names_[selected_].name);
+    const int i = aves_.IndexOfName(names_[selected_].name);
     if (i < 0)
         return false;
     rec = *aves_.Rec(i);

@@ -11,13 +11,17 @@
 
 #include "areas/useraves.h"
 
+#include <functional>
+
 class TMardoData;
 struct TStateDataRec;
 
 constexpr int kMaxAverageAreas = 100;
 
 // The name of a new or restored average: empty when valid, else the reason.
-// Names are compared with every average, also those the region filter hides.
+// Names are compared as the file stores them with every average, also
+// those the region filter hides; characters the file cannot hold are
+// refused by name.
 QString UserDefNameProblem(const TUserAves& aves, const QString& name);
 
 // States that cannot be averaged: code 0, the national entries (69, 70)
@@ -57,8 +61,12 @@ public:
     bool SetLoadDeleted(bool on);
 
     // Shows the entry at Row after saving the average left behind when it
-    // was changed. False: the save failed and the old entry stays shown.
+    // was changed. A changed deleted average is restored with its changes
+    // when the user says so (asked by name), or its changes are discarded.
+    // False: the old entry stays shown (a save failed, or the user stayed).
     bool AveNameListChange(int row);
+    // The name dialog of a restored average: false when it was cancelled.
+    std::function<bool(QString& name)> askRestoreName;
 
     bool ShowingDeleted() const { return shownDelIdx_ >= 0; }
     // The areas shown: states, counties and cities (and countries, which
@@ -84,6 +92,9 @@ public:
     TClose CloseWithOk();
     // The selected stored average, named in full; false when none.
     bool SelectedAverage(TCityDataRec& rec) const;
+    // The names of the averages saved, restored or deleted so far: the
+    // screens re-read those they use.
+    const QStringList& ChangedNames() const { return changedNames_; }
 
     QString fDefName;
     bool fModified = false;
@@ -96,10 +107,14 @@ private:
     void FillListBoxes(const TAveNameEntry& entry);
     // Saves the average left behind; DelIdx of a deleted entry restores it.
     bool Save(int delIdx);
+    // Leaving a changed deleted average: restored (true) under the name the
+    // user gives, its changes discarded (true), or the user stays (false).
+    bool LeaveChangedDeleted(QString& restoredName);
+    // Restores the deleted average shown, with its areas, under Name.
+    bool RestoreShownAs(const QString& name);
     void SelectByName(const QString& name, int fallbackRow);
     TArea& GroupList(int group) const;
     void Insert(TAveAreaGroup group, const TAveArea& area);
-    int RecordIndex(const QString& name) const;
 
     TMardoData& data_;
     TUserAves& aves_;
@@ -108,4 +123,5 @@ private:
     bool loadDeleted_ = false;
     TAveAreaLists areas_;
     int shownDelIdx_ = -1;
+    QStringList changedNames_;
 };

@@ -186,9 +186,12 @@ TEST_F(Browse, MenuOffersTheKindsTheLevelAndTheCallerAllow)
 
 TEST(BrowseSearchAndSelection, SearchFindsTheFirstCellBeginningWithTheText)
 {
-    const TBrowseCells cells = {{QStringLiteral("Boston"), 0}, {QStringLiteral("Cambridge"), 1},
-                                {QStringLiteral("Montréal"), 2}, {QStringLiteral("Montrose"), 3}};
+    const TBrowseCells cells = {{QStringLiteral("Boston"), 0},        {QStringLiteral("Cambridge"), 1},
+                                {QStringLiteral("Montréal"), 2},      {QStringLiteral("Montrose"), 3},
+                                {QStringLiteral("Paris Hill"), 4},    {QStringLiteral("Paris, France"), 5}};
     EXPECT_EQ(BrowseSearch(cells, QString()), 0);
+    EXPECT_EQ(BrowseSearch(cells, QStringLiteral("PARIS")), 5) << "a whole own name before a longer name";
+    EXPECT_EQ(BrowseSearch(cells, QStringLiteral("PARIS H")), 4);
     EXPECT_EQ(BrowseSearch(cells, QStringLiteral("CAM")), 1);
     EXPECT_EQ(BrowseSearch(cells, QStringLiteral("MONTRE")), 2) << "accents fold";
     EXPECT_EQ(BrowseSearch(cells, QStringLiteral("MONTRO")), 3);

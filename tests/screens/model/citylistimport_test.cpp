@@ -9,6 +9,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "foundation/settingskeys.h"
 #include "platform/pathcase.h"
 #include "platform/volumes.h"
 #include "screens/model/citylistimport.h"
@@ -153,14 +154,16 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
          "\"City, State\"\n\"Boston, MA\"\n\"London, United Kingdom\"\nBoston\n",
          {"Boston, Massachusetts", "London, United Kingdom"},
          {"Boston"}},
-        // A code that is not listed takes its neighbour's city; a city the
-        // filter never shows is not found.
+        // A five-digit code (ZIP+4 too) matches on its five digits, any
+        // other code only whole; a code that is not listed is not found,
+        // and neither is a city the regions never show.
         {"ZIP codes of three countries",
-         "Zip Code\n02108\nM5V 2T6\nsw1a 1aa\nH2X3Y7\n63101\n02108\nZZ99ZZ\n",
+         "Zip Code\n02108\nM5V 2T6\nsw1a 1aa\nH2X3Y7\n63101\n02108-1234\n021081234\nZZ99ZZ\nM5V2T9\n02110\n"
+         "0210\n",
          {"Boston, Massachusetts [02108]", "Toronto, Ontario [M5V2T6]", "London, United Kingdom [sw1a1aa]",
           QString::fromUtf8("Montréal, Quebec [H2X3Y7]"), "Saint Louis, Missouri [63101]",
-          "Boston, Massachusetts [02108]"},
-         {"ZZ99ZZ"}},
+          "Boston, Massachusetts [02108-1234]", "Boston, Massachusetts [021081234]"},
+         {"ZZ99ZZ", "M5V2T9", "02110", "0210"}},
         {"a city found by name keeps its ZIP code",
          "City,State,Zip\nCambridge,MA,99999\n,,02139\nAtlantis,MA,\n",
          {"Cambridge, Massachusetts [99999]", "Cambridge, Massachusetts [02139]"},
@@ -194,14 +197,23 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
     EXPECT_EQ(notFoundFile, folder.PathOf(QStringLiteral("list.csv")));
 }
 
-TEST_F(CityListImport, AZipCodeThatIsNotListedTakesANeighbour)
+TEST_F(CityListImport, AZipCodeThatIsNotListedIsNotFound)
 {
     Import("ZIP\n02110\n");
-    ASSERT_EQ(Rows().size(), 1);
-    EXPECT_TRUE(Rows().first() == QStringLiteral("Boston, Massachusetts [02110]") ||
-                Rows().first() == QStringLiteral("Cambridge, Massachusetts [02110]"))
-        << Rows().first().toStdString();
-    EXPECT_TRUE(boxes.Messages().isEmpty()) << "it counts as found";
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(boxes.Messages(), QStringList{kNoneFound});
+}
+
+TEST_F(CityListImport, EveryAreaIsSearchedWhateverTheFilterShows)
+{
+    MardoData->SetVDataFilter(vdfUK);
+    boxes.Answer(mrYes);
+    Import("City,State,Country,Zip\nBoston,MA,,\nParis,,France,\nLondon,,United Kingdom,\n,,,63101\nAtlantis,MA,,\n");
+    EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts", "Paris, France", "London, United Kingdom",
+                                   "Saint Louis, Missouri [63101]"}));
+    EXPECT_EQ(notFound, QStringList({"Atlantis,MA,,"}));
+    EXPECT_EQ(MardoData->VDataFilter(), vdfUK) << "the filter is as it was";
+    EXPECT_EQ(MardoData->cities->VCount(), 2) << "London and the United Kingdom's average";
 }
 
 TEST_F(CityListImport, WithoutTheZipCodeFileZipCodesAreIgnored)
@@ -319,6 +331,70 @@ TEST_F(CityListImport, RowsAreAddedUpToTheTablesCapacity)
     Import("City,State\nBoston,MA\n");
     EXPECT_EQ(boxes.Messages().mid(1),
               QStringList({"The last row of the table contains data so appending data is not possible."}));
+}
+
+// The sample data and the data library the build generates.
+class SampleCityListImport : public testing::Test {
+protected:
+    SampleCityListImport()
+    {
+        SetVolumesForTesting(QList<Volume>{});
+        folder.CopySampleData();
+        InitializeMardoDataUnit();
+        StartAreaDatabase();
+        InitializePrevWageUnit();
+        // The library is where the user once chose it.
+        Setting::Location.Write(QStringLiteral(ZENTRIMO_LIBRARY_DIR "/"));
+        table = std::make_unique<TCityTable>();
+    }
+    ~SampleCityListImport() override
+    {
+        table.reset();
+        FinalizePrevWageUnit();
+        CloseAreaDatabase();
+        FinalizeMardoDataUnit();
+        SetVolumesForTesting(std::nullopt);
+    }
+    TestFolder folder;
+    ScriptedPresenter boxes;
+    std::unique_ptr<TCityTable> table;
+};
+
+TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
+{
+    // zipdata.dat lists G3B3W1 (Saint Jean sur Richelieu) beside G3B3W7
+    // (Drummondville), 02108 (Boston) and SW194LG (Swindon); it lists no
+    // 99999, M5V2T6 or SW1A1AA.
+    const struct {
+        const char* zip;
+        const char* area; // none: listed as not found
+    } cases[] = {
+        {"G3B3W1", "Saint Jean sur Richelieu, Quebec"},
+        {"g3b 3w7", "Drummondville, Quebec"},
+        {"02108", "Boston, Massachusetts"},
+        {"02108-1234", "Boston, Massachusetts"},
+        {"SW19 4LG", "Swindon, United Kingdom"},
+        {"99999", nullptr},
+        {"M5V 2T6", nullptr},
+        {"sw1a 1aa", nullptr},
+        {"G3B3W", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zip);
+        table->Clear(true);
+        boxes.Clear();
+        QStringList notFound;
+        const QString path = folder.WriteFile(QStringLiteral("zips.csv"), QByteArray("ZIP\n") + c.zip + "\n");
+        ImportCityList(*table, path, TCityListImportUi{[&](const QStringList& lines, const QString&) { notFound = lines; }});
+        if (c.area) {
+            EXPECT_EQ(table->CityName(0), QString::fromUtf8(c.area));
+            EXPECT_EQ(table->LastRow(), 0);
+            EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_TRUE(table->IsEmpty()) << table->CityName(0).toStdString();
+            EXPECT_EQ(boxes.Messages(), QStringList{kNoneFound});
+        }
+    }
 }
 
 } // namespace

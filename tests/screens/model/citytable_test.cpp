@@ -11,6 +11,8 @@
 #include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
+#include "areas/states.h"
+#include "areas/useraves.h"
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "platform/exceptions.h"
@@ -19,7 +21,9 @@
 #include "screens/model/incomelevels.h"
 #include "screens/model/settingskeys.h"
 #include "support/qtprinters.h"
+#include "support/samplecities.h"
 #include "support/scriptedpresenter.h"
+#include "support/userfolderenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,6 +316,33 @@ TEST_F(CityTableTest, RowsAreInsertedDeletedClearedFoundAndSorted)
     EXPECT_TRUE(table->IsEmpty());
     EXPECT_FALSE(table->Modified);
     EXPECT_EQ(boxes.Messages(), QStringList({"Delete Entire Table?", "Delete Entire Table?"}));
+}
+
+TEST_F(CityTableTest, AreasChosenTogetherAddTheirCitiesAndAveragesThemselves)
+{
+    UserFolderEnvironment env(folder.Path());
+    table->SetCityRow(0, Named(fx::Paris));
+    TUserAves& aves = *MardoData->userAves;
+    for (const char* name : {"Bay", "Lakes"}) {
+        // Each average moves the cities after it in the city list.
+        int boston = -1;
+        ASSERT_TRUE(MardoData->cities->Find(QStringLiteral("Boston, Massachusetts"), true, false, boston));
+        TAveAreaLists areas;
+        areas[agCities].append({QStringLiteral("Boston, Massachusetts"), boston});
+        int idx = -1;
+        ASSERT_TRUE(aves.AddNewAverage(QString::fromLatin1(name), areas, idx));
+    }
+    bool full = true;
+    // Two averages from the browse window's list of averages: each is a row.
+    EXPECT_EQ(AddAreaListRows(*table, aves, {1, 0}, full), 2);
+    EXPECT_FALSE(full);
+    // A state: its cities in the city list's order.
+    EXPECT_EQ(AddAreaListRows(*table, *MardoData->states, {fx::Missouri}, full), 3);
+    EXPECT_EQ(QStringList({table->CityName(0), table->CityName(1), table->CityName(2), table->CityName(3)}),
+              QStringList({"Paris, France", "Lakes, User-Defined", "Bay, User-Defined", "Saint Louis, Missouri"}));
+    EXPECT_TRUE(table->Row(1)->Data.userDef);
+    EXPECT_EQ(table->TableValue(1, 2), table->TableValue(2, 2)) << "both average Boston";
+    EXPECT_NE(table->TableValue(1, 2), QStringLiteral("0.0"));
 }
 
 TEST_F(CityTableTest, InsertingIntoAFullTableAsksBeforeTheLastRowIsLost)
@@ -736,6 +767,41 @@ TEST_F(CityTableTest, IncomeLevelBoundsAndDefaults)
             EXPECT_NEAR(DefaultIncomeLevel(*table, tag, bounds), c.defaults[tag - 1], 1e-6) << tag;
         EXPECT_EQ(IncomeLevelRangeMessage(bounds), c.message);
     }
+}
+
+// The sample data: the hours of a country whose cities have no state of
+// their own come from the country's state record (France: 35 a week), as
+// its minimum wage does.
+class SampleCityTable : public testing::Test {
+protected:
+    SampleCityTable()
+    {
+        folder.CopySampleData();
+        InitializeMardoDataUnit();
+        StartAreaDatabase();
+    }
+    ~SampleCityTable() override
+    {
+        CloseAreaDatabase();
+        FinalizeMardoDataUnit();
+    }
+    TestFolder folder;
+};
+
+TEST_F(SampleCityTable, HourlyFiguresOfACityWithoutAStateUseItsCountrysHours)
+{
+    const TCityDataRec paris = PickedCity(QStringLiteral("Paris, France"));
+    ASSERT_EQ(paris.stateIdx, -1);
+    BaseCityRec = paris;
+    TCityTable table;
+    EXPECT_EQ(table.HoursPerYear(paris), 35 * 52);
+    EXPECT_EQ(table.HoursPerYear(PickedCity(QStringLiteral("Boston, Massachusetts"))), 40 * 52);
+    table.ValueType = vtHourly;
+    table.SetIncomeLevels(false);
+    table.SetCityRow(0, paris);
+    // The lowest level is France's minimum wage, 9.76 euros an hour.
+    EXPECT_EQ(table.IncomeLevelText(1), QStringLiteral("9.76"));
+    EXPECT_EQ(table.TableValue(0, 1), QStringLiteral("9.76"));
 }
 
 } // namespace

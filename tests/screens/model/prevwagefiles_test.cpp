@@ -337,9 +337,25 @@ TEST(PrevWageFiles, TheZipSearchEndsBesideACodeThatIsNotThere)
         EXPECT_NE(std::find(c.acceptable.begin(), c.acceptable.end(), found), c.acceptable.end()) << found;
         EXPECT_EQ(rec.zip.Text(), file.Record(found).zip.Text()) << "the record read last is the one found";
     }
-    TZipCodeFile empty(std::make_unique<TMemorySource>(QStringLiteral("zipdata.dat"), QByteArray()));
+    // Find takes only the code itself.
     TZipCodeFileRec rec;
+    EXPECT_EQ(file.Find(QStringLiteral("K1A0B1"), rec), 3);
+    EXPECT_EQ(file.Find(QStringLiteral("10002"), rec), -1);
+    EXPECT_EQ(file.Find(QStringLiteral("K1A0B"), rec), -1);
+    TZipCodeFile empty(std::make_unique<TMemorySource>(QStringLiteral("zipdata.dat"), QByteArray()));
     EXPECT_EQ(empty.FindClosest(QStringLiteral("10001"), rec), -1);
+    EXPECT_EQ(empty.Find(QStringLiteral("10001"), rec), -1);
+}
+
+TEST(PrevWageFiles, ZipCodesAreLookedUpAsTheFileListsThem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"02108", "02108"},     {"02108-1234", "02108"}, {"021081234", "02108"}, {"02108 1234", "02108"},
+        {"m5v 2t6", "M5V2T6"},  {"sw1a 1aa", "SW1A1AA"}, {"0210", "0210"},       {"02108-12", "02108-12"},
+        {"1234567890", "1234567890"},
+    };
+    for (const auto& [typed, key] : cases)
+        EXPECT_EQ(ZipCodeKey(QString::fromLatin1(typed)), QString::fromLatin1(key)) << typed;
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include "areas/states.h"
 #include "areas/useraves.h"
 #include "foundation/messagedialog.h"
+#include "screens/model/averagesinuse.h"
+#include "screens/model/citytable.h"
 #include "screens/model/userdefeditor.h"
+#include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
 #include <QDir>
@@ -103,6 +106,7 @@ TEST_F(Editor, NameRules)
 {
     Store("Bay", {"Boston, Massachusetts"});
     Store("Great Lakes", {"Toronto, Ontario"});
+    Store(QString(59, QLatin1Char('y')).append(QLatin1Char('z')).toUtf8().constData(), {"Boston, Massachusetts"});
     // The filter hides the Canadian average; its name is taken all the same.
     MardoData->SetVDataFilter(vdfUS);
     struct Case {
@@ -117,6 +121,14 @@ TEST_F(Editor, NameRules)
         {"Cape, Islands", "Commas are not allowed in User-Defined Average names."},
         {"Ab", ""},
         {QString(60, QLatin1Char('x')), ""},
+        // The file holds Windows-1252 only: "Łódź" and "Żódź" would both be
+        // stored as "?ód?", the second over the first.
+        {QStringLiteral("Łódź Test"), "The characters Ł ź cannot be stored in User-Defined Average names."},
+        {QStringLiteral("Żódź Test"), "The characters Ż ź cannot be stored in User-Defined Average names."},
+        {QStringLiteral("Łódz Test"), "The character Ł cannot be stored in User-Defined Average names."},
+        {QStringLiteral("Lódz Test"), ""},
+        // Names are compared as they are stored: cut to 60 characters.
+        {QString(59, QLatin1Char('y')) + QStringLiteral("zz"), "This name is already being used."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -275,6 +287,17 @@ TEST_F(Editor, AnAverageIsSavedWhenTheUserLeavesIt)
     EXPECT_TRUE(rec.userDef);
 }
 
+TEST_F(Editor, NamesAreSortedAsEveryListWithAccentsFolded)
+{
+    Store("Reuse Test", {"Boston, Massachusetts"});
+    Store("Région Test", {"Toronto, Ontario"});
+    Store("bay", {"Cambridge, Massachusetts"});
+    TUserDefEditor editor(*MardoData);
+    editor.Open(false, QString());
+    EXPECT_EQ(NameList(editor), QStringList({"bay", "Région Test", "Reuse Test"}));
+    EXPECT_EQ(editor.fDefName, QStringLiteral("bay"));
+}
+
 TEST_F(Editor, OkOnAnEmptyAverageAsksAndKeepsTheStoredOne)
 {
     Store("Bay", {"Boston, Massachusetts"});
@@ -381,6 +404,137 @@ TEST_F(Editor, LeavingAChangedAverageForADeletedOneSavesItInItsOwnRecord)
     EXPECT_EQ(Aves().Deleted.size(), 1) << "the deleted one is still there to restore";
     EXPECT_TRUE(editor.ShowingDeleted());
     EXPECT_EQ(Shown(editor, agCities), QStringList({"Saint Louis, Missouri"}));
+}
+
+TEST_F(Editor, LeavingAChangedDeletedAverageAsksWhetherToRestoreIt)
+{
+    const QString question = QStringLiteral(
+        "The areas of this deleted average have been changed.  Restore the average with these changes?\r\n\r\n"
+        "(Clicking \"No\" discards the changes.)");
+    const struct {
+        const char* what;
+        int answer;
+        const char* name; // typed in the name dialog; none: the dialog is cancelled
+        bool left;        // the editor went on to the other average
+        QStringList names;
+    } cases[] = {
+        {"Yes restores", mrYes, "River Again", true, {"Bay", "River Again"}},
+        {"Yes, then no name: stays", mrYes, nullptr, false, {"(DELETED AVERAGE #001)", "Bay"}},
+        {"No discards", mrNo, nullptr, true, {"(DELETED AVERAGE #001)", "Bay"}},
+        {"Cancel stays", mrCancel, nullptr, false, {"(DELETED AVERAGE #001)", "Bay"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(folder.ProgramFolder() + QStringLiteral("/VERIDURI.USR"));
+        CloseAreaDatabase();
+        StartAreaDatabase();
+        Store("Bay", {"Boston, Massachusetts"});
+        Store("River", {"Saint Louis, Missouri"});
+        TUserDefEditor editor(*MardoData);
+        ScriptedPresenter boxes;
+        editor.Open(false, QStringLiteral("River"));
+        editor.DeleteAverage();
+        ASSERT_TRUE(editor.SetLoadDeleted(true));
+        ASSERT_TRUE(editor.ShowingDeleted());
+        editor.AddAreas(agCities, *MardoData->cities, Cities({"Boston, Massachusetts"}));
+        QStringList asked;
+        editor.askRestoreName = [&](QString& name) {
+            asked << name;
+            if (!c.name)
+                return false;
+            name = QString::fromLatin1(c.name);
+            return true;
+        };
+        boxes.Clear();
+        boxes.Answer(c.answer);
+
+        EXPECT_EQ(editor.AveNameListChange(Row(editor, QStringLiteral("Bay"))), c.left);
+        EXPECT_EQ(boxes.Messages(), QStringList{question});
+        EXPECT_EQ(asked.size(), c.answer == mrYes ? 1 : 0);
+        EXPECT_EQ(NameList(editor), c.names);
+        EXPECT_EQ(editor.fDefName, c.left ? QStringLiteral("Bay") : QStringLiteral("(DELETED AVERAGE #001)"));
+        EXPECT_EQ(editor.ShowingDeleted(), !c.left);
+        if (!c.left) {
+            EXPECT_TRUE(editor.fModified) << "the changes are still there";
+            EXPECT_EQ(Shown(editor, agCities), QStringList({"Boston, Massachusetts", "Saint Louis, Missouri"}));
+        }
+        if (c.answer == mrYes && c.name) {
+            EXPECT_EQ(StoredCities("River Again"), QStringList({"Boston, Massachusetts", "Saint Louis, Missouri"}));
+            EXPECT_TRUE(Aves().Deleted.isEmpty());
+        } else {
+            EXPECT_EQ(Aves().Deleted.size(), 1);
+            EXPECT_EQ(Aves().Count(), 1);
+        }
+    }
+}
+
+TEST_F(Editor, AveragesInUseAreReadAgainAfterTheEditor)
+{
+    Store("Bay", {"Boston, Massachusetts"});
+    Store("River", {"Saint Louis, Missouri"});
+    Store("Still", {"Cambridge, Massachusetts"});
+    const auto inUse = [this](const char* name) {
+        const int i = Aves().IndexOfName(QString::fromLatin1(name));
+        TCityDataRec rec = *Aves().Rec(i);
+        rec.city.Assign(Aves().FullAreaName(i, false));
+        return rec;
+    };
+    // The base is Bay, the destination River; the list holds both and more.
+    BaseCityRec = inUse("Bay");
+    DestCityRec = inUse("River");
+    CityTable = new TCityTable;
+    struct FreeTable {
+        ~FreeTable() { FreeCityTable(); }
+    } freeTable;
+    CityTable->SetBaseCity(inUse("Bay"));
+    CityTable->SetCityRow(0, inUse("Still"));
+    CityTable->SetCityRow(1, inUse("River"));
+    CityTable->SetRowZipCode(1, QStringLiteral("63101"));
+    CityTable->SetCityRow(2, inUse("Bay"));
+    CityTable->Modified = false;
+    const QString stillBefore = CityTable->TableValue(0, 2);
+    const float bayCoefBefore = BaseCityRec.salEq[0].coef;
+
+    // Bay gets Cambridge and is left for River, which is deleted; OK on Bay.
+    TUserDefEditor editor(*MardoData);
+    ScriptedPresenter boxes;
+    editor.Open(false, QStringLiteral("Bay"));
+    editor.AddAreas(agCities, *MardoData->cities, Cities({"Cambridge, Massachusetts"}));
+    ASSERT_TRUE(editor.AveNameListChange(Row(editor, QStringLiteral("River"))));
+    editor.DeleteAverage();
+    EXPECT_EQ(editor.ChangedNames(), QStringList({"Bay", "River"}));
+    boxes.Clear();
+
+    const QList<TAverageReplacement> replaced = RereadAveragesInUse(editor.ChangedNames());
+    const QList<TAverageReplacement> expected = {
+        {"Destination city", "River, User-Defined", "United States Average"},
+        {"Comparison list row 2", "River, User-Defined", "United States Average"},
+    };
+    EXPECT_EQ(replaced, expected);
+    EXPECT_EQ(boxes.Messages(),
+              QStringList{QStringLiteral("These User-Defined Averages were deleted while in use and have been replaced "
+                                         "by their country's national average:\r\n"
+                                         "\r\nDestination city: River, User-Defined replaced by United States Average"
+                                         "\r\nComparison list row 2: River, User-Defined replaced by United States Average")});
+    // Bay's figures are those of Boston and Cambridge now, wherever it is used.
+    const TCityDataRec bay = inUse("Bay");
+    EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("Bay, User-Defined"));
+    EXPECT_EQ(BaseCityRec.salEq[0].coef, bay.salEq[0].coef);
+    EXPECT_NE(bay.salEq[0].coef, bayCoefBefore);
+    EXPECT_EQ(CityTable->BaseCity.salEq[0].coef, bay.salEq[0].coef);
+    EXPECT_EQ(CityTable->Row(2)->Data.salEq[0].coef, bay.salEq[0].coef);
+    EXPECT_EQ(CityTable->CityName(2), QStringLiteral("Bay, User-Defined"));
+    EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("United States Average"));
+    EXPECT_EQ(CityTable->CityName(1), QStringLiteral("United States Average"));
+    EXPECT_EQ(CityTable->ZipCode(1), QStringLiteral("63101"));
+    EXPECT_TRUE(CityTable->Modified) << "a row holds another area";
+    EXPECT_EQ(CityTable->CityName(0), QStringLiteral("Still, User-Defined"));
+    EXPECT_NE(CityTable->TableValue(0, 2), stillBefore) << "recalculated against the new base";
+
+    // Nothing changed: nothing is read again or said.
+    boxes.Clear();
+    EXPECT_TRUE(RereadAveragesInUse({}).isEmpty());
+    EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
 TEST_F(Editor, RestoringNeedsAreasThatStillExist)
