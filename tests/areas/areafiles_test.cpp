@@ -364,47 +364,37 @@ TEST(CountriesWriteBack, ANewerFileOnDiskIsLeftAlone)
     }
 }
 
+// A failure at any step of the write-back keeps the file on disk as it was;
+// rates nobody changed are not written back at all, so a read-only
+// installation closes without a word.
 TEST(CountriesWriteBack, AFailureAtAnyStepLeavesAValidFile)
 {
-    for (const char* step : {"write", "backup", "replace"}) {
-        SCOPED_TRACE(step);
-        TestFolder folder;
-        AreaFixture().WriteTo(folder);
-        const QString current = ProgramFile(folder, QStringLiteral("Veriduri.cry"));
-        const QByteArray before = TestFolder::ReadFile(current);
-        TCountries countries(nullptr);
-        countries.Rec(fx::Canada)->exchg.rate = 2.5;
-        ScriptedPresenter boxes;
-        FailingOps ops{QString::fromLatin1(step)};
-        countries.SaveCountryData(ops);
+    for (const bool changed : {true, false}) {
+        for (const char* step : {"write", "backup", "replace"}) {
+            SCOPED_TRACE(std::string(step) + (changed ? ", rates changed" : ", nothing changed"));
+            TestFolder folder;
+            AreaFixture().WriteTo(folder);
+            const QString current = ProgramFile(folder, QStringLiteral("Veriduri.cry"));
+            const QByteArray before = TestFolder::ReadFile(current);
+            TCountries countries(nullptr);
+            if (changed)
+                countries.Rec(fx::Canada)->exchg.rate = 2.5;
+            ScriptedPresenter boxes;
+            FailingOps ops{QString::fromLatin1(step)};
+            countries.SaveCountryData(ops);
 
-        EXPECT_EQ(TestFolder::ReadFile(current), before);
-        EXPECT_FALSE(QFile::exists(current + QStringLiteral(".new")));
-        EXPECT_EQ(boxes.Messages(), QStringList({kCountriesSaveError}));
-        EXPECT_EQ(boxes.Boxes().at(0).type, TMsgDlgType::mtError);
-        TCountries reread(nullptr);
-        EXPECT_EQ(reread.GetDataRec(fx::Canada).exchg.rate, 1.25);
-    }
-}
-
-// A read-only installation whose rates nobody changed closes without a
-// word: there is nothing to write back, so nothing can fail.
-TEST(CountriesWriteBack, UnchangedDataIsNotWrittenBack)
-{
-    for (const char* step : {"write", "backup", "replace"}) {
-        SCOPED_TRACE(step);
-        TestFolder folder;
-        AreaFixture().WriteTo(folder);
-        const QString current = ProgramFile(folder, QStringLiteral("Veriduri.cry"));
-        const QByteArray before = TestFolder::ReadFile(current);
-        TCountries countries(nullptr);
-        ScriptedPresenter boxes;
-        FailingOps ops{QString::fromLatin1(step)};
-        countries.SaveCountryData(ops);
-
-        EXPECT_TRUE(boxes.Boxes().isEmpty());
-        EXPECT_EQ(TestFolder::ReadFile(current), before);
-        EXPECT_FALSE(QFile::exists(ProgramFile(folder, QStringLiteral("VeridUri.bak"))));
+            EXPECT_EQ(TestFolder::ReadFile(current), before);
+            EXPECT_FALSE(QFile::exists(current + QStringLiteral(".new")));
+            if (changed) {
+                EXPECT_EQ(boxes.Messages(), QStringList({kCountriesSaveError}));
+                EXPECT_EQ(boxes.Boxes().at(0).type, TMsgDlgType::mtError);
+            } else {
+                EXPECT_TRUE(boxes.Boxes().isEmpty());
+                EXPECT_FALSE(QFile::exists(ProgramFile(folder, QStringLiteral("VeridUri.bak"))));
+            }
+            TCountries reread(nullptr);
+            EXPECT_EQ(reread.GetDataRec(fx::Canada).exchg.rate, 1.25);
+        }
     }
 }
 
