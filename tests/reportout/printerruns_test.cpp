@@ -297,6 +297,50 @@ TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
     EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Producer>Qel's Zentrimo</pdf:Producer>"))) << meta.toStdString();
 }
 
+// The pages chosen in the printer's dialog print from each document of a
+// command, counted within it as its page numbers count: pages 2 and 3 of a
+// three-page table, nothing at all of a one-page report, the second and
+// third page of a rich text. The range holds for the command only.
+TEST_F(PrinterRuns, ACommandPrintsTheChosenPagesOfEachDocument)
+{
+    QString html = QStringLiteral("<h1>Census Report</h1>");
+    for (int line = 1; line <= 200; ++line)
+        html += QStringLiteral("<p>Census line %1</p>").arg(line);
+    QTextDocument census;
+    census.setHtml(html);
+    const QString graphTitle = QStringLiteral("Graph Comparison");
+    Printer().setPrintRange(QPrinter::PageRange);
+    Printer().setFromTo(2, 3);
+    {
+        TPrintCommand command(kProgramInfo);
+        EXPECT_EQ(PrintPageRange.From, 2);
+        EXPECT_EQ(PrintPageRange.To, 3);
+        proc.Orientation = TPrinterOrientation::poPortrait;
+        PrintInit(proc, kTitle, tpl, true, true);
+        AnswerTable(proc, graphTitle, 10);
+        proc.Orientation = TPrinterOrientation::poLandscape;
+        PrintInit(proc, graphTitle, tpl, true, true);
+        PrintTextDocument(census, QStringLiteral("Census Data"));
+        command.Finish();
+    }
+    Printer().setPrintRange(QPrinter::AllPages);
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 65535);
+
+    const QList<QStringList> table = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
+    ASSERT_EQ(table.size(), 3);
+    const QStringList pages = PdfPagesText(output).split(QStringLiteral("\f\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4) << PdfPagesText(output).toStdString();
+    EXPECT_EQ(pages.mid(0, 2).join(QStringLiteral("\f\n")) + QStringLiteral("\f\n"), PagesText({table[1], table[2]}));
+    for (const int page : {2, 3}) {
+        const QString text = pages[page];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Census line "))) << "the heading is on page 1";
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n%1\n").arg(page))) << "its number at its foot";
+    }
+    EXPECT_EQ(PdfPageSizes(output), QStringList(4, QStringLiteral("612 x 792"))) << "no page of the graph";
+}
+
 // A command that fails or is cancelled leaves the file it would have
 // replaced as it was, and nothing of its own beside it.
 TEST_F(PrinterRuns, AFailedCommandLeavesTheOlderFileAlone)

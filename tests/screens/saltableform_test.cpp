@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -233,6 +234,48 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
     EXPECT_TRUE(InOrder(text.simplified(), expected));
     EXPECT_TRUE(text.contains(CityTable->TableValue(0, 6))) << "the last row's values";
     EXPECT_FALSE(text.contains(QStringLiteral("Account"))) << "no account number, no label";
+}
+
+// The pages and copies chosen in "Printer Setup" reach a PDF file: pages 2
+// and 3 of the three-page table and page 2 of the two-page methodology
+// (pages count within each document), all twice, collated.
+TEST_F(ComparisonList, PrintsThePagesAndCopiesChosenIntoAPdfFile)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    ASSERT_EQ(PdfPages(DataPath(QStringLiteral("ZDMethodUS.pdf"))).size(), 2);
+    ShowList();
+    for (int row = 0; row < 150; ++row)
+        CityTable->SetCityRow(row, PickedCity(kTenCities[row % kTenCities.size()]));
+    const QString pdf = folder.PathOf(QStringLiteral("printed.pdf"));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setCopyCount(2);
+    WhenModal<TSalTablePrintSetupForm>(
+        [](TSalTablePrintSetupForm* dialog) {
+            dialog->Methodcb->setChecked(true);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen->PrintScreen();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+
+    // Each page by its footer; the methodology's pages are pictures.
+    QStringList footers;
+    for (const PdfPage& page : PdfPages(pdf)) {
+        QStringList words;
+        for (const PdfWord& w : page.words)
+            words << w.text;
+        static const QRegularExpression footer(QStringLiteral("Page \\d+ of \\d+"));
+        const QRegularExpressionMatch match = footer.match(words.join(QLatin1Char(' ')));
+        footers << (match.hasMatch() ? match.captured() : QStringLiteral("methodology"));
+    }
+    const QStringList once{QStringLiteral("Page 2 of 3"), QStringLiteral("Page 3 of 3"), QStringLiteral("methodology")};
+    EXPECT_EQ(footers, once + once);
 }
 
 TEST_F(ComparisonList, CopiesAThreeRowTableInTheClipboardLayout)
