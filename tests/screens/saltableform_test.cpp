@@ -459,6 +459,51 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
     EXPECT_TRUE(CityTable->CurrentFindText.isEmpty());
 }
 
+// Where the dark pixels of Image lie inside Area.
+QRect InkIn(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 80)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The texts of a data row stand clear of their cells' lines: centred
+// between the row's lines, descenders included, and the row numbers up to
+// 9,999 clear of the "#" column's lines on both sides.
+TEST_F(ComparisonList, RowTextsKeepClearOfTheCellLines)
+{
+    ShowList();
+    CityTable->SetCityRow(0, PickedCity(QStringLiteral("Seattle, Washington")));
+    TSalTableGrid& grid = *screen->Grid;
+    struct Gaps {
+        int left, top, right, bottom;
+    };
+    // Between the ink of a cell's text and the cell's lines.
+    const auto gaps = [&grid](int col, int row) {
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect inside = grid.CellRect(col, row).adjusted(1, 1, -1, -1);
+        const QRect ink = InkIn(image, inside);
+        EXPECT_FALSE(ink.isEmpty());
+        return Gaps{ink.left() - inside.left(), ink.top() - inside.top(), inside.right() - ink.right(),
+                    inside.bottom() - ink.bottom()};
+    };
+    const Gaps name = gaps(1, 2);
+    EXPECT_GE(name.bottom, 1) << "the descender of the g";
+    EXPECT_NEAR(name.top, name.bottom, 3);
+
+    const int last = grid.RowCount() - 1;
+    grid.SetRow(last);
+    Settle();
+    const Gaps number = gaps(0, last);
+    EXPECT_GE(number.left, 4) << "9,999";
+    EXPECT_GE(number.right, 4);
+    EXPECT_GE(number.bottom, 1);
+    EXPECT_NEAR(number.top, number.bottom, 3);
+}
+
 TEST_F(ComparisonList, TheZipColumnWidensTheWindow)
 {
     ShowList();
