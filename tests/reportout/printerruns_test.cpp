@@ -39,6 +39,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Two City Comparison");
+const QString kGraphTitle = QStringLiteral("Graph Comparison");
 constexpr int kRows = 100;
 // The printer's sheet is a letter page like the PDF's, so the rows fall alike.
 constexpr int kRowsPerPage = 48;
@@ -112,6 +113,18 @@ protected:
             }
         };
         proc.OnPrePrint = [this](TReportProcessor&, TReportCanvas&) { windowAtStart << (StatusWindow() != nullptr); };
+    }
+
+    // The table across three portrait pages, a one-page report across a
+    // landscape page and Text, as a two-city print has them.
+    void PrintTableGraphAndText(const QTextDocument& text)
+    {
+        proc.Orientation = TPrinterOrientation::poPortrait;
+        PrintInit(proc, kTitle, tpl, true, true);
+        AnswerTable(proc, kGraphTitle, 10);
+        proc.Orientation = TPrinterOrientation::poLandscape;
+        PrintInit(proc, kGraphTitle, tpl, true, true);
+        PrintTextDocument(text, QStringLiteral("Census Data"));
     }
 
     // What a printer in its starting state prints for the table report.
@@ -259,17 +272,11 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
 // command into a PDF file: one file, their pages in print order.
 TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
 {
-    const QString graphTitle = QStringLiteral("Graph Comparison");
     QTextDocument census;
     census.setHtml(QStringLiteral("<h1>Census Report</h1><p>Median household income: 79,018</p>"));
     {
         TPrintCommand command(kProgramInfo);
-        proc.Orientation = TPrinterOrientation::poPortrait;
-        PrintInit(proc, kTitle, tpl, true, true);
-        AnswerTable(proc, graphTitle, 10);
-        proc.Orientation = TPrinterOrientation::poLandscape;
-        PrintInit(proc, graphTitle, tpl, true, true);
-        PrintTextDocument(census, QStringLiteral("Census Data"));
+        PrintTableGraphAndText(census);
         EXPECT_FALSE(QFile::exists(output)) << "written when the command ends";
         command.Finish();
     }
@@ -277,7 +284,7 @@ TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
 
     const QList<QStringList> table = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
     ASSERT_EQ(table.size(), 3);
-    const QList<QStringList> graph = ExpectedTablePages(graphTitle, 10, 33);
+    const QList<QStringList> graph = ExpectedTablePages(kGraphTitle, 10, 33);
     ASSERT_EQ(graph.size(), 1);
     EXPECT_EQ(PdfPagesText(output),
               PagesText(table + graph + QList<QStringList>{{QStringLiteral("Census Report"),
@@ -308,19 +315,13 @@ TEST_F(PrinterRuns, ACommandPrintsTheChosenPagesOfEachDocument)
         html += QStringLiteral("<p>Census line %1</p>").arg(line);
     QTextDocument census;
     census.setHtml(html);
-    const QString graphTitle = QStringLiteral("Graph Comparison");
     Printer().setPrintRange(QPrinter::PageRange);
     Printer().setFromTo(2, 3);
     {
         TPrintCommand command(kProgramInfo);
         EXPECT_EQ(PrintPageRange.From, 2);
         EXPECT_EQ(PrintPageRange.To, 3);
-        proc.Orientation = TPrinterOrientation::poPortrait;
-        PrintInit(proc, kTitle, tpl, true, true);
-        AnswerTable(proc, graphTitle, 10);
-        proc.Orientation = TPrinterOrientation::poLandscape;
-        PrintInit(proc, graphTitle, tpl, true, true);
-        PrintTextDocument(census, QStringLiteral("Census Data"));
+        PrintTableGraphAndText(census);
         command.Finish();
     }
     Printer().setPrintRange(QPrinter::AllPages);
