@@ -96,7 +96,7 @@ int TPrintFormat::PixelsToUnits(qint64 px, int dpi) const { return HalfEven(doub
 
 int TPrintFormat::BlankWidth() const { return canvas_->CharWidth(QLatin1Char(' ')); }
 
-bool TPrintFormat::InRange() const { return PrintPageRange.From <= pageNum && pageNum <= PrintPageRange.To; }
+bool TPrintFormat::InRange() const { return InPrintPageRange(pageNum); }
 
 int TPrintFormat::DrawX(int pageX) const
 {

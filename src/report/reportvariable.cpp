@@ -1,5 +1,7 @@
 #include "report/reportvariable.h"
 
+#include <algorithm>
+
 TPrintPageRange PrintPageRange;
 int RunningPageOffset = 0;
 
@@ -26,6 +28,21 @@ QString LiteralText(const QString& value)
 bool IsLiteralText(const QString& value) { return value.startsWith(QChar(kLiteralMark)); }
 
 QString WithoutLiteralMark(const QString& value) { return IsLiteralText(value) ? value.mid(1) : value; }
+
+bool InPrintPageRange(int pageNum) { return PrintPageRange.From <= pageNum && pageNum <= PrintPageRange.To; }
+
+bool AnyPageInPrintRange(int pageCount)
+{
+    return PrintPageRange.From <= PrintPageRange.To && PrintPageRange.From <= pageCount;
+}
+
+TPrintPageRange PrintPageRangeAfter(int pagesBefore)
+{
+    const int to = int(PrintPageRange.To) - pagesBefore;
+    if (to < 1)
+        return {2, 1};
+    return {uint16_t(std::max(1, int(PrintPageRange.From) - pagesBefore)), uint16_t(to)};
+}
 
 TPageRangeGuard::TPageRangeGuard(uint16_t from, uint16_t to) : saved_(PrintPageRange)
 {

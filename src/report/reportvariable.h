@@ -53,6 +53,16 @@ struct TPrintPageRange {
 };
 extern TPrintPageRange PrintPageRange;
 
+// Whether page PageNum of the document printing (counted from 1 within it)
+// is in PrintPageRange.
+bool InPrintPageRange(int pageNum);
+// Whether a document of PageCount pages has a page in PrintPageRange.
+bool AnyPageInPrintRange(int pageCount);
+// PrintPageRange for a document whose pages are numbered on from
+// PagesBefore pages printed ahead of it: the same pages by their printed
+// numbers. From is above To when none of its pages can be in range.
+TPrintPageRange PrintPageRangeAfter(int pagesBefore);
+
 // Added to every drawn y while pages are stacked on one canvas.
 extern int RunningPageOffset;
 
@@ -60,6 +70,7 @@ extern int RunningPageOffset;
 class TPageRangeGuard {
 public:
     TPageRangeGuard(uint16_t from, uint16_t to);
+    explicit TPageRangeGuard(const TPrintPageRange& range) : TPageRangeGuard(range.From, range.To) {}
     ~TPageRangeGuard();
     TPageRangeGuard(const TPageRangeGuard&) = delete;
     TPageRangeGuard& operator=(const TPageRangeGuard&) = delete;

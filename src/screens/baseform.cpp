@@ -77,6 +77,7 @@ void TBaseForm::PrintScreen()
     if (PrintForm->exec() == QDialog::Accepted) {
         PrintForm->hide();
         RunPrintCommand([this] { CallReportPrinter(); });
+        ReportPrinted();
     }
 }
 

@@ -44,8 +44,11 @@ public:
 
     // Lets the screen set the print dialog's options before it shows.
     virtual void InitPrintForm(QDialog* dialog) {}
-    // Prints the screen's report on the selected printer.
+    // Prints the screen's report on the selected printer; once for each
+    // copy where the program makes the copies.
     virtual void CallReportPrinter();
+    // After everything of a print, all its copies, has printed.
+    virtual void ReportPrinted() {}
     // One cell of the clipboard table; the base table is one empty cell.
     virtual QString ClipboardGetStr(int col, int row, bool& newRow, bool& done);
 

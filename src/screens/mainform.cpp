@@ -126,7 +126,7 @@ TMainForm::TMainForm()
     CreateTabArea();
     resize(632, 432 + menuBar()->sizeHint().height());
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kMainHelpContext); });
+    connect(help, &QShortcut::activated, this, &TMainForm::ShowCurrentScreenHelp);
     qApp->installEventFilter(this);
 }
 
@@ -255,8 +255,7 @@ void TMainForm::CreateMenus()
         AddCommandItem(InternetMenu, QStringLiteral("&Proxy Server Setup"), TMenuCommand::ProxyServerSetup);
 
     HelpMenu = bar->addMenu(QStringLiteral("&Help"));
-    OnCurrentScreen = AddItem(HelpMenu, QStringLiteral("&On Current Screen"),
-                              [this] { ShowHelpContext(child ? child->helpFileId : kMainHelpContext); });
+    OnCurrentScreen = AddItem(HelpMenu, QStringLiteral("&On Current Screen"), [this] { ShowCurrentScreenHelp(); });
     Contents = AddItem(HelpMenu, QStringLiteral("&Contents"), [] { ShowHelpContext(kMainHelpContext); });
     HelpMethodology =
         AddItem(HelpMenu, QStringLiteral("&Methodology"), [] { ShowHelpContext(kMethodologyHelpContext); });
@@ -685,6 +684,11 @@ void TMainForm::SetMaxWidth(int width)
 {
     MaxWidth = width;
     KeepWithinMaxWidth();
+}
+
+void TMainForm::ShowCurrentScreenHelp()
+{
+    ShowHelpContext(child ? child->helpFileId : kMainHelpContext);
 }
 
 void TMainForm::KeepWithinMaxWidth()

@@ -259,6 +259,8 @@ private:
     void RunStartUpUpdate();
     void EditCopyToClipboard(QChar separator);
     void KeepWithinMaxWidth();
+    // The current screen's help topic (Help, On Current Screen; F1).
+    void ShowCurrentScreenHelp();
 
     QList<QAction*> unavailable_;
     QHash<QAction*, TMenuCommand> commandItems_;

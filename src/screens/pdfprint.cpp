@@ -22,6 +22,9 @@ void PrintPdfDocument(const QString& fileName, const QString& title)
     if (document.load(fileName) != QPdfDocument::Error::None || document.pageCount() <= 0)
         throw EFOpenError(QStringLiteral("Error opening file: ") + fileName);
 
+    if (!AnyPageInPrintRange(document.pageCount()))
+        return;
+
     BeginPrinterDoc(title);
     try {
         QPainter& painter = PrinterPainter();
@@ -29,16 +32,15 @@ void PrintPdfDocument(const QString& fileName, const QString& title)
         const TPageGeometry page = PrinterPageGeometry();
         const QRectF paper(-page.unprintableLeft, -page.unprintableTop, page.physicalWidth, page.physicalHeight);
         const int renderDpi = std::min(page.dpiY, kMaxRenderDpi);
-        for (int index = 0; index < document.pageCount(); ++index) {
-            if (index > 0)
-                PrinterNewPage();
+        DrawPagesInRange(document.pageCount(), [&](int pageNum) {
+            const int index = pageNum - 1;
             const QSizeF points = document.pagePointSize(index);
             if (points.isEmpty())
-                continue;
+                return;
             const QImage image = document.render(index, (points * renderDpi / 72.0).toSize());
             const double scale = std::min(paper.width() / points.width(), paper.height() / points.height());
             painter.drawImage(QRectF(paper.topLeft(), points * scale), image);
-        }
+        });
     } catch (...) {
         AbortPrinterDoc();
         throw;

@@ -780,8 +780,7 @@ void TPrevWageForm::CallReportPrinter()
         PrintWageReportFront();
     const auto printPage = [this](QTextEdit* memo, const QString& title) {
         PrepareMemoForPrint(memo, title);
-        TBaseForm::CallReportPrinter();
-        PrintedPagesBefore += printPages_->PageCount();
+        PrintMemoPages();
     };
     if (oesData)
         printPage(FOesDataMemo, QStringLiteral("OES Data"));
@@ -797,12 +796,27 @@ void TPrevWageForm::CallReportPrinter()
         PrintPrevWagePDF();
     if (form->Methodcb->isChecked())
         PrintBasePDF(DataPath(MethodologyFileName));
-    if (wageReport) {
+    if (wageReport)
         PrintWageReportBack(*wageReport);
-        // Billed only once everything printed: a print that failed or was
-        // cancelled left by an exception, and its retry bills once.
-        AppendInvoiceRecords(*wageReport);
-    }
+}
+
+void TPrevWageForm::PrintMemoPages()
+{
+    // The pages are numbered on from the pages printed before them, and the
+    // print range counts those numbers.
+    const TPageRangeGuard numberedOn(PrintPageRangeAfter(PrintedPagesBefore));
+    TBaseForm::CallReportPrinter();
+    PrintedPagesBefore += printPages_->PageCount();
+}
+
+void TPrevWageForm::ReportPrinted()
+{
+    // Billed only once everything printed: a print that failed or was
+    // cancelled left by an exception, and its retry bills once; copies
+    // printed one after another bill once too.
+    auto* form = qobject_cast<TWageReportSetup*>(PrintForm);
+    if (PrintingWageReport && form)
+        AppendInvoiceRecords(*form);
 }
 
 void TPrevWageForm::PrintWageReportFront()
@@ -835,8 +849,7 @@ void TPrevWageForm::PrintWageReportBack(const TWageReportSetup& dialog)
         PrintBasePDF(DataPath(kAboutQel));
     if (dialog.PrintJobZoneCB->isChecked()) {
         PrepareMemoForPrint(JobzoneMemo, QStringLiteral("Job Zone"));
-        TBaseForm::CallReportPrinter();
-        PrintedPagesBefore += printPages_->PageCount();
+        PrintMemoPages();
     }
 }
 

@@ -153,6 +153,7 @@ public:
     // Printing and export.
     void InitPrintForm(QDialog* dialog) override;
     void CallReportPrinter() override;
+    void ReportPrinted() override;
     void InitializePageNumbers(bool oesData, bool socDescription, bool surveyDescription, bool jobZone);
     void PrintPrevWagePDF();
     QString ReportProcVariable(const TVariable& v) override;
@@ -186,10 +187,12 @@ private:
     void ShowLabels();
     // Prints (or writes) one page through the template.
     void PrepareMemoForPrint(QTextEdit* memo, const QString& title);
+    // Prints the page prepared, numbered on from the pages printed before.
+    void PrintMemoPages();
     // Forgets the page printed, after a print or an export however it ended.
     void EndMemoPrint();
     // The billed report's own documents around the screen's pages, and its
-    // invoice records once everything printed.
+    // invoice records once everything, every copy, printed.
     void PrintWageReportFront();
     void PrintWageReportBack(const TWageReportSetup& dialog);
     void AppendInvoiceRecords(const TWageReportSetup& dialog);

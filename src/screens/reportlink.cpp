@@ -47,7 +47,8 @@ void ShowCurrentPrinter(QDialog* printForm)
 void RunPrintCommand(const std::function<void()>& print)
 {
     TPrintCommand command(TPdfDocumentInfo{QString(), kDocumentAuthor, kDocumentProducer, kDocumentProducer});
-    print();
+    for (int copy = 0; copy < command.Repeats(); ++copy)
+        print();
     command.Finish();
 }
 

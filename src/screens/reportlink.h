@@ -32,7 +32,9 @@ void ShowCurrentPrinter(QDialog* printForm);
 // Runs Print as one print command on the selected printer: into a PDF
 // file, every document it prints goes into that one file, which carries
 // the program's document information and replaces an older file only when
-// everything printed.
+// everything printed. Each document prints the pages of the range chosen in
+// the printer's dialog; where the printer cannot make copies itself, Print
+// runs once for each copy asked for.
 void RunPrintCommand(const std::function<void()>& print);
 // The processor's template on the selected printer.
 void PrintReportOnPrinter(TReportProcessor* proc);

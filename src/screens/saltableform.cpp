@@ -56,12 +56,30 @@ void Inform(const QString& text)
     MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
-// Text drawn right-aligned Margin pixels from the cell's right edge, Top
-// pixels below its top.
-void RightText(QPainter& painter, const QRect& cell, int top, const QString& text)
+// The room between a cell's edge and its text.
+constexpr int kCellTextMargin = 6;
+
+// The number the grid shows for table row Row (from 0), as "9,999".
+QString RowNumberText(int row)
+{
+    return IntToText(0, false, true, row + 1);
+}
+
+// The baseline that centres a line of text between a framed cell's top and
+// bottom lines, whatever the font's size against the row's.
+int CentredBaseline(const QRect& cell, const QFontMetrics& metrics)
+{
+    const int inside = cell.height() - 2;
+    return cell.top() + 1 + (inside - metrics.height()) / 2 + metrics.ascent();
+}
+
+// Text drawn right-aligned kCellTextMargin pixels from a framed cell's
+// right edge, centred between its top and bottom lines.
+void RightText(QPainter& painter, const QRect& cell, const QString& text)
 {
     const QFontMetrics metrics = painter.fontMetrics();
-    painter.drawText(QPoint(cell.right() + 1 - 6 - metrics.horizontalAdvance(text), cell.top() + top + metrics.ascent()),
+    painter.drawText(QPoint(cell.right() + 1 - kCellTextMargin - metrics.horizontalAdvance(text),
+                            CentredBaseline(cell, metrics)),
                      text);
 }
 
@@ -466,6 +484,10 @@ void TSalTableForm::SetColumnWidths()
 {
     std::array<int, TSalTableGrid::kColumnCount> widths{};
     std::copy(kColumnWidths.begin(), kColumnWidths.end(), widths.begin());
+    // The largest row number keeps clear of both of its column's lines.
+    const QFontMetrics metrics(Grid->viewport()->font());
+    widths[0] = std::max(widths[0],
+                         metrics.horizontalAdvance(RowNumberText(kCityTableCapacity - 1)) + 2 * kCellTextMargin);
     if (!CityTable->ZipsVisible)
         widths[2] = 0;
     Grid->SetColWidths(widths);
@@ -668,7 +690,7 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
         const int half = rect.height() / 2;
         const QRect lower(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
         Frame(painter, lower, kPaleYellow);
-        RightText(painter, lower, 8, table.IncomeLevelText(col - 2));
+        RightText(painter, lower, table.IncomeLevelText(col - 2));
         if (col == 3) {
             // One band over all the level columns, to the grid's right edge.
             const QRect band(rect.left(), rect.top(), Grid->viewport()->width() - rect.left(), half);
@@ -682,20 +704,20 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
     Frame(painter, rect, selected ? kAqua : col == 0 ? kSilver : Qt::white);
     const TCityTableRec* rec = table.Row(tableRow);
     switch (col) {
-    case 0: RightText(painter, rect, 8, IntToText(0, false, true, tableRow + 1)); break;
+    case 0: RightText(painter, rect, RowNumberText(tableRow)); break;
     case 1:
         if (rec) {
             const QFontMetrics metrics(font);
-            painter.drawText(QPoint(rect.left() + 5, rect.top() + 8 + metrics.ascent()),
+            painter.drawText(QPoint(rect.left() + 5, CentredBaseline(rect, metrics)),
                              AbrevCity(rec->Data, rect.width() - 5, &metrics));
         }
         break;
     case 2:
         if (table.ZipsVisible)
-            painter.drawText(QPoint(rect.left() + 3, rect.top() + 8 + painter.fontMetrics().ascent()),
+            painter.drawText(QPoint(rect.left() + 3, CentredBaseline(rect, painter.fontMetrics())),
                              table.ZipCode(tableRow));
         break;
-    default: RightText(painter, rect, 8, table.TableValue(tableRow, col - 2)); break;
+    default: RightText(painter, rect, table.TableValue(tableRow, col - 2)); break;
     }
 }
 

@@ -23,7 +23,8 @@ public:
     ~TSalTableForm() override;
 
     static constexpr int kHelpTopic = 5035;
-    // Grid columns: number, name, ZIP, the six levels.
+    // Grid columns: number (widened for "9,999" when the font needs it),
+    // name, ZIP, the six levels.
     static constexpr std::array<int, 9> kColumnWidths = {39, 172, 46, 62, 62, 62, 62, 62, 62};
 
     QFrame* Panel3 = nullptr;

@@ -6,6 +6,8 @@
 #include "support/testfolder.h"
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -76,6 +78,24 @@ TEST_F(HelpWindow, ShowsTopicsWithHistoryInOneWindow)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Shown(window), contents);
     EXPECT_TRUE(window->BackButton->isEnabled()) << "the history is kept";
+}
+
+TEST_F(HelpWindow, EscapeAndCtrlWCloseIt)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_W, Qt::ControlModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(int(k.key) | int(k.modifiers)).toString().toStdString());
+        ShowHelpWindow(contents);
+        THelpWindow* window = CurrentHelpWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ShowActive(*window));
+        window->Browser->setFocus();
+        QTest::keyClick(window->Browser, k.key, k.modifiers);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 TEST_F(HelpWindow, AMissingTopicIsSaidToBeMissing)

@@ -5,6 +5,7 @@
 #include "reportfixture.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -190,6 +191,37 @@ TEST(Canvas, CountingFirstGivesTheTotalAndAlwaysRestoresTheRange)
     EXPECT_THROW(bench.Run("{LOOP}x\r\n{ENDLOOP}"), ETemplateError);
     EXPECT_EQ(PrintPageRange.From, 2);
     EXPECT_EQ(PrintPageRange.To, 7);
+}
+
+// The range of a document whose pages are numbered on from pages printed
+// before it: the same pages by their printed numbers.
+TEST(PrintRange, ForADocumentNumberedOnFromEarlierPages)
+{
+    const struct {
+        uint16_t from, to;
+        int pagesBefore;
+        std::vector<int> inRange; // of its pages 1 to 4
+    } cases[] = {
+        {1, 65535, 3, {1, 2, 3, 4}},
+        {2, 3, 0, {2, 3}},
+        {2, 3, 1, {1, 2}},
+        {2, 3, 2, {1}},
+        {2, 3, 3, {}},
+        {5, 9, 2, {3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to << " after " << c.pagesBefore);
+        const TPageRangeGuard chosen(c.from, c.to);
+        const TPageRangeGuard numberedOn(PrintPageRangeAfter(c.pagesBefore));
+        std::vector<int> inRange;
+        for (int page = 1; page <= 4; ++page)
+            if (InPrintPageRange(page))
+                inRange.push_back(page);
+        EXPECT_EQ(inRange, c.inRange);
+        EXPECT_EQ(AnyPageInPrintRange(4), !c.inRange.empty());
+    }
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 65535);
 }
 
 } // namespace

@@ -142,6 +142,32 @@ TEST_F(PrinterDocTest, AnAbortedDocumentIsNotPrinted)
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Printed")));
 }
 
+// The printer put in place after a failed start keeps what the user chose
+// in the printer's dialog.
+TEST_F(PrinterDocTest, ARenewedPrinterKeepsTheUsersChoices)
+{
+    QPrinter& before = Printer();
+    before.setPageOrientation(QPageLayout::Landscape);
+    before.setCopyCount(3);
+    before.setCollateCopies(false);
+    before.setPageOrder(QPrinter::LastPageFirst);
+    before.setPrintRange(QPrinter::PageRange);
+    before.setFromTo(2, 5);
+    before.setColorMode(QPrinter::GrayScale);
+    RenewPrinter();
+    const QPrinter& after = Printer();
+    EXPECT_NE(&after, &before);
+    EXPECT_EQ(after.outputFileName(), file_);
+    EXPECT_EQ(after.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(after.copyCount(), 3);
+    EXPECT_FALSE(after.collateCopies());
+    EXPECT_EQ(after.pageOrder(), QPrinter::LastPageFirst);
+    EXPECT_EQ(after.printRange(), QPrinter::PageRange);
+    EXPECT_EQ(after.fromPage(), 2);
+    EXPECT_EQ(after.toPage(), 5);
+    EXPECT_EQ(after.colorMode(), QPrinter::GrayScale);
+}
+
 TEST_F(PrinterDocTest, AFailedStartLeavesThePrinterChangeable)
 {
     // Nowhere to print: no printer and no file.

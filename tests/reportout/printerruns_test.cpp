@@ -39,6 +39,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Two City Comparison");
+const QString kGraphTitle = QStringLiteral("Graph Comparison");
 constexpr int kRows = 100;
 // The printer's sheet is a letter page like the PDF's, so the rows fall alike.
 constexpr int kRowsPerPage = 48;
@@ -112,6 +113,18 @@ protected:
             }
         };
         proc.OnPrePrint = [this](TReportProcessor&, TReportCanvas&) { windowAtStart << (StatusWindow() != nullptr); };
+    }
+
+    // The table across three portrait pages, a one-page report across a
+    // landscape page and Text, as a two-city print has them.
+    void PrintTableGraphAndText(const QTextDocument& text)
+    {
+        proc.Orientation = TPrinterOrientation::poPortrait;
+        PrintInit(proc, kTitle, tpl, true, true);
+        AnswerTable(proc, kGraphTitle, 10);
+        proc.Orientation = TPrinterOrientation::poLandscape;
+        PrintInit(proc, kGraphTitle, tpl, true, true);
+        PrintTextDocument(text, QStringLiteral("Census Data"));
     }
 
     // What a printer in its starting state prints for the table report.
@@ -259,17 +272,11 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
 // command into a PDF file: one file, their pages in print order.
 TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
 {
-    const QString graphTitle = QStringLiteral("Graph Comparison");
     QTextDocument census;
     census.setHtml(QStringLiteral("<h1>Census Report</h1><p>Median household income: 79,018</p>"));
     {
         TPrintCommand command(kProgramInfo);
-        proc.Orientation = TPrinterOrientation::poPortrait;
-        PrintInit(proc, kTitle, tpl, true, true);
-        AnswerTable(proc, graphTitle, 10);
-        proc.Orientation = TPrinterOrientation::poLandscape;
-        PrintInit(proc, graphTitle, tpl, true, true);
-        PrintTextDocument(census, QStringLiteral("Census Data"));
+        PrintTableGraphAndText(census);
         EXPECT_FALSE(QFile::exists(output)) << "written when the command ends";
         command.Finish();
     }
@@ -277,7 +284,7 @@ TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
 
     const QList<QStringList> table = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
     ASSERT_EQ(table.size(), 3);
-    const QList<QStringList> graph = ExpectedTablePages(graphTitle, 10, 33);
+    const QList<QStringList> graph = ExpectedTablePages(kGraphTitle, 10, 33);
     ASSERT_EQ(graph.size(), 1);
     EXPECT_EQ(PdfPagesText(output),
               PagesText(table + graph + QList<QStringList>{{QStringLiteral("Census Report"),
@@ -295,6 +302,44 @@ TEST_F(PrinterRuns, OneCommandPrintsItsDocumentsIntoOneFile)
     const QString meta = ToolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), output});
     EXPECT_TRUE(meta.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>Qel Brenmoor</rdf:li>"))) << meta.toStdString();
     EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Producer>Qel's Zentrimo</pdf:Producer>"))) << meta.toStdString();
+}
+
+// The pages chosen in the printer's dialog print from each document of a
+// command, counted within it as its page numbers count: pages 2 and 3 of a
+// three-page table, nothing at all of a one-page report, the second and
+// third page of a rich text. The range holds for the command only.
+TEST_F(PrinterRuns, ACommandPrintsTheChosenPagesOfEachDocument)
+{
+    QString html = QStringLiteral("<h1>Census Report</h1>");
+    for (int line = 1; line <= 200; ++line)
+        html += QStringLiteral("<p>Census line %1</p>").arg(line);
+    QTextDocument census;
+    census.setHtml(html);
+    Printer().setPrintRange(QPrinter::PageRange);
+    Printer().setFromTo(2, 3);
+    {
+        TPrintCommand command(kProgramInfo);
+        EXPECT_EQ(PrintPageRange.From, 2);
+        EXPECT_EQ(PrintPageRange.To, 3);
+        PrintTableGraphAndText(census);
+        command.Finish();
+    }
+    Printer().setPrintRange(QPrinter::AllPages);
+    EXPECT_EQ(PrintPageRange.From, 1);
+    EXPECT_EQ(PrintPageRange.To, 65535);
+
+    const QList<QStringList> table = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
+    ASSERT_EQ(table.size(), 3);
+    const QStringList pages = PdfPagesText(output).split(QStringLiteral("\f\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4) << PdfPagesText(output).toStdString();
+    EXPECT_EQ(pages.mid(0, 2).join(QStringLiteral("\f\n")) + QStringLiteral("\f\n"), PagesText({table[1], table[2]}));
+    for (const int page : {2, 3}) {
+        const QString text = pages[page];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Census line "))) << "the heading is on page 1";
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n%1\n").arg(page))) << "its number at its foot";
+    }
+    EXPECT_EQ(PdfPageSizes(output), QStringList(4, QStringLiteral("612 x 792"))) << "no page of the graph";
 }
 
 // A command that fails or is cancelled leaves the file it would have

@@ -15,8 +15,11 @@
 #include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -171,6 +174,43 @@ TEST_F(NoPrinter, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(Printer().outputFileName(), c.file);
     }
     EXPECT_EQ(TestFolder::ReadFile(existing), QByteArray("an older report")) << "the dialog writes nothing";
+}
+
+// "Printer Setup" offers the pages and the copies to print, and the pages
+// chosen come to the program, into a PDF file too: the print system never
+// gets them.
+TEST_F(NoPrinter, PrinterSetupHandsThePagesAndCopiesChosenToTheProgram)
+{
+    const QString file = f.folder.PathOf(QStringLiteral("out.pdf"));
+    Printer().setOutputFileName(file);
+    TPrinterSetupForm form;
+    bool offered = false;
+    WhenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            auto* pages = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+            auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+            auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+            ASSERT_TRUE(pages && from && to && copies);
+            offered = dialog->testOption(QAbstractPrintDialog::PrintPageRange) && pages->isEnabled();
+            pages->setChecked(true);
+            from->setValue(2);
+            to->setValue(3);
+            copies->setValue(2);
+            dialog->accept();
+        },
+        TModalEnd::MustClose);
+    form.Button1->click();
+    EXPECT_TRUE(offered);
+    QPrinter& printer = Printer();
+    EXPECT_EQ(printer.outputFileName(), file);
+    EXPECT_EQ(printer.printRange(), QPrinter::PageRange);
+    EXPECT_EQ(printer.fromPage(), 2);
+    EXPECT_EQ(printer.toPage(), 3);
+    EXPECT_EQ(printer.copyCount(), 2);
+    EXPECT_FALSE(printer.supportsMultipleCopies()) << "the program makes the copies of a PDF file";
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
 }
 
 TEST_F(NoPrinter, ThePaperFollowsTheLocaleAndTheDialogsChoice)

@@ -16,6 +16,7 @@
 #include "screens/model/clipboardtext.h"
 #include "screens/model/datadate.h"
 #include "report/print/reportprinter.h"
+#include "report/reportvariable.h"
 #include "screens/pdfprint.h"
 #include "support/qtprinters.h"
 
@@ -403,6 +404,64 @@ TEST(PdfPrint, PrintsEveryPageOfAStoredDocument)
     QPainter(&third).drawImage(0, 0, result.render(2, third.size()));
     EXPECT_LT(QColor(third.pixel(2, 2)).lightness(), 30) << "the drawing came through";
     EXPECT_GT(QColor(third.pixel(80, 100)).lightness(), 200);
+}
+
+// Only the pages in the print range print, counted within the document;
+// a document without one prints nothing, not even an empty page.
+TEST(PdfPrint, PrintsThePagesInThePrintRange)
+{
+    TestFolder folder;
+    // Page k is black in the k-th fifth across its top.
+    const QString source = folder.PathOf(QStringLiteral("method.pdf"));
+    {
+        QPdfWriter writer(source);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        QPainter painter(&writer);
+        const int fifth = writer.width() / 5;
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.fillRect((page - 1) * fifth, 0, fifth, fifth, Qt::black);
+        }
+    }
+    // The source pages each printed page shows.
+    const auto printedPages = [](const QString& printed) {
+        QList<int> pages;
+        QPdfDocument result;
+        if (result.load(printed) != QPdfDocument::Error::None)
+            return pages;
+        for (int index = 0; index < result.pageCount(); ++index) {
+            QImage image(100, 130, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter(&image).drawImage(0, 0, result.render(index, image.size()));
+            int shown = 0;
+            for (int fifth = 0; fifth < 5; ++fifth)
+                if (QColor(image.pixel(fifth * 20 + 10, 10)).lightness() < 60)
+                    shown = shown * 10 + fifth + 1;
+            pages << shown;
+        }
+        return pages;
+    };
+    const struct {
+        uint16_t from, to;
+        QList<int> pages;
+    } cases[] = {
+        {1, 65535, {1, 2, 3}},
+        {2, 3, {2, 3}},
+        {3, 9, {3}},
+        {4, 9, {}},
+    };
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("pages %1 to %2").arg(c.from).arg(c.to).toStdString());
+        const QString printed = folder.PathOf(QStringLiteral("printed %1-%2.pdf").arg(c.from).arg(c.to));
+        Printer().setOutputFileName(printed);
+        const TPageRangeGuard range(c.from, c.to);
+        PrintPdfDocument(source, QStringLiteral("method.pdf"));
+        EXPECT_EQ(printedPages(printed), c.pages);
+        EXPECT_EQ(QFile::exists(printed), !c.pages.isEmpty());
+    }
 }
 
 TEST(PdfPrint, ADocumentThatCannotBeReadNamesIt)

@@ -447,6 +447,15 @@ TEST_F(MainWindow, HelpTopicsOpenTheirPagesInTheHelpWindow)
         EXPECT_TRUE(tutorial.contains(QLatin1String(step))) << step;
 }
 
+// F1 opens the current screen's topic, as Help, On Current Screen does.
+TEST_F(MainWindow, F1OpensTheCurrentScreensHelp)
+{
+    StartAndShow();
+    ASSERT_TRUE(ShowActive(*form));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(HelpPageShown(), QDir(folder.ProgramFolder()).filePath(QStringLiteral("help/5015.html")));
+}
+
 TEST_F(MainWindow, WebCommandsOpenTheMakersPages)
 {
     StartAndShow();

@@ -1162,6 +1162,43 @@ TEST_F(PrevWageScreen, TheBillsFieldsStayOnOneLineInTheInvoiceFilesCodePage)
     EXPECT_TRUE(record.startsWith("\"INV-7\",\"Smith & Co  Billing Dept.\",\"\",\"Lodz\",")) << record.constData();
 }
 
+// The pages chosen in "Printer Setup" count by the printed page numbers,
+// which run on across the screen's pages: pages 2 and 3 are the job zone's
+// two pages; the one-page bill, title page, OES page and About document
+// print nothing. Two copies into a PDF file print it all twice, collated,
+// and bill once.
+TEST_F(PrevWageScreen, TheBilledReportsChosenPagesAndCopiesBillOnce)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(PdfPageCount(DataPath(QStringLiteral("ZpCertAboutQel.pdf"))), 1);
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Printed());
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setCopyCount(2);
+    WhenModal<TWageReportSetup>(
+        [](TWageReportSetup* dialog) {
+            dialog->InvNumEdit->setText(QStringLiteral("INV-1002"));
+            dialog->PrintOESDataCb->setChecked(true);
+            dialog->PrintJobZoneCB->setChecked(true);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+
+    ASSERT_EQ(PdfPageCount(Printed()), 4);
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_TRUE(InOrder(PrintedPages(page, page), {QStringLiteral("Job Zone Four"),
+                                                       page % 2 ? QStringLiteral("Page 2 of 3") : QStringLiteral("Page 3 of 3")}))
+            << page;
+    for (const QString& file : InvoiceFiles())
+        EXPECT_EQ(TestFolder::ReadFile(file).count("INV-1002"), 1) << file.toStdString();
+}
+
 TEST_F(PrevWageScreen, AnInvoiceFileThatCannotBeWrittenIsNamedAndTheOthersGetTheRecord)
 {
     TPrevWageForm* screen = OpenScreen();

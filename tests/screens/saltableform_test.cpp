@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -234,6 +235,48 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
     EXPECT_TRUE(InOrder(text.simplified(), expected));
     EXPECT_TRUE(text.contains(CityTable->TableValue(0, 6))) << "the last row's values";
     EXPECT_FALSE(text.contains(QStringLiteral("Account"))) << "no account number, no label";
+}
+
+// The pages and copies chosen in "Printer Setup" reach a PDF file: pages 2
+// and 3 of the three-page table and page 2 of the two-page methodology
+// (pages count within each document), all twice, collated.
+TEST_F(ComparisonList, PrintsThePagesAndCopiesChosenIntoAPdfFile)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    ASSERT_EQ(PdfPages(DataPath(QStringLiteral("ZDMethodUS.pdf"))).size(), 2);
+    ShowList();
+    for (int row = 0; row < 150; ++row)
+        CityTable->SetCityRow(row, PickedCity(kTenCities[row % kTenCities.size()]));
+    const QString pdf = folder.PathOf(QStringLiteral("printed.pdf"));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setCopyCount(2);
+    WhenModal<TSalTablePrintSetupForm>(
+        [](TSalTablePrintSetupForm* dialog) {
+            dialog->Methodcb->setChecked(true);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen->PrintScreen();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+
+    // Each page by its footer; the methodology's pages are pictures.
+    QStringList footers;
+    for (const PdfPage& page : PdfPages(pdf)) {
+        QStringList words;
+        for (const PdfWord& w : page.words)
+            words << w.text;
+        static const QRegularExpression footer(QStringLiteral("Page \\d+ of \\d+"));
+        const QRegularExpressionMatch match = footer.match(words.join(QLatin1Char(' ')));
+        footers << (match.hasMatch() ? match.captured() : QStringLiteral("methodology"));
+    }
+    const QStringList once{QStringLiteral("Page 2 of 3"), QStringLiteral("Page 3 of 3"), QStringLiteral("methodology")};
+    EXPECT_EQ(footers, once + once);
 }
 
 TEST_F(ComparisonList, CopiesAThreeRowTableInTheClipboardLayout)
@@ -438,6 +481,51 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
     screen->FindNext1->trigger();
     EXPECT_FALSE(screen->FindNext1->isEnabled());
     EXPECT_TRUE(CityTable->CurrentFindText.isEmpty());
+}
+
+// Where the dark pixels of Image lie inside Area.
+QRect InkIn(const QImage& image, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 80)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The texts of a data row stand clear of their cells' lines: centred
+// between the row's lines, descenders included, and the row numbers up to
+// 9,999 clear of the "#" column's lines on both sides.
+TEST_F(ComparisonList, RowTextsKeepClearOfTheCellLines)
+{
+    ShowList();
+    CityTable->SetCityRow(0, PickedCity(QStringLiteral("Seattle, Washington")));
+    TSalTableGrid& grid = *screen->Grid;
+    struct Gaps {
+        int left, top, right, bottom;
+    };
+    // Between the ink of a cell's text and the cell's lines.
+    const auto gaps = [&grid](int col, int row) {
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect inside = grid.CellRect(col, row).adjusted(1, 1, -1, -1);
+        const QRect ink = InkIn(image, inside);
+        EXPECT_FALSE(ink.isEmpty());
+        return Gaps{ink.left() - inside.left(), ink.top() - inside.top(), inside.right() - ink.right(),
+                    inside.bottom() - ink.bottom()};
+    };
+    const Gaps name = gaps(1, 2);
+    EXPECT_GE(name.bottom, 1) << "the descender of the g";
+    EXPECT_NEAR(name.top, name.bottom, 3);
+
+    const int last = grid.RowCount() - 1;
+    grid.SetRow(last);
+    Settle();
+    const Gaps number = gaps(0, last);
+    EXPECT_GE(number.left, 4) << "9,999";
+    EXPECT_GE(number.right, 4);
+    EXPECT_GE(number.bottom, 1);
+    EXPECT_NEAR(number.top, number.bottom, 3);
 }
 
 TEST_F(ComparisonList, TheZipColumnWidensTheWindow)

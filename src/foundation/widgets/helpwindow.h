@@ -2,7 +2,7 @@
 // The program's help window: the help pages (HTML files of the program
 // folder) shown in a browser of our own, with Back and Forward and the
 // links between topics; one window, reused for every topic. Links to web
-// addresses open in the desktop's browser.
+// addresses open in the desktop's browser. Escape and Ctrl+W close it.
 
 #include <QWidget>
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -81,9 +82,40 @@ std::unique_ptr<TPrintFile> CloseDoc()
     return doc.command ? nullptr : std::move(doc.file);
 }
 
+// The pages chosen in the printer's dialog; every page when it chose none.
+TPrintPageRange ChosenPageRange(const QPrinter& printer)
+{
+    if (printer.printRange() != QPrinter::PageRange || printer.fromPage() < 1)
+        return {};
+    constexpr int kLast = TPrintPageRange().To;
+    const int from = std::min(printer.fromPage(), kLast);
+    return {uint16_t(from), uint16_t(std::clamp(printer.toPage(), from, kLast))};
+}
+
 } // namespace
 
-TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info)
+TMeasuringPage::TMeasuringPage() : writer_(&nowhere_)
+{
+    const QPrinter& printer = Printer();
+    nowhere_.open(QIODevice::WriteOnly);
+    writer_.setResolution(printer.resolution());
+    writer_.setPageLayout(printer.pageLayout());
+    painter_.begin(&writer_);
+    canvas_ = std::make_unique<TQPainterCanvas>(painter_);
+}
+
+TMeasuringPage::~TMeasuringPage()
+{
+    canvas_.reset();
+    painter_.end();
+}
+
+TReportCanvas& TMeasuringPage::Canvas()
+{
+    return *canvas_;
+}
+
+TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : range_(ChosenPageRange(Printer()))
 {
     PrinterDoc& doc = Doc();
     if (doc.command)
@@ -102,6 +134,12 @@ TPrintCommand::~TPrintCommand()
     PrinterDoc& doc = Doc();
     doc.file.reset();
     doc.command = false;
+}
+
+int TPrintCommand::Repeats() const
+{
+    const QPrinter& printer = Printer();
+    return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
 }
 
 void TPrintCommand::Finish()
@@ -196,6 +234,19 @@ void PrinterNewPage()
         doc.file->NewPage();
     else
         Printer().newPage();
+}
+
+void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage)
+{
+    bool first = true;
+    for (int pageNum = 1; pageNum <= pageCount; ++pageNum) {
+        if (!InPrintPageRange(pageNum))
+            continue;
+        if (!first)
+            PrinterNewPage();
+        first = false;
+        drawPage(pageNum);
+    }
 }
 
 void EndPrinterDoc()

@@ -5,12 +5,19 @@
 
 #include "report/pdfoutput.h"
 #include "report/reportcanvas.h"
+#include "report/reportvariable.h"
 
+#include <QBuffer>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRect>
 #include <QString>
 
-class QPainter;
+#include <functional>
+#include <memory>
+
+class TQPainterCanvas;
 
 // A printer page in device pixels. The canvas origin is the printable
 // area's corner; the unprintable strips are what the printer cannot reach
@@ -65,6 +72,10 @@ QPainter& PrinterPainter();
 // Ends the page and starts the next one; the canvas keeps its state.
 void PrinterNewPage();
 
+// Draws the pages of a PageCount-page document (numbered from 1) that are in
+// PrintPageRange, each on a page of its own from the document's first.
+void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage);
+
 // Ends the document: on paper the job goes to the printer; a file of the
 // document's own is written (EFCreateError when it cannot be).
 void EndPrinterDoc();
@@ -75,12 +86,38 @@ void EndPrinterDoc();
 // still handed to the print system when it ends.
 void AbortPrinterDoc();
 
+// The printer's page, paper and resolution, on which nothing is printed: a
+// document is measured on it before it begins, so that one without a page
+// in the print range never begins. (A job begun on paper always reaches
+// the printer, if only as an empty sheet.)
+class TMeasuringPage {
+public:
+    TMeasuringPage();
+    ~TMeasuringPage();
+    TMeasuringPage(const TMeasuringPage&) = delete;
+    TMeasuringPage& operator=(const TMeasuringPage&) = delete;
+
+    QPaintDevice& Device() { return writer_; }
+    TReportCanvas& Canvas();
+
+private:
+    QBuffer nowhere_;
+    QPdfWriter writer_;
+    QPainter painter_;
+    std::unique_ptr<TQPainterCanvas> canvas_;
+};
+
 // One print command: the documents printed for one OK of a print dialog (a
 // screen's reports, its methodology, stored and rich-text documents). On
 // paper each of them is a job of its own. Into a PDF file they all go, in
 // print order, into that one file through one painter, which gets Info
 // (its title is the first document's); the file replaces an older one only
 // when the command finishes. Commands do not nest.
+//
+// The pages the user chose in the printer's dialog are the command's
+// PrintPageRange: each document prints the pages of its own in that range,
+// counted as its page numbers count them. The print system never sees the
+// range.
 class TPrintCommand {
 public:
     explicit TPrintCommand(const TPdfDocumentInfo& info);
@@ -89,10 +126,16 @@ public:
     TPrintCommand(const TPrintCommand&) = delete;
     TPrintCommand& operator=(const TPrintCommand&) = delete;
 
+    // How many times the command prints its documents: the copies the user
+    // asked for where the printer cannot make them itself (a PDF file), so
+    // that they come collated; once where the print system makes them.
+    int Repeats() const;
+
     // Writes the file, when anything was printed into one and no document
     // was abandoned. Failure: EFCreateError; the older file stays.
     void Finish();
 
 private:
+    TPageRangeGuard range_;
     bool finished_ = false;
 };

@@ -48,12 +48,12 @@ void BeginReportDoc(TReportProcessor& proc)
     proc.SetZoomMapping(BeginPrinterDoc(proc.Title));
 }
 
-int PrinterPass(TReportProcessor& proc, int totalPages, const TPrintStatusFactory* makeStatus)
+// A pass on the printer's page, drawn on Canvas.
+int PrinterPass(TReportProcessor& proc, TReportCanvas& canvas, int totalPages, const TPrintStatusFactory* makeStatus)
 {
     // The window outlives the run that it reports on.
     std::unique_ptr<TPrintStatus> status;
     const TPageGeometry geometry = PrinterPageGeometry();
-    TReportCanvas& canvas = PrinterCanvas();
     return proc.RunPass(
         [&](TPfReport& run, TPrintFormat::TRole role) -> std::unique_ptr<TPrintFormat> {
             if (role == TPrintFormat::TRole::Body && makeStatus && *makeStatus)
@@ -63,6 +63,13 @@ int PrinterPass(TReportProcessor& proc, int totalPages, const TPrintStatusFactor
             return format;
         },
         totalPages);
+}
+
+// The pages the template starts, counted on Canvas without drawing.
+int CountingPass(TReportProcessor& proc, TReportCanvas& canvas)
+{
+    TPageRangeGuard counting(65535, 65535);
+    return PrinterPass(proc, canvas, 0, nullptr);
 }
 
 } // namespace
@@ -84,7 +91,19 @@ void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
     RefuseWhilePrinting(proc.Title);
     RefreshPrinterSelection();
     const TPrinterOrientation saved = ApplyReportOrientation(proc);
+    std::optional<int> pages;
     try {
+        // A print range that leaves out the first page may leave out every
+        // page: such a report does not begin, so nothing of it is printed.
+        if (!InPrintPageRange(1)) {
+            TMeasuringPage measuring;
+            proc.SetZoomMapping(measuring.Canvas());
+            pages = CountingPass(proc, measuring.Canvas());
+            if (!AnyPageInPrintRange(*pages)) {
+                RestorePrinterOrientation(saved);
+                return;
+            }
+        }
         BeginReportDoc(proc);
     } catch (...) {
         // No document of ours was begun (one a caller left open stays so).
@@ -93,11 +112,9 @@ void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
     }
     try {
         int totalPages = 0;
-        if (proc.CalcTotalPages) {
-            TPageRangeGuard counting(65535, 65535);
-            totalPages = PrinterPass(proc, 0, nullptr);
-        }
-        PrinterPass(proc, totalPages, &makeStatus);
+        if (proc.CalcTotalPages)
+            totalPages = pages ? *pages : CountingPass(proc, PrinterCanvas());
+        PrinterPass(proc, PrinterCanvas(), totalPages, &makeStatus);
     } catch (...) {
         // A cancel, and equally a template that cannot be read or a printer
         // that fails: the half printed document goes, and the printer is
@@ -129,8 +146,7 @@ int TotalPagesFunc(TReportProcessor& proc)
     BeginReportDoc(proc);
     int pages = 0;
     try {
-        TPageRangeGuard counting(65535, 65535);
-        pages = PrinterPass(proc, 0, nullptr);
+        pages = CountingPass(proc, PrinterCanvas());
     } catch (...) {
         AbortPrinterDoc();
         throw;

@@ -42,6 +42,10 @@ void RenewPrinter()
     fresh->setOutputFileName(current->outputFileName());
     fresh->setPageLayout(current->pageLayout());
     fresh->setCopyCount(current->copyCount());
+    fresh->setCollateCopies(current->collateCopies());
+    fresh->setPageOrder(current->pageOrder());
+    fresh->setPrintRange(current->printRange());
+    fresh->setFromTo(current->fromPage(), current->toPage());
     fresh->setColorMode(current->colorMode());
     fresh->setDuplex(current->duplex());
     fresh->setFullPage(current->fullPage());

@@ -15,8 +15,8 @@ QPrinter& Printer();
 // A printer whose document could not start stays "active" and refuses every
 // later change, so nothing could be printed again. This puts a fresh printer
 // in its place with the user's choices: printer, output file and format,
-// page layout, copies, colour and duplex. References to the old printer are
-// no longer valid afterwards.
+// page layout, pages, copies, page order, colour and duplex. References to
+// the old printer are no longer valid afterwards.
 void RenewPrinter();
 
 // What a new program printer starts with: the default paper, and, when it
@@ -46,7 +46,8 @@ void RememberPrintFile();
 // (none when it is empty). With EndPrintJob false the document stays open
 // for the caller, who ends it with FinishPrintJob: that also puts back the
 // orientation the run found. A print or page count while any document is
-// open is refused (Exception) and leaves that document alone.
+// open is refused (Exception) and leaves that document alone. A report
+// none of whose pages is in PrintPageRange begins no document at all.
 void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus);
 void FinishPrintJob();
 // The number of pages the template starts on the printer; the document begun

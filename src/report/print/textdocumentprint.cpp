@@ -49,35 +49,37 @@ void DrawTextPage(QPainter& painter, const QTextDocument& document, int index, c
 
 void PrintTextDocument(const QTextDocument& document, const QString& title)
 {
+    // Laid out before the document begins, to learn whether it has a page
+    // in the print range.
+    TMeasuringPage measuring;
+    const TPageGeometry page = PrinterPageGeometry();
+    const QSizeF body = page.printable.size();
+    const QPointF screenDpi = ScreenDpi();
+
+    // A copy laid out for the printer's page, leaving the one shown alone.
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(&measuring.Device());
+    const int horizontalMargin = int(2 / 2.54 * screenDpi.x());
+    const int verticalMargin = int(2 / 2.54 * screenDpi.y());
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setLeftMargin(horizontalMargin);
+    frame.setRightMargin(horizontalMargin);
+    frame.setTopMargin(verticalMargin);
+    frame.setBottomMargin(verticalMargin);
+    copy->rootFrame()->setFrameFormat(frame);
+    copy->setPageSize(body);
+    if (!AnyPageInPrintRange(copy->pageCount()))
+        return;
+
+    const QPointF numberAt(body.width() - horizontalMargin * page.dpiX / screenDpi.x(),
+                           body.height() - verticalMargin * page.dpiY / screenDpi.y() +
+                               QFontMetrics(copy->defaultFont(), &measuring.Device()).ascent() +
+                               5.0 * page.dpiY / 72);
     BeginPrinterDoc(title);
     try {
         QPainter& painter = PrinterPainter();
-        const TPageGeometry page = PrinterPageGeometry();
-        const QSizeF body = page.printable.size();
-        const QPointF screenDpi = ScreenDpi();
-
-        // A copy laid out for the printer's page, leaving the one shown alone.
-        const std::unique_ptr<QTextDocument> copy(document.clone());
-        copy->documentLayout()->setPaintDevice(painter.device());
-        const int horizontalMargin = int(2 / 2.54 * screenDpi.x());
-        const int verticalMargin = int(2 / 2.54 * screenDpi.y());
-        QTextFrameFormat frame = copy->rootFrame()->frameFormat();
-        frame.setLeftMargin(horizontalMargin);
-        frame.setRightMargin(horizontalMargin);
-        frame.setTopMargin(verticalMargin);
-        frame.setBottomMargin(verticalMargin);
-        copy->rootFrame()->setFrameFormat(frame);
-        copy->setPageSize(body);
-
-        const QPointF numberAt(body.width() - horizontalMargin * page.dpiX / screenDpi.x(),
-                               body.height() - verticalMargin * page.dpiY / screenDpi.y() +
-                                   QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
-                                   5.0 * page.dpiY / 72);
-        for (int index = 1; index <= copy->pageCount(); ++index) {
-            if (index > 1)
-                PrinterNewPage();
-            DrawTextPage(painter, *copy, index, body, numberAt);
-        }
+        DrawPagesInRange(copy->pageCount(),
+                         [&](int pageNum) { DrawTextPage(painter, *copy, pageNum, body, numberAt); });
     } catch (...) {
         AbortPrinterDoc();
         throw;

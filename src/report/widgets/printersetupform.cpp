@@ -168,7 +168,9 @@ QString TPrinterSetupForm::AskForPrintFileNamed(const QString& suggested)
 bool TPrinterSetupForm::RunPrintSetupDialog()
 {
     QPrintDialog dialog(&Printer(), this);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // The program prints the pages chosen itself, document by document, so
+    // that a PDF file gets them too; the print system then never sees them.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
     return dialog.exec() == QDialog::Accepted;
 }
 
