@@ -239,7 +239,8 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
 
 // The pages and copies chosen in "Printer Setup" reach a PDF file: pages 2
 // and 3 of the three-page table and page 2 of the two-page methodology
-// (pages count within each document), all twice, collated.
+// (pages count within each document), all twice, collated; the next print
+// starts again from every page, once.
 TEST_F(ComparisonList, PrintsThePagesAndCopiesChosenIntoAPdfFile)
 {
     folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt"), QStringLiteral("ZDMethodUS.pdf")});
@@ -262,8 +263,9 @@ TEST_F(ComparisonList, PrintsThePagesAndCopiesChosenIntoAPdfFile)
         },
         TModalEnd::MustClose);
     screen->PrintScreen();
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setCopyCount(1);
+    // The choice held for that print only: the next one prints everything once.
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_EQ(printer.copyCount(), 1);
 
     // Each page by its footer; the methodology's pages are pictures.
     QStringList footers;

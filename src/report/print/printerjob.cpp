@@ -127,6 +127,11 @@ TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : range_(ChosenPageRa
 
 TPrintCommand::~TPrintCommand()
 {
+    // The pages and copies chosen are for this print only: the next print,
+    // perhaps of another screen, starts again from every page, once.
+    QPrinter& printer = Printer();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
     if (finished_)
         return;
     if (PrinterPrinting())

@@ -117,7 +117,7 @@ private:
 // The pages the user chose in the printer's dialog are the command's
 // PrintPageRange: each document prints the pages of its own in that range,
 // counted as its page numbers count them. The print system never sees the
-// range.
+// range. The pages and copies chosen hold for this command only.
 class TPrintCommand {
 public:
     explicit TPrintCommand(const TPdfDocumentInfo& info);
