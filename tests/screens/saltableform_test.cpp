@@ -281,6 +281,48 @@ TEST_F(ComparisonList, PrintsThePagesAndCopiesChosenIntoAPdfFile)
     EXPECT_EQ(footers, once + once);
 }
 
+// A long table keeps every row clear of the footer on Letter and on the
+// taller A4 paper: the footer stands at the page's real bottom, not where a
+// Letter page ends.
+TEST_F(ComparisonList, EveryRowKeepsClearOfTheFooterOnLetterAndA4)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt")});
+    ShowList();
+    constexpr int kRows = 150;
+    for (int row = 0; row < kRows; ++row)
+        CityTable->SetCityRow(row, PickedCity(kTenCities[row % kTenCities.size()]));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId id;
+    } papers[] = {{"Letter", QPageSize::Letter}, {"A4", QPageSize::A4}};
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const QString pdf = folder.PathOf(QLatin1String(paper.name) + QStringLiteral(".pdf"));
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(paper.id));
+        WhenModal<TSalTablePrintSetupForm>([](TSalTablePrintSetupForm* dialog) { dialog->OkButton->click(); },
+                                           TModalEnd::MustClose);
+        screen->PrintScreen();
+
+        // The row numbers stand alone at the left of the page.
+        static const QRegularExpression rowNumber(QStringLiteral("^[0-9][0-9,]*$"));
+        int rowsFound = 0;
+        for (const PdfPage& page : PdfPages(pdf)) {
+            QRectF footer;
+            ASSERT_TRUE(FooterNearTheBottom(page, &footer));
+            for (const PdfWord& w : page.words) {
+                if (w.box.right() > 90 || !rowNumber.match(w.text).hasMatch())
+                    continue;
+                ++rowsFound;
+                EXPECT_LT(w.box.bottom(), footer.top() - 2) << "row " << w.text.toStdString();
+            }
+        }
+        EXPECT_EQ(rowsFound, kRows);
+    }
+}
+
 TEST_F(ComparisonList, CopiesAThreeRowTableInTheClipboardLayout)
 {
     ShowList();
