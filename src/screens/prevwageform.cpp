@@ -319,7 +319,14 @@ void TPrevWageForm::BuildPages()
 
 QWidget* TPrevWageForm::BuildSurveyInputPage()
 {
-    auto* page = new QWidget(PageControl);
+    // A tall page: were it laid out at full height it would set the main
+    // window's smallest height (every page counts, shown or not) and push
+    // the window past the bottom of a small screen. It scrolls instead.
+    auto* scrolled = new QScrollArea(PageControl);
+    scrolled->setWidgetResizable(true);
+    scrolled->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scrolled);
+    scrolled->setWidget(page);
     auto* form = new QFormLayout(page);
     WAveEdit = NumberField(page, 2);
     WeightedAveLabel = new QLabel(QStringLiteral("Weighted Average:"), page);
@@ -362,7 +369,7 @@ QWidget* TPrevWageForm::BuildSurveyInputPage()
     form->addRow(MethodologyURL);
     for (QLineEdit* edit : {SourceEdit, PubEdit, SurvPosEdit, SurvAreaEdit})
         connect(edit, &QLineEdit::textEdited, this, &TPrevWageForm::SurvPosEditKeyDown);
-    return page;
+    return scrolled;
 }
 
 // ------------------------------------------------------------ filling

@@ -59,6 +59,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTextDocument>
@@ -234,6 +235,45 @@ TEST_F(PrevWageScreen, ShowsEveryPageForThePositionInTheDestination)
     EXPECT_EQ(form->MaxWidth, 640);
     EXPECT_FALSE(form->CopyToClipboardItem->isVisible());
     EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isVisible());
+}
+
+TEST_F(PrevWageScreen, NoTabChangesTheWindowsHeight)
+{
+    // A small screen (1366 by 768) shows the whole window: the status bar
+    // too, on every tab, before and after the Immigration Analysis tab.
+    ASSERT_TRUE(ShowActive(*form));
+    const int height = form->height();
+    const struct {
+        const char* request;
+        int tab;
+    } tabs[] = {{"QVB 3", tabImmigration}, {"QVB 0", tabTwoCity},       {"QVB 1", tabGraphs},
+                {"QVB 2", tabComparisonList}, {"QVB 3", tabImmigration}, {"QVB 0", tabTwoCity}};
+    DestCityRec = PickedCity(QStringLiteral("Boston, Massachusetts"));
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.request);
+        form->CopyDataReceived(QString::fromLatin1(t.request));
+        Settle();
+        ASSERT_EQ(form->TabIndex(), t.tab) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(form->height(), height);
+        EXPECT_LE(form->minimumHeight(), height);
+        EXPECT_TRUE(form->StatusBar->isVisible());
+    }
+
+    // The analysis may be made wider than the other screens and follows the
+    // window's size; the other screens take the usual width back.
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    const QSize pages = screen->PageControl->size();
+    form->resize(form->width() + 200, height + 100);
+    Settle();
+    EXPECT_EQ(screen->PageControl->width(), pages.width() + 200) << "the pages take the room";
+    EXPECT_EQ(screen->PageControl->height(), pages.height() + 100);
+    form->resize(form->width(), height);
+    Settle();
+    form->CopyDataReceived(QStringLiteral("QVB 0"));
+    Settle();
+    EXPECT_LE(form->frameGeometry().width(), 640);
+    EXPECT_EQ(form->height(), height);
 }
 
 TEST_F(PrevWageScreen, ThePositionPickerRefreshesEveryPage)
