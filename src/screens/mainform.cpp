@@ -875,10 +875,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         child->FormKeyDown(watched, key, keyEvent->modifiers());
     if (key == 0)
         return true;
-    // Alt and Ctrl keys are commands (menu accelerators, Ctrl+F11), never
-    // typed characters.
+    // Alt and Ctrl keys are commands (menu accelerators, Ctrl+F11), and Tab
+    // and Shift+Tab move the focus: none of them is a typed character.
     const bool command = keyEvent->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
-    if (FOnFormKeyPress && !command && !keyEvent->text().isEmpty()) {
+    const bool movesFocus = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (FOnFormKeyPress && !command && !movesFocus && !keyEvent->text().isEmpty()) {
         QChar typed = keyEvent->text().at(0);
         FOnFormKeyPress(watched, typed);
         if (typed.isNull())

@@ -750,10 +750,14 @@ TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
                  {Qt::Key_S, Qt::ShiftModifier, true},
                  {Qt::Key_S, Qt::AltModifier, false},
                  {Qt::Key_C, Qt::ControlModifier, false},
-                 {Qt::Key_F11, Qt::ControlModifier, false}};
+                 {Qt::Key_F11, Qt::ControlModifier, false},
+                 // They move the focus.
+                 {Qt::Key_Tab, Qt::NoModifier, false},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, false}};
     for (const auto& c : cases) {
         typed.clear();
         Screen()->keysDown.clear();
+        target->setFocus();
         QTest::keyClick(target, c.key, c.modifiers);
         EXPECT_EQ(!typed.isEmpty(), c.typed) << QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString();
         // Key down still sees every key (the modifier keys' own first).
@@ -763,6 +767,7 @@ TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
 
     // A chord let go modifier first (Ctrl up before F11, as quick fingers and
     // xdotool do) still reaches the screen's key-up as Ctrl+F11.
+    target->setFocus();
     Screen()->modifiersUp.clear();
     QTest::keyPress(target, Qt::Key_F11, Qt::ControlModifier);
     QTest::keyRelease(target, Qt::Key_F11, Qt::NoModifier);
