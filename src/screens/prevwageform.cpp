@@ -43,12 +43,15 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -142,6 +145,9 @@ QDateEdit* DateField(QWidget* parent)
 
 TPositionTitleBox::TPositionTitleBox(QWidget* parent) : QWidget(parent)
 {
+    // The position can be changed from the keyboard as well: the title is
+    // in the tab order and opens the picker like a button.
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(ArialPixels(16, true));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -165,6 +171,24 @@ void TPositionTitleBox::paintEvent(QPaintEvent*)
     painter.setPen(Qt::blue);
     const QString shown = fontMetrics().elidedText(title_, Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void TPositionTitleBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            Q_EMIT Clicked();
+        break;
+    default: QWidget::keyPressEvent(event); break;
+    }
 }
 
 void TPositionTitleBox::mouseReleaseEvent(QMouseEvent* event)
@@ -623,10 +647,11 @@ void TPrevWageForm::PosPanelClick()
 void TPrevWageForm::FormKeyPress(QChar& key)
 {
     // Enter moves on to the next field, as on a form; in the survey
-    // description, which the user may edit, it starts a new paragraph.
+    // description, which the user may edit, it starts a new paragraph, and
+    // on the position's title it opens the position picker.
     QWidget* focused = QApplication::focusWidget();
     if (key != QLatin1Char('\r') || !focused || !isAncestorOf(focused) || focused == FDotMemo ||
-        FDotMemo->isAncestorOf(focused))
+        FDotMemo->isAncestorOf(focused) || focused == pospaintbox)
         return;
     key = QChar();
     for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())

@@ -433,6 +433,45 @@ TEST_F(PrevWageScreen, EnterMovesOnExceptInTheSurveyDescription)
     EXPECT_NE(QApplication::focusWidget(), screen->FOesDataMemo) << "on to the next control";
 }
 
+TEST_F(PrevWageScreen, ThePositionTitleIsReachedAndOpenedFromTheKeyboard)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    screen->OrgDataButton->setFocus();
+    QTest::keyClick(screen->OrgDataButton, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->pospaintbox) << "next after Change Area";
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, true},
+                {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier, true},
+                {"Space", Qt::Key_Space, Qt::NoModifier, true},
+                {"a letter", Qt::Key_A, Qt::NoModifier, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        int pickers = 0;
+        const QPointer<QTimer> waiting = WhenModal<QDialog>(
+            [&pickers](QDialog* picker) {
+                ++pickers;
+                picker->reject();
+            },
+            TModalEnd::MustClose);
+        ASSERT_TRUE(ShowActive(*form));
+        screen->pospaintbox->setFocus();
+        QTest::keyClick(screen->pospaintbox, k.key, k.modifiers);
+        Settle();
+        delete waiting.data();
+        EXPECT_EQ(pickers, k.opens ? 1 : 0);
+        // (Back to the window, a window manager gives it the keys again.)
+        EXPECT_EQ(form->focusWidget(), screen->pospaintbox) << "the focus stays on the title";
+    }
+    EXPECT_EQ(screen->pospaintbox->Title(), QStringLiteral("ACCOUNTANTS AND AUDITORS")) << "nothing chosen";
+}
+
 TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
 {
     TPrevWageForm* screen = OpenScreen();
