@@ -441,6 +441,32 @@ void TMainForm::CurrentTabChanged(int index)
     CallGuarded(this, [this] { TabControl1Change(); });
 }
 
+int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) || !(modifiers & Qt::ControlModifier))
+        return 0;
+    switch (key) {
+    case Qt::Key_Tab: return modifiers & Qt::ShiftModifier ? -1 : 1;
+    case Qt::Key_Backtab:
+    case Qt::Key_PageUp: return -1;
+    case Qt::Key_PageDown: return 1;
+    default: return 0;
+    }
+}
+
+void TMainForm::StepTab(int step)
+{
+    // Round the row to the next tab that has a screen, chosen as a click
+    // chooses it: the guard may refuse it, and then the tab stays.
+    for (int i = 1; i < kTabCount; ++i) {
+        const int tab = ((TabIndex() + i * step) % kTabCount + kTabCount) % kTabCount;
+        if (Tabs->isTabEnabled(tab)) {
+            Tabs->setCurrentIndex(tab);
+            return;
+        }
+    }
+}
+
 bool TMainForm::TabControl1Changing(int newIndex)
 {
     if (!AllowTabControlChange || InTabControl1Change)
@@ -875,6 +901,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         child->FormKeyDown(watched, key, keyEvent->modifiers());
     if (key == 0)
         return true;
+    if (const int step = TabStepOfKey(key, keyEvent->modifiers())) {
+        StepTab(step);
+        return true;
+    }
     // Alt and Ctrl keys are commands (menu accelerators, Ctrl+F11), and Tab
     // and Shift+Tab move the focus: none of them is a typed character.
     const bool command = keyEvent->modifiers() & (Qt::AltModifier | Qt::ControlModifier);

@@ -52,6 +52,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -691,6 +692,34 @@ void TPrevWageForm::FormKeyUp(QObject* Sender, int& Key, Qt::KeyboardModifiers S
     PrintFormClass = PrinterFormClassOf<TWageReportSetup>();
     PrintingWageReport = true;
     PrintScreen();
+}
+
+void TPrevWageForm::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
+{
+    TBaseForm::FormKeyDown(Sender, Key, Shift);
+    // Ctrl+Tab is left to the main window's tabs wherever the focus is.
+    QWidget* focused = QApplication::focusWidget();
+    if ((Key != Qt::Key_PageDown && Key != Qt::Key_PageUp) || !focused || !PageControl->isAncestorOf(focused))
+        return;
+    if (const int step = TabStepOfKey(Key, Shift)) {
+        Key = 0;
+        TurnPage(step);
+    }
+}
+
+void TPrevWageForm::TurnPage(int step)
+{
+    const int count = PageControl->count();
+    for (int i = 1; i < count; ++i) {
+        const int page = ((PageControl->currentIndex() + i * step) % count + count) % count;
+        if (PageControl->isTabVisible(page) && PageControl->isTabEnabled(page)) {
+            PageControl->setCurrentIndex(page);
+            break;
+        }
+    }
+    // The focus stays among the pages, so that the next key turns on.
+    if (QWidget* focused = QApplication::focusWidget(); !focused || !PageControl->isAncestorOf(focused))
+        PageControl->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 // ------------------------------------------------------------ web pages

@@ -211,6 +211,58 @@ TEST_F(MainWindow, TheImmigrationTabNeedsAUSCityHoweverItIsChosen)
     }
 }
 
+TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
+{
+    EnableTestScreen(tabGraphs);
+    EnableTestScreen(tabComparisonList);
+    EnableTestScreen(tabImmigration, [] { return true; });
+    StartAndShow();
+    ASSERT_TRUE(ShowActive(*form));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+        Settle();
+    };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        DestCityRec = MardoData->cities->UsNatCity;
+        form->CopyDataReceived(QStringLiteral("QVB 0"));
+        Settle();
+        ASSERT_EQ(form->TabIndex(), tabTwoCity);
+        // Every tab in turn, and round to the first again.
+        for (int i = 1; i <= kTabCount; ++i) {
+            const int expected = (kTabCount + i * k.step) % kTabCount;
+            press(k.key, k.modifiers);
+            EXPECT_EQ(form->TabIndex(), expected);
+            EXPECT_EQ(ScreenShown(), expected == tabTwoCity ? QStringLiteral("two-city")
+                                                            : QStringLiteral("tab %1").arg(expected));
+        }
+
+        // A refused change stays where it is, and says why.
+        DestCityRec = MardoData->cities->CanNatCity;
+        const int from = k.step > 0 ? tabComparisonList : tabTwoCity;
+        form->CopyDataReceived(QStringLiteral("QVB %1").arg(from));
+        Settle();
+        presenter.Clear();
+        press(k.key, k.modifiers);
+        EXPECT_EQ(form->TabIndex(), from);
+        EXPECT_EQ(form->Tabs->currentIndex(), from);
+        EXPECT_EQ(presenter.Messages(), QStringList{kUSOnly});
+    }
+}
+
 TEST_F(MainWindow, TheUSRefusalIsOnlyForTheImmigrationTab)
 {
     EnableTestScreen(tabGraphs);

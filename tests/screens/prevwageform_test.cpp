@@ -472,6 +472,49 @@ TEST_F(PrevWageScreen, ThePositionTitleIsReachedAndOpenedFromTheKeyboard)
     EXPECT_EQ(screen->pospaintbox->Title(), QStringLiteral("ACCOUNTANTS AND AUDITORS")) << "nothing chosen";
 }
 
+TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+        Settle();
+    };
+    screen->FOesDataMemo->setFocus();
+    // Every page but the survey input, whose tab is never shown, and round
+    // to the first again; back the other way.
+    using P = TPrevWageForm;
+    const struct {
+        Qt::Key key;
+        QList<int> pages;
+    } turns[] = {{Qt::Key_PageDown, {P::pgJobZone, P::pgCensus, P::pgSocDescription, P::pgSurveyDescription,
+                                     P::pgSurveyComparison, P::pgMethodology, P::pgOesData}},
+                 {Qt::Key_PageUp, {P::pgMethodology, P::pgSurveyComparison}}};
+    for (const auto& t : turns) {
+        for (int page : t.pages) {
+            SCOPED_TRACE(page);
+            press(t.key, Qt::ControlModifier);
+            ASSERT_EQ(form->TabIndex(), tabImmigration);
+            EXPECT_EQ(screen->PageControl->currentIndex(), page);
+            EXPECT_TRUE(screen->PageControl->isAncestorOf(QApplication::focusWidget())) << "still inside the pages";
+        }
+    }
+
+    // Ctrl+Tab leaves the pages for the next tab (round to the first).
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    // Outside the pages, Ctrl+PageUp changes the tab too.
+    screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    screen->OrgDataButton->setFocus();
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form->TabIndex(), tabComparisonList);
+}
+
 TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
 {
     TPrevWageForm* screen = OpenScreen();
