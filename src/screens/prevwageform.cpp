@@ -21,6 +21,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/focusstyle.h"
 #include "foundation/widgets/numedit.h"
 #include "foundation/widgets/waitcursor.h"
 #include "platform/cp1252.h"
@@ -50,8 +51,6 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -172,11 +171,7 @@ void TPositionTitleBox::paintEvent(QPaintEvent*)
     painter.setPen(Qt::blue);
     const QString shown = fontMetrics().elidedText(title_, Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    DrawFocusFrame(*this, painter, rect());
 }
 
 void TPositionTitleBox::keyPressEvent(QKeyEvent* event)
