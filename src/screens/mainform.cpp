@@ -454,17 +454,23 @@ int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+int TabRoundFrom(int current, int step, int count, const std::function<bool(int)>& usable)
+{
+    for (int i = 1; i <= count; ++i) {
+        const int tab = ((current + i * step) % count + count) % count;
+        if (usable(tab))
+            return tab;
+    }
+    return -1;
+}
+
 void TMainForm::StepTab(int step)
 {
-    // Round the row to the next tab that has a screen, chosen as a click
-    // chooses it: the guard may refuse it, and then the tab stays.
-    for (int i = 1; i < kTabCount; ++i) {
-        const int tab = ((TabIndex() + i * step) % kTabCount + kTabCount) % kTabCount;
-        if (Tabs->isTabEnabled(tab)) {
-            Tabs->setCurrentIndex(tab);
-            return;
-        }
-    }
+    // The next tab that has a screen, chosen as a click chooses it: the
+    // guard may refuse it, and then the tab stays.
+    const int tab = TabRoundFrom(TabIndex(), step, kTabCount, [this](int t) { return Tabs->isTabEnabled(t); });
+    if (tab >= 0 && tab != TabIndex())
+        Tabs->setCurrentIndex(tab);
 }
 
 bool TMainForm::TabControl1Changing(int newIndex)

@@ -299,6 +299,9 @@ int CopyDataTabIndex(const QString& text);
 // (Ctrl+Tab, Ctrl+PageDown), -1 for the previous (Ctrl+Shift+Tab,
 // Ctrl+PageUp), 0 for any other key.
 int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers);
+// The first of Count tabs that Usable takes, Step by Step from Current
+// round the row (Current itself last of all); -1 when it takes none.
+int TabRoundFrom(int current, int step, int count, const std::function<bool(int)>& usable);
 
 // The main window's settings procedures; it keeps no settings of its own.
 void MainFormLoadSettings();

@@ -40,11 +40,11 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -704,14 +704,11 @@ void TPrevWageForm::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers
 
 void TPrevWageForm::TurnPage(int step)
 {
-    const int count = PageControl->count();
-    for (int i = 1; i < count; ++i) {
-        const int page = ((PageControl->currentIndex() + i * step) % count + count) % count;
-        if (PageControl->isTabVisible(page) && PageControl->isTabEnabled(page)) {
-            PageControl->setCurrentIndex(page);
-            break;
-        }
-    }
+    const int page = TabRoundFrom(PageControl->currentIndex(), step, PageControl->count(), [this](int p) {
+        return PageControl->isTabVisible(p) && PageControl->isTabEnabled(p);
+    });
+    if (page >= 0)
+        PageControl->setCurrentIndex(page);
     // The focus stays among the pages, so that the next key turns on.
     if (QWidget* focused = QApplication::focusWidget(); !focused || !PageControl->isAncestorOf(focused))
         PageControl->tabBar()->setFocus(Qt::TabFocusReason);

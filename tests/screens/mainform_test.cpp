@@ -218,12 +218,6 @@ TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
     EnableTestScreen(tabImmigration, [] { return true; });
     StartAndShow();
     ASSERT_TRUE(ShowActive(*form));
-    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, key, modifiers);
-        Settle();
-    };
     const struct {
         const char* what;
         Qt::Key key;
@@ -244,7 +238,7 @@ TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
         // Every tab in turn, and round to the first again.
         for (int i = 1; i <= kTabCount; ++i) {
             const int expected = (kTabCount + i * k.step) % kTabCount;
-            press(k.key, k.modifiers);
+            PressKey(k.key, k.modifiers);
             EXPECT_EQ(form->TabIndex(), expected);
             EXPECT_EQ(ScreenShown(), expected == tabTwoCity ? QStringLiteral("two-city")
                                                             : QStringLiteral("tab %1").arg(expected));
@@ -256,7 +250,7 @@ TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
         form->CopyDataReceived(QStringLiteral("QVB %1").arg(from));
         Settle();
         presenter.Clear();
-        press(k.key, k.modifiers);
+        PressKey(k.key, k.modifiers);
         EXPECT_EQ(form->TabIndex(), from);
         EXPECT_EQ(form->Tabs->currentIndex(), from);
         EXPECT_EQ(presenter.Messages(), QStringList{kUSOnly});

@@ -477,12 +477,6 @@ TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ShowActive(*form));
-    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, key, modifiers);
-        Settle();
-    };
     screen->FOesDataMemo->setFocus();
     // Every page but the survey input, whose tab is never shown, and round
     // to the first again; back the other way.
@@ -496,7 +490,7 @@ TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
     for (const auto& t : turns) {
         for (int page : t.pages) {
             SCOPED_TRACE(page);
-            press(t.key, Qt::ControlModifier);
+            PressKey(t.key, Qt::ControlModifier);
             ASSERT_EQ(form->TabIndex(), tabImmigration);
             EXPECT_EQ(screen->PageControl->currentIndex(), page);
             EXPECT_TRUE(screen->PageControl->isAncestorOf(QApplication::focusWidget())) << "still inside the pages";
@@ -504,14 +498,14 @@ TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
     }
 
     // Ctrl+Tab leaves the pages for the next tab (round to the first).
-    press(Qt::Key_Tab, Qt::ControlModifier);
+    PressKey(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     // Outside the pages, Ctrl+PageUp changes the tab too.
     screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ShowActive(*form));
     screen->OrgDataButton->setFocus();
-    press(Qt::Key_PageUp, Qt::ControlModifier);
+    PressKey(Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(form->TabIndex(), tabComparisonList);
 }
 
