@@ -5,6 +5,7 @@
 
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/focusstyle.h"
 #include "screens/mainform.h"
 
 int main(int argc, char* argv[])
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentrimo"));
     QApplication::setApplicationVersion(QStringLiteral(ZENTRIMO_VERSION));
+    InstallFocusStyle();
     // A second start hands its request to the running instance and ends.
     if (!EnforceSingleInstance())
         return 0;

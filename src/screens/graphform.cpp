@@ -15,6 +15,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/focusstyle.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printoptionforms.h"
 
@@ -97,6 +98,8 @@ void TGraphChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintGraph(painter, QRectF(rect()), picture_, Style(), 1.0);
+    // The chart takes the keys (typed letters pick a city).
+    DrawFocusFrame(*this, painter, rect().adjusted(2, 2, -2, -2));
 }
 
 void TGraphChart::mouseMoveEvent(QMouseEvent* event)

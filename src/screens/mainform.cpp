@@ -440,6 +440,38 @@ void TMainForm::CurrentTabChanged(int index)
     CallGuarded(this, [this] { TabControl1Change(); });
 }
 
+int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) || !(modifiers & Qt::ControlModifier))
+        return 0;
+    switch (key) {
+    case Qt::Key_Tab: return modifiers & Qt::ShiftModifier ? -1 : 1;
+    case Qt::Key_Backtab:
+    case Qt::Key_PageUp: return -1;
+    case Qt::Key_PageDown: return 1;
+    default: return 0;
+    }
+}
+
+int TabRoundFrom(int current, int step, int count, const std::function<bool(int)>& usable)
+{
+    for (int i = 1; i <= count; ++i) {
+        const int tab = ((current + i * step) % count + count) % count;
+        if (usable(tab))
+            return tab;
+    }
+    return -1;
+}
+
+void TMainForm::StepTab(int step)
+{
+    // The next tab that has a screen, chosen as a click chooses it: the
+    // guard may refuse it, and then the tab stays.
+    const int tab = TabRoundFrom(TabIndex(), step, kTabCount, [this](int t) { return Tabs->isTabEnabled(t); });
+    if (tab >= 0 && tab != TabIndex())
+        Tabs->setCurrentIndex(tab);
+}
+
 bool TMainForm::TabControl1Changing(int newIndex)
 {
     if (!AllowTabControlChange || InTabControl1Change)
@@ -879,10 +911,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         child->FormKeyDown(watched, key, keyEvent->modifiers());
     if (key == 0)
         return true;
-    // Alt and Ctrl keys are commands (menu accelerators, Ctrl+F11), never
-    // typed characters.
+    if (const int step = TabStepOfKey(key, keyEvent->modifiers())) {
+        StepTab(step);
+        return true;
+    }
+    // Alt and Ctrl keys are commands (menu accelerators, Ctrl+F11), and Tab
+    // and Shift+Tab move the focus: none of them is a typed character.
     const bool command = keyEvent->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
-    if (FOnFormKeyPress && !command && !keyEvent->text().isEmpty()) {
+    const bool movesFocus = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (FOnFormKeyPress && !command && !movesFocus && !keyEvent->text().isEmpty()) {
         QChar typed = keyEvent->text().at(0);
         FOnFormKeyPress(watched, typed);
         if (typed.isNull())

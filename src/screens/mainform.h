@@ -180,6 +180,9 @@ public:
     int TabIndex() const;
     // Selects a tab without running the tab change.
     void SetTabIndex(int index);
+    // Chooses the tab Step places to the right (left when negative), round
+    // the row, as a click on it would (Ctrl+Tab, Ctrl+PageDown).
+    void StepTab(int step);
     // The guard a user's change asks first: false refuses it.
     bool TabControl1Changing(int newIndex);
     // The Immigration Analysis tab's own guard: a U.S. destination that is
@@ -293,6 +296,14 @@ void InsInMainMenu(QMenu* menuFrom, QMenu* menuTo, int pos);
 // letter case and hold more than four characters; a fifth character 0 to 3
 // names that tab, any other non-digit tab 0, the digits 4 to 9 none (-1).
 int CopyDataTabIndex(const QString& text);
+
+// The tab a key moves to, as in every tabbed window: 1 for the next
+// (Ctrl+Tab, Ctrl+PageDown), -1 for the previous (Ctrl+Shift+Tab,
+// Ctrl+PageUp), 0 for any other key.
+int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers);
+// The first of Count tabs that Usable takes, Step by Step from Current
+// round the row (Current itself last of all); -1 when it takes none.
+int TabRoundFrom(int current, int step, int count, const std::function<bool(int)>& usable);
 
 // The main window's settings procedures; it keeps no settings of its own.
 void MainFormLoadSettings();

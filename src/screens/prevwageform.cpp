@@ -21,6 +21,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/focusstyle.h"
 #include "foundation/widgets/numedit.h"
 #include "foundation/widgets/waitcursor.h"
 #include "platform/cp1252.h"
@@ -39,6 +40,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -49,6 +51,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -142,6 +145,9 @@ QDateEdit* DateField(QWidget* parent)
 
 TPositionTitleBox::TPositionTitleBox(QWidget* parent) : QWidget(parent)
 {
+    // The position can be changed from the keyboard as well: the title is
+    // in the tab order and opens the picker like a button.
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(ArialPixels(16, true));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -165,6 +171,20 @@ void TPositionTitleBox::paintEvent(QPaintEvent*)
     painter.setPen(Qt::blue);
     const QString shown = fontMetrics().elidedText(title_, Qt::ElideRight, width());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    DrawFocusFrame(*this, painter, rect());
+}
+
+void TPositionTitleBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            Q_EMIT Clicked();
+        break;
+    default: QWidget::keyPressEvent(event); break;
+    }
 }
 
 void TPositionTitleBox::mouseReleaseEvent(QMouseEvent* event)
@@ -319,7 +339,14 @@ void TPrevWageForm::BuildPages()
 
 QWidget* TPrevWageForm::BuildSurveyInputPage()
 {
-    auto* page = new QWidget(PageControl);
+    // A tall page: were it laid out at full height it would set the main
+    // window's smallest height (every page counts, shown or not) and push
+    // the window past the bottom of a small screen. It scrolls instead.
+    auto* scrolled = new QScrollArea(PageControl);
+    scrolled->setWidgetResizable(true);
+    scrolled->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scrolled);
+    scrolled->setWidget(page);
     auto* form = new QFormLayout(page);
     WAveEdit = NumberField(page, 2);
     WeightedAveLabel = new QLabel(QStringLiteral("Weighted Average:"), page);
@@ -362,7 +389,7 @@ QWidget* TPrevWageForm::BuildSurveyInputPage()
     form->addRow(MethodologyURL);
     for (QLineEdit* edit : {SourceEdit, PubEdit, SurvPosEdit, SurvAreaEdit})
         connect(edit, &QLineEdit::textEdited, this, &TPrevWageForm::SurvPosEditKeyDown);
-    return page;
+    return scrolled;
 }
 
 // ------------------------------------------------------------ filling
@@ -616,10 +643,11 @@ void TPrevWageForm::PosPanelClick()
 void TPrevWageForm::FormKeyPress(QChar& key)
 {
     // Enter moves on to the next field, as on a form; in the survey
-    // description, which the user may edit, it starts a new paragraph.
+    // description, which the user may edit, it starts a new paragraph, and
+    // on the position's title it opens the position picker.
     QWidget* focused = QApplication::focusWidget();
     if (key != QLatin1Char('\r') || !focused || !isAncestorOf(focused) || focused == FDotMemo ||
-        FDotMemo->isAncestorOf(focused))
+        FDotMemo->isAncestorOf(focused) || focused == pospaintbox)
         return;
     key = QChar();
     for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())
@@ -659,6 +687,31 @@ void TPrevWageForm::FormKeyUp(QObject* Sender, int& Key, Qt::KeyboardModifiers S
     PrintFormClass = PrinterFormClassOf<TWageReportSetup>();
     PrintingWageReport = true;
     PrintScreen();
+}
+
+void TPrevWageForm::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
+{
+    TBaseForm::FormKeyDown(Sender, Key, Shift);
+    // Ctrl+Tab is left to the main window's tabs wherever the focus is.
+    QWidget* focused = QApplication::focusWidget();
+    if ((Key != Qt::Key_PageDown && Key != Qt::Key_PageUp) || !focused || !PageControl->isAncestorOf(focused))
+        return;
+    if (const int step = TabStepOfKey(Key, Shift)) {
+        Key = 0;
+        TurnPage(step);
+    }
+}
+
+void TPrevWageForm::TurnPage(int step)
+{
+    const int page = TabRoundFrom(PageControl->currentIndex(), step, PageControl->count(), [this](int p) {
+        return PageControl->isTabVisible(p) && PageControl->isTabEnabled(p);
+    });
+    if (page >= 0)
+        PageControl->setCurrentIndex(page);
+    // The focus stays among the pages, so that the next key turns on.
+    if (QWidget* focused = QApplication::focusWidget(); !focused || !PageControl->isAncestorOf(focused))
+        PageControl->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 // ------------------------------------------------------------ web pages

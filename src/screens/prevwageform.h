@@ -142,6 +142,8 @@ public:
     void FormKeyPress(QChar& key);
     // Ctrl+F11 prints the billed wage report through "Wage Report Setup".
     void FormKeyUp(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    // Inside the pages Ctrl+PageDown and Ctrl+PageUp turn them.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
     // The census page for the destination (its own state) and the current
     // position.
@@ -198,6 +200,9 @@ private:
     void AppendInvoiceRecords(const TWageReportSetup& dialog);
     QString TemplateFile() const;
     void ShowAreaName();
+    // Shows the page Step places to the right (left when negative), round
+    // the pages whose tabs show.
+    void TurnPage(int step);
     // The survey page's fields in the order of the survey-field store.
     std::array<QLineEdit*, 6> SurveyTextFields() const;
     std::array<TNumEdit*, 4> SurveyNumberFields() const;
@@ -222,6 +227,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString title_;

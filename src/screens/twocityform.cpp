@@ -325,7 +325,9 @@ void TTwoCityForm::FormKeyPress(QChar& key)
         SalaryEdit->setFocus();
         return;
     }
-    if (!SalaryEdit->hasFocus())
+    // A typed figure goes to the salary; keys that type nothing (Escape,
+    // Backspace) leave the focus where it is.
+    if (key.isPrint() && !SalaryEdit->hasFocus())
         SalaryEdit->setFocus();
 }
 

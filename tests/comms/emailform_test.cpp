@@ -11,6 +11,7 @@
 #include "foundation/shellexec.h"
 #include "platform/userfolders.h"
 #include "support/environmentvalue.h"
+#include "support/focusshown.h"
 #include "support/modaldriver.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -165,6 +166,15 @@ TEST_F(EmailForm, ExportShowsThePreviewOfEachTickedFile)
         EXPECT_EQ(form->gbAttachments->title(), QStringLiteral("Exports (0 kb)"));
         EXPECT_EQ(form->PreviewedFile(), QString());
         EXPECT_EQ(form->PreviewPDF->document()->pageCount(), 0);
+    });
+}
+
+TEST_F(EmailForm, TheExportButtonShowsTheFocus)
+{
+    // It is the default button, drawn as one with the focus or without.
+    WithForm(nullptr, {Pdf(QStringLiteral("table.pdf")), QString(), QString()}, [](TestEmailForm* form) {
+        ASSERT_TRUE(ShowActive(*form));
+        EXPECT_TRUE(ShowsItsFocus(*form->btnSendEmail, *form->AttachmentCheckBox(0)));
     });
 }
 

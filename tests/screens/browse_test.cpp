@@ -19,6 +19,7 @@
 #include "screens/model/radiussearch.h"
 #include "screens/salarysurveyform.h"
 #include "screens/userdefedit.h"
+#include "support/focusshown.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
@@ -236,6 +237,18 @@ TEST_F(BrowseDialogs, ABaseCityBrowseCanMakeAnAverageButNotATable)
     EXPECT_TRUE(city.userDef);
     EXPECT_EQ(city.cntryIdx, fx::Canada);
     EXPECT_EQ(MardoData->userAves->Count(), 1);
+}
+
+TEST_F(BrowseDialogs, TheMenusButtonsShowTheFocus)
+{
+    // As the menu opens from the keyboard: its first button has the focus
+    // before any key moved it.
+    TBrowseMenu menu;
+    ASSERT_TRUE(ShowActive(menu));
+    for (QPushButton* button : {menu.CountriesButton, menu.CitiesButton, menu.BackButton}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(ShowsItsFocus(*button, button == menu.CountriesButton ? *menu.StatesButton : *menu.CountriesButton));
+    }
 }
 
 TEST_F(BrowseDialogs, BackGoesUpOneLevel)

@@ -27,6 +27,7 @@
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 #include "support/samplecities.h"
+#include "support/focusshown.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
@@ -378,6 +379,13 @@ TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
     QChar enter(u'\r');
     form->FOnFormKeyPress(nullptr, enter);
     EXPECT_TRUE(enter.isNull());
+}
+
+TEST_F(GraphScreen, TheChartShowsTheFocus)
+{
+    OpenGraphs();
+    ASSERT_TRUE(ShowActive(*form));
+    EXPECT_TRUE(ShowsItsFocus(*screen->Chart1, *screen->TitleCB));
 }
 
 TEST_F(GraphScreen, APictureForTheClipboard)

@@ -211,6 +211,52 @@ TEST_F(MainWindow, TheImmigrationTabNeedsAUSCityHoweverItIsChosen)
     }
 }
 
+TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
+{
+    EnableTestScreen(tabGraphs);
+    EnableTestScreen(tabComparisonList);
+    EnableTestScreen(tabImmigration, [] { return true; });
+    StartAndShow();
+    ASSERT_TRUE(ShowActive(*form));
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        DestCityRec = MardoData->cities->UsNatCity;
+        form->CopyDataReceived(QStringLiteral("QVB 0"));
+        Settle();
+        ASSERT_EQ(form->TabIndex(), tabTwoCity);
+        // Every tab in turn, and round to the first again.
+        for (int i = 1; i <= kTabCount; ++i) {
+            const int expected = (kTabCount + i * k.step) % kTabCount;
+            PressKey(k.key, k.modifiers);
+            EXPECT_EQ(form->TabIndex(), expected);
+            EXPECT_EQ(ScreenShown(), expected == tabTwoCity ? QStringLiteral("two-city")
+                                                            : QStringLiteral("tab %1").arg(expected));
+        }
+
+        // A refused change stays where it is, and says why.
+        DestCityRec = MardoData->cities->CanNatCity;
+        const int from = k.step > 0 ? tabComparisonList : tabTwoCity;
+        form->CopyDataReceived(QStringLiteral("QVB %1").arg(from));
+        Settle();
+        presenter.Clear();
+        PressKey(k.key, k.modifiers);
+        EXPECT_EQ(form->TabIndex(), from);
+        EXPECT_EQ(form->Tabs->currentIndex(), from);
+        EXPECT_EQ(presenter.Messages(), QStringList{kUSOnly});
+    }
+}
+
 TEST_F(MainWindow, TheUSRefusalIsOnlyForTheImmigrationTab)
 {
     EnableTestScreen(tabGraphs);
@@ -759,10 +805,14 @@ TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
                  {Qt::Key_S, Qt::ShiftModifier, true},
                  {Qt::Key_S, Qt::AltModifier, false},
                  {Qt::Key_C, Qt::ControlModifier, false},
-                 {Qt::Key_F11, Qt::ControlModifier, false}};
+                 {Qt::Key_F11, Qt::ControlModifier, false},
+                 // They move the focus.
+                 {Qt::Key_Tab, Qt::NoModifier, false},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, false}};
     for (const auto& c : cases) {
         typed.clear();
         Screen()->keysDown.clear();
+        target->setFocus();
         QTest::keyClick(target, c.key, c.modifiers);
         EXPECT_EQ(!typed.isEmpty(), c.typed) << QKeySequence(int(c.key) | int(c.modifiers)).toString().toStdString();
         // Key down still sees every key (the modifier keys' own first).
@@ -772,6 +822,7 @@ TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
 
     // A chord let go modifier first (Ctrl up before F11, as quick fingers and
     // xdotool do) still reaches the screen's key-up as Ctrl+F11.
+    target->setFocus();
     Screen()->modifiersUp.clear();
     QTest::keyPress(target, Qt::Key_F11, Qt::ControlModifier);
     QTest::keyRelease(target, Qt::Key_F11, Qt::NoModifier);

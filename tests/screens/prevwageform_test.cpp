@@ -59,6 +59,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTextDocument>
@@ -236,6 +237,45 @@ TEST_F(PrevWageScreen, ShowsEveryPageForThePositionInTheDestination)
     EXPECT_TRUE(form->CopyToClipboardMenu->menuAction()->isVisible());
 }
 
+TEST_F(PrevWageScreen, NoTabChangesTheWindowsHeight)
+{
+    // A small screen (1366 by 768) shows the whole window: the status bar
+    // too, on every tab, before and after the Immigration Analysis tab.
+    ASSERT_TRUE(ShowActive(*form));
+    const int height = form->height();
+    const struct {
+        const char* request;
+        int tab;
+    } tabs[] = {{"QVB 3", tabImmigration}, {"QVB 0", tabTwoCity},       {"QVB 1", tabGraphs},
+                {"QVB 2", tabComparisonList}, {"QVB 3", tabImmigration}, {"QVB 0", tabTwoCity}};
+    DestCityRec = PickedCity(QStringLiteral("Boston, Massachusetts"));
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.request);
+        form->CopyDataReceived(QString::fromLatin1(t.request));
+        Settle();
+        ASSERT_EQ(form->TabIndex(), t.tab) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(form->height(), height);
+        EXPECT_LE(form->minimumHeight(), height);
+        EXPECT_TRUE(form->StatusBar->isVisible());
+    }
+
+    // The analysis may be made wider than the other screens and follows the
+    // window's size; the other screens take the usual width back.
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    const QSize pages = screen->PageControl->size();
+    form->resize(form->width() + 200, height + 100);
+    Settle();
+    EXPECT_EQ(screen->PageControl->width(), pages.width() + 200) << "the pages take the room";
+    EXPECT_EQ(screen->PageControl->height(), pages.height() + 100);
+    form->resize(form->width(), height);
+    Settle();
+    form->CopyDataReceived(QStringLiteral("QVB 0"));
+    Settle();
+    EXPECT_LE(form->frameGeometry().width(), 640);
+    EXPECT_EQ(form->height(), height);
+}
+
 TEST_F(PrevWageScreen, ThePositionPickerRefreshesEveryPage)
 {
     TPrevWageForm* screen = OpenScreen();
@@ -391,6 +431,82 @@ TEST_F(PrevWageScreen, EnterMovesOnExceptInTheSurveyDescription)
     screen->FOesDataMemo->setFocus();
     QTest::keyClick(screen->FOesDataMemo, Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), screen->FOesDataMemo) << "on to the next control";
+}
+
+TEST_F(PrevWageScreen, ThePositionTitleIsReachedAndOpenedFromTheKeyboard)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    screen->OrgDataButton->setFocus();
+    QTest::keyClick(screen->OrgDataButton, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->pospaintbox) << "next after Change Area";
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, true},
+                {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier, true},
+                {"Space", Qt::Key_Space, Qt::NoModifier, true},
+                {"a letter", Qt::Key_A, Qt::NoModifier, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        int pickers = 0;
+        const QPointer<QTimer> waiting = WhenModal<QDialog>(
+            [&pickers](QDialog* picker) {
+                ++pickers;
+                picker->reject();
+            },
+            TModalEnd::MustClose);
+        ASSERT_TRUE(ShowActive(*form));
+        screen->pospaintbox->setFocus();
+        QTest::keyClick(screen->pospaintbox, k.key, k.modifiers);
+        Settle();
+        delete waiting.data();
+        EXPECT_EQ(pickers, k.opens ? 1 : 0);
+        // (Back to the window, a window manager gives it the keys again.)
+        EXPECT_EQ(form->focusWidget(), screen->pospaintbox) << "the focus stays on the title";
+    }
+    EXPECT_EQ(screen->pospaintbox->Title(), QStringLiteral("ACCOUNTANTS AND AUDITORS")) << "nothing chosen";
+}
+
+TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    screen->FOesDataMemo->setFocus();
+    // Every page but the survey input, whose tab is never shown, and round
+    // to the first again; back the other way.
+    using P = TPrevWageForm;
+    const struct {
+        Qt::Key key;
+        QList<int> pages;
+    } turns[] = {{Qt::Key_PageDown, {P::pgJobZone, P::pgCensus, P::pgSocDescription, P::pgSurveyDescription,
+                                     P::pgSurveyComparison, P::pgMethodology, P::pgOesData}},
+                 {Qt::Key_PageUp, {P::pgMethodology, P::pgSurveyComparison}}};
+    for (const auto& t : turns) {
+        for (int page : t.pages) {
+            SCOPED_TRACE(page);
+            PressKey(t.key, Qt::ControlModifier);
+            ASSERT_EQ(form->TabIndex(), tabImmigration);
+            EXPECT_EQ(screen->PageControl->currentIndex(), page);
+            EXPECT_TRUE(screen->PageControl->isAncestorOf(QApplication::focusWidget())) << "still inside the pages";
+        }
+    }
+
+    // Ctrl+Tab leaves the pages for the next tab (round to the first).
+    PressKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    // Outside the pages, Ctrl+PageUp changes the tab too.
+    screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    screen->OrgDataButton->setFocus();
+    PressKey(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form->TabIndex(), tabComparisonList);
 }
 
 TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)

@@ -9,6 +9,7 @@
 #include "foundation/widgets/helpwindow.h"
 #include "screens/splashform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,14 @@ void ScreensFixture::TickSplashTimer()
 {
     if (TSplashForm* splash = CurrentSplash())
         splash->Timer1Timer();
+    Settle();
+}
+
+void ScreensFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "no control has the focus";
+    QTest::keyClick(focused, key, modifiers);
     Settle();
 }
 

@@ -86,6 +86,9 @@ protected:
     void TickSplashTimer();
     // Lets posted events (deferred deletions among them) run.
     static void Settle();
+    // The key goes to the control with the focus, as the keyboard's do;
+    // then Settle.
+    static void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The page the help window shows; empty when there is none.
     static QString HelpPageShown();
 

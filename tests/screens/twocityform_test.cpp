@@ -314,6 +314,33 @@ TEST_F(TwoCityScreen, EnterInTheSalaryFieldRecomputes)
     EXPECT_DOUBLE_EQ(screen->values.Cells[2][0], Calculator->CitySalary(DestCityRec, CurrencyIdx[1]));
 }
 
+TEST_F(TwoCityScreen, TabAndTypedCharactersFromTheTabRowReachTheSalaryField)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focused;
+    } keys[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, screen->SalaryEdit},
+        {"a digit", Qt::Key_5, Qt::NoModifier, screen->SalaryEdit},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, form->Tabs},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, form->Tabs},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        form->Tabs->setFocus();
+        QTest::keyClick(form->Tabs, k.key, k.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), k.focused);
+    }
+    // And back with Shift+Tab, as everywhere else.
+    screen->SalaryEdit->setFocus();
+    QTest::keyClick(screen->SalaryEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->Tabs);
+}
+
 TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
 {
     ASSERT_NE(screen, nullptr);
