@@ -121,6 +121,10 @@ void TIncomeLevelsForm::DefaultBtnClick()
 
 void TIncomeLevelsForm::btnOkClick()
 {
+    // Alt+O confirms while a level may still be typed in its field.
+    for (TNumEdit* edit : NumEdits)
+        if (!edit->TypedTextAccepted())
+            return;
     for (TNumEdit* edit : NumEdits) {
         if (edit->Value() < edit->Min() || edit->Value() > edit->Max()) {
             TIncomeLevelBounds bounds;
