@@ -238,10 +238,10 @@ void TfrmImportCitiesNotFound::btnCopyClick()
     QApplication::clipboard()->setText(Memo1->toPlainText());
 }
 
-void ShowImportNotFound(const QStringList& lines, const QString& fileName)
+void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter)
 {
     TfrmImportCitiesNotFound form(DialogParent());
-    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName));
+    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter));
     QStringList shown;
     for (const QString& line : lines)
         shown << NotFoundEntryText(line);

@@ -601,7 +601,8 @@ TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
         dialog->btnSave->click();
         dialog->btnExit->click();
     }, TModalEnd::MustClose);
-    ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"));
+    ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"),
+                       QLatin1Char(','));
     EXPECT_EQ(TestFolder::ReadFile(saved), QByteArray("Paris\nAtlantis,MA\n"));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The comparison list's import of a city list: a comma-separated text file
-// that a spreadsheet wrote, one area per line, named by city and state or
-// province, by city and country, or by ZIP code. The header line says which
-// column holds what; each further line adds at most one row. Lines that
-// match nothing are collected for the not-found list.
+// The comparison list's import of a city list: a comma-separated (or
+// semicolon-separated) text file that a spreadsheet wrote, one area per
+// line, named by city and state or province, by city and country, or by
+// ZIP code. The header line says which column holds what; each further
+// line adds at most one row. Lines that match nothing are collected for
+// the not-found list.
 //
 // Files may be Windows-1252 or UTF-8 (recognised by a byte-order mark or
 // by valid UTF-8). A file that is not text, or that holds a line longer
@@ -27,13 +28,16 @@ struct TCsvColumns {
     int state = 0;
     int zip = 0;
     int country = 0;
+    // Between the fields of the header and of every line.
+    QChar delimiter = QLatin1Char(',');
     // A city or a ZIP column is needed.
     bool Valid() const { return city > 0 || zip > 0; }
 };
 
 // The header line: a field containing "CITY", "STATE", "ZIP" or "COUNTRY"
 // (in any letter case) names that column; later fields win, and one field
-// may name several columns.
+// may name several columns. Fields are separated by ",", or by ";" when
+// the line holds a ";" and no "," outside quotes.
 TCsvColumns ReadCsvHeader(const QString& line);
 
 // The lines of a file's bytes, decoded; an error text (naming FileName)
@@ -91,13 +95,14 @@ private:
 // trimmed, one trailing comma dropped, every ",," made "," (one pass).
 QString NotFoundEntryText(const QString& entry);
 // The dialog's text with its first "@file" (any letter case) replaced by
-// the quoted file name.
-QString NotFoundLabelText(const QString& designed, const QString& fileName);
+// the quoted file name; a note of the separator when it was not ",".
+QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter);
 
 // What the import shows besides message boxes.
 struct TCityListImportUi {
-    // The not-found dialog with the unmatched lines and the file's name.
-    std::function<void(const QStringList& lines, const QString& fileName)> showNotFound;
+    // The not-found dialog with the unmatched lines, the file's name and
+    // the separator its fields were read with.
+    std::function<void(const QStringList& lines, const QString& fileName, QChar delimiter)> showNotFound;
 };
 
 // File, Import after the open dialog: asks whether to overwrite or append,
