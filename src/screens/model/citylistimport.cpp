@@ -230,9 +230,32 @@ bool TCityListImporter::AddCityWithRegion(const QString& city, const QString& re
         ok = cities.Find(withoutStop + upperRegion, true, false, found);
     if (!ok && (upperCity.contains(QLatin1String("STATEWIDE")) || upperCity.contains(QLatin1String("PROVINCEWIDE"))))
         ok = cities.Find(upperCity, false, false, found);
+    if (!ok)
+        ok = FindFolded(upperCity + upperRegion, found) ||
+             (withoutStop != upperCity && FindFolded(withoutStop + upperRegion, found));
     if (ok)
         AddCityByName(found);
     return ok;
+}
+
+bool TCityListImporter::FindFolded(const QString& cityAndRegion, int& found)
+{
+    // Built on the first name the exact comparison misses: most lists
+    // never need it.
+    if (!foldedBuilt_) {
+        const TCities& cities = *MardoData->cities;
+        for (int position = 0; position < cities.VCount(); ++position) {
+            const QString key = LooseCompareKey(cities.VFullAreaName(position, false));
+            if (!foldedCities_.contains(key))
+                foldedCities_.insert(key, cities.VData[size_t(position)]);
+        }
+        foldedBuilt_ = true;
+    }
+    const auto at = foldedCities_.constFind(LooseCompareKey(cityAndRegion));
+    if (at == foldedCities_.cend())
+        return false;
+    found = at.value();
+    return true;
 }
 
 void TCityListImporter::AddCityByName(int index)

@@ -11,6 +11,7 @@
 // than 65,536 characters, is refused before anything is added.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -70,8 +71,8 @@ public:
     // full.
     void ImportCsvRows(const QStringList& lines);
     // Adds the area "City, Region" (also without the city's first full stop;
-    // a statewide or provincewide record also by its name alone); false
-    // when none is found.
+    // a statewide or provincewide record also by its name alone; failing
+    // those, as LooseCompareKey folds the names); false when none is found.
     bool AddCityWithRegion(const QString& city, const QString& region);
 
 private:
@@ -79,6 +80,8 @@ private:
     bool IsKnownState(QString& text) const;
     bool IsKnownCountry(const QString& text) const;
     void AddCityByName(int index);
+    // The city whose full name folds to the same key as CityAndRegion.
+    bool FindFolded(const QString& cityAndRegion, int& found);
     // The city of the ZIP code: a five-digit code (ZIP+4 too) by its five
     // digits, any other code whole; none when the file does not list the
     // code or names no city of the database.
@@ -89,6 +92,9 @@ private:
     TZipCodeFile* zips_;
     QString lastCity_;
     std::vector<std::pair<QString, TCityDataRec*>> cityNumbers_;
+    // The cities' data indexes by folded full name, the first of equal keys.
+    QHash<QString, int> foldedCities_;
+    bool foldedBuilt_ = false;
 };
 
 // The lines of the not-found list as the not-found dialog shows them:

@@ -202,6 +202,11 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
          "\"City; Town\",State\nBoston,MA\n",
          {"Boston, Massachusetts"},
          {}},
+        // Compared as they fold only when the exact comparison finds nothing.
+        {"a blank for the hyphen of a name",
+         "City,State\nSpringfield Chicopee,MA\nSpringfield-Chicopee,Massachusetts\n",
+         {"Springfield-Chicopee, Massachusetts", "Springfield-Chicopee, Massachusetts"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,6 +426,26 @@ TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
             EXPECT_EQ(boxes.Messages(), QStringList{kNoneFound});
         }
     }
+}
+
+TEST_F(SampleCityListImport, NamesAreFoundAsPeopleWriteThem)
+{
+    // The data holds "Knik Fairview", "Helena West Helena", "Candler McAfee"
+    // and "'Ahuimanu"; lists write them with hyphens, accents and the okina.
+    const QString path = folder.WriteFile(QStringLiteral("folded.csv"),
+                                          "City,State\n\"Knik-Fairview, Alaska\",\nHelena-West Helena,AR\n"
+                                          "Candler-McAfee,Georgia\nʻĀhuimanu,HI\n‘Āhuimanu,Hawaii\n'Ahuimanu,HI\n"
+                                          "Knik,Alaska\n");
+    boxes.Answer(mrYes);
+    QStringList notFound;
+    ImportCityList(*table, path,
+                   TCityListImportUi{[&](const QStringList& lines, const QString&, QChar) { notFound = lines; }});
+    QStringList rows;
+    for (int row = 0; row <= table->LastRow(); ++row)
+        rows << table->CityName(row);
+    EXPECT_EQ(rows, QStringList({"Knik Fairview, Alaska", "Helena West Helena, Arkansas", "Candler McAfee, Georgia",
+                                 "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii"}));
+    EXPECT_EQ(notFound, QStringList({"Knik,Alaska"})) << "a name is folded, never shortened";
 }
 
 } // namespace
