@@ -1,7 +1,7 @@
 // The comparison list at its full size, over the sample data: recomputing
 // every row of a 9,999-row table (goal: under 10 ms), saving and loading
 // its table file, and importing a city list of 9,999 lines (goal: under
-// 200 ms).
+// 200 ms), also one whose every name is found only as the names fold.
 
 #include "sampledatabase.h"
 
@@ -104,21 +104,31 @@ void BM_LoadTable9999(benchmark::State& state)
 }
 BENCHMARK(BM_LoadTable9999)->Unit(benchmark::kMillisecond);
 
-void BM_ImportCityList9999(benchmark::State& state)
+// A city list of 9,999 lines, the cities in turn; with Hyphens every blank
+// of a city's name written as a hyphen, so that no line is found as it is
+// written and every one goes on to the folded names.
+QString WriteCityList(const QString& name, bool hyphens)
 {
     Prepare();
     const std::vector<int> cities = CitiesInStates();
     QByteArray csv = "City,State\r\n";
     for (int line = 0; line < kCityTableCapacity; ++line) {
         const TCityDataRec& rec = *MardoData->cities->Rec(cities[size_t(line) % cities.size()]);
-        csv += "\"" + rec.city.Text().toUtf8() + "\"," + MardoData->states->GetDataRec(rec.stateIdx).name.Text().toUtf8() +
-               "\r\n";
+        QString city = rec.city.Text();
+        if (hyphens)
+            city.replace(QLatin1Char(' '), QLatin1Char('-'));
+        csv += "\"" + city.toUtf8() + "\"," + MardoData->states->GetDataRec(rec.stateIdx).name.Text().toUtf8() + "\r\n";
     }
-    const QString file = WorkFolder().filePath(QStringLiteral("cities.csv"));
+    const QString file = WorkFolder().filePath(name);
     QFile out(file);
     out.open(QIODevice::WriteOnly);
     out.write(csv);
     out.close();
+    return file;
+}
+
+void ImportCityListRepeatedly(benchmark::State& state, const QString& file)
+{
     TCityTable table;
     for (auto _ : state) {
         state.PauseTiming();
@@ -128,6 +138,17 @@ void BM_ImportCityList9999(benchmark::State& state)
     }
     state.counters["rows"] = table.LastRow() + 1;
 }
+
+void BM_ImportCityList9999(benchmark::State& state)
+{
+    ImportCityListRepeatedly(state, WriteCityList(QStringLiteral("cities.csv"), false));
+}
 BENCHMARK(BM_ImportCityList9999)->Unit(benchmark::kMillisecond);
+
+void BM_ImportHyphenatedCityList9999(benchmark::State& state)
+{
+    ImportCityListRepeatedly(state, WriteCityList(QStringLiteral("hyphenated.csv"), true));
+}
+BENCHMARK(BM_ImportHyphenatedCityList9999)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,6 +39,25 @@ QString CompareKey(const QString& name)
     return UpperCaseAscii(FoldAccents(name));
 }
 
+QString LooseCompareKey(const QString& name)
+{
+    // The accent table first: it also folds letters that decompose into no
+    // plain letter and mark (ø, æ).
+    const QString decomposed = FoldAccents(name).normalized(QString::NormalizationForm_D);
+    QString loose;
+    loose.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c == QLatin1Char('-'))
+            c = QLatin1Char(' ');
+        else if (c == QChar(0x02BB) || c == QChar(0x2018))
+            c = QLatin1Char('\'');
+        loose += c;
+    }
+    return UpperCaseAscii(loose);
+}
+
 bool InAreaRegions(int countryId)
 {
     for (int id : kRegionIds)

@@ -71,6 +71,12 @@ protected:
 // Names are compared upper-cased (letters a to z only) after accent folding.
 QString CompareKey(const QString& name);
 
+// Names as people write them in their own lists: CompareKey after every
+// accent mark is dropped, a hyphen read as a blank, and the okina and the
+// left single quotation mark read as an apostrophe. "Knik-Fairview" and
+// "Knik Fairview", "ʻĀhuimanu" and "'Ahuimanu" give the same key.
+QString LooseCompareKey(const QString& name);
+
 // Replaces one occurrence of the word `from` by `to`: the whole name, or the
 // first occurrence followed by a blank (failing that, by ","), when it stands
 // at the start or after a blank or a hyphen. Letters compare exactly.

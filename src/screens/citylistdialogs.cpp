@@ -121,6 +121,10 @@ void TIncomeLevelsForm::DefaultBtnClick()
 
 void TIncomeLevelsForm::btnOkClick()
 {
+    // Alt+O confirms while a level may still be typed in its field.
+    for (TNumEdit* edit : NumEdits)
+        if (!edit->TypedTextAccepted())
+            return;
     for (TNumEdit* edit : NumEdits) {
         if (edit->Value() < edit->Min() || edit->Value() > edit->Max()) {
             TIncomeLevelBounds bounds;
@@ -234,10 +238,10 @@ void TfrmImportCitiesNotFound::btnCopyClick()
     QApplication::clipboard()->setText(Memo1->toPlainText());
 }
 
-void ShowImportNotFound(const QStringList& lines, const QString& fileName)
+void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter)
 {
     TfrmImportCitiesNotFound form(DialogParent());
-    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName));
+    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter));
     QStringList shown;
     for (const QString& line : lines)
         shown << NotFoundEntryText(line);

@@ -60,8 +60,9 @@ public:
     void btnCopyClick();
 };
 
-// The unmatched lines of an import and the imported file's name.
-void ShowImportNotFound(const QStringList& lines, const QString& fileName);
+// The unmatched lines of an import, the imported file's name and the
+// separator its fields were read with.
+void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter);
 
 class TMissingAreas : public TBaseDialogForm {
     Q_OBJECT

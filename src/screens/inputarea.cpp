@@ -258,6 +258,12 @@ TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
     ZipCodeButton = new QPushButton(QStringLiteral("&ZIP Search"), this);
     buttonColumn->insertWidget(2, ZipCodeButton);
     ZipCodeButton->installEventFilter(this);
+    // Tab follows the buttons as they stand, ZIP Search among them; the
+    // role, chosen least often, comes last.
+    const QList<QWidget*> tabOrder = {SearchEdit, DrawGrid, OkButton,   BitBtn3,   ZipCodeButton,
+                                      BitBtn2,    HelpButton, BaseCityRb, DestCityRb};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     connect(ZipCodeButton, &QPushButton::clicked, this, [this] { CallGuarded(this, [this] { ZipCodeButtonClick(); }); });
 }
 

@@ -260,8 +260,13 @@ void TTwoCityForm::PostActivity()
                                QStringLiteral("SalaryLevel"), SalaryEdit->Value(), true);
 }
 
-void TTwoCityForm::TakeTypedSalary()
+bool TTwoCityForm::TakeTypedSalary()
 {
+    // A typed letter, a click on a city or a menu item may come while the
+    // field still has the focus: what was typed is checked as leaving the
+    // field would check it.
+    if (!SalaryEdit->TypedTextAccepted())
+        return false;
     // Out of bounds the salary takes the nearest bound, and the user is
     // told so in the field's own words.
     const double salary = std::clamp(SalaryEdit->Value(), SalaryEdit->Min(), SalaryEdit->Max());
@@ -270,11 +275,13 @@ void TTwoCityForm::TakeTypedSalary()
         SalaryEdit->SetValue(salary);
     }
     BaseSalaryUS = std::nearbyint(SalaryEdit->Value() / CountryRate(CurrencyIdx[0]));
+    return true;
 }
 
 void TTwoCityForm::SalaryEditExit()
 {
-    TakeTypedSalary();
+    if (!TakeTypedSalary())
+        return;
     Calculator->DefaultLevel = true;
     CalculateVals();
     PostActivity();
@@ -291,7 +298,8 @@ void TTwoCityForm::ReturnFocusToScreen()
 
 void TTwoCityForm::EditCity(bool IsBaseCity, bool LastCityType, QChar key)
 {
-    TakeTypedSalary();
+    if (!TakeTypedSalary())
+        return;
     bool isBase = IsBaseCity;
     TCityDataRec city{};
     if (InputCity(key, isBase, LastCityType, city) == QDialog::Accepted) {
@@ -342,7 +350,8 @@ void TTwoCityForm::ChangeCurrency(int tag)
 {
     // The salary keeps its U.S.-dollar value: taken at the old currency,
     // restated at the new one, then held to the new currency's bounds.
-    TakeTypedSalary();
+    if (!TakeTypedSalary())
+        return;
     int index = -1;
     TArea* list = nullptr;
     const int result = InputArea(QChar(), MardoData->countries.get(), index, list, nullptr, false, QString());
@@ -362,7 +371,8 @@ void TTwoCityForm::ChangeCurrency(int tag)
 
 void TTwoCityForm::RestoreCurrencies()
 {
-    TakeTypedSalary();
+    if (!TakeTypedSalary())
+        return;
     CurrencyChosen[0] = CurrencyChosen[1] = false;
     TTwoCityValues::CurrenciesFollow(values.BaseCity);
     SetSalEdit();
@@ -372,7 +382,8 @@ void TTwoCityForm::RestoreCurrencies()
 
 void TTwoCityForm::EditExchangeRateOf(int country)
 {
-    TakeTypedSalary();
+    if (!TakeTypedSalary())
+        return;
     TCountriesDataRec rec = MardoData->countries->GetDataRec(country);
     const int result = EditExchangeRate(rec);
     ReturnFocusToScreen();

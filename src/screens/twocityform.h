@@ -59,8 +59,9 @@ public:
     void SalaryEditExit();
     // The salary as typed, held to the field's bounds, becomes the base
     // salary; however the field was left (a dialog opened from the screen
-    // takes the focus without the field noticing).
-    void TakeTypedSalary();
+    // takes the focus without the field noticing). False when the field
+    // refused what was typed and keeps the focus: the caller then stops.
+    [[nodiscard]] bool TakeTypedSalary();
     void FormKeyPress(QChar& key);
     // Opens the currency menu for column Tag (0 base, 1 destination).
     void ShowCurrencyPopup(int tag, const QPoint& globalPos);

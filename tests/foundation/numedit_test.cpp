@@ -96,6 +96,8 @@ TEST_F(NumEdit, TypedAndPastedTexts)
 
     const QString rangeMessage = QStringLiteral("Value must be between 1 and 1,000.");
     const QString notANumber = QStringLiteral("This is not a valid numeric value.  Pleas try again.");
+    // The separators are fixed: a "," must separate thousands.
+    const QString separators = QStringLiteral("Please type numbers as 45,000.50.");
     const struct {
         const char* what;
         Config config;
@@ -129,6 +131,16 @@ TEST_F(NumEdit, TypedAndPastedTexts)
         {"a pasted text without digits", {}, {}, QStringLiteral("abc"), QStringLiteral("$0.00"), 0, {}},
         {"a paste longer than Digits is refused", fourDigitsFrom7, {}, QStringLiteral("123456"),
          QStringLiteral("$7.00"), 7, {}},
+        {"thousands and decimals as shown", {}, QStringLiteral("45,000.50"), {}, QStringLiteral("$45,000.50"), 45000.5,
+         {}},
+        {"thousands separators only", zeroDecimals, QStringLiteral("1,234,567"), {}, QStringLiteral("$1,234,567"),
+         1234567, {}},
+        {"a decimal comma", {}, QStringLiteral("45000,5"), {}, QStringLiteral("0.00"), 0, separators},
+        {"a decimal comma where the range is checked", ranged, QStringLiteral("8,50"), {}, QStringLiteral("10"), 10,
+         separators},
+        {"a point for thousands and a decimal comma", {}, QStringLiteral("45.000,50"), {}, QStringLiteral("0.00"), 0,
+         separators},
+        {"a pasted decimal comma", rangedWithZero, {}, QStringLiteral("1,5"), QStringLiteral("10"), 10, separators},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,14 +179,16 @@ TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_9);
     EXPECT_EQ(edit->text(), QStringLiteral("12,345")) << "no longer than it is";
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit->text(), QStringLiteral("12,34"));
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClick(edit, Qt::Key_Delete);
-    EXPECT_EQ(edit->text(), QStringLiteral("2,34"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2,345"));
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("2345"));
     QTest::keyClick(edit, Qt::Key_End);
-    QTest::keyClick(edit, Qt::Key_5);
-    EXPECT_EQ(edit->text(), QStringLiteral("2,34")) << "four characters are the most that can be typed";
+    QTest::keyClick(edit, Qt::Key_6);
+    EXPECT_EQ(edit->text(), QStringLiteral("2345")) << "four characters are the most that can be typed";
+    QTest::keyClick(edit, Qt::Key_Backspace);
     Leave();
     EXPECT_EQ(edit->Value(), 234);
     EXPECT_EQ(edit->text(), QStringLiteral("234"));

@@ -186,6 +186,26 @@ TEST_F(Pickers, TheCityDialogRemembersTheRoleAndTheLastCities)
     EXPECT_EQ(after.mid(53), file.mid(53));
 }
 
+TEST_F(Pickers, TabGoesThroughTheCityDialogInItsOrder)
+{
+    WhenShown([](QDialog* dialog) {
+        auto* form = static_cast<TInpCityForm*>(dialog);
+        ASSERT_TRUE(ShowActive(*form));
+        const QList<QWidget*> order = {form->SearchEdit, form->DrawGrid, form->OkButton,   form->BitBtn3,
+                                       form->ZipCodeButton, form->BitBtn2, form->HelpButton, form->BaseCityRb};
+        for (qsizetype step = 0; step < order.size(); ++step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(QApplication::focusWidget(), order[step]);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form->SearchEdit) << "round to the search field";
+        form->reject();
+    });
+    bool isBase = true;
+    TCityDataRec city{};
+    EXPECT_EQ(InputCity(QChar(), isBase, true, city), QDialog::Rejected);
+}
+
 TEST_F(Pickers, AFixedRoleDisablesTheOther)
 {
     int index = -1;

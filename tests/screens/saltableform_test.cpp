@@ -630,6 +630,32 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
     EXPECT_EQ(CityTable->IncomeLevels[0].v, 15080);
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
     EXPECT_TRUE(CityTable->Modified);
+
+    // The levels check no range on leaving, but a "," that separates no
+    // thousands is refused, whether the level is confirmed at once or its
+    // field is left.
+    WhenModal<TIncomeLevelsForm>([this](TIncomeLevelsForm* dialog) {
+        for (const bool confirmedAtOnce : {true, false}) {
+            SCOPED_TRACE(confirmedAtOnce);
+            presenter.Clear();
+            dialog->NumEdits[1]->setFocus();
+            dialog->NumEdits[1]->selectAll();
+            QTest::keyClicks(dialog->NumEdits[1], QStringLiteral("45000,5"));
+            if (confirmedAtOnce)
+                dialog->btnOk->click();
+            else
+                dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
+            EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
+            EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
+        }
+        dialog->btnOk->click();
+    });
+    screen->IncomeLevels1->trigger();
+    EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
 }
 
 TEST_F(ComparisonList, ClosingOffersToSaveAndStaysOpenUnlessSaved)
@@ -707,7 +733,8 @@ TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
         dialog->btnSave->click();
         dialog->btnExit->click();
     }, TModalEnd::MustClose);
-    ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"));
+    ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"),
+                       QLatin1Char(','));
     EXPECT_EQ(TestFolder::ReadFile(saved), QByteArray("Paris\nAtlantis,MA\n"));
 }
 

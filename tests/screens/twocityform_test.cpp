@@ -385,6 +385,43 @@ TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
         }
 }
 
+TEST_F(TwoCityScreen, ASalaryWithADecimalCommaIsRefusedHoweverTheFieldIsRead)
+{
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    ASSERT_EQ(screen->SalaryEdit->Value(), 36000);
+    // A letter and a click open the city dialog while the field still has
+    // the focus; moving the focus leaves the field.
+    enum Reading { LetterTyped, DestinationClicked, FocusMoved };
+    for (const Reading reading : {LetterTyped, DestinationClicked, FocusMoved}) {
+        SCOPED_TRACE(int(reading));
+        presenter.Clear();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+        TypeIntoSalaryField(screen, QStringLiteral("45000,5"));
+        bool cityDialogOpened = false;
+        QPointer<QTimer> cityDialog = WhenModal<TInpCityForm>([&cityDialogOpened](TInpCityForm* dialog) {
+            cityDialogOpened = true;
+            dialog->reject();
+        });
+        switch (reading) {
+        case LetterTyped: QTest::keyClick(screen->SalaryEdit, Qt::Key_B); break;
+        case DestinationClicked: QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton); break;
+        case FocusMoved: screen->Grid->setFocus(Qt::TabFocusReason); break;
+        }
+        // A refused entry gets the focus back once the focus change is done.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        delete cityDialog.data();
+        EXPECT_FALSE(cityDialogOpened);
+        EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
+        EXPECT_EQ(screen->SalaryEdit->Value(), 36000);
+        EXPECT_EQ(BaseSalaryUS, 36000);
+        EXPECT_EQ(screen->values.Cells[1][0], 36000);
+        EXPECT_TRUE(screen->SalaryEdit->hasFocus());
+        EXPECT_EQ(screen->SalaryEdit->text(), QStringLiteral("36,000")) << "the old salary, to be typed over";
+    }
+}
+
 TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)
 {
     ASSERT_NE(screen, nullptr);

@@ -50,6 +50,34 @@ QString BareNumber(const QString& shown, bool keepThousands)
     return bare;
 }
 
+// Whether every "," of a typed number separates thousands as the program
+// writes them: three digits after it and then ",", "." or the end, and none
+// after the ".". The separators are fixed whatever the locale, so "45000,5"
+// typed under a German habit would otherwise be read as 450005.
+bool ThousandsSeparatorsInPlace(const QString& typed)
+{
+    const QString number = BareNumber(typed, true);
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    for (qsizetype comma = number.indexOf(QLatin1Char(',')); comma >= 0;
+         comma = number.indexOf(QLatin1Char(','), comma + 1)) {
+        if (point >= 0 && comma > point)
+            return false;
+        for (qsizetype digit = comma + 1; digit <= comma + 3; ++digit)
+            if (digit >= number.size() || !IsDigit(number[digit]))
+                return false;
+        const qsizetype after = comma + 4;
+        if (after < number.size() && number[after] != QLatin1Char(',') && number[after] != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+void ShowSeparatorMessage()
+{
+    MessageDialog(QString(), QStringLiteral("Please type numbers as 45,000.50."), TMsgDlgType::mtInformation,
+                  {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
 bool ParseNumber(const QString& text, double& value)
 {
     const QByteArray bytes = text.toLatin1();
@@ -363,6 +391,21 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+bool TCustomNumEdit::TypedTextAccepted()
+{
+    if (!FEditing || ThousandsSeparatorsInPlace(text()))
+        return true;
+    ShowSeparatorMessage();
+    // The value before the typing, bare again as on entering, and the user
+    // goes on editing it.
+    FValue = FEnteredValue;
+    Display();
+    setText(BareNumber(text(), true));
+    selectAll();
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void TCustomNumEdit::DoExit()
 {
     FModified = text() != FOrigText;
@@ -377,12 +420,16 @@ void TCustomNumEdit::DoExit()
     FMaxLength = 0;
     const QString entered = BareNumber(text(), false).left(MaxEnteredLength);
     double number = 0;
-    bool accepted = entered.isEmpty() || ParseNumber(entered, number);
-    if (!accepted)
+    bool accepted = ThousandsSeparatorsInPlace(text());
+    if (!accepted) {
+        ShowSeparatorMessage();
+    } else if (!entered.isEmpty() && !ParseNumber(entered, number)) {
+        accepted = false;
         MessageDialog(QString(), QStringLiteral("This is not a valid numeric value.  Pleas try again."),
                       TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
-    else
+    } else {
         accepted = Valid(number);
+    }
     FEditing = false;
     ApplyAlignment();
     if (accepted) {

@@ -7,6 +7,8 @@
 //
 // Every text it shows uses "," for thousands and "." for decimals whatever
 // the locale, so the text it shows always reads back to the value it holds.
+// A typed "," that does not separate thousands ("45000,5", "8,50") is
+// refused like a number out of range rather than read as 450005 or 850.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -119,6 +121,12 @@ public:
     // range check's message, for a screen that moves an entry to its bound
     // instead of refusing it.
     void ShowRangeMessage();
+
+    // For a screen that reads Value while the user may still be typing in
+    // the edit: false when the typed text has a "," that separates no
+    // thousands, after the refusal that leaving the edit would give (the
+    // message, the value from before the typing, the focus kept).
+    bool TypedTextAccepted();
 
     // Whether an edit may leave a text of Length characters. While the user
     // edits, typing stops at Digits characters (one more for a "-"); a text

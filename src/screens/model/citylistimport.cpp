@@ -25,9 +25,24 @@ void Inform(const QString& text)
     MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
-QString Field(const QString& line, int column)
+QString Field(const QString& line, int column, QChar delimiter)
 {
-    return column > 0 ? GetDelimitedFieldTrim(line, column, QLatin1Char(','), true) : QString();
+    return column > 0 ? GetDelimitedFieldTrim(line, column, delimiter, true) : QString();
+}
+
+// Spreadsheets under many European locales write ";" between fields. A
+// header line is read so when it holds a ";" and no "," outside quotes;
+// the data lines may still hold "City, ST" in a field.
+QChar CsvDelimiter(const QString& header)
+{
+    bool quoted = false;
+    for (QChar c : header) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted)
+            return QLatin1Char(',');
+    }
+    return header.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
 }
 
 const QString kInvalidHeader = QStringLiteral(
@@ -42,10 +57,11 @@ const QString kInvalidHeader = QStringLiteral(
 TCsvColumns ReadCsvHeader(const QString& line)
 {
     TCsvColumns columns;
+    columns.delimiter = CsvDelimiter(line);
     const QString upper = line.toUpper();
     for (int field = 1;; ++field) {
         bool missing = false;
-        const QString text = GetDelimitedField(upper, field, QLatin1Char(','), true, missing, true);
+        const QString text = GetDelimitedField(upper, field, columns.delimiter, true, missing, true);
         if (missing)
             break;
         if (text.contains(QLatin1String("CITY")))
@@ -129,7 +145,7 @@ void TCityListImporter::ImportCsvRows(const QStringList& lines)
         }
         ++lineCounter;
         const QString line = read.trimmed();
-        lastCity_ = Field(line, columns_.city);
+        lastCity_ = Field(line, columns_.city, columns_.delimiter);
         if (line.isEmpty())
             continue;
         if (ImportLine(line))
@@ -153,12 +169,12 @@ bool TCityListImporter::ImportLine(const QString& line)
         }
     }
     if (region.isEmpty() && columns_.state > 0) {
-        region = Field(line, columns_.state);
+        region = Field(line, columns_.state, columns_.delimiter);
         if (!IsKnownState(region))
             region.clear();
     }
     if (region.isEmpty() && columns_.country > 0) {
-        region = Field(line, columns_.country);
+        region = Field(line, columns_.country, columns_.delimiter);
         if (!IsKnownCountry(region))
             region.clear();
     }
@@ -166,7 +182,7 @@ bool TCityListImporter::ImportLine(const QString& line)
 
     if (!zips_)
         return matched;
-    QString zip = Field(line, columns_.zip);
+    QString zip = Field(line, columns_.zip, columns_.delimiter);
     zip.remove(QLatin1Char(' '));
     if (zip.isEmpty())
         return matched;
@@ -205,21 +221,41 @@ bool TCityListImporter::AddCityWithRegion(const QString& city, const QString& re
     // In capitals, as names are compared: "ST" then also finds "SAINT".
     const QString upperCity = UpperCaseAscii(city);
     const QString upperRegion = QStringLiteral(", ") + UpperCaseAscii(region);
+    QString withoutStop = upperCity;
+    if (const qsizetype stop = withoutStop.indexOf(QLatin1Char('.')); stop >= 0)
+        withoutStop.remove(stop, 1);
     int found = -1;
     bool ok = cities.Find(upperCity + upperRegion, true, false, found);
-    if (!ok) {
-        QString withoutStop = upperCity;
-        const qsizetype stop = withoutStop.indexOf(QLatin1Char('.'));
-        if (stop >= 0) {
-            withoutStop.remove(stop, 1);
-            ok = cities.Find(withoutStop + upperRegion, true, false, found);
-        }
-    }
+    if (!ok && withoutStop != upperCity)
+        ok = cities.Find(withoutStop + upperRegion, true, false, found);
     if (!ok && (upperCity.contains(QLatin1String("STATEWIDE")) || upperCity.contains(QLatin1String("PROVINCEWIDE"))))
         ok = cities.Find(upperCity, false, false, found);
+    if (!ok)
+        ok = FindFolded(upperCity + upperRegion, found) ||
+             (withoutStop != upperCity && FindFolded(withoutStop + upperRegion, found));
     if (ok)
         AddCityByName(found);
     return ok;
+}
+
+bool TCityListImporter::FindFolded(const QString& cityAndRegion, int& found)
+{
+    // Built on the first name the exact comparison misses: most lists
+    // never need it.
+    if (!foldedBuilt_) {
+        const TCities& cities = *MardoData->cities;
+        for (int position = 0; position < cities.VCount(); ++position) {
+            const QString key = LooseCompareKey(cities.VFullAreaName(position, false));
+            if (!foldedCities_.contains(key))
+                foldedCities_.insert(key, cities.VData[size_t(position)]);
+        }
+        foldedBuilt_ = true;
+    }
+    const auto at = foldedCities_.constFind(LooseCompareKey(cityAndRegion));
+    if (at == foldedCities_.cend())
+        return false;
+    found = at.value();
+    return true;
 }
 
 void TCityListImporter::AddCityByName(int index)
@@ -254,12 +290,15 @@ QString NotFoundEntryText(const QString& entry)
     return text;
 }
 
-QString NotFoundLabelText(const QString& designed, const QString& fileName)
+QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter)
 {
     QString text = designed;
     const qsizetype at = text.indexOf(QLatin1String("@file"), 0, Qt::CaseInsensitive);
     if (at >= 0)
         text.replace(at, 5, QLatin1Char('"') + fileName + QLatin1Char('"'));
+    // The lines were split at another separator than the user may think.
+    if (delimiter != QLatin1Char(','))
+        text += QStringLiteral("\n\nRead with '") + delimiter + QStringLiteral("' between fields");
     return text;
 }
 
@@ -362,5 +401,5 @@ void ImportCityList(TCityTable& table, const QString& fileName, const TCityListI
                                      "areas?"),
                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) == mrYes &&
         ui.showNotFound)
-        ui.showNotFound(importer.notFound, fileName);
+        ui.showNotFound(importer.notFound, fileName, columns.delimiter);
 }

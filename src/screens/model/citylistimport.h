@@ -1,15 +1,17 @@
 #pragma once
-// The comparison list's import of a city list: a comma-separated text file
-// that a spreadsheet wrote, one area per line, named by city and state or
-// province, by city and country, or by ZIP code. The header line says which
-// column holds what; each further line adds at most one row. Lines that
-// match nothing are collected for the not-found list.
+// The comparison list's import of a city list: a comma-separated (or
+// semicolon-separated) text file that a spreadsheet wrote, one area per
+// line, named by city and state or province, by city and country, or by
+// ZIP code. The header line says which column holds what; each further
+// line adds at most one row. Lines that match nothing are collected for
+// the not-found list.
 //
 // Files may be Windows-1252 or UTF-8 (recognised by a byte-order mark or
 // by valid UTF-8). A file that is not text, or that holds a line longer
 // than 65,536 characters, is refused before anything is added.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,13 +29,16 @@ struct TCsvColumns {
     int state = 0;
     int zip = 0;
     int country = 0;
+    // Between the fields of the header and of every line.
+    QChar delimiter = QLatin1Char(',');
     // A city or a ZIP column is needed.
     bool Valid() const { return city > 0 || zip > 0; }
 };
 
 // The header line: a field containing "CITY", "STATE", "ZIP" or "COUNTRY"
 // (in any letter case) names that column; later fields win, and one field
-// may name several columns.
+// may name several columns. Fields are separated by ",", or by ";" when
+// the line holds a ";" and no "," outside quotes.
 TCsvColumns ReadCsvHeader(const QString& line);
 
 // The lines of a file's bytes, decoded; an error text (naming FileName)
@@ -66,8 +71,8 @@ public:
     // full.
     void ImportCsvRows(const QStringList& lines);
     // Adds the area "City, Region" (also without the city's first full stop;
-    // a statewide or provincewide record also by its name alone); false
-    // when none is found.
+    // a statewide or provincewide record also by its name alone; failing
+    // those, as LooseCompareKey folds the names); false when none is found.
     bool AddCityWithRegion(const QString& city, const QString& region);
 
 private:
@@ -75,6 +80,8 @@ private:
     bool IsKnownState(QString& text) const;
     bool IsKnownCountry(const QString& text) const;
     void AddCityByName(int index);
+    // The city whose full name folds to the same key as CityAndRegion.
+    bool FindFolded(const QString& cityAndRegion, int& found);
     // The city of the ZIP code: a five-digit code (ZIP+4 too) by its five
     // digits, any other code whole; none when the file does not list the
     // code or names no city of the database.
@@ -85,19 +92,23 @@ private:
     TZipCodeFile* zips_;
     QString lastCity_;
     std::vector<std::pair<QString, TCityDataRec*>> cityNumbers_;
+    // The cities' data indexes by folded full name, the first of equal keys.
+    QHash<QString, int> foldedCities_;
+    bool foldedBuilt_ = false;
 };
 
 // The lines of the not-found list as the not-found dialog shows them:
 // trimmed, one trailing comma dropped, every ",," made "," (one pass).
 QString NotFoundEntryText(const QString& entry);
 // The dialog's text with its first "@file" (any letter case) replaced by
-// the quoted file name.
-QString NotFoundLabelText(const QString& designed, const QString& fileName);
+// the quoted file name; a note of the separator when it was not ",".
+QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter);
 
 // What the import shows besides message boxes.
 struct TCityListImportUi {
-    // The not-found dialog with the unmatched lines and the file's name.
-    std::function<void(const QStringList& lines, const QString& fileName)> showNotFound;
+    // The not-found dialog with the unmatched lines, the file's name and
+    // the separator its fields were read with.
+    std::function<void(const QStringList& lines, const QString& fileName, QChar delimiter)> showNotFound;
 };
 
 // File, Import after the open dialog: asks whether to overwrite or append,

@@ -49,9 +49,11 @@ protected:
     void Import(const QByteArray& bytes, const QString& name = QStringLiteral("list.csv"))
     {
         const QString path = folder.WriteFile(name, bytes);
-        ImportCityList(*table, path, TCityListImportUi{[this](const QStringList& lines, const QString& file) {
+        ImportCityList(*table, path,
+                       TCityListImportUi{[this](const QStringList& lines, const QString& file, QChar delimiter) {
                            notFound = lines;
                            notFoundFile = file;
+                           notFoundDelimiter = delimiter;
                        }});
     }
     // Each row up to the last area: "name" or "name [ZIP]".
@@ -78,6 +80,7 @@ protected:
     std::unique_ptr<TCityTable> table;
     QStringList notFound;
     QString notFoundFile;
+    QChar notFoundDelimiter;
 };
 
 const QString kSomeNotFound =
@@ -91,6 +94,7 @@ TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
         QString line;
         int city, state, zip, country;
         bool valid;
+        char delimiter = ',';
     } cases[] = {
         {QStringLiteral("City,State"), 1, 2, 0, 0, true},
         {QStringLiteral(" zip code "), 0, 0, 1, 0, true},
@@ -99,6 +103,10 @@ TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
         {QStringLiteral("city,Town,CITY"), 3, 0, 0, 0, true},
         {QStringLiteral("Name,State,Country"), 0, 2, 0, 3, false},
         {QString(), 0, 0, 0, 0, false},
+        // What spreadsheets write under many European locales.
+        {QStringLiteral("City;State;Zip"), 1, 2, 3, 0, true, ';'},
+        {QStringLiteral("\"City, State\";Country"), 1, 1, 0, 2, true, ';'},
+        {QStringLiteral("City,State;Zip"), 1, 2, 2, 0, true, ','},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -108,6 +116,7 @@ TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
         EXPECT_EQ(columns.zip, c.zip);
         EXPECT_EQ(columns.country, c.country);
         EXPECT_EQ(columns.Valid(), c.valid);
+        EXPECT_EQ(columns.delimiter, QLatin1Char(c.delimiter));
     }
 }
 
@@ -124,8 +133,11 @@ TEST(CityListNotFound, EntriesAndTheDialogsText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NotFoundEntryText(c.entry), c.shown) << c.entry.toStdString();
-    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @FILE by the import; @file"), QStringLiteral("/a/b.csv")),
+    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @FILE by the import; @file"), QStringLiteral("/a/b.csv"),
+                                QLatin1Char(',')),
               QStringLiteral("not found in the file \"/a/b.csv\" by the import; @file"));
+    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @file."), QStringLiteral("b.csv"), QLatin1Char(';')),
+              QStringLiteral("not found in the file \"b.csv\".\n\nRead with ';' between fields"));
 }
 
 TEST_F(CityListImport, EachWayALineNamesAnArea)
@@ -135,6 +147,7 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
         QByteArray file;
         QStringList rows;
         QStringList notFound;
+        char delimiter = ',';
     } cases[] = {
         {"city and state",
          "City,State\r\nBoston,MA\r\nCambridge,Massachusetts\r\n\"Saint Louis, MO\",\r\nSt. Louis,Missouri\r\n"
@@ -180,6 +193,20 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
          "City,State\r\nMontr\xe9" "al,QC\r\nZ\xfcrich,MA\r\n",
          {QString::fromUtf8("Montréal, Quebec")},
          {QString::fromUtf8("Zürich,MA")}},
+        {"semicolons between the fields",
+         "City;State;Country\nBoston;MA;\n\"Saint Louis, MO\";;\nParis;;France\nAtlantis;MA;\n",
+         {"Boston, Massachusetts", "Saint Louis, Missouri", "Paris, France"},
+         {"Atlantis;MA;"},
+         ';'},
+        {"semicolons in a quoted heading only",
+         "\"City; Town\",State\nBoston,MA\n",
+         {"Boston, Massachusetts"},
+         {}},
+        // Compared as they fold only when the exact comparison finds nothing.
+        {"a blank for the hyphen of a name",
+         "City,State\nSpringfield Chicopee,MA\nSpringfield-Chicopee,Massachusetts\n",
+         {"Springfield-Chicopee, Massachusetts", "Springfield-Chicopee, Massachusetts"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +218,9 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
         Import(c.file);
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_EQ(notFound, c.notFound);
+        if (!c.notFound.isEmpty()) {
+            EXPECT_EQ(notFoundDelimiter, QLatin1Char(c.delimiter));
+        }
         EXPECT_EQ(boxes.Messages(), c.notFound.isEmpty() ? QStringList() : QStringList{kSomeNotFound});
         EXPECT_TRUE(table->Modified);
     }
@@ -385,7 +415,8 @@ TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
         boxes.Clear();
         QStringList notFound;
         const QString path = folder.WriteFile(QStringLiteral("zips.csv"), QByteArray("ZIP\n") + c.zip + "\n");
-        ImportCityList(*table, path, TCityListImportUi{[&](const QStringList& lines, const QString&) { notFound = lines; }});
+        ImportCityList(*table, path,
+                       TCityListImportUi{[&](const QStringList& lines, const QString&, QChar) { notFound = lines; }});
         if (c.area) {
             EXPECT_EQ(table->CityName(0), QString::fromUtf8(c.area));
             EXPECT_EQ(table->LastRow(), 0);
@@ -395,6 +426,26 @@ TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
             EXPECT_EQ(boxes.Messages(), QStringList{kNoneFound});
         }
     }
+}
+
+TEST_F(SampleCityListImport, NamesAreFoundAsPeopleWriteThem)
+{
+    // The data holds "Knik Fairview", "Helena West Helena", "Candler McAfee"
+    // and "'Ahuimanu"; lists write them with hyphens, accents and the okina.
+    const QString path = folder.WriteFile(QStringLiteral("folded.csv"),
+                                          "City,State\n\"Knik-Fairview, Alaska\",\nHelena-West Helena,AR\n"
+                                          "Candler-McAfee,Georgia\nʻĀhuimanu,HI\n‘Āhuimanu,Hawaii\n'Ahuimanu,HI\n"
+                                          "Knik,Alaska\n");
+    boxes.Answer(mrYes);
+    QStringList notFound;
+    ImportCityList(*table, path,
+                   TCityListImportUi{[&](const QStringList& lines, const QString&, QChar) { notFound = lines; }});
+    QStringList rows;
+    for (int row = 0; row <= table->LastRow(); ++row)
+        rows << table->CityName(row);
+    EXPECT_EQ(rows, QStringList({"Knik Fairview, Alaska", "Helena West Helena, Arkansas", "Candler McAfee, Georgia",
+                                 "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii"}));
+    EXPECT_EQ(notFound, QStringList({"Knik,Alaska"})) << "a name is folded, never shortened";
 }
 
 } // namespace
