@@ -51,7 +51,7 @@ QString LooseCompareKey(const QString& name)
             continue;
         if (c == QLatin1Char('-'))
             c = QLatin1Char(' ');
-        else if (c == QChar(0x02BB) || c == QChar(0x2018))
+        else if (c == QChar(0x02BB) || c == QChar(0x2018) || c == QChar(0x2019))
             c = QLatin1Char('\'');
         loose += c;
     }

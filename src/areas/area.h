@@ -73,7 +73,7 @@ QString CompareKey(const QString& name);
 
 // Names as people write them in their own lists: CompareKey after every
 // accent mark is dropped, a hyphen read as a blank, and the okina and the
-// left single quotation mark read as an apostrophe. "Knik-Fairview" and
+// single quotation marks read as an apostrophe. "Knik-Fairview" and
 // "Knik Fairview", "ʻĀhuimanu" and "'Ahuimanu" give the same key.
 QString LooseCompareKey(const QString& name);
 

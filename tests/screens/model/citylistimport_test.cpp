@@ -431,10 +431,11 @@ TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
 TEST_F(SampleCityListImport, NamesAreFoundAsPeopleWriteThem)
 {
     // The data holds "Knik Fairview", "Helena West Helena", "Candler McAfee"
-    // and "'Ahuimanu"; lists write them with hyphens, accents and the okina.
+    // and "'Ahuimanu"; lists write them with hyphens, accents, the okina and
+    // the typographic apostrophe that spreadsheets put for a typed one.
     const QString path = folder.WriteFile(QStringLiteral("folded.csv"),
                                           "City,State\n\"Knik-Fairview, Alaska\",\nHelena-West Helena,AR\n"
-                                          "Candler-McAfee,Georgia\nʻĀhuimanu,HI\n‘Āhuimanu,Hawaii\n'Ahuimanu,HI\n"
+                                          "Candler-McAfee,Georgia\nʻĀhuimanu,HI\n‘Āhuimanu,Hawaii\n'Ahuimanu,HI\n’Ahuimanu,HI\n"
                                           "Knik,Alaska\n");
     boxes.Answer(mrYes);
     QStringList notFound;
@@ -444,7 +445,7 @@ TEST_F(SampleCityListImport, NamesAreFoundAsPeopleWriteThem)
     for (int row = 0; row <= table->LastRow(); ++row)
         rows << table->CityName(row);
     EXPECT_EQ(rows, QStringList({"Knik Fairview, Alaska", "Helena West Helena, Arkansas", "Candler McAfee, Georgia",
-                                 "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii"}));
+                                 "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii", "'Ahuimanu, Hawaii"}));
     EXPECT_EQ(notFound, QStringList({"Knik,Alaska"})) << "a name is folded, never shortened";
 }
 
