@@ -69,7 +69,13 @@ void RegisterProgramScreens()
     RegisterCommand(TMenuCommand::SalarySurveys,
                     [] { ShowSalarySurveys(MainForm && MainForm->TabIndex() == tabComparisonList); });
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
-    RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
+    // The wage data of the old library are gone: back to the first tab.
+    RegisterCommand(TMenuCommand::PlatformLocation, [] {
+        if (ChangePlatformLocation() && MainForm) {
+            MainForm->SetTabIndex(tabTwoCity);
+            MainForm->TabControl1Change();
+        }
+    });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });
 
     // The prevailing-wage data name the current tab in their questions and
