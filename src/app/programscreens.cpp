@@ -5,6 +5,7 @@
 #include "comms/accountidentity.h"
 #include "comms/widgets/installinfoform.h"
 #include "comms/widgets/proxysetupform.h"
+#include "foundation/messagedialog.h"
 #include "screens/childform.h"
 #include "screens/citylistdialogs.h"
 #include "screens/graphform.h"
@@ -63,6 +64,10 @@ void RegisterProgramScreens()
     TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
     TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
+    SharedItemUnheld(TSharedMenuItem::ReliabilityStatistics) = [] {
+        MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
+                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    };
     RegisterCommand(TMenuCommand::UserDefinedAverage, [] { EditAveragesFromMenu(false); });
     RegisterCommand(TMenuCommand::RestoreDeletedAverages, [] { EditAveragesFromMenu(true); },
                     [] { return MardoData && !MardoData->userAves->Deleted.isEmpty(); });

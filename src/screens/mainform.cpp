@@ -104,6 +104,12 @@ TMenuCommandHandler& MenuCommand(TMenuCommand command)
     return MenuCommands().at(size_t(command));
 }
 
+std::function<void()>& SharedItemUnheld(TSharedMenuItem item)
+{
+    static std::array<std::function<void()>, kSharedMenuItemCount> unheld;
+    return unheld.at(size_t(item));
+}
+
 // ---------------------------------------------------------------- tab row
 
 TMainTabBar::TMainTabBar(QWidget* parent) : QTabBar(parent)
@@ -675,9 +681,8 @@ void TMainForm::RunSharedItem(TSharedMenuItem item)
         handler();
         return;
     }
-    if (item == TSharedMenuItem::ReliabilityStatistics)
-        MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
-                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    if (const std::function<void()>& unheld = SharedItemUnheld(item))
+        unheld();
 }
 
 QMenu* TMainForm::MainMenu(TMainMenuId menu) const

@@ -67,10 +67,15 @@ enum class TSharedMenuItem {
     BaseCity,
     DestinationCity,
     // The whole "&Copy To Clipboard" item: its two sub-items make way for
-    // one command (a picture of the graphs, rich text).
+    // one command of the screen's own (a picture, rich text).
     CopyToClipboard,
     ReliabilityStatistics,
 };
+constexpr size_t kSharedMenuItemCount = 4;
+
+// What a shared item does while no screen holds it; the program registers
+// it at start (src/app). None: nothing.
+std::function<void()>& SharedItemUnheld(TSharedMenuItem item);
 
 // Main-menu commands that open a dialog or program of their own. The
 // program registers them at start (src/app); an item whose command is not
@@ -275,7 +280,7 @@ private:
         QObject* screen = nullptr;
         std::function<void()> handler;
     };
-    std::array<TTakenItem, 4> taken_;
+    std::array<TTakenItem, kSharedMenuItemCount> taken_;
     QObject* keyPressOwner_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
     int shownTabIndex_ = 0;
