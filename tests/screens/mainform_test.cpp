@@ -236,8 +236,9 @@ TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
         Settle();
         ASSERT_EQ(form->TabIndex(), tabTwoCity);
         // Every tab in turn, and round to the first again.
-        for (int i = 1; i <= kTabCount; ++i) {
-            const int expected = (kTabCount + i * k.step) % kTabCount;
+        const int count = form->Tabs->count();
+        for (int i = 1; i <= count; ++i) {
+            const int expected = (count + i * k.step) % count;
             PressKey(k.key, k.modifiers);
             EXPECT_EQ(form->TabIndex(), expected);
             EXPECT_EQ(ScreenShown(), expected == tabTwoCity ? QStringLiteral("two-city")
@@ -278,7 +279,7 @@ TEST_F(MainWindow, AKeyboardChangeRunsThePrevailingWageChecksToo)
     // The tabs between have no screens here: Right goes from the first tab
     // to the prevailing-wage tab.
     for (int tab : {tabGraphs, tabComparisonList})
-        TabScreenClass(tab) = TTabScreenClass{};
+        TabScreenClass(tab).create = nullptr;
     StartAndShow();
     DestCityRec = MardoData->cities->UsNatCity;
     PointerAway();
@@ -319,6 +320,55 @@ TEST_F(MainWindow, AScreenThatFailsToBuildBringsBackThePreviousOne)
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
     EXPECT_FALSE(form->InTabControl1Change);
+}
+
+// The main window knows no tab: a tab registered after the program's own
+// brings its caption, its rule and its start argument with it.
+TEST_F(MainWindow, ATabBringsItsCaptionRuleAndStartArgumentWithIt)
+{
+    bool mayEnter = true;
+    EnableTestScreen(tabGraphs);
+    TabScreenClasses().push_back(
+        {.caption = QStringLiteral("Fifth"),
+         .create = [](QWidget* parent) -> TChildForm* { return new TestScreen(QStringLiteral("fifth"), parent); },
+         .mayEnter = [&mayEnter] { return mayEnter; },
+         .refusal = QStringLiteral("Not now."),
+         .startArgument = [](const QStringList& arguments) { return arguments.contains(QStringLiteral("FIFTH")); }});
+    ASSERT_TRUE(Start({QStringLiteral("zentrimo"), QStringLiteral("FIFTH")}));
+    ASSERT_EQ(form->Tabs->count(), 5);
+    EXPECT_EQ(form->Tabs->tabText(4), QStringLiteral("Fifth"));
+    EXPECT_EQ(form->TabIndex(), 4) << "its start argument";
+    TickSplashTimer();
+    ASSERT_TRUE(ShowActive(*form));
+    Settle();
+    EXPECT_EQ(ScreenShown(), QStringLiteral("fifth"));
+    EXPECT_EQ(form->ScreenName(), QStringLiteral("Fifth"));
+
+    ClickTab(tabTwoCity);
+    mayEnter = false;
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+    } ways[] = {
+        {"a click", [this] { ClickTab(4); }},
+        {"the keyboard", [] { PressKey(Qt::Key_PageUp, Qt::ControlModifier); }},
+        {"another program's request",
+         [this] {
+             form->CopyDataReceived(QStringLiteral("QVB 4"));
+             Settle();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        presenter.Clear();
+        way.choose();
+        EXPECT_EQ(form->TabIndex(), tabTwoCity);
+        EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("Not now.")});
+    }
+    presenter.Clear();
+    ClickTab(tabGraphs);
+    EXPECT_EQ(form->TabIndex(), tabGraphs) << "the rule is its tab's alone";
+    EXPECT_TRUE(presenter.Boxes().isEmpty());
 }
 
 TEST_F(MainWindow, OtherProgramsSwitchTabsWithATextMessage)
