@@ -573,9 +573,10 @@ void TMainForm::FreeChild()
     child = nullptr;
     childTab_ = -1;
     closing->FormClose();
-    delete closing;
-    // Whatever the screen installed goes with it.
+    // Whatever the screen installed goes before the screen does: nothing
+    // may reach a handler of a screen half destroyed.
     ReleaseScreenItems(closing);
+    delete closing;
     FOnFormKeyPress = nullptr;
 }
 

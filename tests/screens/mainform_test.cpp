@@ -837,6 +837,35 @@ TEST_F(MainWindow, AScreenThatFailsHalfWayLeavesNothingBehind)
     EXPECT_TRUE(ran.isEmpty());
 }
 
+// A screen that keeps what it took when it closes: only its destruction
+// gives it back, and its destructor still uses the main window's items.
+class LingeringScreen : public TChildForm {
+public:
+    LingeringScreen(QWidget* parent, QStringList& ran) : TChildForm(parent), ran_(ran)
+    {
+        TakeOverMenuItem(TSharedMenuItem::ReliabilityStatistics, [this] { ran_ << QStringLiteral("statistics"); });
+    }
+    ~LingeringScreen() override { MainForm->ReliabilityStatistics->trigger(); }
+    void FormClose() override {}
+
+private:
+    QStringList& ran_;
+};
+
+TEST_F(MainWindow, AScreenBeingDestroyedIsReachedNoMore)
+{
+    QStringList ran;
+    TabScreenClass(tabGraphs).create = [&ran](QWidget* parent) -> TChildForm* {
+        return new LingeringScreen(parent, ran);
+    };
+    StartAndShow();
+    ClickTab(tabGraphs);
+    ClickTab(tabTwoCity);
+    EXPECT_TRUE(ran.isEmpty()) << "a handler of a screen half destroyed ran";
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Reliability statistics may be accessed only while viewing graphs.")});
+}
+
 TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)
 {
     EnableTestScreen(tabGraphs);
