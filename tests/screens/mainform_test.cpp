@@ -85,6 +85,20 @@ protected:
         }
         return "<not run>";
     }
+    // The start-up's last step, once the window shows, records the data
+    // folder, right after the start-up update run has been decided: waits
+    // (a bounded time) for that sign.
+    static bool StartUpFinished()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (PlatformValue(QStringLiteral("VeridUriDir")) == QLatin1String("<none>")) {
+            if (waited.elapsed() > 10000)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
     static void SetPlatformValue(const QString& name, const QString& value)
     {
         Registry registry;
@@ -675,10 +689,12 @@ TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
 {
     const QString ran = PlaceUpdater();
     ASSERT_TRUE(Start());
-    QTest::qWait(100);
+    TickSplashTimer();
+    EXPECT_EQ(PlatformValue(QStringLiteral("VeridUriDir")), QStringLiteral("<none>")) << "not before the window shows";
     EXPECT_FALSE(QFile::exists(ran)) << "not before the window shows";
     form->show();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[]\n")) << "nothing stored: due";
+    EXPECT_TRUE(StartUpFinished());
 }
 
 // Unasked, the start-up run passes over an updater that may not run
@@ -707,7 +723,7 @@ TEST_P(StartUpUpdate, SkipsAnUpdaterThatMayNotRunUnasked)
                                            {folder.Path(), QString::fromLatin1(c.fileSystem), {}, true, c.removable}});
     ASSERT_TRUE(Start());
     form->show();
-    QTest::qWait(500);
+    ASSERT_TRUE(StartUpFinished());
     EXPECT_FALSE(QFile::exists(ran));
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
     SetVolumesForTesting(std::nullopt);
@@ -728,7 +744,7 @@ TEST_F(MainWindow, StartsNoUpdaterWhenChecksAreSwitchedOff)
     SetPlatformValue(QStringLiteral("DisableUpdates"), QStringLiteral("true"));
     ASSERT_TRUE(Start());
     form->show();
-    QTest::qWait(300);
+    ASSERT_TRUE(StartUpFinished());
     EXPECT_FALSE(QFile::exists(ran));
 }
 
