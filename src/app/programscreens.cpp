@@ -1,10 +1,13 @@
 #include "programscreens.h"
 
+#include "areas/countries.h"
 #include "areas/mardodata.h"
+#include "areas/settingshub.h"
 #include "areas/useraves.h"
 #include "comms/accountidentity.h"
 #include "comms/widgets/installinfoform.h"
 #include "comms/widgets/proxysetupform.h"
+#include "foundation/messagedialog.h"
 #include "screens/childform.h"
 #include "screens/citylistdialogs.h"
 #include "screens/graphform.h"
@@ -24,9 +27,18 @@
 namespace {
 
 template <typename TScreen>
-void RegisterTab(int tab)
+TChildForm* CreateScreen(QWidget* parent)
 {
-    TabScreenClass(tab).create = [](QWidget* parent) -> TChildForm* { return new TScreen(parent); };
+    return new TScreen(parent);
+}
+
+// The prevailing-wage analysis sets the destination's wages against U.S.
+// dollar projections: another currency, or an average of several areas,
+// would give wrong figures.
+bool DestinationIsUSCity()
+{
+    return MardoData && MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId &&
+           !DestCityRec.userDef;
 }
 
 void RegisterCommand(TMenuCommand command, std::function<void()> run, std::function<bool()> enabled = {})
@@ -45,11 +57,23 @@ void EditAveragesFromMenu(bool loadDeleted)
 
 void RegisterProgramScreens()
 {
-    RegisterTab<TTwoCityForm>(tabTwoCity);
-    RegisterTab<TGraphForm>(tabGraphs);
-    // Back on the last tab without wage data, the graphs' dots go off.
-    TabScreenClass(tabGraphs).restoreHook = ResetSalaryDots;
-    RegisterTab<TSalTableForm>(tabComparisonList);
+    // In the order of TMainTab.
+    TabScreenClasses() = {
+        {.caption = QStringLiteral("Two City Comparison"), .create = CreateScreen<TTwoCityForm>},
+        // Back on the last tab without wage data, the graphs' dots go off.
+        {.caption = QStringLiteral("Graphs"), .create = CreateScreen<TGraphForm>, .restoreHook = ResetSalaryDots},
+        {.caption = QStringLiteral("Comparison List"), .create = CreateScreen<TSalTableForm>},
+        // The prevailing-wage data must be there before its screen is built;
+        // the start argument "ZIDEZORE" opens the program on it.
+        {.caption = QStringLiteral("Immigration Analysis"),
+         .create = CreateScreen<TPrevWageForm>,
+         .mayEnter = DestinationIsUSCity,
+         .refusal = QStringLiteral("Immigration Analysis data is only available for U.S. cities. \rPlease change the "
+                                   "destination city to a U.S. city."),
+         .buildChecks = PrevWageTabChecks,
+         .startArgument = [](const QStringList& arguments) { return arguments.value(1) == QLatin1String("ZIDEZORE"); },
+         .startChecks = PrevWageStartChecks},
+    };
     // The comparison list's model asks for its file names and shows its
     // missing areas through the screens' dialogs, and names its file in the
     // main window's status bar.
@@ -57,19 +81,24 @@ void RegisterProgramScreens()
                           if (MainForm)
                               MainForm->StatusPanels[2]->setText(text);
                       }});
-    // The prevailing-wage tab's data must be there before its screen is
-    // built.
-    RegisterTab<TPrevWageForm>(tabImmigration);
-    TabScreenClass(tabImmigration).buildChecks = PrevWageTabChecks;
-    TabScreenClass(tabImmigration).startChecks = PrevWageStartChecks;
 
+    SharedItemUnheld(TSharedMenuItem::ReliabilityStatistics) = [] {
+        MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
+                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    };
     RegisterCommand(TMenuCommand::UserDefinedAverage, [] { EditAveragesFromMenu(false); });
     RegisterCommand(TMenuCommand::RestoreDeletedAverages, [] { EditAveragesFromMenu(true); },
                     [] { return MardoData && !MardoData->userAves->Deleted.isEmpty(); });
     RegisterCommand(TMenuCommand::SalarySurveys,
                     [] { ShowSalarySurveys(MainForm && MainForm->TabIndex() == tabComparisonList); });
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
-    RegisterCommand(TMenuCommand::PlatformLocation, [] { ChangePlatformLocation(); });
+    // The wage data of the old library are gone: back to the first tab.
+    RegisterCommand(TMenuCommand::PlatformLocation, [] {
+        if (ChangePlatformLocation() && MainForm) {
+            MainForm->SetTabIndex(tabTwoCity);
+            MainForm->TabControl1Change();
+        }
+    });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });
 
     // The prevailing-wage data name the current tab in their questions and

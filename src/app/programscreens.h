@@ -4,4 +4,8 @@
 // a new tab screen or a new main-menu dialog is added here and in its own
 // files only.
 
+// The tabs of the main window, in the order of its tab row. Other programs
+// name them by these numbers ("QVB" and the digit).
+enum TMainTab : int { tabTwoCity = 0, tabGraphs = 1, tabComparisonList = 2, tabImmigration = 3 };
+
 void RegisterProgramScreens();

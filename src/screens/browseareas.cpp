@@ -2,6 +2,7 @@
 
 #include "arearadius.h"
 #include "mainform.h"
+#include "prevwageform.h"
 #include "searchkeys.h"
 #include "userdefedit.h"
 
@@ -44,9 +45,10 @@ void Inform(const QString& message)
     MessageDialog(QString(), message, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
+// The prevailing-wage screen's figures exist for single areas only.
 bool PrevailingWageTab()
 {
-    return MainForm && MainForm->TabIndex() == tabImmigration;
+    return MainForm && qobject_cast<const TPrevWageForm*>(MainForm->child);
 }
 
 QPushButton* Button(const QString& caption, QWidget* parent)

@@ -1,6 +1,5 @@
 #include "librarymenu.h"
 
-#include "mainform.h"
 #include "model/prevwagedata.h"
 
 #include "areas/librarylocator.h"
@@ -62,22 +61,19 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad);
 }
 
-void ChangePlatformLocation()
+bool ChangePlatformLocation()
 {
     if (!SiblingDataAvailable(QString(), false, false)) {
         SiblingDataAvailable(QString(), true, false);
-        return;
+        return false;
     }
     if (MessageDialog(QString(),
                       QStringLiteral("Qel's Duvizazo Raveriv is located at ") + LibraryFolderText() +
                           QStringLiteral("\r\r") + QStringLiteral("Would you like to change this location?"),
                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
-        return;
+        return false;
     if (!AskPlatformLibraryFolder(PrevWageLibraryFiles(), SiblingMinimumDate, LibraryFolder))
-        return;
+        return false;
     FreePrevWageData();
-    if (MainForm) {
-        MainForm->SetTabIndex(tabTwoCity);
-        MainForm->TabControl1Change();
-    }
+    return true;
 }

@@ -9,7 +9,7 @@
 void LoadLibraryProgram();
 
 // "&Platform Location": names the data library's folder and offers to
-// change it; a new folder frees the wage data read so far and the main
-// window goes back to its first tab. A library that cannot be found is
+// change it; a new folder frees the wage data read so far (true: the
+// screen that shows them must go). A library that cannot be found is
 // looked for with the user.
-void ChangePlatformLocation();
+bool ChangePlatformLocation();

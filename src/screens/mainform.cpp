@@ -5,7 +5,6 @@
 #include "splashform.h"
 #include "updatedialogform.h"
 
-#include "areas/countries.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "comms/proxysettings.h"
@@ -40,16 +39,11 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-const QStringList kTabCaptions = {QStringLiteral("Two City Comparison"), QStringLiteral("Graphs"),
-                                  QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
+// The start shows it unless the arguments ask for another tab, and a
+// change with no other tab to go back to returns to it.
+constexpr int kFirstTab = 0;
 constexpr int kMainHelpContext = 5005;
 constexpr int kMethodologyHelpContext = 5010;
-
-std::array<TTabScreenClass, kTabCount>& TabScreenClasses()
-{
-    static std::array<TTabScreenClass, kTabCount> classes;
-    return classes;
-}
 
 std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)>& MenuCommands()
 {
@@ -94,6 +88,12 @@ void HideSplashForMessages()
 
 } // namespace
 
+std::vector<TTabScreenClass>& TabScreenClasses()
+{
+    static std::vector<TTabScreenClass> classes;
+    return classes;
+}
+
 TTabScreenClass& TabScreenClass(int tab)
 {
     return TabScreenClasses().at(size_t(tab));
@@ -102,6 +102,12 @@ TTabScreenClass& TabScreenClass(int tab)
 TMenuCommandHandler& MenuCommand(TMenuCommand command)
 {
     return MenuCommands().at(size_t(command));
+}
+
+std::function<void()>& SharedItemUnheld(TSharedMenuItem item)
+{
+    static std::array<std::function<void()>, kSharedMenuItemCount> unheld;
+    return unheld.at(size_t(item));
 }
 
 // ---------------------------------------------------------------- tab row
@@ -290,10 +296,8 @@ void TMainForm::CreateTabArea()
 {
     TabControl1 = new QWidget(this);
     Tabs = new TMainTabBar(TabControl1);
-    for (const QString& caption : kTabCaptions)
-        Tabs->addTab(caption);
-    for (int tab = 0; tab < kTabCount; ++tab)
-        Tabs->setTabEnabled(tab, bool(TabScreenClass(tab).create));
+    for (const TTabScreenClass& screenClass : TabScreenClasses())
+        Tabs->setTabEnabled(Tabs->addTab(screenClass.caption), bool(screenClass.create));
     connect(Tabs, &QTabBar::currentChanged, this, &TMainForm::CurrentTabChanged);
 
     ScreenArea = new QWidget(TabControl1);
@@ -401,11 +405,13 @@ void TMainForm::FinishStartUp()
 
 int TMainForm::FirstTab(const QStringList& arguments) const
 {
-    const TTabScreenClass& immigration = TabScreenClass(tabImmigration);
-    if (arguments.value(1) == QLatin1String("ZIDEZORE") && immigration.create && immigration.startChecks &&
-        immigration.startChecks() && DestinationIsUSCity())
-        return tabImmigration;
-    return tabTwoCity;
+    for (int tab = 0; tab < int(TabScreenClasses().size()); ++tab) {
+        const TTabScreenClass& screenClass = TabScreenClass(tab);
+        if (screenClass.startArgument && screenClass.startArgument(arguments) && screenClass.create &&
+            (!screenClass.startChecks || screenClass.startChecks()) && MayEnter(tab, false))
+            return tab;
+    }
+    return kFirstTab;
 }
 
 void TMainForm::RunStartUpUpdate()
@@ -467,7 +473,7 @@ void TMainForm::StepTab(int step)
 {
     // The next tab that has a screen, chosen as a click chooses it: the
     // guard may refuse it, and then the tab stays.
-    const int tab = TabRoundFrom(TabIndex(), step, kTabCount, [this](int t) { return Tabs->isTabEnabled(t); });
+    const int tab = TabRoundFrom(TabIndex(), step, Tabs->count(), [this](int t) { return Tabs->isTabEnabled(t); });
     if (tab >= 0 && tab != TabIndex())
         Tabs->setCurrentIndex(tab);
 }
@@ -476,26 +482,16 @@ bool TMainForm::TabControl1Changing(int newIndex)
 {
     if (!AllowTabControlChange || InTabControl1Change)
         return false;
-    return newIndex != tabImmigration || ImmigrationAnalysisAllowed();
+    return MayEnter(newIndex, true);
 }
 
-bool TMainForm::DestinationIsUSCity() const
+bool TMainForm::MayEnter(int tab, bool tell) const
 {
-    return MardoData && MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id == kUnitedStatesId &&
-           !DestCityRec.userDef;
-}
-
-bool TMainForm::ImmigrationAnalysisAllowed()
-{
-    // However the tab is chosen (a click, the keyboard, another program's
-    // request): the analysis sets the destination's wages against U.S.
-    // dollar projections, so another currency would give wrong figures.
-    if (DestinationIsUSCity())
+    const TTabScreenClass& screenClass = TabScreenClass(tab);
+    if (!screenClass.mayEnter || screenClass.mayEnter())
         return true;
-    MessageDialog(QString(),
-                  QStringLiteral("Immigration Analysis data is only available for U.S. cities. \rPlease change the "
-                                 "destination city to a U.S. city."),
-                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    if (tell && !screenClass.refusal.isEmpty())
+        MessageDialog(QString(), screenClass.refusal, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
     return false;
 }
 
@@ -513,13 +509,15 @@ void TMainForm::TabControl1Change()
         ~ChangeEnds() { flag = false; }
     } ends{InTabControl1Change};
 
-    if (TabIndex() == tabImmigration && LastTabIndex == tabImmigration)
-        LastTabIndex = tabTwoCity;
+    // A change to the tab already shown (another program asks for it again)
+    // has nothing to go back to when it is refused or fails but the first tab.
+    if (TabIndex() == LastTabIndex)
+        LastTabIndex = kFirstTab;
     if (!BuildChecksPass(TabIndex())) {
         RestoreLastTab();
         // A refused first change has no screen to keep, and a refused
-        // change back to the prevailing-wage tab returns to the two-city
-        // tab: the restored tab gets its screen.
+        // change to the tab already shown goes to the first tab: the
+        // restored tab gets its screen.
         if (!child || childTab_ != TabIndex()) {
             FreeChild();
             CreateTabScreen();
@@ -546,8 +544,8 @@ void TMainForm::TabControl1Change()
 void TMainForm::RestoreLastTab()
 {
     SetTabIndex(LastTabIndex);
-    for (int tab = 0; tab < kTabCount; ++tab)
-        if (const TTabScreenClass& screenClass = TabScreenClass(tab); screenClass.restoreHook)
+    for (const TTabScreenClass& screenClass : TabScreenClasses())
+        if (screenClass.restoreHook)
             screenClass.restoreHook();
 }
 
@@ -575,9 +573,10 @@ void TMainForm::FreeChild()
     child = nullptr;
     childTab_ = -1;
     closing->FormClose();
-    delete closing;
-    // Whatever the screen installed goes with it.
+    // Whatever the screen installed goes before the screen does: nothing
+    // may reach a handler of a screen half destroyed.
     ReleaseScreenItems(closing);
+    delete closing;
     FOnFormKeyPress = nullptr;
 }
 
@@ -594,11 +593,10 @@ void TMainForm::FormActivate()
 
 void TMainForm::CopyDataReceived(const QString& text)
 {
-    const int tab = CopyDataTabIndex(text);
+    const int tab = CopyDataTabIndex(text, Tabs->count());
     // Like a click, it waits for the splash and for a change under way, and
-    // the analysis needs a U.S. destination.
-    if (tab < 0 || !AllowTabControlChange || InTabControl1Change ||
-        (tab == tabImmigration && !ImmigrationAnalysisAllowed()))
+    // the tab's own rule may refuse it.
+    if (tab < 0 || !TabControl1Changing(tab))
         return;
     SetTabIndex(tab);
     if (isVisible() || isMinimized())
@@ -613,7 +611,7 @@ void TMainForm::ListenToOtherInstances(TInstanceGuard* guard)
     connect(guard, &TInstanceGuard::CopyDataReceived, this, &TMainForm::CopyDataReceived);
 }
 
-int CopyDataTabIndex(const QString& text)
+int CopyDataTabIndex(const QString& text, int tabCount)
 {
     if (text.size() <= 4 || text.left(3).toUpper() != QLatin1String("QVB"))
         return -1;
@@ -621,7 +619,7 @@ int CopyDataTabIndex(const QString& text)
     if (fifth < QLatin1Char('0') || fifth > QLatin1Char('9'))
         return 0;
     const int digit = fifth.unicode() - '0';
-    return digit <= 3 ? digit : -1;
+    return digit < tabCount ? digit : -1;
 }
 
 // -------------------------------------------------------------- services
@@ -675,9 +673,8 @@ void TMainForm::RunSharedItem(TSharedMenuItem item)
         handler();
         return;
     }
-    if (item == TSharedMenuItem::ReliabilityStatistics)
-        MessageDialog(QString(), QStringLiteral("Reliability statistics may be accessed only while viewing graphs."),
-                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    if (const std::function<void()>& unheld = SharedItemUnheld(item))
+        unheld();
 }
 
 QMenu* TMainForm::MainMenu(TMainMenuId menu) const

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -33,25 +34,38 @@ class EUnsavedWorkError : public Exception {
     using Exception::Exception;
 };
 
-// How a tab's screen is made; the program registers one per tab at start
-// (src/app). A tab without one is disabled.
+// A tab of the main window: its caption, how its screen is made and the
+// rules for entering it. The program registers its tabs before the window
+// is made (src/app), in the order of the tab row; the window knows none of
+// them. A tab without a create is disabled. (Every member has an
+// initializer, so a registration names only what it sets.)
 struct TTabScreenClass {
-    std::function<TChildForm*(QWidget* parent)> create;
-    // Must pass before the screen is built on a tab change (the
-    // prevailing-wage data); none: nothing to check.
-    std::function<bool()> buildChecks;
-    // Must pass for the screen to be the first at start-up when the program
-    // is started for it; none: never.
-    std::function<bool()> startChecks;
+    // Also the screen's name in usage records and in questions.
+    QString caption{};
+    std::function<TChildForm*(QWidget* parent)> create{};
+    // Asked before every change to the tab, however it is chosen (a click,
+    // the keyboard, another program's request), and before the program
+    // starts on it: false refuses the tab. None: always allowed.
+    std::function<bool()> mayEnter{};
+    // What the user is told when mayEnter refuses a change they asked for;
+    // empty: nothing.
+    QString refusal{};
+    // Must pass before the screen is built on a tab change (its data, which
+    // it may ask for); none: nothing to check.
+    std::function<bool()> buildChecks{};
+    // Whether the program's start arguments (its name first) ask for this
+    // tab to be the first one shown; none: never.
+    std::function<bool(const QStringList& arguments)> startArgument{};
+    // Must pass, without asking, for the tab to be the first one shown when
+    // the arguments ask for it (and mayEnter too); none: nothing to check.
+    std::function<bool()> startChecks{};
     // Run whenever the main window goes back to the last tab after a
     // refused or failed change, whatever screen is shown.
-    std::function<void()> restoreHook;
+    std::function<void()> restoreHook{};
 };
 
-constexpr int kTabCount = 4;
-enum TMainTab : int { tabTwoCity = 0, tabGraphs = 1, tabComparisonList = 2, tabImmigration = 3 };
-
-// The screen classes of the four tabs; tab 0 is the two-city screen.
+// The registered tabs, in the order of the tab row.
+std::vector<TTabScreenClass>& TabScreenClasses();
 TTabScreenClass& TabScreenClass(int tab);
 
 // Handler a screen installs for the key presses the main window previews;
@@ -67,10 +81,15 @@ enum class TSharedMenuItem {
     BaseCity,
     DestinationCity,
     // The whole "&Copy To Clipboard" item: its two sub-items make way for
-    // one command (a picture of the graphs, rich text).
+    // one command of the screen's own (a picture, rich text).
     CopyToClipboard,
     ReliabilityStatistics,
 };
+constexpr size_t kSharedMenuItemCount = 4;
+
+// What a shared item does while no screen holds it; the program registers
+// it at start (src/app). None: nothing.
+std::function<void()>& SharedItemUnheld(TSharedMenuItem item);
 
 // Main-menu commands that open a dialog or program of their own. The
 // program registers them at start (src/app); an item whose command is not
@@ -183,11 +202,9 @@ public:
     // Chooses the tab Step places to the right (left when negative), round
     // the row, as a click on it would (Ctrl+Tab, Ctrl+PageDown).
     void StepTab(int step);
-    // The guard a user's change asks first: false refuses it.
+    // The guard a user's change asks first: false refuses it (the tab's
+    // own rule tells the user why).
     bool TabControl1Changing(int newIndex);
-    // The Immigration Analysis tab's own guard: a U.S. destination that is
-    // not a user-defined average, else the box that says so and false.
-    bool ImmigrationAnalysisAllowed();
     // Replaces the current screen by the screen of the current tab.
     void TabControl1Change();
     // Builds the first screen when there is none yet.
@@ -258,7 +275,9 @@ private:
     void CreateTabScreen();
     void FreeChild();
     int FirstTab(const QStringList& arguments) const;
-    bool DestinationIsUSCity() const;
+    // The tab's own rule (TTabScreenClass::mayEnter); Tell: its refusal is
+    // shown.
+    bool MayEnter(int tab, bool tell) const;
     void RunStartUpUpdate();
     void EditCopyToClipboard(QChar separator);
     void KeepWithinMaxWidth();
@@ -275,7 +294,7 @@ private:
         QObject* screen = nullptr;
         std::function<void()> handler;
     };
-    std::array<TTakenItem, 4> taken_;
+    std::array<TTakenItem, kSharedMenuItemCount> taken_;
     QObject* keyPressOwner_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
     int shownTabIndex_ = 0;
@@ -292,10 +311,11 @@ extern TMainForm* MainForm;
 // Pos, Pos + 1, ...; they stay owned by whoever owned them.
 void InsInMainMenu(QMenu* menuFrom, QMenu* menuTo, int pos);
 
-// The tab another program's text asks for: it must begin with "QVB" in any
-// letter case and hold more than four characters; a fifth character 0 to 3
-// names that tab, any other non-digit tab 0, the digits 4 to 9 none (-1).
-int CopyDataTabIndex(const QString& text);
+// The tab another program's text asks for, of a row of TabCount tabs: it
+// must begin with "QVB" in any letter case and hold more than four
+// characters; a fifth character that is a digit names that tab (none, -1,
+// past the row's end), any other character tab 0.
+int CopyDataTabIndex(const QString& text, int tabCount);
 
 // The tab a key moves to, as in every tabbed window: 1 for the next
 // (Ctrl+Tab, Ctrl+PageDown), -1 for the previous (Ctrl+Shift+Tab,

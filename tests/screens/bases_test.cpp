@@ -105,7 +105,10 @@ TEST(CopyData, TheTabOfAnotherProgramsText)
         {QStringLiteral(" QVB?1"), -1}, {QStringLiteral("qvb?\u0663"), 0},
     };
     for (const auto& [text, tab] : cases)
-        EXPECT_EQ(CopyDataTabIndex(text), tab) << text.toStdString();
+        EXPECT_EQ(CopyDataTabIndex(text, 4), tab) << text.toStdString();
+    // A digit past the row's end names no tab, whatever the row holds.
+    EXPECT_EQ(CopyDataTabIndex(QStringLiteral("QVB?4"), 5), 4);
+    EXPECT_EQ(CopyDataTabIndex(QStringLiteral("QVB?2"), 2), -1);
 }
 
 class ScreenBases : public ScreensFixture {

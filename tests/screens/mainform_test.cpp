@@ -85,6 +85,20 @@ protected:
         }
         return "<not run>";
     }
+    // The start-up's last step, once the window shows, records the data
+    // folder, right after the start-up update run has been decided: waits
+    // (a bounded time) for that sign.
+    static bool StartUpFinished()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (PlatformValue(QStringLiteral("VeridUriDir")) == QLatin1String("<none>")) {
+            if (waited.elapsed() > 10000)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
     static void SetPlatformValue(const QString& name, const QString& value)
     {
         Registry registry;
@@ -236,8 +250,9 @@ TEST_F(MainWindow, CtrlTabAndCtrlPageDownChangeTabsAsAClickDoes)
         Settle();
         ASSERT_EQ(form->TabIndex(), tabTwoCity);
         // Every tab in turn, and round to the first again.
-        for (int i = 1; i <= kTabCount; ++i) {
-            const int expected = (kTabCount + i * k.step) % kTabCount;
+        const int count = form->Tabs->count();
+        for (int i = 1; i <= count; ++i) {
+            const int expected = (count + i * k.step) % count;
             PressKey(k.key, k.modifiers);
             EXPECT_EQ(form->TabIndex(), expected);
             EXPECT_EQ(ScreenShown(), expected == tabTwoCity ? QStringLiteral("two-city")
@@ -278,7 +293,7 @@ TEST_F(MainWindow, AKeyboardChangeRunsThePrevailingWageChecksToo)
     // The tabs between have no screens here: Right goes from the first tab
     // to the prevailing-wage tab.
     for (int tab : {tabGraphs, tabComparisonList})
-        TabScreenClass(tab) = TTabScreenClass{};
+        TabScreenClass(tab).create = nullptr;
     StartAndShow();
     DestCityRec = MardoData->cities->UsNatCity;
     PointerAway();
@@ -319,6 +334,55 @@ TEST_F(MainWindow, AScreenThatFailsToBuildBringsBackThePreviousOne)
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_EQ(ScreenShown(), QStringLiteral("two-city"));
     EXPECT_FALSE(form->InTabControl1Change);
+}
+
+// The main window knows no tab: a tab registered after the program's own
+// brings its caption, its rule and its start argument with it.
+TEST_F(MainWindow, ATabBringsItsCaptionRuleAndStartArgumentWithIt)
+{
+    bool mayEnter = true;
+    EnableTestScreen(tabGraphs);
+    TabScreenClasses().push_back(
+        {.caption = QStringLiteral("Fifth"),
+         .create = [](QWidget* parent) -> TChildForm* { return new TestScreen(QStringLiteral("fifth"), parent); },
+         .mayEnter = [&mayEnter] { return mayEnter; },
+         .refusal = QStringLiteral("Not now."),
+         .startArgument = [](const QStringList& arguments) { return arguments.contains(QStringLiteral("FIFTH")); }});
+    ASSERT_TRUE(Start({QStringLiteral("zentrimo"), QStringLiteral("FIFTH")}));
+    ASSERT_EQ(form->Tabs->count(), 5);
+    EXPECT_EQ(form->Tabs->tabText(4), QStringLiteral("Fifth"));
+    EXPECT_EQ(form->TabIndex(), 4) << "its start argument";
+    TickSplashTimer();
+    ASSERT_TRUE(ShowActive(*form));
+    Settle();
+    EXPECT_EQ(ScreenShown(), QStringLiteral("fifth"));
+    EXPECT_EQ(form->ScreenName(), QStringLiteral("Fifth"));
+
+    ClickTab(tabTwoCity);
+    mayEnter = false;
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+    } ways[] = {
+        {"a click", [this] { ClickTab(4); }},
+        {"the keyboard", [] { PressKey(Qt::Key_PageUp, Qt::ControlModifier); }},
+        {"another program's request",
+         [this] {
+             form->CopyDataReceived(QStringLiteral("QVB 4"));
+             Settle();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        presenter.Clear();
+        way.choose();
+        EXPECT_EQ(form->TabIndex(), tabTwoCity);
+        EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("Not now.")});
+    }
+    presenter.Clear();
+    ClickTab(tabGraphs);
+    EXPECT_EQ(form->TabIndex(), tabGraphs) << "the rule is its tab's alone";
+    EXPECT_TRUE(presenter.Boxes().isEmpty());
 }
 
 TEST_F(MainWindow, OtherProgramsSwitchTabsWithATextMessage)
@@ -625,10 +689,12 @@ TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
 {
     const QString ran = PlaceUpdater();
     ASSERT_TRUE(Start());
-    QTest::qWait(100);
+    TickSplashTimer();
+    EXPECT_EQ(PlatformValue(QStringLiteral("VeridUriDir")), QStringLiteral("<none>")) << "not before the window shows";
     EXPECT_FALSE(QFile::exists(ran)) << "not before the window shows";
     form->show();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[]\n")) << "nothing stored: due";
+    EXPECT_TRUE(StartUpFinished());
 }
 
 // Unasked, the start-up run passes over an updater that may not run
@@ -657,7 +723,7 @@ TEST_P(StartUpUpdate, SkipsAnUpdaterThatMayNotRunUnasked)
                                            {folder.Path(), QString::fromLatin1(c.fileSystem), {}, true, c.removable}});
     ASSERT_TRUE(Start());
     form->show();
-    QTest::qWait(500);
+    ASSERT_TRUE(StartUpFinished());
     EXPECT_FALSE(QFile::exists(ran));
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
     SetVolumesForTesting(std::nullopt);
@@ -678,7 +744,7 @@ TEST_F(MainWindow, StartsNoUpdaterWhenChecksAreSwitchedOff)
     SetPlatformValue(QStringLiteral("DisableUpdates"), QStringLiteral("true"));
     ASSERT_TRUE(Start());
     form->show();
-    QTest::qWait(300);
+    ASSERT_TRUE(StartUpFinished());
     EXPECT_FALSE(QFile::exists(ran));
 }
 
@@ -785,6 +851,35 @@ TEST_F(MainWindow, AScreenThatFailsHalfWayLeavesNothingBehind)
     EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("The screen cannot be built.")});
     ExpectEverythingGivenBack();
     EXPECT_TRUE(ran.isEmpty());
+}
+
+// A screen that keeps what it took when it closes: only its destruction
+// gives it back, and its destructor still uses the main window's items.
+class LingeringScreen : public TChildForm {
+public:
+    LingeringScreen(QWidget* parent, QStringList& ran) : TChildForm(parent), ran_(ran)
+    {
+        TakeOverMenuItem(TSharedMenuItem::ReliabilityStatistics, [this] { ran_ << QStringLiteral("statistics"); });
+    }
+    ~LingeringScreen() override { MainForm->ReliabilityStatistics->trigger(); }
+    void FormClose() override {}
+
+private:
+    QStringList& ran_;
+};
+
+TEST_F(MainWindow, AScreenBeingDestroyedIsReachedNoMore)
+{
+    QStringList ran;
+    TabScreenClass(tabGraphs).create = [&ran](QWidget* parent) -> TChildForm* {
+        return new LingeringScreen(parent, ran);
+    };
+    StartAndShow();
+    ClickTab(tabGraphs);
+    ClickTab(tabTwoCity);
+    EXPECT_TRUE(ran.isEmpty()) << "a handler of a screen half destroyed ran";
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Reliability statistics may be accessed only while viewing graphs.")});
 }
 
 TEST_F(MainWindow, TypedKeysReachTheScreensHandlerButCommandKeysDoNot)

@@ -399,7 +399,7 @@ TEST_F(PrevWageScreens, PlatformLocationNamesTheLibraryAndChangesIt)
                              QStringLiteral("\r\rWould you like to change this location?");
 
     boxes.Answer(mrNo);
-    ChangePlatformLocation();
+    EXPECT_FALSE(ChangePlatformLocation());
     EXPECT_EQ(boxes.Messages(), QStringList{question});
     EXPECT_TRUE(finder.requests.isEmpty());
 
@@ -408,7 +408,7 @@ TEST_F(PrevWageScreens, PlatformLocationNamesTheLibraryAndChangesIt)
     boxes.Clear();
     boxes.Answer(mrYes);
     finder.pick = other;
-    ChangePlatformLocation();
+    EXPECT_TRUE(ChangePlatformLocation()) << "the screen showing the old data must go";
     EXPECT_EQ(boxes.Messages(), QStringList{question});
     ASSERT_EQ(finder.requests.size(), 1);
     EXPECT_EQ(finder.requests[0].startDir, shipped + QLatin1Char('/'));
@@ -425,7 +425,7 @@ TEST_F(PrevWageScreens, PlatformLocationNamesTheLibraryAndChangesIt)
     FinalizePrevWageUnit();
     boxes.Clear();
     boxes.Answer(mrNo);
-    ChangePlatformLocation();
+    EXPECT_FALSE(ChangePlatformLocation());
     ASSERT_EQ(boxes.Messages().size(), 1);
     EXPECT_TRUE(boxes.Messages()[0].startsWith(QStringLiteral("Cannot find \"Qel's Duvizazo Raveriv\" dated October 2017")));
 }

@@ -25,7 +25,9 @@
 #include "screens/model/surveyfields.h"
 #include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
+#include "screens/twocityform.h"
 #include "support/samplecities.h"
+#include "support/scriptedfinder.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modaldriver.h"
 #include "support/inorder.h"
@@ -37,6 +39,7 @@
 #include "screens/model/invoicerecords.h"
 #include "screens/model/webpages.h"
 #include "screens/prevwagewebpages.h"
+#include "screens/browseareas.h"
 #include "screens/hyperlinklabel.h"
 #include "screens/wagereportsetup.h"
 #include "platform/positionlibrary.h"
@@ -362,6 +365,62 @@ TEST_F(PrevWageScreen, ChangeAreaTakesOnlyUnitedStatesCitiesWithWageData)
     ASSERT_FALSE(recorder->posts.isEmpty());
     EXPECT_EQ(recorder->posts.last().name, QStringLiteral("DestinationCityId"));
     EXPECT_TRUE(recorder->posts.last().flush);
+}
+
+// Its figures exist for single areas: the browse behind its city dialog
+// offers no user-defined averages and no radius, as it does on other screens.
+TEST_F(PrevWageScreen, ItsCityDialogBrowsesSingleAreasOnly)
+{
+    const auto offered = [](const std::function<void()>& openPicker) {
+        QStringList enabled;
+        WhenModal<TInpCityForm>(
+            [&enabled](TInpCityForm* picker) {
+                WhenModal<TBrowseMenu>(
+                    [&enabled](TBrowseMenu* menu) {
+                        for (QPushButton* button : {menu->RadiusButton, menu->ListUserDefButton, menu->CreateUserButton})
+                            if (button->isEnabled())
+                                enabled << button->text();
+                        menu->CancelButton->click();
+                    },
+                    TModalEnd::MustClose);
+                picker->BitBtn3->click();
+                picker->BitBtn2->click();
+            },
+            TModalEnd::MustClose);
+        openPicker();
+        return enabled;
+    };
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(offered([screen] { screen->OrgDataButtonClick(); }), QStringList());
+
+    form->CopyDataReceived(QStringLiteral("QVB 0"));
+    Settle();
+    ASSERT_EQ(form->TabIndex(), tabTwoCity);
+    EXPECT_EQ(offered([this] { form->DestinationCity->trigger(); }),
+              QStringList({QStringLiteral("Cities Within a &Radius of Another"), QStringLiteral("&User-Defined Averages")}));
+}
+
+// A new library location frees the wage data the screen shows: the main
+// window goes back to its first tab.
+TEST_F(PrevWageScreen, ANewLibraryLocationLeavesTheScreenForTheFirstTab)
+{
+    ASSERT_NE(OpenScreen(), nullptr);
+    CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("other")));
+    ClearPathCaseCache();
+    ScriptedFinder finder;
+    finder.pick = folder.PathOf(QStringLiteral("other"));
+    presenter.Answer(mrNo);
+    form->PlatformLocation->trigger();
+    EXPECT_EQ(form->TabIndex(), tabImmigration) << "the location kept";
+    EXPECT_NE(qobject_cast<TPrevWageForm*>(form->child), nullptr);
+
+    presenter.Answer(mrYes);
+    form->PlatformLocation->trigger();
+    ASSERT_EQ(finder.requests.size(), 1);
+    EXPECT_EQ(LibraryFolder, folder.PathOf(QStringLiteral("other/")));
+    EXPECT_EQ(form->TabIndex(), tabTwoCity);
+    EXPECT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);
 }
 
 TEST_F(PrevWageScreen, AnOccupationTheAreaLacksFallsBackToTheNationalAverage)

@@ -142,8 +142,7 @@ ScreensFixture::ScreensFixture()
         return made;
     });
     RegisterProgramScreens();
-    for (int tab = 0; tab < kTabCount; ++tab)
-        savedClasses_[tab] = TabScreenClass(tab);
+    savedClasses_ = TabScreenClasses();
     for (size_t command = 0; command < savedCommands_.size(); ++command)
         savedCommands_[command] = MenuCommand(TMenuCommand(command));
     TestScreen::events.clear();
@@ -157,8 +156,7 @@ ScreensFixture::~ScreensFixture()
     Settle();
     FinalizeProxyUnit();
     FinalizeMardoDataUnit();
-    for (int tab = 0; tab < kTabCount; ++tab)
-        TabScreenClass(tab) = savedClasses_[tab];
+    TabScreenClasses() = savedClasses_;
     // A test's own handlers (capturing its locals) go with the test.
     for (size_t command = 0; command < savedCommands_.size(); ++command)
         MenuCommand(TMenuCommand(command)) = savedCommands_[command];

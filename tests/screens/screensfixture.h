@@ -4,6 +4,8 @@
 // records recorded, help topics in the program's help window, and the main
 // window when a test starts the program.
 
+#include "programscreens.h"
+
 #include "foundation/activityrecorder.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
@@ -99,6 +101,6 @@ protected:
     std::unique_ptr<TMainForm> form;
 
 private:
-    std::array<TTabScreenClass, kTabCount> savedClasses_;
+    std::vector<TTabScreenClass> savedClasses_;
     std::array<TMenuCommandHandler, size_t(TMenuCommand::Count)> savedCommands_;
 };

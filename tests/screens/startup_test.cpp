@@ -79,7 +79,8 @@ TEST_F(StartUp, OpensOnTheSampleData)
 
     const QStringList captions = {QStringLiteral("Two City Comparison"), QStringLiteral("Graphs"),
                                   QStringLiteral("Comparison List"), QStringLiteral("Immigration Analysis")};
-    for (int tab = 0; tab < kTabCount; ++tab) {
+    ASSERT_EQ(form->Tabs->count(), int(captions.size()));
+    for (int tab = 0; tab < form->Tabs->count(); ++tab) {
         EXPECT_EQ(form->Tabs->tabText(tab), captions[tab]);
         EXPECT_TRUE(form->Tabs->isTabEnabled(tab)) << "every tab has its screen";
     }
