@@ -239,7 +239,7 @@ void AddPLVersion(QTextDocument& document)
     }
 }
 
-void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer)
+void PrintInstallInfoReport(const QTextDocument& document, QPagedPaintDevice* printer)
 {
     // The view shows every line whole and scrolls; on paper a long folder
     // breaks where it must.
@@ -257,7 +257,7 @@ void WriteReportPdf(const QTextDocument& document, const QString& fileName)
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setTitle(QStringLiteral("Ombrant Installation Information"));
         writer.setCreator(QGuiApplication::applicationDisplayName());
-        PrintReport(document, &writer);
+        PrintInstallInfoReport(document, &writer);
     }
     if (QFileInfo(fileName).size() <= 0)
         throw EFCreateError(QStringLiteral("Error creating file: ") + fileName);

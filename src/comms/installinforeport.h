@@ -51,7 +51,7 @@ void AddInstallVersions(QTextDocument& document);
 void AddPLVersion(QTextDocument& document);
 
 // Prints the document on Printer, long lines broken to the page.
-void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer);
+void PrintInstallInfoReport(const QTextDocument& document, QPagedPaintDevice* printer);
 
 // Prints the document as a PDF file (US Letter). Raises EFCreateError when
 // the file cannot be written.

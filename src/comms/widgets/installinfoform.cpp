@@ -201,7 +201,7 @@ void TInstallInfoForm::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        PrintReport(*document_, &printer);
+        PrintInstallInfoReport(*document_, &printer);
 }
 
 void TInstallInfoForm::WPRichText1HyperLinkEvent(const QUrl& link)
