@@ -168,7 +168,7 @@ void TInstallInfoForm::sbEmailClick()
     QString pdf;
     try {
         pdf = info_->NewReportPdfName();
-        WriteReportPdf(*document_, pdf);
+        WriteInstallInfoPdf(*document_, pdf);
         const TInstallInfo* info = info_.get();
         SendOrExportReports({pdf}, [info](QWidget* parent) -> TfrmBaseEmail* { return new TfrmInstallationInfo(*info, parent); },
                             true, false);
@@ -187,7 +187,7 @@ void TInstallInfoForm::SaveClick()
     QString pdf;
     try {
         pdf = info_->NewReportPdfName();
-        WriteReportPdf(*document_, pdf);
+        WriteInstallInfoPdf(*document_, pdf);
         ZipFilesFlat(info_->LogFiles.Paths() << pdf, zipPath);
     } catch (const std::exception& e) {
         ErrorBox(QStringLiteral("Error creating zip file."), e);
