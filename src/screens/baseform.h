@@ -7,7 +7,7 @@
 #include "childform.h"
 #include "reportlink.h"
 
-#include "comms/widgets/emailform.h"
+#include "comms/widgets/reportemailform.h"
 #include "report/reportvariable.h"
 
 #include <QDateTime>
@@ -87,6 +87,13 @@ public:
     void SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,
                      const TEmailFormClass& FormClass, const QStringList& storedDocuments = {});
 };
+
+// The screens' e-mail and export forms, by the names the screens give them:
+// one form, set up by each screen.
+using TfrmTwoCityEmail = TReportEmailForm;
+using TfrmGraphEmail = TReportEmailForm;
+using TfrmSalTableEmail = TReportEmailForm;
+using TfrmPrevWageEmail = TReportEmailForm;
 
 // AbrevCity with the width of a text given by TextWidth.
 QString AbbreviateCityName(const TCityDataRec& cRec, int maxLen, const std::function<int(const QString&)>& textWidth);

@@ -1,6 +1,5 @@
 #include "graphform.h"
 
-#include "graphemailform.h"
 #include "informationdialog.h"
 #include "inputarea.h"
 #include "mainform.h"
@@ -523,6 +522,13 @@ QStringList& GraphAttachments()
     return names;
 }
 
+// The e-mail form's ticks of the run: the graph alone at first.
+QList<bool>& GraphEmailChecks()
+{
+    static QList<bool> checks{true};
+    return checks;
+}
+
 } // namespace
 
 void TGraphForm::SendEmail(bool ExportToPDFOnly)
@@ -534,7 +540,11 @@ void TGraphForm::SendEmail(bool ExportToPDFOnly)
         {0, QStringLiteral("Printing Graph"), QStringLiteral("ZdGraph.prt"),
          [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
     };
-    SendReports(ExportToPDFOnly, GraphAttachments(), reports, EmailFormClassOf<TfrmGraphEmail>());
+    SendReports(ExportToPDFOnly, GraphAttachments(), reports,
+                ReportEmailFormClass({QStringLiteral("E-Mail Graph Comparison"),
+                                      {{QStringLiteral("cbAttachment1"), QStringLiteral("Graph")},
+                                       {QStringLiteral("ZDMethodUS"), QStringLiteral("Methodology")}},
+                                      &GraphEmailChecks()}));
 }
 
 void TGraphForm::CallReportPrinter()

@@ -3,7 +3,6 @@
 #include "hyperlinklabel.h"
 #include "inputarea.h"
 #include "mainform.h"
-#include "prevwageemailform.h"
 #include "prevwagewebpages.h"
 #include "wagereportsetup.h"
 #include "model/invoicerecords.h"
@@ -1052,7 +1051,18 @@ void TPrevWageForm::SendEmail(bool ExportToPDFOnly)
         {2, socDescription, TemplateFile(), page(FOesDesMemo, socDescription), 75},
         {3, surveyDescription, TemplateFile(), page(FDotMemo, surveyDescription), 100},
     };
-    SendReports(ExportToPDFOnly, AttachmentNames(), reports, EmailFormClassOf<TfrmPrevWageEmail>(),
+    // The e-mail form's ticks of the run: the OES data alone at first.
+    static QList<bool> checks{true};
+    // The job zone's box keeps the name it had when it was the census page's.
+    SendReports(ExportToPDFOnly, AttachmentNames(), reports,
+                ReportEmailFormClass({QStringLiteral("E-Mail Immigration Analysis"),
+                                      {{QStringLiteral("cbAttachment1"), QStringLiteral("OES Data")},
+                                       {QStringLiteral("CensusData"), QStringLiteral("Job Zone")},
+                                       {QStringLiteral("SOCDesc"), QStringLiteral("SOC Description")},
+                                       {QStringLiteral("DOTDesc"), QStringLiteral("Survey Description")},
+                                       {QStringLiteral("ZpCertMethod"), QStringLiteral("Immigration Analysis Methodology")},
+                                       {QStringLiteral("ZDMethodUS"), QStringLiteral("Methodology")}},
+                                      &checks}),
                 {kImmigrationMethodology, MethodologyFileName});
 }
 

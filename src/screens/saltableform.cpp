@@ -4,7 +4,6 @@
 #include "filedialogs.h"
 #include "inputarea.h"
 #include "mainform.h"
-#include "saltableemailform.h"
 #include "saltablegrid.h"
 #include "model/citylistimport.h"
 #include "model/citytablereport.h"
@@ -735,6 +734,13 @@ QStringList& SalTableAttachments()
     return names;
 }
 
+// The e-mail form's ticks of the run: the table alone at first.
+QList<bool>& SalTableEmailChecks()
+{
+    static QList<bool> checks{true};
+    return checks;
+}
+
 } // namespace
 
 void TSalTableForm::SendEmail(bool ExportToPDFOnly)
@@ -743,7 +749,11 @@ void TSalTableForm::SendEmail(bool ExportToPDFOnly)
         {0, QStringLiteral("Printing Salary Comparison Table"), QStringLiteral("ZdTable.prt"),
          [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
     };
-    SendReports(ExportToPDFOnly, SalTableAttachments(), reports, EmailFormClassOf<TfrmSalTableEmail>());
+    SendReports(ExportToPDFOnly, SalTableAttachments(), reports,
+                ReportEmailFormClass({QStringLiteral("E-Mail Comparison List"),
+                                      {{QStringLiteral("cbAttachment1"), QStringLiteral("Salary Comparison Table")},
+                                       {QStringLiteral("ZDMethodUS"), QStringLiteral("Methodology")}},
+                                      &SalTableEmailChecks()}));
 }
 
 void TSalTableForm::CallReportPrinter()

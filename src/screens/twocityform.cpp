@@ -3,7 +3,6 @@
 #include "exchangerate.h"
 #include "inputarea.h"
 #include "mainform.h"
-#include "twocityemailform.h"
 #include "twocitygrid.h"
 #include "model/twocityreport.h"
 #include "model/twocitysettings.h"
@@ -539,6 +538,13 @@ QStringList& TwoCityAttachments()
     return names;
 }
 
+// The e-mail form's ticks of the run: the table alone at first.
+QList<bool>& TwoCityEmailChecks()
+{
+    static QList<bool> checks{true};
+    return checks;
+}
+
 } // namespace
 
 void TTwoCityForm::SendEmail(bool ExportToPDFOnly)
@@ -556,7 +562,13 @@ void TTwoCityForm::SendEmail(bool ExportToPDFOnly)
     if (HasUserDefinedArea())
         reports << TEmailReport{2, QStringLiteral("Printing User Defined City List"), QStringLiteral("ZdUserDef.prt"),
                                 [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100};
-    SendReports(ExportToPDFOnly, TwoCityAttachments(), reports, EmailFormClassOf<TfrmTwoCityEmail>());
+    SendReports(ExportToPDFOnly, TwoCityAttachments(), reports,
+                ReportEmailFormClass({QStringLiteral("E-Mail Two City Comparison"),
+                                      {{QStringLiteral("cbAttachment1"), QStringLiteral("Two City Table Comparison")},
+                                       {QStringLiteral("GraphComp"), QStringLiteral("Two City Graph Comparison")},
+                                       {QStringLiteral("ZDUserDef"), QStringLiteral("User Defined City List")},
+                                       {QStringLiteral("ZDMethodUS"), QStringLiteral("Methodology")}},
+                                      &TwoCityEmailChecks()}));
 }
 
 QString TTwoCityForm::ReportProcVariable(const TVariable& v)

@@ -85,6 +85,13 @@ void StoreOneEmailAccount()
     WriteAccountFile(accounts);
 }
 
+QCheckBox* AttachmentBox(const QWidget* emailForm, const char* name)
+{
+    auto* box = emailForm->findChild<QCheckBox*>(QString::fromLatin1(name));
+    EXPECT_NE(box, nullptr) << name;
+    return box;
+}
+
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)
 {
     events << QStringLiteral("made ") + name;

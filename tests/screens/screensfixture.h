@@ -11,6 +11,7 @@
 #include "support/testfolder.h"
 #include "support/tooloutput.h"
 
+#include <QCheckBox>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -54,6 +55,8 @@ public:
 
 // One SMTP account, so that the e-mail form opens without asking.
 void StoreOneEmailAccount();
+// The attachment box of that object name in a screen's e-mail form.
+QCheckBox* AttachmentBox(const QWidget* emailForm, const char* name);
 // A word of a PDF page as printed and where it stands, in points from the
 // top left.
 struct PdfWord {
