@@ -724,54 +724,19 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
 
 void TSalTableForm::InitPrintForm(QDialog*) {}
 
-namespace {
-
-// The exports' names; the frame makes them unique and keeps what it chose
-// for the rest of the run.
-QStringList& SalTableAttachments()
+TScreenReports TSalTableForm::Reports()
 {
-    static QStringList names{QStringLiteral("ZDComparisonList.pdf"), MethodologyFileName};
-    return names;
-}
-
-// The e-mail form's ticks of the run: the table alone at first.
-QList<bool>& SalTableEmailChecks()
-{
-    static QList<bool> checks{true};
-    return checks;
-}
-
-} // namespace
-
-void TSalTableForm::SendEmail(bool ExportToPDFOnly)
-{
-    const QList<TEmailReport> reports{
-        {0, QStringLiteral("Printing Salary Comparison Table"), QStringLiteral("ZdTable.prt"),
-         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
-    };
-    SendReports(ExportToPDFOnly, SalTableAttachments(), reports,
-                ReportEmailFormClass({QStringLiteral("E-Mail Comparison List"),
-                                      {{QStringLiteral("cbAttachment1"), QStringLiteral("Salary Comparison Table")},
-                                       {QStringLiteral("ZDMethodUS"), QStringLiteral("Methodology")}},
-                                      &SalTableEmailChecks()}));
-}
-
-void TSalTableForm::CallReportPrinter()
-{
-    auto* form = qobject_cast<TSalTablePrintSetupForm*>(PrintForm);
-    if (!form)
-        return;
-    CreateReport(form->PrintSalTableCB->isChecked(), form->Methodcb->isChecked());
-}
-
-void TSalTableForm::CreateReport(bool PrintTable, bool PrintMethodology)
-{
-    if (PrintTable) {
-        ReportProc->Orientation = TPrinterOrientation::poPortrait;
-        CallPrintInit(QStringLiteral("Printing Salary Comparison Table"), QStringLiteral("ZdTable.prt"), true, true);
-    }
-    if (PrintMethodology)
-        PrintBasePDF(DataPath(MethodologyFileName));
+    return {QStringLiteral("E-Mail Comparison List"),
+            {
+                {.txtFileName = QStringLiteral("ZdTable.prt"),
+                 .countPages = true,
+                 .printTitle = QStringLiteral("Printing Salary Comparison Table"),
+                 .pdfTitle = QStringLiteral("Printing Salary Comparison Table"),
+                 .printBox = QStringLiteral("PrintSalTableCB"),
+                 .attachment = {0, QStringLiteral("cbAttachment1"), QStringLiteral("Salary Comparison Table"),
+                                QStringLiteral("ZDComparisonList.pdf")}},
+                MethodologyReport(1),
+            }};
 }
 
 QString TSalTableForm::ReportProcVariable(const TVariable& v)

@@ -527,6 +527,12 @@ TEST_F(GraphScreen, EveryPrintedLegendEntryFitsItsBox)
     }
 }
 
+TEST_F(GraphScreen, EachReportIsChosenByABoxOfItsPrintDialog)
+{
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});
+}
+
 TEST_F(GraphScreen, ExportsTheGraphAndTheMethodologyThroughItsEmailForm)
 {
     UserFolderEnvironment env(folder.Path());

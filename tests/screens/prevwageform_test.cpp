@@ -508,6 +508,14 @@ TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
     EXPECT_EQ(form->TabIndex(), tabComparisonList);
 }
 
+// Both print dialogs: the screen's and the billed report's.
+TEST_F(PrevWageScreen, EachReportIsChosenByABoxOfItsPrintDialogs)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ExpectReportsMatchTheirBoxes(*screen, {PrinterFormClassOf<TCPrinterSetup>(), PrinterFormClassOf<TWageReportSetup>()});
+}
+
 TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
 {
     TPrevWageForm* screen = OpenScreen();

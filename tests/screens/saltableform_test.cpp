@@ -775,6 +775,12 @@ TEST_F(ComparisonList, AddsTheCitiesOfAStateFromTheBrowseWindow)
     EXPECT_TRUE(CityTable->Modified);
 }
 
+TEST_F(ComparisonList, EachReportIsChosenByABoxOfItsPrintDialog)
+{
+    ShowList();
+    ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});
+}
+
 TEST_F(ComparisonList, ExportsAndEMailsTheTableThroughItsEmailForm)
 {
     UserFolderEnvironment env(folder.Path());

@@ -790,6 +790,11 @@ TEST_F(TwoCityScreen, PrintsIntoOneFileAndReplacesItOnlyWhenAsked)
     }
 }
 
+TEST_F(TwoCityScreen, EachReportIsChosenByABoxOfItsPrintDialog)
+{
+    ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});
+}
+
 TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
 {
     UserFolderEnvironment env(folder.Path());
