@@ -126,8 +126,6 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
 {
     helpFileId = kHelpTopic;
     PrintFormClass = PrinterFormClassOf<TGraphPrintSetupForm>();
-    ReportProc->TxtFileName = QStringLiteral("ZdGraph.prt");
-    ReportProc->Title = QStringLiteral("Printing Graph");
     ReportProc->Encrypted = true;
     ReportProc->OnPostPrint = [this](TReportProcessor&, TReportCanvas& canvas) { ReportProcPostPrint(canvas); };
 

@@ -103,8 +103,6 @@ TSalTableForm::TSalTableForm(QWidget* parent) : TBaseForm(parent)
 {
     GetCityTable();
     helpFileId = kHelpTopic;
-    ReportProc->TxtFileName = QStringLiteral("ZdTable.prt");
-    ReportProc->Title = QStringLiteral("Printing Salary Table");
     ReportProc->CalcTotalPages = true;
     ReportProc->Encrypted = true;
 

@@ -68,8 +68,6 @@ QLabel* Centred(QLabel* label)
 TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
 {
     helpFileId = kHelpTopic;
-    ReportProc->TxtFileName = QStringLiteral("ZdTwoCity.prt");
-    ReportProc->Title = QStringLiteral("Printing Two City Comparison");
     ReportProc->Encrypted = true;
     PrintFormClass = PrinterFormClassOf<TTwoCityPrintSetupForm>();
     values.shortenName = [this](const TCityDataRec& member) {
