@@ -4,6 +4,7 @@
 #include "systemdiagnostics.h"
 #include "updatecheck.h"
 
+#include "foundation/pdffile.h"
 #include "foundation/settingskeys.h"
 #include "foundation/systemservices.h"
 #include "platform/exceptions.h"
@@ -239,7 +240,7 @@ void AddPLVersion(QTextDocument& document)
     }
 }
 
-void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer)
+void PrintInstallInfoReport(const QTextDocument& document, QPagedPaintDevice* printer)
 {
     // The view shows every line whole and scrolls; on paper a long folder
     // breaks where it must.
@@ -250,15 +251,13 @@ void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer)
     copy->print(printer);
 }
 
-void WriteReportPdf(const QTextDocument& document, const QString& fileName)
+void WriteInstallInfoPdf(const QTextDocument& document, const QString& fileName)
 {
-    {
-        QPdfWriter writer(fileName);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setTitle(QStringLiteral("Ombrant Installation Information"));
-        writer.setCreator(QGuiApplication::applicationDisplayName());
-        PrintReport(document, &writer);
-    }
-    if (QFileInfo(fileName).size() <= 0)
-        throw EFCreateError(QStringLiteral("Error creating file: ") + fileName);
+    TPdfFile pdf;
+    QPdfWriter& writer = pdf.Writer();
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setTitle(QStringLiteral("Ombrant Installation Information"));
+    writer.setCreator(QGuiApplication::applicationDisplayName());
+    PrintInstallInfoReport(document, &writer);
+    pdf.Save(fileName);
 }

@@ -51,8 +51,8 @@ void AddInstallVersions(QTextDocument& document);
 void AddPLVersion(QTextDocument& document);
 
 // Prints the document on Printer, long lines broken to the page.
-void PrintReport(const QTextDocument& document, QPagedPaintDevice* printer);
+void PrintInstallInfoReport(const QTextDocument& document, QPagedPaintDevice* printer);
 
-// Prints the document as a PDF file (US Letter). Raises EFCreateError when
-// the file cannot be written.
-void WriteReportPdf(const QTextDocument& document, const QString& fileName);
+// Writes the document as a PDF file of US Letter pages, whole (TPdfFile).
+// Raises EFCreateError when the file cannot be written.
+void WriteInstallInfoPdf(const QTextDocument& document, const QString& fileName);

@@ -1,7 +1,5 @@
 #include "report/pdfoutput.h"
 
-#include "foundation/outputfile.h"
-
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -59,10 +57,9 @@ QSize PdfPagePixelSize(bool landscape, double widthInches, double heightInches)
     return landscape ? portrait.transposed() : portrait;
 }
 
-TPdfOutput::TPdfOutput() : writer_(&buffer_)
+TPdfOutput::TPdfOutput()
 {
-    buffer_.open(QIODevice::WriteOnly);
-    writer_.setResolution(kResolution);
+    file_.Writer().setResolution(kResolution);
 }
 
 TPdfOutput::~TPdfOutput()
@@ -81,18 +78,18 @@ void TPdfOutput::SetPageLayout(int width, int height)
     const QPageSize size(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
     const auto orientation = width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
     // No margins: the canvas covers the whole page, as the layout expects.
-    writer_.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+    file_.Writer().setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
 }
 
 TReportCanvas& TPdfOutput::StartPage(int width, int height)
 {
     SetPageLayout(width, height);
     if (!painter_.isActive()) {
-        SetPdfDocumentInfo(writer_, info_);
-        painter_.begin(&writer_);
+        SetPdfDocumentInfo(file_.Writer(), info_);
+        painter_.begin(&file_.Writer());
         canvas_ = std::make_unique<TQPainterCanvas>(painter_);
     } else {
-        writer_.newPage();
+        file_.Writer().newPage();
     }
     ++pageCount_;
     return *canvas_;
@@ -109,5 +106,5 @@ void TPdfOutput::EndDocument()
 void TPdfOutput::SaveToFile(const QString& fileName)
 {
     EndDocument();
-    SaveOutputFile(fileName, buffer_.data());
+    file_.Save(fileName);
 }

@@ -4,9 +4,9 @@
 // inch; text is placed exactly where the canvas puts it (Qt embeds the fonts
 // and positions every glyph).
 
+#include "foundation/pdffile.h"
 #include "report/qpaintercanvas.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSize>
@@ -68,8 +68,7 @@ private:
     void EndDocument();
 
     TPdfDocumentInfo info_;
-    QBuffer buffer_;
-    QPdfWriter writer_;
+    TPdfFile file_;
     QPainter painter_;
     std::unique_ptr<TQPainterCanvas> canvas_;
     int pageCount_ = 0;

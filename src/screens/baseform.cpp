@@ -20,10 +20,28 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace {
+
+// What a screen's e-mail form keeps for the run: the names its reports were
+// last written under, made unique in the temporary folder, and its ticks
+// (the first report alone at first). By the form's caption, one per screen.
+struct TReportMailMemory {
+    QStringList names;
+    QList<bool> checks{true};
+};
+
+TReportMailMemory& ReportMailMemory(const QString& emailCaption)
+{
+    static QHash<QString, TReportMailMemory> memories;
+    return memories[emailCaption];
+}
 
 // Re-enables the main window however the print frame ends.
 class MainWindowDisabled {
@@ -75,15 +93,46 @@ void TBaseForm::PrintScreen()
     InitPrintForm(PrintForm);
     ShowCurrentPrinter(PrintForm);
     if (PrintForm->exec() == QDialog::Accepted) {
+        const QStringList chosen = ChosenReports(PrintForm);
         PrintForm->hide();
-        RunPrintCommand([this] { CallReportPrinter(); });
+        RunPrintCommand([this, &chosen] { CallReportPrinter(chosen); });
         ReportPrinted();
     }
 }
 
-void TBaseForm::CallReportPrinter()
+void TBaseForm::CallReportPrinter(const QStringList& chosen)
 {
-    PrintReportOnPrinter(ReportProc);
+    for (const TScreenReport& report : ReportsToPrint(Reports().reports, chosen))
+        PrintOneReport(report);
+}
+
+void TBaseForm::PrintOneReport(const TScreenReport& report)
+{
+    if (report.print) {
+        report.print(report.printTitle);
+    } else if (!report.storedDocument.isEmpty()) {
+        PrintBasePDF(DataPath(report.storedDocument));
+    } else {
+        PrepareTemplate(report);
+        PrintTemplateReport(report);
+    }
+}
+
+void TBaseForm::PrepareTemplate(const TScreenReport& report)
+{
+    ReportProc->Orientation = report.orientation;
+    if (report.prepare)
+        report.prepare();
+}
+
+void TBaseForm::PrintTemplateReport(const TScreenReport& report)
+{
+    CallPrintInit(report.printTitle, report.txtFileName, true, report.countPages);
+}
+
+void TBaseForm::WriteTemplateReport(const TScreenReport& report, const QString& pdfFile)
+{
+    WriteReportPDF(ReportProc, report.pdfTitle, report.txtFileName, pdfFile);
 }
 
 QString TBaseForm::ClipboardGetStr(int, int, bool&, bool& done)
@@ -154,11 +203,34 @@ void TBaseForm::PrintBasePDF(const QString& fileName)
     PrintPdfDocument(fileName, QFileInfo(fileName).fileName());
 }
 
-void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QList<TEmailReport>& reports,
-                            const TEmailFormClass& FormClass, const QStringList& storedDocuments)
+void TBaseForm::SendEmail(bool ExportToPDFOnly)
 {
-    const QStringList stored = storedDocuments.isEmpty() ? QStringList{MethodologyFileName} : storedDocuments;
-    const qsizetype firstStored = Names.size() - stored.size();
+    SendReports(ExportToPDFOnly, Reports());
+}
+
+void TBaseForm::SendReports(bool ExportToPDFOnly, const TScreenReports& reports)
+{
+    // The attached reports by their boxes' tags.
+    QList<const TScreenReport*> attached;
+    for (const TScreenReport& report : reports.reports) {
+        const int tag = report.attachment.tag;
+        if (tag < 0)
+            continue;
+        if (attached.size() <= tag)
+            attached.resize(tag + 1);
+        attached[tag] = &report;
+    }
+    if (attached.isEmpty())
+        return;
+    if (attached.contains(nullptr))
+        throw std::logic_error("a screen's attachment boxes are numbered from 0 without a gap");
+    const auto written = [](const TScreenReport* report) { return report->storedDocument.isEmpty(); };
+    const qsizetype toWrite = std::count_if(attached.cbegin(), attached.cend(), written);
+
+    TReportMailMemory& memory = ReportMailMemory(reports.emailCaption);
+    if (memory.names.isEmpty())
+        for (const TScreenReport* report : std::as_const(attached))
+            memory.names << report->attachment.file;
     // Reports made for a send or an export are the user's own temporary
     // files: the program folder keeps only the stored documents.
     const QString folder = UserTempFolder();
@@ -166,31 +238,41 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, QStringList& Names, const QLis
         throw EMyException(QStringLiteral("No private temporary folder could be made for the reports."));
     ShowWaitForm(ExportToPDFOnly ? QStringLiteral("Generating Exports") : QStringLiteral("Creating E-Mail Attachments"),
                  this, false);
-    QStringList files;
-    QStringList written;
+    QStringList files(attached.size());
+    QStringList writtenFiles;
     try {
-        UniqueFileNames(Names, folder);
-        for (qsizetype i = 0; i < stored.size(); ++i)
-            Names[firstStored + i] = stored[i];
-        for (const TEmailReport& report : reports) {
-            if (report.prepare)
-                report.prepare();
-            written << folder + Names[report.entry];
-            WriteReportPDF(ReportProc, report.title, report.txtFileName, written.last());
-            SetWaitProgress(report.progress, true);
+        for (qsizetype tag = 0; tag < attached.size(); ++tag)
+            if (written(attached[tag]))
+                UniqueFileName(memory.names[tag], folder);
+        int done = 0;
+        for (qsizetype tag = 0; tag < attached.size(); ++tag) {
+            const TScreenReport& report = *attached[tag];
+            if (!written(&report)) {
+                files[tag] = DataPath(report.storedDocument);
+                continue;
+            }
+            ++done;
+            if (!report.available)
+                continue;
+            PrepareTemplate(report);
+            files[tag] = folder + memory.names[tag];
+            writtenFiles << files[tag];
+            WriteTemplateReport(report, files[tag]);
+            SetWaitProgress(int(std::lround(100.0 * done / toWrite)), true);
         }
     } catch (...) {
         // The reports already written (and any part of the one that
         // failed) go with the send that will not happen.
-        for (const QString& file : std::as_const(written))
+        for (const QString& file : std::as_const(writtenFiles))
             QFile::remove(file);
         HideWaitForm();
         throw;
     }
     HideWaitForm();
-    for (qsizetype i = 0; i < Names.size(); ++i)
-        files << (i < firstStored ? folder + Names[i] : DataPath(Names[i]));
-    SendOrExportReports(files, FormClass, true, ExportToPDFOnly);
+    TReportEmailSetup form{reports.emailCaption, {}, &memory.checks};
+    for (const TScreenReport* report : std::as_const(attached))
+        form.boxes << TAttachmentBoxSetup{report->attachment.name, report->attachment.caption};
+    SendOrExportReports(files, ReportEmailFormClass(form), true, ExportToPDFOnly);
 }
 
 QString AbbreviateCityName(const TCityDataRec& cRec, int maxLen, const std::function<int(const QString&)>& textWidth)

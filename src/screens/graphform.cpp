@@ -1,6 +1,5 @@
 #include "graphform.h"
 
-#include "graphemailform.h"
 #include "informationdialog.h"
 #include "inputarea.h"
 #include "mainform.h"
@@ -127,8 +126,6 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
 {
     helpFileId = kHelpTopic;
     PrintFormClass = PrinterFormClassOf<TGraphPrintSetupForm>();
-    ReportProc->TxtFileName = QStringLiteral("ZdGraph.prt");
-    ReportProc->Title = QStringLiteral("Printing Graph");
     ReportProc->Encrypted = true;
     ReportProc->OnPostPrint = [this](TReportProcessor&, TReportCanvas& canvas) { ReportProcPostPrint(canvas); };
 
@@ -513,46 +510,25 @@ void TGraphForm::PlaceChartControls()
 
 void TGraphForm::InitPrintForm(QDialog*) {}
 
-namespace {
-
-// The screen's e-mail attachments, kept for the run: the name the graph is
-// written under (made unique as it is used) and the methodology.
-QStringList& GraphAttachments()
+TScreenReports TGraphForm::Reports()
 {
-    static QStringList names{QStringLiteral("ZDGraph.pdf"), MethodologyFileName};
-    return names;
+    // The chart draws itself for paper in the report's box (no gradient,
+    // no legend of the screen's), whatever the output.
+    return {QStringLiteral("E-Mail Graph Comparison"),
+            {
+                {.txtFileName = QStringLiteral("ZdGraph.prt"),
+                 .printTitle = QStringLiteral("Printing Graph"),
+                 .pdfTitle = QStringLiteral("Printing Graph"),
+                 .printBox = QStringLiteral("Graphcb"),
+                 .attachment = {0, QStringLiteral("cbAttachment1"), QStringLiteral("Graph"), QStringLiteral("ZDGraph.pdf")}},
+                MethodologyReport(1),
+            }};
 }
-
-} // namespace
 
 void TGraphForm::SendEmail(bool ExportToPDFOnly)
 {
     HideHint();
-    // The chart draws itself for paper in the report's box (no gradient,
-    // no legend of the screen's), whatever the output.
-    const QList<TEmailReport> reports{
-        {0, QStringLiteral("Printing Graph"), QStringLiteral("ZdGraph.prt"),
-         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
-    };
-    SendReports(ExportToPDFOnly, GraphAttachments(), reports, EmailFormClassOf<TfrmGraphEmail>());
-}
-
-void TGraphForm::CallReportPrinter()
-{
-    auto* form = qobject_cast<TGraphPrintSetupForm*>(PrintForm);
-    if (!form)
-        return;
-    CreateReport(form->Graphcb->isChecked(), form->Methodcb->isChecked());
-}
-
-void TGraphForm::CreateReport(bool printGraph, bool printMethodology)
-{
-    if (printGraph) {
-        ReportProc->Orientation = TPrinterOrientation::poPortrait;
-        CallPrintInit(QStringLiteral("Printing Graph"), QStringLiteral("ZdGraph.prt"), true, false);
-    }
-    if (printMethodology)
-        PrintBasePDF(DataPath(MethodologyFileName));
+    TBaseForm::SendEmail(ExportToPDFOnly);
 }
 
 QString TGraphForm::ReportProcVariable(const TVariable& v)

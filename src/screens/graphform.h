@@ -96,11 +96,11 @@ public:
     void ChartMouseDown(const QPoint& pos);
     void FormResize();
 
-    // "ZDGraph.pdf" and the methodology, through the e-mail and export form.
+    // The graph and the methodology, printed as the print dialog asks,
+    // e-mailed and exported (the hint goes first).
+    TScreenReports Reports() override;
     void SendEmail(bool ExportToPDFOnly) override;
     void InitPrintForm(QDialog* dialog) override;
-    void CallReportPrinter() override;
-    void CreateReport(bool printGraph, bool printMethodology);
     QString ReportProcVariable(const TVariable& v) override;
     void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) override;
     // The framed legend the report prints beside the chart.

@@ -3,7 +3,6 @@
 #include "hyperlinklabel.h"
 #include "inputarea.h"
 #include "mainform.h"
-#include "prevwageemailform.h"
 #include "prevwagewebpages.h"
 #include "wagereportsetup.h"
 #include "model/invoicerecords.h"
@@ -50,6 +49,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -727,10 +727,9 @@ void TPrevWageForm::LoadCensusDataPage()
     CensusPage->LoadCensusDataPage(stateCode, CurrentCensusQuery(DestCityRec.cityCode, jobNumber));
 }
 
-void TPrevWageForm::PrintCensusData()
+bool TPrevWageForm::CensusPageShown() const
 {
-    if (CensusWebBrowser->HoldsDocument())
-        PrintRichTextDocument(*CensusWebBrowser->document(), QStringLiteral("Census Data"));
+    return PageControl->currentIndex() == pgCensus && CensusWebBrowser->HoldsDocument();
 }
 
 // ------------------------------------------------------------- clipboard
@@ -765,6 +764,75 @@ QString TPrevWageForm::TemplateFile() const
     return SiblingFile(kTemplateName);
 }
 
+TScreenReports TPrevWageForm::Reports()
+{
+    const QString pageTemplate = TemplateFile();
+    // A page of the screen through the sibling program's template.
+    const auto page = [this, &pageTemplate](QTextEdit* memo, const QString& title, const QString& box,
+                                            const TAttachmentBox& attachment) -> TScreenReport {
+        return {.txtFileName = pageTemplate,
+                .prepare = [this, memo] { PrepareMemoForPrint(memo); },
+                .printTitle = title,
+                .pdfTitle = title,
+                .printBox = box,
+                .attachment = attachment};
+    };
+    // A document of the billed report (Ctrl+F11) alone.
+    const auto billed = [this](TScreenReport report) {
+        report.available = PrintingWageReport;
+        return report;
+    };
+    const auto billingTemplate = [this](const QString& name, const QString& title) -> TScreenReport {
+        return {.txtFileName = SiblingFile(name),
+                .prepare = [this] { EndMemoPrint(); },
+                .printTitle = title,
+                .pdfTitle = title};
+    };
+    // A rich text of the sibling program's folder.
+    const auto siblingText = [](const QString& name) {
+        return [name](const QString& title) {
+            TWaitCursor hourglass;
+            QTextDocument text;
+            LoadRtf(text, ReadWholeFile(SiblingFile(name)));
+            PrintRichTextDocument(text, title);
+        };
+    };
+    return {
+        QStringLiteral("E-Mail Immigration Analysis"),
+        {
+            billed(billingTemplate(kBillTemplate, QStringLiteral("Bill"))),
+            billed(billingTemplate(kTitleTemplate, QStringLiteral("Title Page"))),
+            page(FOesDataMemo, QStringLiteral("OES Data"), QStringLiteral("PrintOESDataCb"),
+                 {0, QStringLiteral("cbAttachment1"), QStringLiteral("OES Data"), QStringLiteral("ZDOesData.pdf")}),
+            // The census page prints from its own view, while it shows one.
+            {.print = [this](const QString& title) { PrintRichTextDocument(*CensusWebBrowser->document(), title); },
+             .printTitle = QStringLiteral("Census Data"),
+             .printBox = QStringLiteral("PrintCensusDataCB"),
+             .available = CensusPageShown()},
+            page(FOesDesMemo, QStringLiteral("OES Description"), QStringLiteral("PrintOESDesCb"),
+                 {2, QStringLiteral("SOCDesc"), QStringLiteral("SOC Description"), QStringLiteral("ZDSOCDesc.pdf")}),
+            page(FDotMemo, QStringLiteral("DOT Description"), QStringLiteral("PrintDOTCb"),
+                 {3, QStringLiteral("DOTDesc"), QStringLiteral("Survey Description"), QStringLiteral("ZDSurveyDesc.pdf")}),
+            // Its e-mail box keeps the name it had when it attached the census page.
+            page(JobzoneMemo, QStringLiteral("Job Zone"), QStringLiteral("PrintJobZoneCB"),
+                 {1, QStringLiteral("CensusData"), QStringLiteral("Job Zone"), QStringLiteral("ZDJobZone.pdf")}),
+            {.storedDocument = kImmigrationMethodology,
+             .printBox = QStringLiteral("ImmigrationMethodcb"),
+             .attachment = {4, QStringLiteral("ZpCertMethod"), QStringLiteral("Immigration Analysis Methodology"),
+                            QString()}},
+            MethodologyReport(5),
+            billed({.print = siblingText(kJobMatching),
+                    .printTitle = QStringLiteral("OES Job Matching"),
+                    .printBox = QStringLiteral("PrintJobMatchCb")}),
+            billed({.print = siblingText(kQuestions),
+                    .printTitle = QStringLiteral("Frequently Asked Questions"),
+                    .printBox = QStringLiteral("PrintFaqCb")}),
+            billed({.storedDocument = kAboutQel, .printBox = QStringLiteral("PrintAboutQelCb")}),
+            // The billed report ends with the job zone once more.
+            billed(page(JobzoneMemo, QStringLiteral("Job Zone"), QStringLiteral("PrintJobZoneCB"), {})),
+        }};
+}
+
 void TPrevWageForm::InitPrintForm(QDialog* dialog)
 {
     auto* form = qobject_cast<TCPrinterSetup*>(dialog);
@@ -778,27 +846,11 @@ void TPrevWageForm::InitPrintForm(QDialog* dialog)
             wageReport->Methodcb->setChecked(false);
         wageReport->Methodcb->setEnabled(surveyed);
     }
-    // The census page prints from its own view, while it shows one.
-    form->PrintCensusDataCB->setEnabled(PageControl->currentIndex() == pgCensus && CensusWebBrowser->HoldsDocument());
+    form->PrintCensusDataCB->setEnabled(CensusPageShown());
 }
 
-void TPrevWageForm::InitializePageNumbers(bool oesData, bool socDescription, bool surveyDescription, bool jobZone)
+void TPrevWageForm::PrepareMemoForPrint(QTextEdit* memo)
 {
-    PrintPageNum = 0;
-    PrintedPagesBefore = 0;
-    TotalPrintPages = 0;
-    const std::pair<bool, QTextEdit*> pages[] = {
-        {oesData, FOesDataMemo}, {socDescription, FOesDesMemo}, {surveyDescription, FDotMemo}, {jobZone, JobzoneMemo}};
-    for (const auto& [printed, memo] : pages)
-        if (printed)
-            TotalPrintPages += TRichTextPages(*memo->document()).PageCount();
-}
-
-void TPrevWageForm::PrepareMemoForPrint(QTextEdit* memo, const QString& title)
-{
-    ReportProc->Title = title;
-    ReportProc->TxtFileName = TemplateFile();
-    ReportProc->Orientation = TPrinterOrientation::poPortrait;
     PrintMemo = memo;
     printPages_ = std::make_unique<TRichTextPages>(*memo->document());
     PrintPageNum = 0;
@@ -810,56 +862,42 @@ void TPrevWageForm::EndMemoPrint()
     printPages_.reset();
 }
 
-void TPrevWageForm::CallReportPrinter()
+void TPrevWageForm::CallReportPrinter(const QStringList& chosen)
 {
-    auto* form = qobject_cast<TCPrinterSetup*>(PrintForm);
-    if (!form)
-        return;
-    const bool oesData = form->PrintOESDataCb->isChecked();
-    const bool socDescription = form->PrintOESDesCb->isChecked();
-    const bool surveyDescription = form->PrintDOTCb->isChecked();
-    const bool jobZone = form->PrintJobZoneCB->isChecked();
-    // A box the dialog disabled keeps its remembered tick but prints nothing.
-    const bool census = form->PrintCensusDataCB->isChecked() && form->PrintCensusDataCB->isEnabled();
-    auto* wageReport = PrintingWageReport ? qobject_cast<TWageReportSetup*>(form) : nullptr;
-    InitializePageNumbers(oesData, socDescription, surveyDescription, jobZone);
-    if (wageReport && jobZone) // printed once more at the end
-        TotalPrintPages += TRichTextPages(*JobzoneMemo->document()).PageCount();
-    struct EndPrint {
-        TPrevWageForm* screen;
-        ~EndPrint() { screen->EndMemoPrint(); }
-    } end{this};
-    if (wageReport)
-        PrintWageReportFront();
-    const auto printPage = [this](QTextEdit* memo, const QString& title) {
-        PrepareMemoForPrint(memo, title);
-        PrintMemoPages();
-    };
-    if (oesData)
-        printPage(FOesDataMemo, QStringLiteral("OES Data"));
-    if (census)
-        PrintCensusData();
-    if (socDescription)
-        printPage(FOesDesMemo, QStringLiteral("OES Description"));
-    if (surveyDescription)
-        printPage(FDotMemo, QStringLiteral("DOT Description"));
-    if (jobZone)
-        printPage(JobzoneMemo, QStringLiteral("Job Zone"));
-    if (form->ImmigrationMethodcb->isChecked())
-        PrintPrevWagePDF();
-    if (form->Methodcb->isChecked())
-        PrintBasePDF(DataPath(MethodologyFileName));
-    if (wageReport)
-        PrintWageReportBack(*wageReport);
+    const auto end = qScopeGuard([this] { EndMemoPrint(); });
+    // The screen's pages are numbered through the whole print: "Page n of
+    // all the pages printed".
+    PrintedPagesBefore = 0;
+    TotalPrintPages = 0;
+    for (const TScreenReport& report : ReportsToPrint(Reports().reports, chosen)) {
+        if (report.prepare)
+            report.prepare();
+        if (printPages_)
+            TotalPrintPages += printPages_->PageCount();
+        EndMemoPrint();
+    }
+    TBaseForm::CallReportPrinter(chosen);
 }
 
-void TPrevWageForm::PrintMemoPages()
+void TPrevWageForm::PrintTemplateReport(const TScreenReport& report)
 {
+    if (!printPages_) {
+        TBaseForm::PrintTemplateReport(report);
+        return;
+    }
     // The pages are numbered on from the pages printed before them, and the
     // print range counts those numbers.
     const TPageRangeGuard numberedOn(PrintPageRangeAfter(PrintedPagesBefore));
-    TBaseForm::CallReportPrinter();
+    TBaseForm::PrintTemplateReport(report);
     PrintedPagesBefore += printPages_->PageCount();
+}
+
+void TPrevWageForm::WriteTemplateReport(const TScreenReport& report, const QString& pdfFile)
+{
+    // Each page is a document of its own, numbered by itself.
+    PrintedPagesBefore = 0;
+    TotalPrintPages = printPages_ ? printPages_->PageCount() : 0;
+    TBaseForm::WriteTemplateReport(report, pdfFile);
 }
 
 void TPrevWageForm::ReportPrinted()
@@ -870,40 +908,6 @@ void TPrevWageForm::ReportPrinted()
     auto* form = qobject_cast<TWageReportSetup*>(PrintForm);
     if (PrintingWageReport && form)
         AppendInvoiceRecords(*form);
-}
-
-void TPrevWageForm::PrintWageReportFront()
-{
-    EndMemoPrint();
-    ReportProc->Orientation = TPrinterOrientation::poPortrait;
-    for (const auto& [title, name] : {std::pair(QStringLiteral("Bill"), kBillTemplate),
-                                      std::pair(QStringLiteral("Title Page"), kTitleTemplate)}) {
-        ReportProc->Title = title;
-        ReportProc->TxtFileName = SiblingFile(name);
-        TBaseForm::CallReportPrinter();
-    }
-}
-
-void TPrevWageForm::PrintWageReportBack(const TWageReportSetup& dialog)
-{
-    TWaitCursor hourglass;
-    const std::tuple<const QCheckBox*, QString, QString> texts[] = {
-        {dialog.PrintJobMatchCb, kJobMatching, QStringLiteral("OES Job Matching")},
-        {dialog.PrintFaqCb, kQuestions, QStringLiteral("Frequently Asked Questions")},
-    };
-    for (const auto& [box, name, title] : texts) {
-        if (!box->isChecked())
-            continue;
-        QTextDocument text;
-        LoadRtf(text, ReadWholeFile(SiblingFile(name)));
-        PrintRichTextDocument(text, title);
-    }
-    if (dialog.PrintAboutQelCb->isChecked())
-        PrintBasePDF(DataPath(kAboutQel));
-    if (dialog.PrintJobZoneCB->isChecked()) {
-        PrepareMemoForPrint(JobzoneMemo, QStringLiteral("Job Zone"));
-        PrintMemoPages();
-    }
 }
 
 void TPrevWageForm::AppendInvoiceRecords(const TWageReportSetup& dialog)
@@ -924,11 +928,6 @@ QStringList TPrevWageForm::WriteInvToFile() const
     const auto number = [](const TNumEdit* edit) { return WholeWithCommas(edit->Value()); };
     return {number(WAveEdit),    text(SourceEdit), text(PubEdit),      number(NumEmpsEdit), number(NumOrgsEdit),
             number(PageNumEdit), text(SurvPosEdit), text(SaLocEdit),   text(SurvAreaEdit),  text(OesAreaEdit)};
-}
-
-void TPrevWageForm::PrintPrevWagePDF()
-{
-    PrintBasePDF(DataPath(kImmigrationMethodology));
 }
 
 void TPrevWageForm::ReportProcCustom(int id, const QRect& bounds, const QString&, TReportCanvas& canvas)
@@ -1020,40 +1019,10 @@ QString TPrevWageForm::ReportProcVariable(const TVariable& v)
 
 // ---------------------------------------------------------------- export
 
-QStringList& TPrevWageForm::AttachmentNames()
-{
-    static QStringList names{QStringLiteral("ZDOesData.pdf"), QStringLiteral("ZDJobZone.pdf"),
-                             QStringLiteral("ZDSOCDesc.pdf"),  QStringLiteral("ZDSurveyDesc.pdf"),
-                             QString(),                       QString()};
-    return names;
-}
-
 void TPrevWageForm::SendEmail(bool ExportToPDFOnly)
 {
-    struct EndPrint {
-        TPrevWageForm* screen;
-        ~EndPrint() { screen->EndMemoPrint(); }
-    } end{this};
-    // Each page is a document of its own, numbered by itself.
-    const auto page = [this](QTextEdit* memo, const QString& title) {
-        return [this, memo, title] {
-            PrepareMemoForPrint(memo, title);
-            PrintedPagesBefore = 0;
-            TotalPrintPages = printPages_->PageCount();
-        };
-    };
-    const QString oesData = QStringLiteral("OES Data");
-    const QString jobZone = QStringLiteral("Job Zone");
-    const QString socDescription = QStringLiteral("OES Description");
-    const QString surveyDescription = QStringLiteral("DOT Description");
-    const QList<TEmailReport> reports{
-        {0, oesData, TemplateFile(), page(FOesDataMemo, oesData), 25},
-        {1, jobZone, TemplateFile(), page(JobzoneMemo, jobZone), 50},
-        {2, socDescription, TemplateFile(), page(FOesDesMemo, socDescription), 75},
-        {3, surveyDescription, TemplateFile(), page(FDotMemo, surveyDescription), 100},
-    };
-    SendReports(ExportToPDFOnly, AttachmentNames(), reports, EmailFormClassOf<TfrmPrevWageEmail>(),
-                {kImmigrationMethodology, MethodologyFileName});
+    const auto end = qScopeGuard([this] { EndMemoPrint(); });
+    TBaseForm::SendEmail(ExportToPDFOnly);
 }
 
 // ----------------------------------------------------------------- close

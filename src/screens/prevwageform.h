@@ -148,16 +148,15 @@ public:
     // The census page for the destination (its own state) and the current
     // position.
     void LoadCensusDataPage();
-    // Prints the census page shown, if any, as the next document of the
-    // print.
-    void PrintCensusData();
+    // Whether the census page shows a report (which then prints from it).
+    bool CensusPageShown() const;
 
-    // Printing and export.
+    // Printing and export: the pages, the census page, the two methodology
+    // documents, and the billed report's own documents around them.
+    TScreenReports Reports() override;
     void InitPrintForm(QDialog* dialog) override;
-    void CallReportPrinter() override;
+    void CallReportPrinter(const QStringList& chosen) override;
     void ReportPrinted() override;
-    void InitializePageNumbers(bool oesData, bool socDescription, bool surveyDescription, bool jobZone);
-    void PrintPrevWagePDF();
     QString ReportProcVariable(const TVariable& v) override;
     void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) override;
     void PrintDesEvent(const QRect& bounds, TReportCanvas& canvas);
@@ -171,13 +170,12 @@ public:
 
     void FormClose() override;
 
-    // The attachment names of the run: the four pages' PDF files (made
-    // unique as they are used), the immigration methodology and the
-    // methodology.
-    static QStringList& AttachmentNames();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The screen's pages are numbered across the print, each PDF file by
+    // itself.
+    void PrintTemplateReport(const TScreenReport& report) override;
+    void WriteTemplateReport(const TScreenReport& report, const QString& pdfFile) override;
 
 private:
     QWidget* BuildHeader();
@@ -187,16 +185,12 @@ private:
     void ShowOesDataPage();
     void ShowSocDescriptionPage();
     void ShowLabels();
-    // Prints (or writes) one page through the template.
-    void PrepareMemoForPrint(QTextEdit* memo, const QString& title);
-    // Prints the page prepared, numbered on from the pages printed before.
-    void PrintMemoPages();
+    // The page the template prints (or writes) next.
+    void PrepareMemoForPrint(QTextEdit* memo);
     // Forgets the page printed, after a print or an export however it ended.
     void EndMemoPrint();
-    // The billed report's own documents around the screen's pages, and its
-    // invoice records once everything, every copy, printed.
-    void PrintWageReportFront();
-    void PrintWageReportBack(const TWageReportSetup& dialog);
+    // The billed report's invoice records, once everything, every copy,
+    // printed.
     void AppendInvoiceRecords(const TWageReportSetup& dialog);
     QString TemplateFile() const;
     void ShowAreaName();

@@ -44,17 +44,18 @@ void ShowCurrentPrinter(QDialog* printForm)
         form->ShowCurrentPrinter();
 }
 
+QStringList ChosenReports(QDialog* printForm)
+{
+    const auto* form = qobject_cast<TAPrinterSetup*>(printForm);
+    return form ? form->ChosenReports() : QStringList();
+}
+
 void RunPrintCommand(const std::function<void()>& print)
 {
     TPrintCommand command(TPdfDocumentInfo{QString(), kDocumentAuthor, kDocumentProducer, kDocumentProducer});
     for (int copy = 0; copy < command.Repeats(); ++copy)
         print();
     command.Finish();
-}
-
-void PrintReportOnPrinter(TReportProcessor* proc)
-{
-    PrintReport(*proc);
 }
 
 void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,

@@ -9,6 +9,7 @@
 #include "report/widgets/printersetupform.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -28,6 +29,10 @@ TPrinterFormClass PrinterSetupFormClass();
 // Shows the selected printer in a print dialog of the engine; any other
 // dialog has nowhere to show it and is left as it is.
 void ShowCurrentPrinter(QDialog* printForm);
+// The reports the user chose in a print dialog with option boxes: the
+// names of its boxes ticked (TAPrinterSetup::ChosenReports); none for a
+// dialog without them.
+QStringList ChosenReports(QDialog* printForm);
 
 // Runs Print as one print command on the selected printer: into a PDF
 // file, every document it prints goes into that one file, which carries
@@ -36,8 +41,6 @@ void ShowCurrentPrinter(QDialog* printForm);
 // the printer's dialog; where the printer cannot make copies itself, Print
 // runs once for each copy asked for.
 void RunPrintCommand(const std::function<void()>& print);
-// The processor's template on the selected printer.
-void PrintReportOnPrinter(TReportProcessor* proc);
 // Sets the title, template file and options, then prints.
 void PrintTemplate(TReportProcessor* proc, const QString& title, const QString& txtFileName, bool endPrintJob,
                    bool calcTotalPages);

@@ -4,7 +4,6 @@
 #include "filedialogs.h"
 #include "inputarea.h"
 #include "mainform.h"
-#include "saltableemailform.h"
 #include "saltablegrid.h"
 #include "model/citylistimport.h"
 #include "model/citytablereport.h"
@@ -104,8 +103,6 @@ TSalTableForm::TSalTableForm(QWidget* parent) : TBaseForm(parent)
 {
     GetCityTable();
     helpFileId = kHelpTopic;
-    ReportProc->TxtFileName = QStringLiteral("ZdTable.prt");
-    ReportProc->Title = QStringLiteral("Printing Salary Table");
     ReportProc->CalcTotalPages = true;
     ReportProc->Encrypted = true;
 
@@ -725,43 +722,19 @@ void TSalTableForm::DrawCell(QPainter& painter, int col, int row, const QRect& r
 
 void TSalTableForm::InitPrintForm(QDialog*) {}
 
-namespace {
-
-// The exports' names; the frame makes them unique and keeps what it chose
-// for the rest of the run.
-QStringList& SalTableAttachments()
+TScreenReports TSalTableForm::Reports()
 {
-    static QStringList names{QStringLiteral("ZDComparisonList.pdf"), MethodologyFileName};
-    return names;
-}
-
-} // namespace
-
-void TSalTableForm::SendEmail(bool ExportToPDFOnly)
-{
-    const QList<TEmailReport> reports{
-        {0, QStringLiteral("Printing Salary Comparison Table"), QStringLiteral("ZdTable.prt"),
-         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100},
-    };
-    SendReports(ExportToPDFOnly, SalTableAttachments(), reports, EmailFormClassOf<TfrmSalTableEmail>());
-}
-
-void TSalTableForm::CallReportPrinter()
-{
-    auto* form = qobject_cast<TSalTablePrintSetupForm*>(PrintForm);
-    if (!form)
-        return;
-    CreateReport(form->PrintSalTableCB->isChecked(), form->Methodcb->isChecked());
-}
-
-void TSalTableForm::CreateReport(bool PrintTable, bool PrintMethodology)
-{
-    if (PrintTable) {
-        ReportProc->Orientation = TPrinterOrientation::poPortrait;
-        CallPrintInit(QStringLiteral("Printing Salary Comparison Table"), QStringLiteral("ZdTable.prt"), true, true);
-    }
-    if (PrintMethodology)
-        PrintBasePDF(DataPath(MethodologyFileName));
+    return {QStringLiteral("E-Mail Comparison List"),
+            {
+                {.txtFileName = QStringLiteral("ZdTable.prt"),
+                 .countPages = true,
+                 .printTitle = QStringLiteral("Printing Salary Comparison Table"),
+                 .pdfTitle = QStringLiteral("Printing Salary Comparison Table"),
+                 .printBox = QStringLiteral("PrintSalTableCB"),
+                 .attachment = {0, QStringLiteral("cbAttachment1"), QStringLiteral("Salary Comparison Table"),
+                                QStringLiteral("ZDComparisonList.pdf")}},
+                MethodologyReport(1),
+            }};
 }
 
 QString TSalTableForm::ReportProcVariable(const TVariable& v)

@@ -103,12 +103,10 @@ public:
     void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;
 
-    // "ZDComparisonList.pdf" and the methodology into the e-mail and export
-    // form.
-    void SendEmail(bool ExportToPDFOnly) override;
+    // The table and the methodology, printed as the print dialog asks,
+    // e-mailed and exported.
+    TScreenReports Reports() override;
     void InitPrintForm(QDialog* dialog) override;
-    void CallReportPrinter() override;
-    void CreateReport(bool PrintTable, bool PrintMethodology);
     QString ReportProcVariable(const TVariable& v) override;
     void CopyToClipboard(QChar separator, const QList<uint8_t>& ClipboardColWidths) override;
     QString ClipboardGetStr(int col, int row, bool& newRow, bool& done) override;

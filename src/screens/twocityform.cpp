@@ -3,7 +3,6 @@
 #include "exchangerate.h"
 #include "inputarea.h"
 #include "mainform.h"
-#include "twocityemailform.h"
 #include "twocitygrid.h"
 #include "model/twocityreport.h"
 #include "model/twocitysettings.h"
@@ -69,8 +68,6 @@ QLabel* Centred(QLabel* label)
 TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
 {
     helpFileId = kHelpTopic;
-    ReportProc->TxtFileName = QStringLiteral("ZdTwoCity.prt");
-    ReportProc->Title = QStringLiteral("Printing Two City Comparison");
     ReportProc->Encrypted = true;
     PrintFormClass = PrinterFormClassOf<TTwoCityPrintSetupForm>();
     values.shortenName = [this](const TCityDataRec& member) {
@@ -499,64 +496,34 @@ void TTwoCityForm::InitPrintForm(QDialog* dialog)
     form->PrintUserCB->setEnabled(false);
 }
 
-void TTwoCityForm::CallReportPrinter()
+TScreenReports TTwoCityForm::Reports()
 {
-    auto* form = qobject_cast<TTwoCityPrintSetupForm*>(PrintForm);
-    if (!form)
-        return;
-    CreateReport(form->PrintTableCB->isChecked(), form->PrintGraphCompCB->isChecked(),
-                 form->PrintUserCB->isChecked() && form->PrintUserCB->isEnabled());
-    if (form->Methodcb->isChecked())
-        PrintBasePDF(DataPath(MethodologyFileName));
-}
-
-void TTwoCityForm::CreateReport(bool PrintTable, bool PrintGraph, bool PrintUserList)
-{
-    ReportProc->CalcTotalPages = false;
-    if (PrintTable) {
-        ReportProc->Orientation = TPrinterOrientation::poPortrait;
-        CallPrintInit(QStringLiteral("Printing Two City Table"), QStringLiteral("ZdTwoCity.prt"), true, false);
-    }
-    if (PrintGraph) {
-        ReportProc->Orientation = TPrinterOrientation::poLandscape;
-        graph = FillGraphVals(values);
-        CallPrintInit(QStringLiteral("Printing Graph Comparison"), QStringLiteral("GraphComp.prt"), true, false);
-    }
-    if (PrintUserList) {
-        ReportProc->Orientation = TPrinterOrientation::poPortrait;
-        CallPrintInit(QStringLiteral("Printing User-Defined Cities"), QStringLiteral("ZdUserDef.prt"), true, true);
-    }
-}
-
-namespace {
-
-// The screen's e-mail attachments, kept for the run: the names the reports
-// are written under (made unique as they are used) and the methodology.
-QStringList& TwoCityAttachments()
-{
-    static QStringList names{QStringLiteral("ZDTwoCity.pdf"), QStringLiteral("ZDGraphComparison.pdf"),
-                             QStringLiteral("ZDUserDefinedList.pdf"), MethodologyFileName};
-    return names;
-}
-
-} // namespace
-
-void TTwoCityForm::SendEmail(bool ExportToPDFOnly)
-{
-    QList<TEmailReport> reports{
-        {0, QStringLiteral("Printing Two City Comparison"), QStringLiteral("ZdTwoCity.prt"),
-         [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 33},
-        {1, QStringLiteral("Printing Graph Comparison"), QStringLiteral("GraphComp.prt"),
-         [this] {
-             ReportProc->Orientation = TPrinterOrientation::poLandscape;
-             graph = FillGraphVals(values);
-         },
-         67},
-    };
-    if (HasUserDefinedArea())
-        reports << TEmailReport{2, QStringLiteral("Printing User Defined City List"), QStringLiteral("ZdUserDef.prt"),
-                                [this] { ReportProc->Orientation = TPrinterOrientation::poPortrait; }, 100};
-    SendReports(ExportToPDFOnly, TwoCityAttachments(), reports, EmailFormClassOf<TfrmTwoCityEmail>());
+    return {QStringLiteral("E-Mail Two City Comparison"),
+            {
+                {.txtFileName = QStringLiteral("ZdTwoCity.prt"),
+                 .printTitle = QStringLiteral("Printing Two City Table"),
+                 .pdfTitle = QStringLiteral("Printing Two City Comparison"),
+                 .printBox = QStringLiteral("PrintTableCB"),
+                 .attachment = {0, QStringLiteral("cbAttachment1"), QStringLiteral("Two City Table Comparison"),
+                                QStringLiteral("ZDTwoCity.pdf")}},
+                {.txtFileName = QStringLiteral("GraphComp.prt"),
+                 .orientation = TPrinterOrientation::poLandscape,
+                 .prepare = [this] { graph = FillGraphVals(values); },
+                 .printTitle = QStringLiteral("Printing Graph Comparison"),
+                 .pdfTitle = QStringLiteral("Printing Graph Comparison"),
+                 .printBox = QStringLiteral("PrintGraphCompCB"),
+                 .attachment = {1, QStringLiteral("GraphComp"), QStringLiteral("Two City Graph Comparison"),
+                                QStringLiteral("ZDGraphComparison.pdf")}},
+                {.txtFileName = QStringLiteral("ZdUserDef.prt"),
+                 .countPages = true,
+                 .printTitle = QStringLiteral("Printing User-Defined Cities"),
+                 .pdfTitle = QStringLiteral("Printing User Defined City List"),
+                 .printBox = QStringLiteral("PrintUserCB"),
+                 .attachment = {2, QStringLiteral("ZDUserDef"), QStringLiteral("User Defined City List"),
+                                QStringLiteral("ZDUserDefinedList.pdf")},
+                 .available = HasUserDefinedArea()},
+                MethodologyReport(3),
+            }};
 }
 
 QString TTwoCityForm::ReportProcVariable(const TVariable& v)

@@ -66,20 +66,17 @@ public:
     // Opens the currency menu for column Tag (0 base, 1 destination).
     void ShowCurrencyPopup(int tag, const QPoint& globalPos);
 
-    // Printing: the three reports and the methodology, as the print dialog
-    // asks; the report variables and the charts of the graph comparison.
+    // The table, the graph comparison, the list of a user-defined
+    // average's member areas and the methodology, printed as the print
+    // dialog asks, e-mailed and exported; the report variables and the
+    // charts of the graph comparison.
     TTwoCityGraph graph;
+    TScreenReports Reports() override;
     void InitPrintForm(QDialog* dialog) override;
-    void CallReportPrinter() override;
-    void CreateReport(bool PrintTable, bool PrintGraph, bool PrintUserList);
     QString ReportProcVariable(const TVariable& v) override;
     void ReportProcCustom(int id, const QRect& bounds, const QString& customText, TReportCanvas& canvas) override;
     // Whether either area is a user-defined average (its member list prints).
     bool HasUserDefinedArea() const;
-
-    // The three reports as PDF files and the methodology, e-mailed or
-    // exported through the screen's e-mail form.
-    void SendEmail(bool ExportToPDFOnly) override;
 
     void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;

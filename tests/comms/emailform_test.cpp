@@ -5,6 +5,7 @@
 #include "comms/settingskeys.h"
 #include "comms/smtpemail.h"
 #include "comms/widgets/emailform.h"
+#include "comms/widgets/reportemailform.h"
 #include "fakesmtpserver.h"
 #include "mailprogramstandin.h"
 #include "mimedecode.h"
@@ -37,23 +38,19 @@
 
 namespace {
 
-// A form of three boxes as a screen's form is made: captions, its own
-// check memory, the caption of the window.
-class TestEmailForm : public TfrmBaseEmail {
+// A screen's form of three boxes: captions, its own check memory, the
+// caption of the window.
+class TestEmailForm : public TReportEmailForm {
     Q_OBJECT
 public:
-    explicit TestEmailForm(QWidget* parent) : TfrmBaseEmail(parent)
+    explicit TestEmailForm(QWidget* parent)
+        : TReportEmailForm({QStringLiteral("E-Mail Test Screen"),
+                            {{QStringLiteral("cbAttachment1"), QStringLiteral("Table")},
+                             {QStringLiteral("Graph"), QStringLiteral("Graph/Chart")},
+                             {QStringLiteral("Method"), QStringLiteral("Methodology")}},
+                            &memory},
+                           parent)
     {
-        cbAttachment1->setText(QStringLiteral("Table"));
-        AddAttachmentBox(QStringLiteral("Graph"), QStringLiteral("Graph/Chart"));
-        AddAttachmentBox(QStringLiteral("Method"), QStringLiteral("Methodology"));
-        InitAttachmentCheckboxes(memory);
-        setWindowTitle(QStringLiteral("E-Mail Test Screen"));
-    }
-    void done(int result) override
-    {
-        StoreCheckBoxChecks(memory);
-        TfrmBaseEmail::done(result);
     }
     static QList<bool> memory;
 };

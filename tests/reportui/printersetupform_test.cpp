@@ -371,6 +371,29 @@ TEST(PrintOptionDialogs, StartWithTheirBoxesInOrder)
     }
 }
 
+// What the user chose goes to the screen as the names of the boxes ticked.
+TEST(PrintOptionDialogs, ChooseTheTickedBoxesThatShow)
+{
+    for (const OptionDialog& d : OptionDialogs()) {
+        SCOPED_TRACE(d.className);
+        ResetRememberedPrintChecks();
+        std::unique_ptr<TAPrinterSetup> form(d.make());
+        QStringList shown = d.names;
+        for (const QString& hidden : d.hidden)
+            shown.removeAll(hidden);
+        for (QCheckBox* box : form->Options())
+            box->setChecked(true);
+        // A box the dialog holds ticked and disabled is a fixed part of
+        // what it prints.
+        form->Options().constFirst()->setEnabled(false);
+        EXPECT_EQ(form->ChosenReports(), shown);
+        for (QCheckBox* box : form->Options())
+            box->setChecked(false);
+        EXPECT_EQ(form->ChosenReports(), QStringList());
+    }
+    ResetRememberedPrintChecks();
+}
+
 TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelToo)
 {
     ResetRememberedPrintChecks();

@@ -5,7 +5,6 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
-#include "comms/widgets/emailform.h"
 #include "foundation/datafiles.h"
 #include "foundation/widgets/barwaitform.h"
 #include "platform/userfolders.h"
@@ -17,6 +16,7 @@
 #include "screens/model/datadate.h"
 #include "report/print/reportprinter.h"
 #include "report/reportvariable.h"
+#include "report/widgets/printoptionforms.h"
 #include "screens/pdfprint.h"
 #include "support/qtprinters.h"
 
@@ -125,12 +125,15 @@ protected:
 class TestReportScreen : public TBaseForm {
 public:
     explicit TestReportScreen(QWidget* parent = nullptr) : TBaseForm(parent) {}
-    void CallReportPrinter() override
+    TScreenReports Reports() override { return reports; }
+    void CallReportPrinter(const QStringList& chosen) override
     {
         printed = true;
+        chosenReports = chosen;
         mainWindowDisabledMeanwhile = MainForm && !MainForm->isEnabled();
         if (failToPrint)
             throw Exception(QStringLiteral("printer jammed"));
+        TBaseForm::CallReportPrinter(chosen);
     }
     void InitPrintForm(QDialog* dialog) override { initialised = dialog; }
     QString ClipboardGetStr(int col, int row, bool& newRow, bool& done) override
@@ -140,6 +143,8 @@ public:
         return QStringLiteral("r%1c%2").arg(row).arg(col);
     }
     using TChildForm::AttachCityHandlers;
+    TScreenReports reports;
+    QStringList chosenReports;
     bool printed = false;
     bool mainWindowDisabledMeanwhile = false;
     bool failToPrint = false;
@@ -199,6 +204,37 @@ TEST_F(ScreenBases, PrintsAfterTheDialogsOkOnly)
         EXPECT_TRUE(form->isEnabled());
     }
     EXPECT_TRUE(screen.mainWindowDisabledMeanwhile);
+}
+
+// The dialog says which reports were chosen; the table says what they are
+// and in which order they print.
+TEST_F(ScreenBases, PrintsTheReportsItsDialogChoseInTheTablesOrder)
+{
+    TestReportScreen screen;
+    QStringList printed;
+    const auto report = [&printed](const char* title, const char* box, bool available) -> TScreenReport {
+        return {.print = [&printed](const QString& name) { printed << name; },
+                .printTitle = QString::fromLatin1(title),
+                .printBox = QString::fromLatin1(box),
+                .available = available};
+    };
+    screen.reports = {QString(),
+                      {report("Methodology", "Methodcb", true), report("Every print", "", true),
+                       report("Graph", "Graphcb", true), report("Graph of nothing", "Graphcb", false),
+                       report("Never chosen", "PrintTableCB", true)}};
+    screen.PrintFormClass = PrinterFormClassOf<TGraphPrintSetupForm>();
+    // A printer with its file chosen: OK asks nothing more.
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(folder.PathOf(QStringLiteral("out.pdf")));
+    WhenModal<TGraphPrintSetupForm>(
+        [](TGraphPrintSetupForm* dialog) {
+            dialog->Methodcb->setChecked(true);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen.PrintScreen();
+    EXPECT_EQ(screen.chosenReports, (QStringList{QStringLiteral("Graphcb"), QStringLiteral("Methodcb")}));
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("Methodology"), QStringLiteral("Every print"), QStringLiteral("Graph")}));
 }
 
 TEST_F(ScreenBases, AFailedPrintFreesTheDialogAndEnablesTheWindow)
@@ -297,18 +333,22 @@ TEST_F(ScreenBases, AReportThatFailsHalfWayLeavesNoReportFilesBehind)
 {
     folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("ZDMethodUS.pdf")});
     TestReportScreen screen(form->ScreenArea);
-    QStringList names{QStringLiteral("ZDTwoCity.pdf"), QStringLiteral("ZDSecond.pdf"), QStringLiteral("ZDMethodUS.pdf")};
+    const QStringList names{QStringLiteral("ZDTwoCity.pdf"), QStringLiteral("ZDSecond.pdf")};
     bool firstWritten = false;
-    const QList<TBaseForm::TEmailReport> reports{
-        {0, QStringLiteral("Printing Two City Comparison"), QStringLiteral("ZdTwoCity.prt"), {}, 50},
-        {1, QStringLiteral("Printing Second"), QStringLiteral("ZdTwoCity.prt"),
-         [&] {
-             firstWritten = QFileInfo::exists(UserTempFolder() + names[0]);
-             throw Exception(QStringLiteral("the disk is full"));
-         },
-         100},
+    screen.reports = {
+        QStringLiteral("E-Mail Test Screen"),
+        {{.txtFileName = QStringLiteral("ZdTwoCity.prt"),
+          .attachment = {0, QStringLiteral("cbAttachment1"), QStringLiteral("Table"), names[0]}},
+         {.txtFileName = QStringLiteral("ZdTwoCity.prt"),
+          .prepare =
+              [&] {
+                  firstWritten = QFileInfo::exists(UserTempFolder() + names[0]);
+                  throw Exception(QStringLiteral("the disk is full"));
+              },
+          .attachment = {1, QStringLiteral("Second"), QStringLiteral("Second"), names[1]}},
+         MethodologyReport(2)},
     };
-    EXPECT_THROW(screen.SendReports(false, names, reports, EmailFormClassOf<TfrmBaseEmail>()), Exception);
+    EXPECT_THROW(screen.SendEmail(false), Exception);
     EXPECT_TRUE(firstWritten);
     EXPECT_FALSE(QFileInfo::exists(UserTempFolder() + names[0]));
     EXPECT_FALSE(QFileInfo::exists(UserTempFolder() + names[1]));

@@ -18,7 +18,6 @@
 #include "comms/mailclient.h"
 #include "foundation/datafiles.h"
 #include "platform/userfolders.h"
-#include "screens/graphemailform.h"
 #include "screens/graphform.h"
 #include "screens/informationdialog.h"
 #include "screens/inputarea.h"
@@ -528,6 +527,12 @@ TEST_F(GraphScreen, EveryPrintedLegendEntryFitsItsBox)
     }
 }
 
+TEST_F(GraphScreen, EachReportIsChosenByABoxOfItsPrintDialog)
+{
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});
+}
+
 TEST_F(GraphScreen, ExportsTheGraphAndTheMethodologyThroughItsEmailForm)
 {
     UserFolderEnvironment env(folder.Path());
@@ -550,7 +555,7 @@ TEST_F(GraphScreen, ExportsTheGraphAndTheMethodologyThroughItsEmailForm)
             EXPECT_EQ(reports[1], DataPath(QStringLiteral("ZDMethodUS.pdf")));
             EXPECT_EQ(email->cbAttachment1->text(), QStringLiteral("Graph"));
             EXPECT_TRUE(email->cbAttachment1->isChecked());
-            EXPECT_FALSE(email->ZDMethodUS->isChecked());
+            EXPECT_FALSE(AttachmentBox(email, "ZDMethodUS")->isChecked());
             WhenModal<QFileDialog>([&](QFileDialog* dialog) {
                 dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/graph.pdf"));
                 static_cast<QDialog*>(dialog)->accept();

@@ -23,7 +23,6 @@
 #include "screens/model/prevwagedata.h"
 #include "screens/model/prevwagepages.h"
 #include "screens/model/surveyfields.h"
-#include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
 #include "screens/twocityform.h"
 #include "support/samplecities.h"
@@ -568,6 +567,14 @@ TEST_F(PrevWageScreen, CtrlPageDownTurnsThePagesAndCtrlTabChangesTheTab)
     EXPECT_EQ(form->TabIndex(), tabComparisonList);
 }
 
+// Both print dialogs: the screen's and the billed report's.
+TEST_F(PrevWageScreen, EachReportIsChosenByABoxOfItsPrintDialogs)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    ExpectReportsMatchTheirBoxes(*screen, {PrinterFormClassOf<TCPrinterSetup>(), PrinterFormClassOf<TWageReportSetup>()});
+}
+
 TEST_F(PrevWageScreen, ThePrintDialogRemembersItsBoxesForTheRun)
 {
     TPrevWageForm* screen = OpenScreen();
@@ -773,8 +780,12 @@ TEST_F(PrevWageScreen, ExportsItsPagesAndBothMethodologiesThroughItsEmailForm)
             }
             EXPECT_EQ(files[4], DataPath(QStringLiteral("ZPCertMethod.pdf")));
             EXPECT_EQ(files[5], DataPath(QStringLiteral("ZDMethodUS.pdf")));
-            const QList<QCheckBox*> boxes = {email->cbAttachment1, email->CensusData, email->SOCDesc,
-                                             email->DOTDesc,       email->ZpCertMethod, email->ZDMethodUS};
+            const QList<QCheckBox*> boxes = {email->cbAttachment1,
+                                             AttachmentBox(email, "CensusData"),
+                                             AttachmentBox(email, "SOCDesc"),
+                                             AttachmentBox(email, "DOTDesc"),
+                                             AttachmentBox(email, "ZpCertMethod"),
+                                             AttachmentBox(email, "ZDMethodUS")};
             QStringList captions;
             for (QCheckBox* box : boxes)
                 captions << box->text();
@@ -783,8 +794,8 @@ TEST_F(PrevWageScreen, ExportsItsPagesAndBothMethodologiesThroughItsEmailForm)
                                              QStringLiteral("Immigration Analysis Methodology"),
                                              QStringLiteral("Methodology")}));
             EXPECT_TRUE(email->cbAttachment1->isChecked()) << "the OES data alone at first";
-            EXPECT_FALSE(email->DOTDesc->isChecked());
-            email->DOTDesc->click();
+            EXPECT_FALSE(AttachmentBox(email, "DOTDesc")->isChecked());
+            AttachmentBox(email, "DOTDesc")->click();
             email->btnClose->click();
         },
         TModalEnd::MustClose);
@@ -803,7 +814,7 @@ TEST_F(PrevWageScreen, ExportsItsPagesAndBothMethodologiesThroughItsEmailForm)
     WhenModal<TfrmPrevWageEmail>(
         [&](TfrmPrevWageEmail* email) {
             EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Immigration Analysis"));
-            surveyTicked = email->DOTDesc->isChecked();
+            surveyTicked = AttachmentBox(email, "DOTDesc")->isChecked();
             email->reject();
         },
         TModalEnd::MustClose);

@@ -23,7 +23,6 @@
 #include "screens/model/citytable.h"
 #include "screens/model/citytablereport.h"
 #include "screens/model/settingskeys.h"
-#include "screens/saltableemailform.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
 #include "support/samplecities.h"
@@ -776,6 +775,12 @@ TEST_F(ComparisonList, AddsTheCitiesOfAStateFromTheBrowseWindow)
     EXPECT_TRUE(CityTable->Modified);
 }
 
+TEST_F(ComparisonList, EachReportIsChosenByABoxOfItsPrintDialog)
+{
+    ShowList();
+    ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});
+}
+
 TEST_F(ComparisonList, ExportsAndEMailsTheTableThroughItsEmailForm)
 {
     UserFolderEnvironment env(folder.Path());
@@ -800,8 +805,8 @@ TEST_F(ComparisonList, ExportsAndEMailsTheTableThroughItsEmailForm)
             EXPECT_EQ(reports[1], DataPath(QStringLiteral("ZDMethodUS.pdf")));
             EXPECT_EQ(email->cbAttachment1->text(), QStringLiteral("Salary Comparison Table"));
             EXPECT_TRUE(email->cbAttachment1->isChecked());
-            EXPECT_EQ(email->ZDMethodUS->text(), QStringLiteral("Methodology"));
-            EXPECT_FALSE(email->ZDMethodUS->isChecked());
+            EXPECT_EQ(AttachmentBox(email, "ZDMethodUS")->text(), QStringLiteral("Methodology"));
+            EXPECT_FALSE(AttachmentBox(email, "ZDMethodUS")->isChecked());
             WhenModal<QFileDialog>([&](QFileDialog* dialog) {
                 dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(out + QStringLiteral("/list.pdf"));
                 static_cast<QDialog*>(dialog)->accept();

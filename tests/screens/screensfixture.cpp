@@ -7,6 +7,7 @@
 #include "comms/proxysettings.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/helpwindow.h"
+#include "report/widgets/printersetupform.h"
 #include "screens/splashform.h"
 
 #include <QApplication>
@@ -83,6 +84,46 @@ void StoreOneEmailAccount()
     ann.server.Assign(QStringLiteral("127.0.0.1:1"));
     accounts.Add(ann);
     WriteAccountFile(accounts);
+}
+
+QCheckBox* AttachmentBox(const QWidget* emailForm, const char* name)
+{
+    auto* box = emailForm->findChild<QCheckBox*>(QString::fromLatin1(name));
+    EXPECT_NE(box, nullptr) << name;
+    return box;
+}
+
+void ExpectReportsMatchTheirBoxes(TBaseForm& screen, const QList<TPrinterFormClass>& printDialogs)
+{
+    const TScreenReports reports = screen.Reports();
+    QStringList shownBoxes;
+    for (const TPrinterFormClass& make : printDialogs) {
+        const std::unique_ptr<TPrinterSetupForm> dialog(make(nullptr));
+        auto* options = qobject_cast<TAPrinterSetup*>(dialog.get());
+        ASSERT_NE(options, nullptr);
+        for (const QCheckBox* box : options->Options())
+            if (box->isVisibleTo(options) && !shownBoxes.contains(box->objectName()))
+                shownBoxes << box->objectName();
+    }
+    QStringList printBoxes;
+    QList<std::pair<int, QString>> attachments;
+    for (const TScreenReport& report : reports.reports) {
+        SCOPED_TRACE(report.printTitle.toStdString() + " " + report.storedDocument.toStdString());
+        if (!report.printBox.isEmpty()) {
+            EXPECT_TRUE(shownBoxes.contains(report.printBox)) << report.printBox.toStdString();
+            printBoxes << report.printBox;
+        }
+        if (report.attachment.tag >= 0)
+            attachments << std::pair(report.attachment.tag, report.attachment.name);
+    }
+    for (const QString& box : std::as_const(shownBoxes))
+        EXPECT_TRUE(printBoxes.contains(box)) << box.toStdString() << " chooses nothing";
+    std::sort(attachments.begin(), attachments.end());
+    ASSERT_FALSE(attachments.isEmpty());
+    EXPECT_EQ(attachments.constFirst().second, QStringLiteral("cbAttachment1"));
+    for (qsizetype tag = 0; tag < attachments.size(); ++tag)
+        EXPECT_EQ(attachments[tag].first, tag);
+    EXPECT_FALSE(reports.emailCaption.isEmpty());
 }
 
 TestScreen::TestScreen(const QString& screenName, QWidget* parent) : TChildForm(parent), name(screenName)

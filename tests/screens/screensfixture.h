@@ -7,12 +7,14 @@
 #include "programscreens.h"
 
 #include "foundation/activityrecorder.h"
+#include "screens/baseform.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 #include "support/tooloutput.h"
 
+#include <QCheckBox>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -56,6 +58,13 @@ public:
 
 // One SMTP account, so that the e-mail form opens without asking.
 void StoreOneEmailAccount();
+// The attachment box of that object name in a screen's e-mail form.
+QCheckBox* AttachmentBox(const QWidget* emailForm, const char* name);
+// A report screen's table of reports against the boxes that choose them:
+// every print box of the table is a box of one of the print dialogs, every
+// box that shows in them chooses a report of the table, and the e-mail
+// form's boxes are numbered from 0 (cbAttachment1) without a gap.
+void ExpectReportsMatchTheirBoxes(TBaseForm& screen, const QList<TPrinterFormClass>& printDialogs);
 // A word of a PDF page as printed and where it stands, in points from the
 // top left.
 struct PdfWord {

@@ -12,7 +12,6 @@
 #include "areas/useraves.h"
 #include "screens/inputarea.h"
 #include "screens/userdefedit.h"
-#include "screens/twocityemailform.h"
 #include "screens/twocitygrid.h"
 #include "screens/twocityform.h"
 #include "screens/model/twocitysettings.h"
@@ -791,6 +790,11 @@ TEST_F(TwoCityScreen, PrintsIntoOneFileAndReplacesItOnlyWhenAsked)
     }
 }
 
+TEST_F(TwoCityScreen, EachReportIsChosenByABoxOfItsPrintDialog)
+{
+    ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});
+}
+
 TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
 {
     UserFolderEnvironment env(folder.Path());
@@ -815,12 +819,12 @@ TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
             EXPECT_TRUE(reports[2].isEmpty()) << "no user-defined average: no list";
             EXPECT_EQ(reports[3], DataPath(QStringLiteral("ZDMethodUS.pdf")));
             EXPECT_TRUE(email->cbAttachment1->isChecked());
-            EXPECT_FALSE(email->GraphComp->isChecked());
-            EXPECT_FALSE(email->ZDUserDef->isEnabled());
-            EXPECT_TRUE(email->ZDMethodUS->isEnabled());
+            EXPECT_FALSE(AttachmentBox(email, "GraphComp")->isChecked());
+            EXPECT_FALSE(AttachmentBox(email, "ZDUserDef")->isEnabled());
+            EXPECT_TRUE(AttachmentBox(email, "ZDMethodUS")->isEnabled());
 
             // Each ticked report in its tab: the table upright, the graph across.
-            email->GraphComp->click();
+            AttachmentBox(email, "GraphComp")->click();
             email->TabControl1->setCurrentIndex(0);
             EXPECT_EQ(email->PreviewPDF->document()->pagePointSize(0).toSize(), QSize(612, 792));
             email->TabControl1->setCurrentIndex(1);
@@ -859,8 +863,8 @@ TEST_F(TwoCityScreen, ExportsItsReportsAndTheMethodologyThroughItsEmailForm)
         [&](TfrmTwoCityEmail* email) {
             EXPECT_EQ(email->windowTitle(), QStringLiteral("E-Mail Two City Comparison"));
             EXPECT_TRUE(email->cbAttachment1->isChecked());
-            EXPECT_TRUE(email->GraphComp->isChecked());
-            EXPECT_FALSE(email->ZDUserDef->isChecked());
+            EXPECT_TRUE(AttachmentBox(email, "GraphComp")->isChecked());
+            EXPECT_FALSE(AttachmentBox(email, "ZDUserDef")->isChecked());
             email->reject();
         },
         TModalEnd::MustClose);

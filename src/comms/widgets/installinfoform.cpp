@@ -168,7 +168,7 @@ void TInstallInfoForm::sbEmailClick()
     QString pdf;
     try {
         pdf = info_->NewReportPdfName();
-        WriteReportPdf(*document_, pdf);
+        WriteInstallInfoPdf(*document_, pdf);
         const TInstallInfo* info = info_.get();
         SendOrExportReports({pdf}, [info](QWidget* parent) -> TfrmBaseEmail* { return new TfrmInstallationInfo(*info, parent); },
                             true, false);
@@ -187,7 +187,7 @@ void TInstallInfoForm::SaveClick()
     QString pdf;
     try {
         pdf = info_->NewReportPdfName();
-        WriteReportPdf(*document_, pdf);
+        WriteInstallInfoPdf(*document_, pdf);
         ZipFilesFlat(info_->LogFiles.Paths() << pdf, zipPath);
     } catch (const std::exception& e) {
         ErrorBox(QStringLiteral("Error creating zip file."), e);
@@ -201,7 +201,7 @@ void TInstallInfoForm::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        PrintReport(*document_, &printer);
+        PrintInstallInfoReport(*document_, &printer);
 }
 
 void TInstallInfoForm::WPRichText1HyperLinkEvent(const QUrl& link)

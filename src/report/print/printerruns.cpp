@@ -84,7 +84,7 @@ void RestorePrinterOrientation(TPrinterOrientation saved)
     ApplyPrinterOrientation(PageOrientation(saved));
 }
 
-void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
+void PrintTemplateOnPrinter(TReportProcessor& proc, const TPrintStatusFactory& makeStatus)
 {
     // Before the printer is touched: turning it would turn the open job's
     // pages too.

@@ -48,7 +48,7 @@ void RememberPrintFile();
 // orientation the run found. A print or page count while any document is
 // open is refused (Exception) and leaves that document alone. A report
 // none of whose pages is in PrintPageRange begins no document at all.
-void PrintReport(TReportProcessor& proc, const TPrintStatusFactory& makeStatus);
+void PrintTemplateOnPrinter(TReportProcessor& proc, const TPrintStatusFactory& makeStatus);
 void FinishPrintJob();
 // The number of pages the template starts on the printer; the document begun
 // for counting is abandoned, so nothing is printed.

@@ -226,6 +226,15 @@ void TAPrinterSetup::Init(std::span<const bool> chk)
         options_[i]->setChecked(chk[size_t(i)]);
 }
 
+QStringList TAPrinterSetup::ChosenReports() const
+{
+    QStringList chosen;
+    for (const QCheckBox* box : options_)
+        if (box->isChecked() && box->isVisibleTo(this))
+            chosen << box->objectName();
+    return chosen;
+}
+
 void TAPrinterSetup::Save(std::span<bool> chk) const
 {
     CheckCovers(chk.size());

@@ -7,6 +7,7 @@
 #include "foundation/widgets/basedialogform.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <span>
 
@@ -96,6 +97,11 @@ public:
     // design error and raises std::logic_error before anything changes.
     void Init(std::span<const bool> chk);
     void Save(std::span<bool> chk) const;
+
+    // What the user chose to print: the object names of the boxes ticked,
+    // in the group's order. A hidden box is never chosen; a disabled one
+    // is when it is ticked (the dialog's fixed part of a report).
+    QStringList ChosenReports() const;
 
     QGroupBox* OptionsGB;
 

@@ -40,8 +40,8 @@ private:
 
 void PrintReport(TReportProcessor& proc)
 {
-    PrintReport(proc,
-                [](TPfReport& run, const QString& title) { return std::make_unique<TStatusWindow>(run, title); });
+    PrintTemplateOnPrinter(
+        proc, [](TPfReport& run, const QString& title) { return std::make_unique<TStatusWindow>(run, title); });
 }
 
 void PrintInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,

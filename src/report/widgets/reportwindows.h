@@ -7,6 +7,8 @@
 
 class QIODevice;
 
+// The processor's template on the selected printer, with the status window
+// during the printed pass.
 void PrintReport(TReportProcessor& proc);
 void PrintInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,
                bool pCalcTotalPages);
