@@ -67,7 +67,8 @@ QString TDefaultAreaZD::ExpandState(const QString& State)
 void LoadTwoCitySettings()
 {
     TDefaultAreaZD finder;
-    const int home = FindCity(finder.GetDefault(QStringLiteral("Mardo")));
+    // The home area found on an earlier run is kept under the program's key.
+    const int home = FindCity(finder.GetDefault(QString::fromLatin1(ProgramKey.id)));
     if (home >= 0) {
         BaseCityRec = NamedInFull(home);
         DestCityRec = MardoData->cities->GetDefaultDestCity(BaseCityRec.cntryIdx, BaseCityRec.countyIdx);
