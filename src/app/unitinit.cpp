@@ -54,7 +54,6 @@ void InitializeUnits()
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     InitializePrevWageUnit();
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
-    InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
     InitializeGraphUnit();
     RegisterUnitSettings(QStringLiteral("comparison list"), {}, SaveTableCallback);

@@ -64,7 +64,6 @@ protected:
     GraphScreen()
     {
         SetVolumesForTesting(QList<Volume>{});
-        InitializeTwoCityUnit();
         InitializeGraphUnit();
         InitializePrevWageUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);

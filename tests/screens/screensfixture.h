@@ -7,6 +7,7 @@
 #include "foundation/activityrecorder.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
+#include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 #include "support/tooloutput.h"
@@ -96,6 +97,8 @@ protected:
     ScriptedPresenter presenter;
     QList<QUrl> opened;
     RecordingRecorder* recorder = nullptr;
+    // What the screens keep for the run, fresh for each test.
+    TRunState<TTwoCityState> twoCity;
     std::unique_ptr<TMainForm> form;
 
 private:
