@@ -38,7 +38,7 @@ bool OpenPair()
     OpenSampleDatabase();
     SetVolumesForTesting(QList<Volume>{});
     InitializePrevWageUnit();
-    InitializeGraphUnit();
+    static TRunState<TGraphState> graphState;
     LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
     BaseCityRec = CityNamed(QStringLiteral("New York City, New York"));
     DestCityRec = CityNamed(QStringLiteral("Los Angeles, California"));
@@ -54,7 +54,7 @@ bool PrepareModel(benchmark::State& state, TGraphModel& model)
         state.SkipWithError("the sample pair or library is missing");
         return false;
     }
-    GraphKind = int(state.range(0));
+    GraphState().GraphKind = int(state.range(0));
     model.ComputeBaseLevels();
     return true;
 }

@@ -39,7 +39,7 @@ BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMicrosecond);
 void BM_TwoCityRecompute(benchmark::State& state)
 {
     OpenSampleDatabase();
-    const TRunState<TTwoCityState> twoCity;
+    const TRunState<TTwoCityState> twoCityState;
     TTwoCityValues values;
     values.SetBaseCity(BaseCityRec, 75000);
     values.SetDestCity(DestCityRec);

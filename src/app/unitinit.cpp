@@ -55,7 +55,6 @@ void InitializeUnits()
     InitializePrevWageUnit();
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
-    InitializeGraphUnit();
     RegisterUnitSettings(QStringLiteral("comparison list"), {}, SaveTableCallback);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }

@@ -5,13 +5,14 @@
 // initialisers whose order across libraries is unspecified.
 
 #include "foundation/runstate.h"
+#include "screens/model/graphvalues.h"
 #include "screens/model/twocitysettings.h"
 
 #include <QStringList>
 
 // The one place the program's process-wide objects are made, in order, and
 // freed, in reverse. In order: what the screens keep for the run (the
-// two-city screen's state), the settings hub's two callback lists and the
+// two-city screen's and the graph screen's state), the settings hub's two callback lists and the
 // usage-activity recorder (the area unit), the proxy settings, the personal
 // report header, the settings procedures, then the screens and menu dialogs
 // registered with the main window and the widgets' message presenter. The
@@ -31,6 +32,7 @@ private:
     // Made before the units, whose settings procedures read and write them,
     // and freed after them.
     TRunState<TTwoCityState> twoCity_;
+    TRunState<TGraphState> graph_;
 };
 
 // The units alone, without the screens' state and the windows'

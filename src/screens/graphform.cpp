@@ -177,7 +177,7 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
 
     model.ComputeBaseLevels();
     if (!DestOesRecords)
-        SalaryDotsOn = false;
+        state_.SalaryDotsOn = false;
     SetOESButtonCaption();
     FillTitleCB();
     DrawGraph();
@@ -216,10 +216,10 @@ void TGraphForm::showEvent(QShowEvent* event)
 void TGraphForm::FormShow()
 {
     if (!DestOesRecords) {
-        SalaryDotsOn = false;
+        state_.SalaryDotsOn = false;
         OESButtonClick(TDotsCaller::Start);
     }
-    if (GraphKind == gkCostOfLiving)
+    if (state_.GraphKind == gkCostOfLiving)
         OesButton->hide();
     Chart1->update();
 }
@@ -229,8 +229,8 @@ void TGraphForm::FormClose()
     HideHint();
     GraphHintTimer->stop();
     model.picture.dots.Clear();
-    LastGraphBaseCode = BaseCityRec.cityCode;
-    LastGraphBaseCountry = BaseCityRec.cntryIdx;
+    state_.LastGraphBaseCode = BaseCityRec.cityCode;
+    state_.LastGraphBaseCountry = BaseCityRec.cntryIdx;
     if (currentGraphForm == this)
         currentGraphForm = nullptr;
     TBaseForm::FormClose();
@@ -246,7 +246,7 @@ void TGraphForm::DrawGraph()
     const bool lines = IsLineGraph();
     OesButton->setVisible(lines);
     if (!HasSalaryDots(BaseCityRec) && !HasSalaryDots(DestCityRec)) {
-        SalaryDotsOn = false;
+        state_.SalaryDotsOn = false;
         SetOESButtonCaption();
     }
     HideHint();
@@ -259,26 +259,26 @@ void TGraphForm::DrawGraph()
 
 void TGraphForm::OESButtonClick(TDotsCaller caller)
 {
-    if (!SalaryDotsOn && !HasSalaryDots(BaseCityRec) && !HasSalaryDots(DestCityRec)) {
+    if (!state_.SalaryDotsOn && !HasSalaryDots(BaseCityRec) && !HasSalaryDots(DestCityRec)) {
         // Opening the screen says nothing about it; the screen itself says
         // it once for each base country.
         if (caller == TDotsCaller::Start)
             return;
-        if (caller == TDotsCaller::None && BaseCityRec.cntryIdx == LastGraphBaseCountry)
+        if (caller == TDotsCaller::None && BaseCityRec.cntryIdx == state_.LastGraphBaseCountry)
             return;
         InformationBox(QStringLiteral(
             "OES salary dots are only available for the United States, Canada and the United Kingdom."));
         return;
     }
-    SalaryDotsOn = !SalaryDotsOn;
+    state_.SalaryDotsOn = !state_.SalaryDotsOn;
     SetOESButtonCaption();
-    if (SalaryDotsOn && !OesAreaIndex) {
-        SalaryDotsOn = false;
+    if (state_.SalaryDotsOn && !OesAreaIndex) {
+        state_.SalaryDotsOn = false;
         // Opening the screen neither asks for the data library nor reports
         // what failed: the button does.
         const bool quiet = caller == TDotsCaller::Start;
         if (SiblingDataAvailable(QString(), !quiet, false) && LoadPrevWageData(true, !quiet)) {
-            SalaryDotsOn = true;
+            state_.SalaryDotsOn = true;
             TitleCB->setFocus();
             const uint16_t usNational = MardoData->cities->UsNatCity.cityCode;
             if (BaseCityRec.cityCode == usNational && DestCityRec.cityCode == usNational)
@@ -286,16 +286,16 @@ void TGraphForm::OESButtonClick(TDotsCaller caller)
         }
     }
     DrawGraph();
-    if (SalaryDotsOn && model.DotCount() == 0) {
+    if (state_.SalaryDotsOn && model.DotCount() == 0) {
         InformationBox(QStringLiteral("Graph point data is not available for the areas selected"));
-        SalaryDotsOn = false;
+        state_.SalaryDotsOn = false;
     }
     SetOESButtonCaption();
 }
 
 void TGraphForm::SetOESButtonCaption()
 {
-    OesButton->setText(SalaryDotsOn ? QStringLiteral("Hide Salary Dots") : QStringLiteral("Show Salary Dots"));
+    OesButton->setText(state_.SalaryDotsOn ? QStringLiteral("Hide Salary Dots") : QStringLiteral("Show Salary Dots"));
     QPalette palette = OesButton->palette();
     const bool available = HasSalaryDots(BaseCityRec) && HasSalaryDots(DestCityRec);
     palette.setColor(QPalette::ButtonText, available ? Qt::black : Qt::gray);
@@ -309,14 +309,14 @@ void TGraphForm::FillTitleCB()
     TitleCB->clear();
     for (int kind = 0; kind < kGraphKindCount; ++kind)
         TitleCB->addItem(GraphTitle(kind, BaseCityRec, DestCityRec, PlainCityName));
-    TitleCB->setCurrentIndex(GraphKind);
+    TitleCB->setCurrentIndex(state_.GraphKind);
 }
 
 void TGraphForm::TitleCBChange(int index)
 {
     if (index < 0 || index >= kGraphKindCount)
         return;
-    GraphKind = index;
+    state_.GraphKind = index;
     DrawGraph();
 }
 
@@ -383,7 +383,7 @@ void TGraphForm::ReliabilityStatistics()
             InformationBox(QStringLiteral("Reliability statistics are not currently available in this country."));
             return;
         }
-    if (!SalaryDotsOn)
+    if (!state_.SalaryDotsOn)
         OESButtonClick(TDotsCaller::None);
     const std::vector<TSalaryDot>& dots = model.picture.dots.dots;
     const int observations = model.picture.dotsActive ? int(dots.size()) : 0;
@@ -480,7 +480,7 @@ void TGraphForm::ChartMouseDown(const QPoint& pos)
         return;
     const double below = pos.y() - area.top();
     bool base = true;
-    switch (GraphKind) {
+    switch (state_.GraphKind) {
     case gkBaseVsNational: base = true; break;
     case gkDestVsNational: base = false; break;
     case gkBaseVsDest: base = below > 30; break;
@@ -561,7 +561,7 @@ QString TGraphForm::ReportProcVariable(const TVariable& v)
     switch (v.id) {
     case 101:
         // Area names may be the names users gave their averages.
-        return LiteralText(GraphTitle(GraphKind, BaseCityRec, DestCityRec,
+        return LiteralText(GraphTitle(state_.GraphKind, BaseCityRec, DestCityRec,
                                       [this](const TCityDataRec& city) { return AbrevCity(city, 1150, nullptr); }));
     case 200: return LiteralText(TitleCB->currentText());
     case 501: {
@@ -588,7 +588,7 @@ void TGraphForm::ReportProcCustom(int, const QRect& bounds, const QString&, TRep
 QString TGraphForm::PrintedLegendName(int entry, int room, const TReportCanvas& canvas)
 {
     const TCityDataRec national = NationalAverageOf(BaseCityRec);
-    const TCityDataRec* area = LegendArea(GraphKind, entry, BaseCityRec, DestCityRec, national);
+    const TCityDataRec* area = LegendArea(state_.GraphKind, entry, BaseCityRec, DestCityRec, national);
     const QString name = area->countyIdx == kNationalAverageCounty
                              ? ShortLegendName(area->city.Text())
                              : AbrevCity(*area, std::clamp(ReportProc->Px2Units(room), 1, 375), nullptr);
@@ -630,7 +630,7 @@ void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
             canvas.LineTo(left + rp.Units2PX(90), line - rp.Units2PY(12));
         }
         // The name makes room for what the entry stands for.
-        const QString stands = PrintedLegendLineText(GraphKind, entry);
+        const QString stands = PrintedLegendLineText(state_.GraphKind, entry);
         canvas.TextOut(textLeft, line, PrintedLegendName(entry, textRoom - canvas.TextWidth(stands), canvas) + stands);
     }
 
@@ -646,7 +646,7 @@ void ResetSalaryDots()
 {
     if (DestOesRecords)
         return;
-    SalaryDotsOn = false;
+    GraphState().SalaryDotsOn = false;
     if (TGraphForm* form = TGraphForm::Current())
         form->DeactivateDots();
 }

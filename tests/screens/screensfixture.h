@@ -7,6 +7,7 @@
 #include "foundation/activityrecorder.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
+#include "screens/model/graphvalues.h"
 #include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -98,7 +99,8 @@ protected:
     QList<QUrl> opened;
     RecordingRecorder* recorder = nullptr;
     // What the screens keep for the run, fresh for each test.
-    TRunState<TTwoCityState> twoCity;
+    TRunState<TTwoCityState> twoCityState;
+    TRunState<TGraphState> graphState;
     std::unique_ptr<TMainForm> form;
 
 private:

@@ -10,11 +10,12 @@
 
 void TGraphModel::ComputeBaseLevels()
 {
-    BaseCityLevels = ::ComputeBaseLevels(BaseCityRec);
+    BaseCityLevels = GraphState().ComputeBaseLevels(BaseCityRec);
 }
 
 bool TGraphModel::DrawGraph(bool bars)
 {
+    const TGraphState& state = GraphState();
     const bool dotsShown = !bars;
     picture = TGraphPicture{};
     picture.bars = bars;
@@ -25,8 +26,9 @@ bool TGraphModel::DrawGraph(bool bars)
         !FindOesArea(NationalAverageOf(BaseCityRec), *NationalOesRecords, *OesAreaIndex, false))
         ReplaceOesRecords(*NationalOesRecords, {});
 
-    const TGraphSeries series = PlotSeries(GraphKind, BaseCityRec, DestCityRec, BaseCityLevels, GraphCurrency);
-    if (GraphKind >= gkBaseVsNational)
+    const TGraphSeries series =
+        PlotSeries(state.GraphKind, BaseCityRec, DestCityRec, BaseCityLevels, state.GraphCurrency);
+    if (state.GraphKind >= gkBaseVsNational)
         BaseCityLegend = series.baseCityLegend;
     picture.x = series.x;
     picture.y = series.y;
@@ -35,11 +37,11 @@ bool TGraphModel::DrawGraph(bool bars)
     bool dotsFailed = false;
     const QColor red = kSeriesColors[1];
     const QColor blue = kSeriesColors[2];
-    switch (GraphKind) {
+    switch (state.GraphKind) {
     case gkSalary: {
         const bool baseFound = AddCityDots(BaseCityRec, red, dotsShown);
         const bool destFound = AddCityDots(DestCityRec, blue, dotsShown);
-        dotsFailed = !baseFound && !destFound && SalaryDotsOn;
+        dotsFailed = !baseFound && !destFound && state.SalaryDotsOn;
         break;
     }
     case gkBaseVsNational: AddCityDots(BaseCityRec, red, dotsShown); break;
@@ -50,22 +52,23 @@ bool TGraphModel::DrawGraph(bool bars)
     }
 
     picture.xMinimum = BottomAxisMinimum(BaseCityLevels);
-    picture.xMaximum = BottomAxisMaximum(BaseCityLevels, GraphCurrency);
+    picture.xMaximum = BottomAxisMaximum(BaseCityLevels, state.GraphCurrency);
     picture.yMaximum = LeftAxisMaximum(series, picture.dots.sums);
-    picture.xLabels = AxisLabels(BaseCityLevels, picture.xMaximum, GraphCurrency);
-    picture.yLabels = AxisLabels(BaseCityLevels, picture.yMaximum, GraphCurrency);
+    picture.xLabels = AxisLabels(BaseCityLevels, picture.xMaximum, state.GraphCurrency);
+    picture.yLabels = AxisLabels(BaseCityLevels, picture.yMaximum, state.GraphCurrency);
     for (int entry = 0; entry < 3; ++entry) {
-        picture.legendNames[size_t(entry)] = GetLegendText(GraphKind, entry, BaseCityRec, DestCityRec, BaseCityLegend);
-        picture.legendLines[size_t(entry)] = LegendLineText(GraphKind, entry);
+        picture.legendNames[size_t(entry)] =
+            GetLegendText(state.GraphKind, entry, BaseCityRec, DestCityRec, BaseCityLegend);
+        picture.legendLines[size_t(entry)] = LegendLineText(state.GraphKind, entry);
     }
-    picture.currencyCaption = MardoData->countries->Currency(GraphCurrency);
+    picture.currencyCaption = MardoData->countries->Currency(state.GraphCurrency);
     return !dotsFailed;
 }
 
 bool TGraphModel::DotsWithheld() const
 {
-    return !SalaryDotsOn || !HasSalaryDots(BaseCityRec) || !HasSalaryDots(DestCityRec) || BaseCityRec.userDef ||
-           DestCityRec.userDef;
+    return !GraphState().SalaryDotsOn || !HasSalaryDots(BaseCityRec) || !HasSalaryDots(DestCityRec) ||
+           BaseCityRec.userDef || DestCityRec.userDef;
 }
 
 TDotRules TGraphModel::Rules(bool balanced) const

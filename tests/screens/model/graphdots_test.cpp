@@ -57,7 +57,6 @@ protected:
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializeGraphUnit();
     }
     ~SalaryDots() override
     {
@@ -78,6 +77,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TGraphState> graphState;
 };
 
 TEST_F(SalaryDots, WhichOccupationsGiveDots)
@@ -312,7 +312,7 @@ protected:
     // The dots of graph Kind, by colour.
     TGraphModel Draw(int kind, bool bars = false)
     {
-        GraphKind = kind;
+        graphState->GraphKind = kind;
         TGraphModel model;
         model.ComputeBaseLevels();
         model.DrawGraph(bars);
@@ -373,14 +373,14 @@ TEST_F(GraphDots, ACanadianBase)
     const TGraphModel model = Draw(gkSalary);
     EXPECT_EQ(Count(model, kRed), 0) << "Ontario's wages share no occupation with Canada's";
     ExpectDots(model.picture.dots, {{250000, 325000}, {100000, 112500}});
-    EXPECT_EQ(GraphCurrency, int(fx::Canada));
+    EXPECT_EQ(graphState->GraphCurrency, int(fx::Canada));
 }
 
 TEST_F(GraphDots, WhenThereAreNoDots)
 {
     // A European city: no dots, and that is no failure.
     DestCityRec = City(fx::Paris);
-    GraphKind = gkSalary;
+    graphState->GraphKind = gkSalary;
     TGraphModel model;
     model.ComputeBaseLevels();
     EXPECT_TRUE(model.DrawGraph(false));
@@ -388,12 +388,12 @@ TEST_F(GraphDots, WhenThereAreNoDots)
 
     // Dots not wanted.
     DestCityRec = City(fx::SaintLouis);
-    SalaryDotsOn = false;
+    graphState->SalaryDotsOn = false;
     EXPECT_TRUE(model.DrawGraph(false));
     EXPECT_EQ(model.DotCount(), 0);
 
     // An average of the user's.
-    SalaryDotsOn = true;
+    graphState->SalaryDotsOn = true;
     DestCityRec.userDef = true;
     EXPECT_TRUE(model.DrawGraph(false));
     EXPECT_EQ(model.DotCount(), 0);
@@ -403,7 +403,7 @@ TEST_F(GraphDots, WhenThereAreNoDots)
     DestCityRec = City(fx::SaintLouis);
     FreePrevWageData();
     EXPECT_FALSE(model.DrawGraph(false));
-    GraphKind = gkCostOfLiving;
+    graphState->GraphKind = gkCostOfLiving;
     EXPECT_TRUE(model.DrawGraph(false));
 }
 

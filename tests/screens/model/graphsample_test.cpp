@@ -33,7 +33,6 @@ protected:
         InitializeMardoDataUnit();
         StartAreaDatabase();
         InitializePrevWageUnit();
-        InitializeGraphUnit();
         LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
         BaseCityRec = StoredCity(QStringLiteral("Chicago, Illinois"));
         DestCityRec = StoredCity(QStringLiteral("Los Angeles, California"));
@@ -48,7 +47,7 @@ protected:
     }
     TGraphModel Draw(int kind)
     {
-        GraphKind = kind;
+        graphState->GraphKind = kind;
         TGraphModel model;
         model.ComputeBaseLevels();
         model.DrawGraph(false);
@@ -56,6 +55,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TGraphState> graphState;
 };
 
 TEST_F(SampleGraph, ChicagoAgainstLosAngeles)

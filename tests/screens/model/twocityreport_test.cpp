@@ -49,7 +49,7 @@ protected:
         graph = FillGraphVals(values);
         data.values = &values;
         data.graph = &graph;
-        data.baseCurrency = twoCity->CurrencyIdx[0];
+        data.baseCurrency = twoCityState->CurrencyIdx[0];
         data.baseCurrencyCaption = QStringLiteral("U.S. Dollars");
         data.destCurrencyCaption = QStringLiteral("Pounds");
         data.abbreviate = [](const TCityDataRec& city, int width) {
@@ -64,7 +64,7 @@ protected:
     }
 
     TestFolder folder;
-    TRunState<TTwoCityState> twoCity;
+    TRunState<TTwoCityState> twoCityState;
     TTwoCityValues values;
     TTwoCityGraph graph;
     TTwoCityReportData data;
