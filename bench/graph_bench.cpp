@@ -37,9 +37,9 @@ bool OpenPair()
         return true;
     OpenSampleDatabase();
     SetVolumesForTesting(QList<Volume>{});
-    InitializePrevWageUnit();
     static TRunState<TGraphState> graphState;
-    LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
+    static TRunState<TPrevWageSession> session;
+    session->LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
     BaseCityRec = CityNamed(QStringLiteral("New York City, New York"));
     DestCityRec = CityNamed(QStringLiteral("Los Angeles, California"));
     opened = !BaseCityRec.city.IsEmpty() && !DestCityRec.city.IsEmpty() && LoadOesAreaIndex();

@@ -176,7 +176,7 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
     connect(Chart1, &TGraphChart::Resized, this, &TGraphForm::FormResize);
 
     model.ComputeBaseLevels();
-    if (!DestOesRecords)
+    if (!PrevWageSession().DestOesRecords)
         state_.SalaryDotsOn = false;
     SetOESButtonCaption();
     FillTitleCB();
@@ -215,7 +215,7 @@ void TGraphForm::showEvent(QShowEvent* event)
 
 void TGraphForm::FormShow()
 {
-    if (!DestOesRecords) {
+    if (!PrevWageSession().DestOesRecords) {
         state_.SalaryDotsOn = false;
         OESButtonClick(TDotsCaller::Start);
     }
@@ -272,7 +272,7 @@ void TGraphForm::OESButtonClick(TDotsCaller caller)
     }
     state_.SalaryDotsOn = !state_.SalaryDotsOn;
     SetOESButtonCaption();
-    if (state_.SalaryDotsOn && !OesAreaIndex) {
+    if (state_.SalaryDotsOn && !PrevWageSession().OesAreaIndex) {
         state_.SalaryDotsOn = false;
         // Opening the screen neither asks for the data library nor reports
         // what failed: the button does.
@@ -441,8 +441,9 @@ void TGraphForm::ChartMouseMove(const QPoint& pos)
     const int soc = FindSocDescription(point.Soc);
     if (soc < 0)
         return;
-    const QStringList lines = DotHintLines(point, model.picture.dots.dots[size_t(dot)].y,
-                                           SocDescIndex->Rec(soc)->title.Text(), QDate::currentDate().year());
+    const QString socTitle = PrevWageSession().SocDescIndex->Rec(soc)->title.Text();
+    const QStringList lines =
+        DotHintLines(point, model.picture.dots.dots[size_t(dot)].y, socTitle, QDate::currentDate().year());
     HintWindow = new QLabel(lines.join(QLatin1Char('\n')), this, Qt::ToolTip);
     HintWindow->setObjectName(QStringLiteral("HintWindow"));
     HintWindow->setForegroundRole(QPalette::ToolTipText);
@@ -644,7 +645,7 @@ void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
 
 void ResetSalaryDots()
 {
-    if (DestOesRecords)
+    if (PrevWageSession().DestOesRecords)
         return;
     GraphState().SalaryDotsOn = false;
     if (TGraphForm* form = TGraphForm::Current())

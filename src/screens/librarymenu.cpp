@@ -19,7 +19,7 @@ const QString kUnableToLoad = QStringLiteral("Unable to load Qel's Duvizazo Rave
 
 QString LibraryFolderText()
 {
-    QString folder = LibraryFolder;
+    QString folder = PrevWageSession().LibraryFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
@@ -40,7 +40,7 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad);
         return;
     }
-    const QString program = ResolveBelow(LibraryFolder, kLibraryLauncherName);
+    const QString program = ResolveBelow(PrevWageSession().LibraryFolder, kLibraryLauncherName);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
         ShowError(kUnableToLoad);
@@ -73,7 +73,7 @@ void ChangePlatformLocation()
                           QStringLiteral("\r\r") + QStringLiteral("Would you like to change this location?"),
                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
         return;
-    if (!AskPlatformLibraryFolder(PrevWageLibraryFiles(), SiblingMinimumDate, LibraryFolder))
+    if (!AskPlatformLibraryFolder(PrevWageLibraryFiles(), SiblingMinimumDate, PrevWageSession().LibraryFolder))
         return;
     FreePrevWageData();
     if (MainForm) {

@@ -64,7 +64,6 @@ protected:
     GraphScreen()
     {
         SetVolumesForTesting(QList<Volume>{});
-        InitializePrevWageUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
     }
@@ -72,7 +71,6 @@ protected:
     {
         form.reset();
         Settle();
-        FinalizePrevWageUnit();
         SetVolumesForTesting(std::nullopt);
     }
 

@@ -8,6 +8,7 @@
 #include "screens/childform.h"
 #include "screens/mainform.h"
 #include "screens/model/graphvalues.h"
+#include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -101,6 +102,7 @@ protected:
     // What the screens keep for the run, fresh for each test.
     TRunState<TTwoCityState> twoCityState;
     TRunState<TGraphState> graphState;
+    TRunState<TPrevWageSession> session;
     std::unique_ptr<TMainForm> form;
 
 private:

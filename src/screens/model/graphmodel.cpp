@@ -15,6 +15,7 @@ void TGraphModel::ComputeBaseLevels()
 
 bool TGraphModel::DrawGraph(bool bars)
 {
+    TPrevWageSession& session = PrevWageSession();
     const TGraphState& state = GraphState();
     const bool dotsShown = !bars;
     picture = TGraphPicture{};
@@ -22,9 +23,9 @@ bool TGraphModel::DrawGraph(bool bars)
     Calculator->DefaultLevel = true;
     // A national average without wages leaves no reference: the wages of
     // another country's average must not stand in for them.
-    if (NationalOesRecords && OesAreaIndex &&
-        !FindOesArea(NationalAverageOf(BaseCityRec), *NationalOesRecords, *OesAreaIndex, false))
-        ReplaceOesRecords(*NationalOesRecords, {});
+    if (session.NationalOesRecords && session.OesAreaIndex &&
+        !FindOesArea(NationalAverageOf(BaseCityRec), *session.NationalOesRecords, *session.OesAreaIndex, false))
+        ReplaceOesRecords(*session.NationalOesRecords, {});
 
     const TGraphSeries series =
         PlotSeries(state.GraphKind, BaseCityRec, DestCityRec, BaseCityLevels, state.GraphCurrency);
@@ -83,13 +84,15 @@ TDotRules TGraphModel::Rules(bool balanced) const
 
 bool TGraphModel::AddCityDots(const TCityDataRec& city, const QColor& color, bool shown)
 {
+    TPrevWageSession& session = PrevWageSession();
     if (DotsWithheld())
         return true;
-    if (!OesAreaIndex || !DestOesRecords || !NationalOesRecords ||
-        !FindOesArea(city, *DestOesRecords, *OesAreaIndex, false))
+    if (!session.OesAreaIndex || !session.DestOesRecords || !session.NationalOesRecords ||
+        !FindOesArea(city, *session.DestOesRecords, *session.OesAreaIndex, false))
         return false;
     if (shown)
-        AddSalaryDots(picture.dots, city, BaseCityRec, color, *NationalOesRecords, *DestOesRecords, Rules(true));
+        AddSalaryDots(picture.dots, city, BaseCityRec, color, *session.NationalOesRecords, *session.DestOesRecords,
+                      Rules(true));
     DotsDrawnFor(city);
     return true;
 }
@@ -97,13 +100,16 @@ bool TGraphModel::AddCityDots(const TCityDataRec& city, const QColor& color, boo
 bool TGraphModel::AddPairDots(const TCityDataRec& reference, const TCityDataRec& plotted, const QColor& color,
                               bool shown)
 {
+    TPrevWageSession& session = PrevWageSession();
     if (DotsWithheld())
         return true;
-    if (!OesAreaIndex || !DestOesRecords || !FindOesArea(reference, *DestOesRecords, *OesAreaIndex, false) ||
-        !FindOesArea(plotted, *plottedRecords_, *OesAreaIndex, false))
+    if (!session.OesAreaIndex || !session.DestOesRecords ||
+        !FindOesArea(reference, *session.DestOesRecords, *session.OesAreaIndex, false) ||
+        !FindOesArea(plotted, *plottedRecords_, *session.OesAreaIndex, false))
         return false;
     if (shown)
-        AddSalaryDots(picture.dots, plotted, reference, color, *DestOesRecords, *plottedRecords_, Rules(false));
+        AddSalaryDots(picture.dots, plotted, reference, color, *session.DestOesRecords, *plottedRecords_,
+                      Rules(false));
     DotsDrawnFor(plotted);
     return true;
 }

@@ -275,7 +275,6 @@ protected:
     GraphDots()
     {
         SetVolumesForTesting(QList<Volume>{});
-        InitializePrevWageUnit();
         const std::vector<LibraryArea> areas = {
             {30, 690999, pw::Canada, "CANADA (SYNTHETIC)",
              {{111011, 250000}, {132011, 100000}, {151132, 125000}, {291141, 87500}}},
@@ -299,16 +298,12 @@ protected:
                 library.sample.wages.push_back({a.code, w.soc, w.type, w.mean, 0, 0, a.country});
             library.sample.areas.push_back({a.code, QString::fromLatin1(a.name), a.key, offset, a.country});
         }
-        LibraryFolder = library.Write(folder) + QLatin1Char('/');
+        session->LibraryFolder = library.Write(folder) + QLatin1Char('/');
         BaseCityRec = City(fx::Boston);
         DestCityRec = City(fx::SaintLouis);
         EXPECT_TRUE(LoadOesAreaIndex());
     }
-    ~GraphDots() override
-    {
-        FinalizePrevWageUnit();
-        SetVolumesForTesting(std::nullopt);
-    }
+    ~GraphDots() override { SetVolumesForTesting(std::nullopt); }
     // The dots of graph Kind, by colour.
     TGraphModel Draw(int kind, bool bars = false)
     {
@@ -325,6 +320,8 @@ protected:
             n += p.Color == color;
         return n;
     }
+
+    TRunState<TPrevWageSession> session;
 };
 
 TEST_F(GraphDots, TheGraphsOfTwoUSCities)

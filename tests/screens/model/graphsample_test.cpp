@@ -32,15 +32,13 @@ protected:
         folder.CopySampleData();
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
-        LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
+        session->LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
         BaseCityRec = StoredCity(QStringLiteral("Chicago, Illinois"));
         DestCityRec = StoredCity(QStringLiteral("Los Angeles, California"));
         EXPECT_TRUE(LoadOesAreaIndex());
     }
     ~SampleGraph() override
     {
-        FinalizePrevWageUnit();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
         SetVolumesForTesting(std::nullopt);
@@ -56,6 +54,7 @@ protected:
 
     TestFolder folder;
     TRunState<TGraphState> graphState;
+    TRunState<TPrevWageSession> session;
 };
 
 TEST_F(SampleGraph, ChicagoAgainstLosAngeles)
