@@ -126,7 +126,8 @@ void TAreaRadiusForm::AreaEditKeyPress(QChar key)
     TCities& cities = *MardoData->cities;
     int index = -1;
     TArea* list = nullptr;
-    if (InputArea(key, &cities, index, list, nullptr, false, QString()) != QDialog::Accepted || !list)
+    const int picked = InputArea(key, &cities, index, list, nullptr, false, QString(), TRadiusBrowse::PickingCentre);
+    if (picked != QDialog::Accepted || !list)
         return;
     const auto* chosenList = dynamic_cast<const TCities*>(list);
     if (!chosenList || index < 0 || index >= chosenList->Count())
@@ -220,12 +221,12 @@ int ChooseRadiusCity(int& Centre, int& Radius)
     return result;
 }
 
-int BrowseCitiesWithinRadius(int Centre, int Radius, int& Index, TChosenAreas* AreasChosen, TArea*& ReturnArea,
-                             bool EditAve)
+TBrowseResult BrowseCitiesWithinRadius(int Centre, int Radius, bool TakesSelection, bool EditAve)
 {
     TCities* cities = MardoData->cities.get();
     SetRadiusSearch(*cities->Rec(Centre), Radius);
     const QString title = RadiusTitle(Radius, cities->FullAreaName(Centre, false));
-    return BrowseAreas(QChar(), cities, MardoData->countries.get(), cities, nullptr, Index, AreasChosen, true, EditAve,
-                       ReturnArea, [cities](int dataIndex, int) { return RadiusFilter(*cities, dataIndex); }, title);
+    return BrowseAreas(QChar(), cities, MardoData->countries.get(), cities, nullptr, TakesSelection, EditAve,
+                       TRadiusBrowse::AroundCentre,
+                       [cities](int dataIndex, int) { return RadiusFilter(*cities, dataIndex); }, title);
 }

@@ -169,14 +169,16 @@ void TInpAreaBaseForm::OkButtonClick()
 
 void TInpAreaBaseForm::BrowseButtonClick()
 {
-    int chosen = -1;
-    TArea* list = nullptr;
-    if (ShowBrowseMenu(nullptr, fAreaType, nullptr, nullptr, true, fEditAve, chosen, fAreasChosen, list) != mrOk || !list)
+    const TBrowseResult browsed =
+        ShowBrowseMenu(nullptr, fAreaType, nullptr, nullptr, true, fEditAve, fAreasChosen != nullptr, fRadius);
+    if (browsed.modalResult != mrOk || !browsed.list)
         return;
-    const int row = list->MapToVData(chosen);
+    const int row = browsed.list->MapToVData(browsed.index);
     if (row < 0)
         return;
-    fReturnArea = list;
+    if (fAreasChosen)
+        *fAreasChosen = browsed.areas;
+    fReturnArea = browsed.list;
     fIdx = row;
     accept();
 }
@@ -336,9 +338,10 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
 }
 
 int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
-              const QString& TypeName)
+              const QString& TypeName, TRadiusBrowse Radius)
 {
     TInpAreaForm form(QApplication::activeWindow());
+    form.fRadius = Radius;
     const QString type = TypeName.isEmpty() ? Area->GetTypeName(0) : TypeName;
     form.PromptLabel->setText(QStringLiteral("Enter Beginning Letters of ") + type);
     form.setWindowTitle(QStringLiteral("Input ") + type);

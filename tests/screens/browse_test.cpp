@@ -292,6 +292,20 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
                 EXPECT_EQ(radius->MilesEdit->text(), QStringLiteral("62"));
                 radius->MilesEdit->setText(QStringLiteral("62"));
                 EXPECT_EQ(radius->KMEdit->text(), QStringLiteral("100"));
+                // The centre's browse offers no radius search within this one,
+                // nor the averages, which cannot be a centre.
+                WhenModal<TInpAreaForm>([](TInpAreaForm* centre) {
+                    WhenModal<TBrowseMenu>([](TBrowseMenu* centreMenu) {
+                        EXPECT_FALSE(centreMenu->RadiusButton->isEnabled());
+                        EXPECT_FALSE(centreMenu->ListUserDefButton->isEnabled());
+                        EXPECT_TRUE(centreMenu->CitiesButton->isEnabled());
+                        centreMenu->CancelButton->click();
+                    });
+                    centre->BitBtn3->click();
+                    centre->BitBtn2->click();
+                });
+                QTest::keyClick(radius->AreaEdit, Qt::Key_B);
+                EXPECT_TRUE(radius->AreaEdit->text().isEmpty());
                 // An average cannot be the centre; a city can.
                 WhenModal<TInpAreaForm>([](TInpAreaForm* centre) {
                     QTest::keyClicks(centre->SearchEdit, QStringLiteral("ay"));
@@ -348,7 +362,18 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
     EXPECT_EQ(index, CityIndex("Cambridge, Massachusetts"));
     EXPECT_EQ(LastRadiusCity, QStringLiteral("Boston, Massachusetts"));
     EXPECT_EQ(LastRadius, 1);
-    EXPECT_FALSE(RadiusBrowsing);
+
+    // The next browse is no radius search.
+    WhenModal<TInpCityForm>([](TInpCityForm* picker) {
+        WhenModal<TBrowseMenu>([](TBrowseMenu* menu) {
+            EXPECT_TRUE(menu->RadiusButton->isEnabled());
+            EXPECT_TRUE(menu->ListUserDefButton->isEnabled());
+            menu->CancelButton->click();
+        });
+        picker->BitBtn3->click();
+        picker->BitBtn2->click();
+    });
+    EXPECT_EQ(InputCityForRole(QChar(), &Cities(), index, list, nullptr, false, true), QDialog::Rejected);
 }
 
 TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
