@@ -530,7 +530,7 @@ TEST_F(SurveyList, OpensOnTheCityThatHasSurveys)
         EXPECT_EQ(Column(form->ListView1, 1), QStringList({"QEL Survey Services", "Maple Council", "Acme Forum"}));
         EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorSection(), 1);
         EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-        EXPECT_EQ(TBaseListViewForm::SortColumn, 1);
+        EXPECT_EQ(form->SortColumn, 1);
 
         // The address of a row opens in the browser; a row without one has no link.
         QWidget* viewport = form->ListView1->viewport();
