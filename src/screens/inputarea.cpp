@@ -2,6 +2,7 @@
 
 #include "browseareas.h"
 #include "model/lastcities.h"
+#include "model/pickermemory.h"
 #include "searchkeys.h"
 #include "userdefedit.h"
 #include "zipsearchform.h"
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-bool RememberedCityRole = true;
 
 VisibleAreaModel::VisibleAreaModel(const TArea* area, QObject* parent) : QAbstractListModel(parent), area_(area) {}
 
@@ -351,7 +351,7 @@ int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChos
 int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& City)
 {
     if (LastCityType)
-        IsBase = RememberedCityRole;
+        IsBase = AreaPickerMemory().RememberedCityRole;
     TInpCityForm form(QApplication::activeWindow());
     (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
     int index = -1;
@@ -363,7 +363,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
     City = *cities->Rec(index);
     City.city.Assign(cities->FullAreaName(index, false).left(60));
     IsBase = form.BaseCityRb->isChecked();
-    RememberedCityRole = IsBase;
+    AreaPickerMemory().RememberedCityRole = IsBase;
     WriteLastCities(IsBase, City.city.Text());
     return result;
 }

@@ -128,8 +128,6 @@ protected:
     int HelpContext() const override { return 5185; }
 };
 
-// The role the city dialog was last closed with (true: base city).
-extern bool RememberedCityRole;
 
 // Only a printable key opens a picker with that key already typed.
 bool OpensPicker(QChar key);

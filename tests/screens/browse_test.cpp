@@ -16,6 +16,7 @@
 #include "screens/arearadius.h"
 #include "screens/browseareas.h"
 #include "screens/inputarea.h"
+#include "screens/model/pickermemory.h"
 #include "screens/model/radiussearch.h"
 #include "screens/salarysurveyform.h"
 #include "screens/userdefedit.h"
@@ -53,8 +54,6 @@ protected:
         fixture.WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        LastRadiusCity.clear();
-        LastRadius = kDefaultRadiusMiles;
         SetUrlOpener([this](const QUrl& url) {
             opened << url;
             return true;
@@ -114,6 +113,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TAreaPickerMemory> memory;
     AreaFixture fixture;
     ScriptedPresenter boxes;
     QList<QUrl> opened;
@@ -360,8 +360,8 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
     ASSERT_EQ(InputCityForRole(QChar(), &Cities(), index, list, nullptr, false, true), QDialog::Accepted);
     EXPECT_EQ(list, &Cities());
     EXPECT_EQ(index, CityIndex("Cambridge, Massachusetts"));
-    EXPECT_EQ(LastRadiusCity, QStringLiteral("Boston, Massachusetts"));
-    EXPECT_EQ(LastRadius, 1);
+    EXPECT_EQ(memory->LastRadiusCity, QStringLiteral("Boston, Massachusetts"));
+    EXPECT_EQ(memory->LastRadius, 1);
 
     // The next browse is no radius search.
     WhenModal<TInpCityForm>([](TInpCityForm* picker) {

@@ -358,7 +358,7 @@ TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
     // A letter opens the city dialog with it typed, in the role the dialog
     // was last closed with (the destination here); Tab, the space bar and
     // digits stay with the controls; Enter is consumed.
-    RememberedCityRole = false;
+    pickerMemory->RememberedCityRole = false;
     bool offeredBase = true;
     QString typed;
     CancelCityDialog(&offeredBase, &typed);

@@ -8,6 +8,7 @@
 #include "screens/childform.h"
 #include "screens/mainform.h"
 #include "screens/model/graphvalues.h"
+#include "screens/model/pickermemory.h"
 #include "screens/model/prevwagedata.h"
 #include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
@@ -103,6 +104,7 @@ protected:
     TRunState<TTwoCityState> twoCityState;
     TRunState<TGraphState> graphState;
     TRunState<TPrevWageSession> session;
+    TRunState<TAreaPickerMemory> pickerMemory;
     std::unique_ptr<TMainForm> form;
 
 private:
