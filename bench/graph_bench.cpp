@@ -37,9 +37,9 @@ bool OpenPair()
         return true;
     OpenSampleDatabase();
     SetVolumesForTesting(QList<Volume>{});
-    InitializePrevWageUnit();
-    InitializeGraphUnit();
-    LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
+    static TRunState<TGraphState> graphState;
+    static TRunState<TPrevWageSession> session;
+    session->LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
     BaseCityRec = CityNamed(QStringLiteral("New York City, New York"));
     DestCityRec = CityNamed(QStringLiteral("Los Angeles, California"));
     opened = !BaseCityRec.city.IsEmpty() && !DestCityRec.city.IsEmpty() && LoadOesAreaIndex();
@@ -54,7 +54,7 @@ bool PrepareModel(benchmark::State& state, TGraphModel& model)
         state.SkipWithError("the sample pair or library is missing");
         return false;
     }
-    GraphKind = int(state.range(0));
+    GraphState().GraphKind = int(state.range(0));
     model.ComputeBaseLevels();
     return true;
 }

@@ -47,7 +47,8 @@ BENCHMARK(BM_LoadIndexes)->Unit(benchmark::kMicrosecond);
 void BM_FindOesAreaOfACountyInNewYork(benchmark::State& state)
 {
     OpenSampleDatabase();
-    LibraryFolder = kLibrary;
+    const TRunState<TPrevWageSession> session;
+    PrevWageSession().LibraryFolder = kLibrary;
     TOesAreaList areas;
     TFileSource areaFile(kLibrary + QStringLiteral("PL/ZPOesAreas.dat"));
     ReadOesAreaIndex(areaFile, areas, {});

@@ -25,11 +25,12 @@ void BM_RadiusBrowseCells100Miles(benchmark::State& state)
 {
     const int centre = Centre();
     const TCities& cities = *MardoData->cities;
-    SetRadiusSearch(*cities.Rec(centre), 100);
+    const TRadiusCircle search = RadiusSearch(*cities.Rec(centre), 100);
     size_t found = 0;
     for (auto _ : state) {
-        const TBrowseCells cells =
-            BrowseCells(cities, nullptr, nullptr, [&cities](int dataIndex, int) { return RadiusFilter(cities, dataIndex); });
+        const TBrowseCells cells = BrowseCells(cities, nullptr, nullptr, [&](int dataIndex, int) {
+            return RadiusFilter(cities, search, dataIndex);
+        });
         found = cells.size();
         benchmark::DoNotOptimize(found);
     }
@@ -42,11 +43,11 @@ void BM_RadiusFilterOnly100Miles(benchmark::State& state)
 {
     const int centre = Centre();
     const TCities& cities = *MardoData->cities;
-    SetRadiusSearch(*cities.Rec(centre), 100);
+    const TRadiusCircle search = RadiusSearch(*cities.Rec(centre), 100);
     for (auto _ : state) {
         int found = 0;
         for (int i = 0; i < cities.Count(); ++i)
-            found += RadiusFilter(cities, i) ? 1 : 0;
+            found += RadiusFilter(cities, search, i) ? 1 : 0;
         benchmark::DoNotOptimize(found);
     }
 }

@@ -10,6 +10,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "screens/inputarea.h"
+#include "screens/model/twocitysettings.h"
 #include "screens/model/twocityvalues.h"
 #include "screens/model/webpages.h"
 #include "screens/prevwagewebpages.h"
@@ -38,6 +39,7 @@ BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMicrosecond);
 void BM_TwoCityRecompute(benchmark::State& state)
 {
     OpenSampleDatabase();
+    const TRunState<TTwoCityState> twoCityState;
     TTwoCityValues values;
     values.SetBaseCity(BaseCityRec, 75000);
     values.SetDestCity(DestCityRec);

@@ -12,9 +12,6 @@
 #include "report/personalheader.h"
 #include "screens/mainform.h"
 #include "screens/model/citytable.h"
-#include "screens/model/graphvalues.h"
-#include "screens/model/prevwagedata.h"
-#include "screens/model/twocitysettings.h"
 #include "screens/saltableform.h"
 
 namespace {
@@ -52,11 +49,8 @@ void InitializeUnits()
     DetectOutlookBitness();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
-    InitializePrevWageUnit();
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);
-    InitializeTwoCityUnit();
     RegisterUnitSettings(QStringLiteral("two-city screen"), LoadTwoCitySettings, SaveTwoCitySettings);
-    InitializeGraphUnit();
     RegisterUnitSettings(QStringLiteral("comparison list"), {}, SaveTableCallback);
     RegisterUnitSettings(QStringLiteral("main window"), MainFormLoadSettings, MainFormSaveSettings);
 }
@@ -65,7 +59,6 @@ void FinalizeUnits()
 {
     // The comparison list's model lives from its first showing to the end.
     FreeCityTable();
-    FinalizePrevWageUnit();
     FinalizeProxyUnit();
     SetDownloadAddress(QString());
     // Every file and setting is written by now: a new start may become the

@@ -11,6 +11,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/numedit.h"
+#include "model/pickermemory.h"
 #include "model/radiussearch.h"
 
 #include <QApplication>
@@ -126,7 +127,8 @@ void TAreaRadiusForm::AreaEditKeyPress(QChar key)
     TCities& cities = *MardoData->cities;
     int index = -1;
     TArea* list = nullptr;
-    if (InputArea(key, &cities, index, list, nullptr, false, QString()) != QDialog::Accepted || !list)
+    const int picked = InputArea(key, &cities, index, list, nullptr, false, QString(), TRadiusBrowse::PickingCentre);
+    if (picked != QDialog::Accepted || !list)
         return;
     const auto* chosenList = dynamic_cast<const TCities*>(list);
     if (!chosenList || index < 0 || index >= chosenList->Count())
@@ -203,29 +205,30 @@ bool TAreaRadiusForm::eventFilter(QObject* watched, QEvent* event)
 int ChooseRadiusCity(int& Centre, int& Radius)
 {
     TAreaRadiusForm form(QApplication::activeWindow());
+    TAreaPickerMemory& memory = AreaPickerMemory();
     int last = -1;
-    if (!LastRadiusCity.isEmpty() && MardoData->cities->Find(LastRadiusCity, true, false, last))
+    if (!memory.LastRadiusCity.isEmpty() && MardoData->cities->Find(memory.LastRadiusCity, true, false, last))
         form.fArea = last;
     if (form.fArea >= 0)
         form.AreaEdit->setText(MardoData->cities->FullAreaName(form.fArea, false));
-    form.MilesEdit->SetValue(LastRadius);
+    form.MilesEdit->SetValue(memory.LastRadius);
     form.MilesEditChange();
     const int result = form.exec();
     if (result != QDialog::Accepted)
         return result;
     Centre = form.fArea;
     Radius = RoundHalfEven(form.MilesEdit->Value());
-    LastRadiusCity = MardoData->cities->FullAreaName(Centre, false);
-    LastRadius = Radius;
+    memory.LastRadiusCity = MardoData->cities->FullAreaName(Centre, false);
+    memory.LastRadius = Radius;
     return result;
 }
 
-int BrowseCitiesWithinRadius(int Centre, int Radius, int& Index, TChosenAreas* AreasChosen, TArea*& ReturnArea,
-                             bool EditAve)
+TBrowseResult BrowseCitiesWithinRadius(int Centre, int Radius, bool TakesSelection, bool EditAve)
 {
     TCities* cities = MardoData->cities.get();
-    SetRadiusSearch(*cities->Rec(Centre), Radius);
+    const TRadiusCircle search = RadiusSearch(*cities->Rec(Centre), Radius);
     const QString title = RadiusTitle(Radius, cities->FullAreaName(Centre, false));
-    return BrowseAreas(QChar(), cities, MardoData->countries.get(), cities, nullptr, Index, AreasChosen, true, EditAve,
-                       ReturnArea, [cities](int dataIndex, int) { return RadiusFilter(*cities, dataIndex); }, title);
+    return BrowseAreas(QChar(), cities, MardoData->countries.get(), cities, nullptr, TakesSelection, EditAve,
+                       TRadiusBrowse::AroundCentre,
+                       [cities, search](int dataIndex, int) { return RadiusFilter(*cities, search, dataIndex); }, title);
 }

@@ -46,5 +46,4 @@ private:
 // Centre is a data index in the city list and Radius whole miles.
 int ChooseRadiusCity(int& Centre, int& Radius);
 // The browse window over the cities within Radius miles of Centre.
-int BrowseCitiesWithinRadius(int Centre, int Radius, int& Index, TChosenAreas* AreasChosen, TArea*& ReturnArea,
-                             bool EditAve);
+TBrowseResult BrowseCitiesWithinRadius(int Centre, int Radius, bool TakesSelection, bool EditAve);

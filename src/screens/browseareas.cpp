@@ -63,25 +63,26 @@ bool Ends(int result)
     return result == mrOk || result == mrCancel;
 }
 
+// A browse level that ended without a choice: Cancel, or 0 after Back.
+TBrowseResult EndedWith(int result)
+{
+    TBrowseResult ended;
+    ended.modalResult = result;
+    return ended;
+}
+
 // The radius search from the menu: the centre and radius are asked for
 // again after Back in its browse window, until the browse ends or the
 // radius dialog is cancelled.
-int RadiusLoop(TBrowseMenu& menu, int& index, TArea*& list)
+TBrowseResult RadiusLoop(const TBrowseMenu& menu)
 {
-    RadiusBrowsing = true;
-    RadiusCityChosen = false;
-    struct Reset {
-        ~Reset() { RadiusBrowsing = false; }
-    } reset;
-    int result = 0;
     for (;;) {
         int centre = -1;
         int radius = 0;
         if (ChooseRadiusCity(centre, radius) != QDialog::Accepted)
-            return 0;
-        RadiusCityChosen = true;
-        result = BrowseCitiesWithinRadius(centre, radius, index, menu.fAreasChosen, list, menu.editAve);
-        if (Ends(result))
+            return {};
+        TBrowseResult result = BrowseCitiesWithinRadius(centre, radius, menu.takesSelection, menu.editAve);
+        if (Ends(result.modalResult))
             return result;
     }
 }
@@ -152,9 +153,9 @@ void TBrowseMenu::SetupBrowseMenuButtons(bool prevailingWageTab)
     context.parents = parentAreas;
     context.finalArea = finalArea;
     context.editAve = editAve;
-    context.radiusBrowsing = RadiusBrowsing;
-    context.radiusCityChosen = RadiusCityChosen;
-    context.hasCallerList = fAreasChosen != nullptr;
+    context.radiusBrowsing = radius != TRadiusBrowse::None;
+    context.radiusCityChosen = radius == TRadiusBrowse::AroundCentre;
+    context.hasCallerList = takesSelection;
     context.prevailingWageTab = prevailingWageTab;
     const TBrowseMenuButtons b = BrowseMenuButtons(context);
     CountriesButton->setEnabled(b.countries);
@@ -183,11 +184,9 @@ void TBrowseMenu::RadiusButtonClick()
 
 void TBrowseMenu::AddToTableButtonClick()
 {
-    if (!fAreasChosen || !parentAreas || parentAreas->isEmpty())
+    if (!takesSelection || !parentAreas || parentAreas->isEmpty())
         return;
-    *fAreasChosen = *parentAreas;
-    fAreaChosen = parentAreas->front().index;
-    fReturnArea = parentArea;
+    chosen = {mrOk, parentArea, parentAreas->front().index, *parentAreas};
     done(mrOk);
 }
 
@@ -210,8 +209,7 @@ void TBrowseMenu::CreateUserButtonClick()
     }
     if (!made)
         return;
-    fAreaChosen = idx;
-    fReturnArea = MardoData->userAves.get();
+    chosen = {mrOk, MardoData->userAves.get(), idx, {}};
     done(mrOk);
 }
 
@@ -239,8 +237,9 @@ void TBrowseMenu::reject()
     done(mrCancel);
 }
 
-int ShowBrowseMenu(TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas, TBrowseAreaForm* BrowseForm,
-                   bool FirstCall, bool EditAve, int& AreaChosen, TChosenAreas* AreasChosen, TArea*& ReturnArea)
+TBrowseResult ShowBrowseMenu(TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas,
+                             TBrowseAreaForm* BrowseForm, bool FirstCall, bool EditAve, bool TakesSelection,
+                             TRadiusBrowse Radius)
 {
     TBrowseMenu menu(MainForm ? static_cast<QWidget*>(MainForm) : QApplication::activeWindow());
     menu.parentArea = ParentArea;
@@ -249,41 +248,34 @@ int ShowBrowseMenu(TArea* ParentArea, TArea* FinalArea, const TChosenAreas* Pare
     menu.BrowseForm = BrowseForm;
     menu.firstCall = FirstCall;
     menu.editAve = EditAve;
-    menu.fAreasChosen = AreasChosen;
+    menu.takesSelection = TakesSelection;
+    menu.radius = Radius;
     for (;;) {
         menu.action = TBrowseMenu::TAction::None;
         menu.SetupBrowseMenuButtons(PrevailingWageTab());
         const int result = menu.exec();
-        int index = -1;
-        TArea* list = nullptr;
-        int browsed = 0;
+        TBrowseResult browsed;
         // A failure of the level below is shown, and the menu is offered again.
         switch (menu.action) {
         case TBrowseMenu::TAction::BrowseList:
             if (!CallGuarded(&menu, [&] {
-                    browsed = FirstCall ? BrowseAreaList(QChar(), menu.actionList, nullptr, FinalArea, nullptr, index,
-                                                         AreasChosen, true, EditAve, list)
+                    browsed = FirstCall ? BrowseAreaList(QChar(), menu.actionList, nullptr, FinalArea, nullptr,
+                                                         TakesSelection, EditAve, Radius)
                                         : BrowseAreaList(QChar(), menu.actionList, ParentArea, FinalArea, ParentAreas,
-                                                         index, AreasChosen, false, EditAve, list);
+                                                         TakesSelection, EditAve, Radius);
                 }))
                 continue;
             break;
         case TBrowseMenu::TAction::Radius:
-            if (!CallGuarded(&menu, [&] { browsed = RadiusLoop(menu, index, list); }))
+            if (!CallGuarded(&menu, [&] { browsed = RadiusLoop(menu); }))
                 continue;
             break;
         case TBrowseMenu::TAction::None:
-            if (result == mrOk) {
-                AreaChosen = menu.fAreaChosen;
-                ReturnArea = menu.fReturnArea;
-            }
-            return result;
+            if (result == mrOk)
+                return menu.chosen;
+            return EndedWith(result);
         }
-        if (browsed == mrOk) {
-            AreaChosen = index;
-            ReturnArea = list;
-        }
-        if (Ends(browsed))
+        if (Ends(browsed.modalResult))
             return browsed;
     }
 }
@@ -657,12 +649,21 @@ void TBrowseAreaForm::OkButtonClick()
 void TBrowseAreaForm::Descend()
 {
     const TChosenAreas parents = selection_.Items();
-    const int result = ShowBrowseMenu(Area, finalArea, &parents, this, false, editAve, BrowseChosenIndex,
-                                      BrowseAreasChosen, BrowseChosenArea);
-    if (result == mrOk)
-        BrowseResultTaken = true;
-    if (Ends(result))
-        done(result);
+    TBrowseResult result = ShowBrowseMenu(Area, finalArea, &parents, this, false, editAve, takesSelection, radius);
+    if (!Ends(result.modalResult))
+        return;
+    deeper_ = std::move(result);
+    done(deeper_.modalResult);
+}
+
+TBrowseResult TBrowseAreaForm::Chosen() const
+{
+    if (deeper_.modalResult == mrOk)
+        return deeper_;
+    TBrowseResult chosen{mrOk, Area, selection_.Items().front().index, {}};
+    if (takesSelection)
+        chosen.areas = selection_.Items();
+    return chosen;
 }
 
 void TBrowseAreaForm::BackButtonClick()
@@ -750,27 +751,24 @@ bool TBrowseAreaForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-int BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas,
-                int& Index, TChosenAreas* AreasChosen, bool FirstCall, bool EditAve, TArea*& ReturnArea,
-                const TBrowseFilter& Filter, const QString& Title)
+TBrowseResult BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea,
+                          const TChosenAreas* ParentAreas, bool TakesSelection, bool EditAve, TRadiusBrowse Radius,
+                          const TBrowseFilter& Filter, const QString& Title)
 {
     TBrowseAreaForm form(MainForm ? static_cast<QWidget*>(MainForm) : QApplication::activeWindow());
     {
         TWaitCursor wait;
-        if (FirstCall) {
-            BrowseResultTaken = false;
-            BrowseAreasChosen = AreasChosen;
-        }
         form.Area = form.curArea = Area;
         form.parentArea = ParentArea;
         form.finalArea = FinalArea;
-        form.firstCall = FirstCall;
         form.editAve = EditAve;
+        form.takesSelection = TakesSelection;
+        form.radius = Radius;
         form.SetCells(BrowseCells(*Area, ParentArea, ParentAreas, Filter));
     }
     if (form.totDisplayed == 0) {
         Inform(QStringLiteral("There are no entries for your selection."));
-        return 0;
+        return {};
     }
     form.SetTitle(Title.isEmpty() ? BrowseTitle(*Area, ParentArea, ParentAreas) : Title, !Title.isEmpty());
     form.SetOkButton();
@@ -778,22 +776,13 @@ int BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea
         form.firstKey = FirstKey;
     const int result = form.exec();
     if (result != mrOk)
-        return result == mrCancel ? mrCancel : 0;
-    if (!BrowseResultTaken) {
-        BrowseResultTaken = true;
-        if (BrowseAreasChosen)
-            *BrowseAreasChosen = form.Selection().Items();
-        BrowseChosenIndex = form.Selection().Items().front().index;
-        BrowseChosenArea = Area;
-    }
-    ReturnArea = BrowseChosenArea;
-    Index = BrowseChosenIndex;
-    return mrOk;
+        return EndedWith(result == mrCancel ? mrCancel : 0);
+    return form.Chosen();
 }
 
-int BrowseAreaList(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas,
-                   int& Index, TChosenAreas* AreasChosen, bool FirstCall, bool EditAve, TArea*& ReturnArea)
+TBrowseResult BrowseAreaList(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea,
+                             const TChosenAreas* ParentAreas, bool TakesSelection, bool EditAve, TRadiusBrowse Radius)
 {
-    return BrowseAreas(FirstKey, Area, ParentArea, FinalArea, ParentAreas, Index, AreasChosen, FirstCall, EditAve,
-                       ReturnArea, {}, QString());
+    return BrowseAreas(FirstKey, Area, ParentArea, FinalArea, ParentAreas, TakesSelection, EditAve, Radius, {},
+                       QString());
 }

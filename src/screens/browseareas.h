@@ -26,18 +26,20 @@ class TBrowseAreaForm;
 
 // The browse menu over FinalArea (the list the caller wants an area of).
 // On the first level there is no parent list; deeper levels show the kinds
-// of area inside ParentAreas of ParentArea. On OK AreaChosen is a data
-// index in ReturnArea, and AreasChosen (when given) holds the selection.
-int ShowBrowseMenu(TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas, TBrowseAreaForm* BrowseForm,
-                   bool FirstCall, bool EditAve, int& AreaChosen, TChosenAreas* AreasChosen, TArea*& ReturnArea);
+// of area inside ParentAreas of ParentArea. TakesSelection: the caller takes
+// the whole selection (the result's areas), which also offers "Add Selected
+// Cities To Table".
+TBrowseResult ShowBrowseMenu(TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas,
+                             TBrowseAreaForm* BrowseForm, bool FirstCall, bool EditAve, bool TakesSelection,
+                             TRadiusBrowse Radius);
 
 // The browse window over Area. Filter (may be empty) admits areas when
 // there are no parents; Title (may be empty) replaces the built title.
-int BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas,
-                int& Index, TChosenAreas* AreasChosen, bool FirstCall, bool EditAve, TArea*& ReturnArea,
-                const TBrowseFilter& Filter, const QString& Title);
-int BrowseAreaList(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea, const TChosenAreas* ParentAreas,
-                   int& Index, TChosenAreas* AreasChosen, bool FirstCall, bool EditAve, TArea*& ReturnArea);
+TBrowseResult BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea,
+                          const TChosenAreas* ParentAreas, bool TakesSelection, bool EditAve, TRadiusBrowse Radius,
+                          const TBrowseFilter& Filter, const QString& Title);
+TBrowseResult BrowseAreaList(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea* FinalArea,
+                             const TChosenAreas* ParentAreas, bool TakesSelection, bool EditAve, TRadiusBrowse Radius);
 
 class TBrowseMenu : public QDialog {
     Q_OBJECT
@@ -64,9 +66,11 @@ public:
     bool backButtonPressed = false;
     bool firstCall = true;
     bool editAve = false;
-    int fAreaChosen = -1;
-    TChosenAreas* fAreasChosen = nullptr;
-    TArea* fReturnArea = nullptr;
+    bool takesSelection = false;
+    TRadiusBrowse radius = TRadiusBrowse::None;
+    // What "Add Selected Cities To Table" or "Create User-Defined Average"
+    // chose.
+    TBrowseResult chosen;
 
     void SetupBrowseMenuButtons(bool prevailingWageTab);
 
@@ -155,8 +159,9 @@ public:
     TArea* finalArea = nullptr;
     int totDisplayed = 0;
     bool backButtonPressed = false;
-    bool firstCall = true;
     bool editAve = false;
+    bool takesSelection = false;
+    TRadiusBrowse radius = TRadiusBrowse::None;
 
     void SetCells(TBrowseCells cells);
     void SetTitle(const QString& title, bool given);
@@ -165,6 +170,8 @@ public:
     void SetOkButton();
     const TBrowseCellModel& Cells() const { return model_; }
     const TBrowseSelection& Selection() const { return selection_; }
+    // After OK: what this window or a deeper level it opened chose.
+    TBrowseResult Chosen() const;
     // A smaller limit for tests.
     void SetSelectionLimit(int limit) { selection_ = TBrowseSelection(limit); }
 
@@ -196,4 +203,6 @@ private:
 
     TBrowseCellModel model_;
     TBrowseSelection selection_;
+    // The deeper level's result, when one ended the window.
+    TBrowseResult deeper_;
 };

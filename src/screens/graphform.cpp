@@ -173,8 +173,8 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
     connect(Chart1, &TGraphChart::Resized, this, &TGraphForm::FormResize);
 
     model.ComputeBaseLevels();
-    if (!DestOesRecords)
-        SalaryDotsOn = false;
+    if (!PrevWageSession().DestOesRecords)
+        state_.SalaryDotsOn = false;
     SetOESButtonCaption();
     FillTitleCB();
     DrawGraph();
@@ -212,11 +212,11 @@ void TGraphForm::showEvent(QShowEvent* event)
 
 void TGraphForm::FormShow()
 {
-    if (!DestOesRecords) {
-        SalaryDotsOn = false;
+    if (!PrevWageSession().DestOesRecords) {
+        state_.SalaryDotsOn = false;
         OESButtonClick(TDotsCaller::Start);
     }
-    if (GraphKind == gkCostOfLiving)
+    if (state_.GraphKind == gkCostOfLiving)
         OesButton->hide();
     Chart1->update();
 }
@@ -226,8 +226,8 @@ void TGraphForm::FormClose()
     HideHint();
     GraphHintTimer->stop();
     model.picture.dots.Clear();
-    LastGraphBaseCode = BaseCityRec.cityCode;
-    LastGraphBaseCountry = BaseCityRec.cntryIdx;
+    state_.LastGraphBaseCode = BaseCityRec.cityCode;
+    state_.LastGraphBaseCountry = BaseCityRec.cntryIdx;
     if (currentGraphForm == this)
         currentGraphForm = nullptr;
     TBaseForm::FormClose();
@@ -243,7 +243,7 @@ void TGraphForm::DrawGraph()
     const bool lines = IsLineGraph();
     OesButton->setVisible(lines);
     if (!HasSalaryDots(BaseCityRec) && !HasSalaryDots(DestCityRec)) {
-        SalaryDotsOn = false;
+        state_.SalaryDotsOn = false;
         SetOESButtonCaption();
     }
     HideHint();
@@ -256,26 +256,26 @@ void TGraphForm::DrawGraph()
 
 void TGraphForm::OESButtonClick(TDotsCaller caller)
 {
-    if (!SalaryDotsOn && !HasSalaryDots(BaseCityRec) && !HasSalaryDots(DestCityRec)) {
+    if (!state_.SalaryDotsOn && !HasSalaryDots(BaseCityRec) && !HasSalaryDots(DestCityRec)) {
         // Opening the screen says nothing about it; the screen itself says
         // it once for each base country.
         if (caller == TDotsCaller::Start)
             return;
-        if (caller == TDotsCaller::None && BaseCityRec.cntryIdx == LastGraphBaseCountry)
+        if (caller == TDotsCaller::None && BaseCityRec.cntryIdx == state_.LastGraphBaseCountry)
             return;
         InformationBox(QStringLiteral(
             "OES salary dots are only available for the United States, Canada and the United Kingdom."));
         return;
     }
-    SalaryDotsOn = !SalaryDotsOn;
+    state_.SalaryDotsOn = !state_.SalaryDotsOn;
     SetOESButtonCaption();
-    if (SalaryDotsOn && !OesAreaIndex) {
-        SalaryDotsOn = false;
+    if (state_.SalaryDotsOn && !PrevWageSession().OesAreaIndex) {
+        state_.SalaryDotsOn = false;
         // Opening the screen neither asks for the data library nor reports
         // what failed: the button does.
         const bool quiet = caller == TDotsCaller::Start;
         if (SiblingDataAvailable(QString(), !quiet, false) && LoadPrevWageData(true, !quiet)) {
-            SalaryDotsOn = true;
+            state_.SalaryDotsOn = true;
             TitleCB->setFocus();
             const uint16_t usNational = MardoData->cities->UsNatCity.cityCode;
             if (BaseCityRec.cityCode == usNational && DestCityRec.cityCode == usNational)
@@ -283,16 +283,16 @@ void TGraphForm::OESButtonClick(TDotsCaller caller)
         }
     }
     DrawGraph();
-    if (SalaryDotsOn && model.DotCount() == 0) {
+    if (state_.SalaryDotsOn && model.DotCount() == 0) {
         InformationBox(QStringLiteral("Graph point data is not available for the areas selected"));
-        SalaryDotsOn = false;
+        state_.SalaryDotsOn = false;
     }
     SetOESButtonCaption();
 }
 
 void TGraphForm::SetOESButtonCaption()
 {
-    OesButton->setText(SalaryDotsOn ? QStringLiteral("Hide Salary Dots") : QStringLiteral("Show Salary Dots"));
+    OesButton->setText(state_.SalaryDotsOn ? QStringLiteral("Hide Salary Dots") : QStringLiteral("Show Salary Dots"));
     QPalette palette = OesButton->palette();
     const bool available = HasSalaryDots(BaseCityRec) && HasSalaryDots(DestCityRec);
     palette.setColor(QPalette::ButtonText, available ? Qt::black : Qt::gray);
@@ -306,14 +306,14 @@ void TGraphForm::FillTitleCB()
     TitleCB->clear();
     for (int kind = 0; kind < kGraphKindCount; ++kind)
         TitleCB->addItem(GraphTitle(kind, BaseCityRec, DestCityRec, PlainCityName));
-    TitleCB->setCurrentIndex(GraphKind);
+    TitleCB->setCurrentIndex(state_.GraphKind);
 }
 
 void TGraphForm::TitleCBChange(int index)
 {
     if (index < 0 || index >= kGraphKindCount)
         return;
-    GraphKind = index;
+    state_.GraphKind = index;
     DrawGraph();
 }
 
@@ -380,7 +380,7 @@ void TGraphForm::ReliabilityStatistics()
             InformationBox(QStringLiteral("Reliability statistics are not currently available in this country."));
             return;
         }
-    if (!SalaryDotsOn)
+    if (!state_.SalaryDotsOn)
         OESButtonClick(TDotsCaller::None);
     const std::vector<TSalaryDot>& dots = model.picture.dots.dots;
     const int observations = model.picture.dotsActive ? int(dots.size()) : 0;
@@ -438,8 +438,9 @@ void TGraphForm::ChartMouseMove(const QPoint& pos)
     const int soc = FindSocDescription(point.Soc);
     if (soc < 0)
         return;
-    const QStringList lines = DotHintLines(point, model.picture.dots.dots[size_t(dot)].y,
-                                           SocDescIndex->Rec(soc)->title.Text(), QDate::currentDate().year());
+    const QString socTitle = PrevWageSession().SocDescIndex->Rec(soc)->title.Text();
+    const QStringList lines =
+        DotHintLines(point, model.picture.dots.dots[size_t(dot)].y, socTitle, QDate::currentDate().year());
     HintWindow = new QLabel(lines.join(QLatin1Char('\n')), this, Qt::ToolTip);
     HintWindow->setObjectName(QStringLiteral("HintWindow"));
     HintWindow->setForegroundRole(QPalette::ToolTipText);
@@ -477,7 +478,7 @@ void TGraphForm::ChartMouseDown(const QPoint& pos)
         return;
     const double below = pos.y() - area.top();
     bool base = true;
-    switch (GraphKind) {
+    switch (state_.GraphKind) {
     case gkBaseVsNational: base = true; break;
     case gkDestVsNational: base = false; break;
     case gkBaseVsDest: base = below > 30; break;
@@ -537,7 +538,7 @@ QString TGraphForm::ReportProcVariable(const TVariable& v)
     switch (v.id) {
     case 101:
         // Area names may be the names users gave their averages.
-        return LiteralText(GraphTitle(GraphKind, BaseCityRec, DestCityRec,
+        return LiteralText(GraphTitle(state_.GraphKind, BaseCityRec, DestCityRec,
                                       [this](const TCityDataRec& city) { return AbrevCity(city, 1150, nullptr); }));
     case 200: return LiteralText(TitleCB->currentText());
     case 501: {
@@ -564,7 +565,7 @@ void TGraphForm::ReportProcCustom(int, const QRect& bounds, const QString&, TRep
 QString TGraphForm::PrintedLegendName(int entry, int room, const TReportCanvas& canvas)
 {
     const TCityDataRec national = NationalAverageOf(BaseCityRec);
-    const TCityDataRec* area = LegendArea(GraphKind, entry, BaseCityRec, DestCityRec, national);
+    const TCityDataRec* area = LegendArea(state_.GraphKind, entry, BaseCityRec, DestCityRec, national);
     const QString name = area->countyIdx == kNationalAverageCounty
                              ? ShortLegendName(area->city.Text())
                              : AbrevCity(*area, std::clamp(ReportProc->Px2Units(room), 1, 375), nullptr);
@@ -606,7 +607,7 @@ void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
             canvas.LineTo(left + rp.Units2PX(90), line - rp.Units2PY(12));
         }
         // The name makes room for what the entry stands for.
-        const QString stands = PrintedLegendLineText(GraphKind, entry);
+        const QString stands = PrintedLegendLineText(state_.GraphKind, entry);
         canvas.TextOut(textLeft, line, PrintedLegendName(entry, textRoom - canvas.TextWidth(stands), canvas) + stands);
     }
 
@@ -620,9 +621,9 @@ void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
 
 void ResetSalaryDots()
 {
-    if (DestOesRecords)
+    if (PrevWageSession().DestOesRecords)
         return;
-    SalaryDotsOn = false;
+    GraphState().SalaryDotsOn = false;
     if (TGraphForm* form = TGraphForm::Current())
         form->DeactivateDots();
 }

@@ -123,6 +123,8 @@ private:
     // The name of legend entry Entry, no wider than Room on Canvas.
     QString PrintedLegendName(int entry, int room, const TReportCanvas& canvas);
     bool shown_ = false;
+    // What the screen keeps for the run.
+    TGraphState& state_ = GraphState();
 };
 
 // Run when the main window returns to the last tab: without wage data the

@@ -2,6 +2,7 @@
 
 #include "browseareas.h"
 #include "model/lastcities.h"
+#include "model/pickermemory.h"
 #include "searchkeys.h"
 #include "userdefedit.h"
 #include "zipsearchform.h"
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-bool RememberedCityRole = true;
 
 VisibleAreaModel::VisibleAreaModel(const TArea* area, QObject* parent) : QAbstractListModel(parent), area_(area) {}
 
@@ -169,14 +169,16 @@ void TInpAreaBaseForm::OkButtonClick()
 
 void TInpAreaBaseForm::BrowseButtonClick()
 {
-    int chosen = -1;
-    TArea* list = nullptr;
-    if (ShowBrowseMenu(nullptr, fAreaType, nullptr, nullptr, true, fEditAve, chosen, fAreasChosen, list) != mrOk || !list)
+    const TBrowseResult browsed =
+        ShowBrowseMenu(nullptr, fAreaType, nullptr, nullptr, true, fEditAve, fAreasChosen != nullptr, fRadius);
+    if (browsed.modalResult != mrOk || !browsed.list)
         return;
-    const int row = list->MapToVData(chosen);
+    const int row = browsed.list->MapToVData(browsed.index);
     if (row < 0)
         return;
-    fReturnArea = list;
+    if (fAreasChosen)
+        *fAreasChosen = browsed.areas;
+    fReturnArea = browsed.list;
     fIdx = row;
     accept();
 }
@@ -336,9 +338,10 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
 }
 
 int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
-              const QString& TypeName)
+              const QString& TypeName, TRadiusBrowse Radius)
 {
     TInpAreaForm form(QApplication::activeWindow());
+    form.fRadius = Radius;
     const QString type = TypeName.isEmpty() ? Area->GetTypeName(0) : TypeName;
     form.PromptLabel->setText(QStringLiteral("Enter Beginning Letters of ") + type);
     form.setWindowTitle(QStringLiteral("Input ") + type);
@@ -348,7 +351,7 @@ int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChos
 int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& City)
 {
     if (LastCityType)
-        IsBase = RememberedCityRole;
+        IsBase = AreaPickerMemory().RememberedCityRole;
     TInpCityForm form(QApplication::activeWindow());
     (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
     int index = -1;
@@ -360,7 +363,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
     City = *cities->Rec(index);
     City.city.Assign(cities->FullAreaName(index, false).left(60));
     IsBase = form.BaseCityRb->isChecked();
-    RememberedCityRole = IsBase;
+    AreaPickerMemory().RememberedCityRole = IsBase;
     WriteLastCities(IsBase, City.city.Text());
     return result;
 }

@@ -63,6 +63,8 @@ public:
     TArea* fReturnArea = nullptr;
     TChosenAreas* fAreasChosen = nullptr;
     bool fEditAve = false;
+    // The picker of a radius search's centre: its browse says so.
+    TRadiusBrowse fRadius = TRadiusBrowse::None;
 
     // Shows Area's visible list, the first row current.
     void SetAreaList(TArea* Area);
@@ -126,8 +128,6 @@ protected:
     int HelpContext() const override { return 5185; }
 };
 
-// The role the city dialog was last closed with (true: base city).
-extern bool RememberedCityRole;
 
 // Only a printable key opens a picker with that key already typed.
 bool OpensPicker(QChar key);
@@ -138,7 +138,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
                   TInpAreaBaseForm* Form);
 // The picker for any area list: "Enter Beginning Letters of " + TypeName.
 int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
-              const QString& TypeName);
+              const QString& TypeName, TRadiusBrowse Radius = TRadiusBrowse::None);
 // The city dialog with both roles; on OK City is the chosen record named in
 // full, IsBase the role chosen, and the last-cities file is written.
 int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& City);

@@ -18,7 +18,7 @@ const QString kUnableToLoad = QStringLiteral("Unable to load Qel's Duvizazo Rave
 
 QString LibraryFolderText()
 {
-    QString folder = LibraryFolder;
+    QString folder = PrevWageSession().LibraryFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
@@ -39,7 +39,7 @@ void LoadLibraryProgram()
         ShowError(kUnableToLoad);
         return;
     }
-    const QString program = ResolveBelow(LibraryFolder, kLibraryLauncherName);
+    const QString program = ResolveBelow(PrevWageSession().LibraryFolder, kLibraryLauncherName);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
         ShowError(kUnableToLoad);
@@ -72,7 +72,7 @@ bool ChangePlatformLocation()
                           QStringLiteral("\r\r") + QStringLiteral("Would you like to change this location?"),
                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
         return false;
-    if (!AskPlatformLibraryFolder(PrevWageLibraryFiles(), SiblingMinimumDate, LibraryFolder))
+    if (!AskPlatformLibraryFolder(PrevWageLibraryFiles(), SiblingMinimumDate, PrevWageSession().LibraryFolder))
         return false;
     FreePrevWageData();
     return true;

@@ -102,13 +102,15 @@ QFont ArialPixels(int pixels, bool bold = false)
 // A file of the sibling program's folder.
 QString SiblingFile(const QString& name)
 {
-    return ResolveBelow(SiblingFolder.isEmpty() ? QStringLiteral(".") : SiblingFolder, name);
+    const QString& folder = PrevWageSession().SiblingFolder;
+    return ResolveBelow(folder.isEmpty() ? QStringLiteral(".") : folder, name);
 }
 
 QString CodeText(int kind, int a, int b)
 {
-    return FromCp1252(PositionLibrary.Loaded()
-                          ? PositionLibrary.JobCodeStr(kind, CurrentPosition.recordNumber, a, b)
+    const TPrevWageSession& session = PrevWageSession();
+    return FromCp1252(session.PositionLibrary.Loaded()
+                          ? session.PositionLibrary.JobCodeStr(kind, session.CurrentPosition.recordNumber, a, b)
                           : QByteArray());
 }
 
@@ -214,17 +216,17 @@ TPrevWageForm::TPrevWageForm(QWidget* parent) : TBaseForm(parent)
 
     TakeOverMenuItem(TSharedMenuItem::CopyToClipboard, [this] { CopyToClipboardClick(); });
     LoadForm();
-    if (DestCityRec.city.Text() != SurveyDestinationName)
+    if (DestCityRec.city.Text() != session_.SurveyDestinationName)
         ClearInternetFields();
-    SurvPosEdit->setText(CurrentPosition.title);
+    SurvPosEdit->setText(session_.CurrentPosition.title);
     SurvPosEditKeyDown();
     TakeOverMenuItem(TSharedMenuItem::DestinationCity, [this] { OrgDataButtonClick(); });
     SetMainWindowMaxWidth(100000);
 
     // What the screen shows first: the destination's wage area and the
     // pages for it.
-    if (DestOesRecords && OesAreaIndex)
-        FindOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex, true);
+    if (session_.DestOesRecords && session_.OesAreaIndex)
+        FindOesArea(DestCityRec, *session_.DestOesRecords, *session_.OesAreaIndex, true);
     FillScreens();
     connect(PageControl, &QTabWidget::currentChanged, this, &TPrevWageForm::PageControlChange);
     InstallKeyPressHandler([this](QObject*, QChar& key) { FormKeyPress(key); });
@@ -422,12 +424,12 @@ void TPrevWageForm::FillScreens()
 
 void TPrevWageForm::CheckSocINArea()
 {
-    if (DestinationHoldsSoc(CurrentPosition.socNumber))
+    if (DestinationHoldsSoc(session_.CurrentPosition.socNumber))
         return;
     InformationBox(kNationalAverageMessage);
     DestCityRec = MardoData->cities->NatAveRec(DestCityRec);
-    if (DestOesRecords && OesAreaIndex)
-        FindOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex, true);
+    if (session_.DestOesRecords && session_.OesAreaIndex)
+        FindOesArea(DestCityRec, *session_.DestOesRecords, *session_.OesAreaIndex, true);
     ClearInternetFields();
     SurvPosEditKeyDown();
 }
@@ -441,21 +443,22 @@ void TPrevWageForm::LoadVariables(QTextEdit* page, const QString& fileName)
 
 void TPrevWageForm::ShowOesDataPage()
 {
-    const int index = FindPositionSocRecord(CurrentPosition.socNumber);
+    const int index = FindPositionSocRecord(session_.CurrentPosition.socNumber);
     if (index < 0)
         throw Exception(QStringLiteral("Cannot locate SOC data for this position in this area."));
-    FoundSocIndex = FindSocDescription(CurrentPosition.socNumber);
-    if (FoundSocIndex < 0)
+    session_.FoundSocIndex = FindSocDescription(session_.CurrentPosition.socNumber);
+    if (session_.FoundSocIndex < 0)
         throw Exception(QStringLiteral("Cannot locate SOC description data."));
 
     TOesPageData page;
-    page.record = *DestOesRecords->Rec(index);
-    page.figures = OesPageFigures(page.record, CurrentPosition.nationalSalary, DestCityRec);
+    page.record = *session_.DestOesRecords->Rec(index);
+    page.figures = OesPageFigures(page.record, session_.CurrentPosition.nationalSalary, DestCityRec);
     page.currentYear = QDate::currentDate().year();
-    page.positionTitle = CurrentPosition.title;
-    page.socTitle = SocDescIndex->Rec(FoundSocIndex)->title.Text();
-    page.areaName = FoundAreaIndex >= 0 ? OesAreaIndex->Rec(FoundAreaIndex)->name.Text() : QString();
-    page.svpDigit = SvpDigit;
+    page.positionTitle = session_.CurrentPosition.title;
+    page.socTitle = session_.SocDescIndex->Rec(session_.FoundSocIndex)->title.Text();
+    page.areaName =
+        session_.FoundAreaIndex >= 0 ? session_.OesAreaIndex->Rec(session_.FoundAreaIndex)->name.Text() : QString();
+    page.svpDigit = session_.SvpDigit;
     OESLev2 = page.figures.level4;
 
     const QString fileName = DataPath(kOesPageFileName);
@@ -473,10 +476,10 @@ void TPrevWageForm::ShowOesDataPage()
 void TPrevWageForm::ShowSocDescriptionPage()
 {
     FOesDesMemo->clear();
-    LoadRtf(*JobzoneMemo->document(), ReadWholeFile(DataPath(JobZoneFileName(SvpDigit))));
+    LoadRtf(*JobzoneMemo->document(), ReadWholeFile(DataPath(JobZoneFileName(session_.SvpDigit))));
     JobzoneMemo->moveCursor(QTextCursor::Start);
-    BuildSocDescriptionPage(*FOesDesMemo->document(), *SocDescIndex->Rec(FoundSocIndex),
-                            SocDescriptionText(FoundSocIndex));
+    BuildSocDescriptionPage(*FOesDesMemo->document(), *session_.SocDescIndex->Rec(session_.FoundSocIndex),
+                            SocDescriptionText(session_.FoundSocIndex));
     FOesDesMemo->moveCursor(QTextCursor::Start);
 }
 
@@ -485,24 +488,25 @@ void TPrevWageForm::ReloadDotDes()
     // The library loaded for the tab is the one to ask: loading it again
     // would only add a reference to the same module.
     FDotMemo->clear();
-    if (!PositionLibrary.Loaded()) {
+    if (!session_.PositionLibrary.Loaded()) {
         FDotMemo->setPlainText(QStringLiteral("Error loading Survey Description"));
         return;
     }
     QTextCharFormat defaults;
     defaults.setFontFamilies({TwinFontFamily(QStringLiteral("Arial"))});
     defaults.setFontPointSize(10);
-    LoadRtf(*FDotMemo->document(), PositionLibrary.ReadLongDescription(CurrentPosition.recordNumber), defaults);
+    LoadRtf(*FDotMemo->document(), session_.PositionLibrary.ReadLongDescription(session_.CurrentPosition.recordNumber),
+            defaults);
     FDotMemo->moveCursor(QTextCursor::Start);
 }
 
 void TPrevWageForm::ShowLabels()
 {
-    pospaintbox->SetTitle(CurrentPosition.title);
-    DotLabel->setText((CurrentPosition.dotFlag ? QStringLiteral("DOT: ") : QStringLiteral("Qel: ")) +
+    pospaintbox->SetTitle(session_.CurrentPosition.title);
+    DotLabel->setText((session_.CurrentPosition.dotFlag ? QStringLiteral("DOT: ") : QStringLiteral("Qel: ")) +
                       CodeText(0, 1, 1));
     OesLabel->setText(QStringLiteral("SOC: ") + CodeText(1, 0, 1) + QStringLiteral("  ") + QStringLiteral("NOC: ") +
-                      QString::number(CurrentPosition.nocCode));
+                      QString::number(session_.CurrentPosition.nocCode));
     ShowAreaName();
 }
 
@@ -561,27 +565,27 @@ void TPrevWageForm::LoadForm()
 {
     const std::array<QLineEdit*, 6> texts = SurveyTextFields();
     for (size_t i = 0; i < texts.size(); ++i)
-        texts[i]->setText(SurveyFields.texts[i]);
+        texts[i]->setText(session_.SurveyFields.texts[i]);
     const std::array<TNumEdit*, 4> numbers = SurveyNumberFields();
     for (size_t i = 0; i < numbers.size(); ++i)
-        numbers[i]->SetValue(SurveyFields.numbers[i]);
-    PubDateEdit->setDate(SurveyFields.dates[0]);
-    SurvEffectiveDate->setDate(SurveyFields.dates[1]);
-    SurvPosDesMemo->setHtml(SurveyFields.memos[0]);
-    OtherMemo->setHtml(SurveyFields.memos[1]);
+        numbers[i]->SetValue(session_.SurveyFields.numbers[i]);
+    PubDateEdit->setDate(session_.SurveyFields.dates[0]);
+    SurvEffectiveDate->setDate(session_.SurveyFields.dates[1]);
+    SurvPosDesMemo->setHtml(session_.SurveyFields.memos[0]);
+    OtherMemo->setHtml(session_.SurveyFields.memos[1]);
 }
 
 void TPrevWageForm::SaveForm()
 {
     const std::array<QLineEdit*, 6> texts = SurveyTextFields();
     for (size_t i = 0; i < texts.size(); ++i)
-        SurveyFields.texts[i] = texts[i]->text();
+        session_.SurveyFields.texts[i] = texts[i]->text();
     const std::array<TNumEdit*, 4> numbers = SurveyNumberFields();
     for (size_t i = 0; i < numbers.size(); ++i)
-        SurveyFields.numbers[i] = numbers[i]->Value();
-    SurveyFields.dates = {PubDateEdit->date(), SurvEffectiveDate->date()};
-    SurveyFields.memos = {SurvPosDesMemo->document()->isEmpty() ? QString() : SurvPosDesMemo->toHtml(),
-                          OtherMemo->document()->isEmpty() ? QString() : OtherMemo->toHtml()};
+        session_.SurveyFields.numbers[i] = numbers[i]->Value();
+    session_.SurveyFields.dates = {PubDateEdit->date(), SurvEffectiveDate->date()};
+    session_.SurveyFields.memos = {SurvPosDesMemo->document()->isEmpty() ? QString() : SurvPosDesMemo->toHtml(),
+                                   OtherMemo->document()->isEmpty() ? QString() : OtherMemo->toHtml()};
 }
 
 // ------------------------------------------------ destination, position
@@ -608,7 +612,7 @@ void TPrevWageForm::OrgDataButtonClick()
         if (FindDestinationArea(candidate, true)) {
             ClearInternetFields();
             DestCityRec = candidate;
-            LoadPositionRecord(CurrentPosition.recordNumber, CurrentPosition, false);
+            LoadPositionRecord(session_.CurrentPosition.recordNumber, session_.CurrentPosition, false);
             FillScreens();
             SurvPosEditKeyDown();
             if (MainForm)
@@ -627,8 +631,8 @@ void TPrevWageForm::PosPanelClick()
     if (!chosen)
         return;
     ClearInternetFields();
-    LoadPositionRecord(chosen->recordNumber, CurrentPosition, false);
-    SurvPosEdit->setText(CurrentPosition.title);
+    LoadPositionRecord(chosen->recordNumber, session_.CurrentPosition, false);
+    SurvPosEdit->setText(session_.CurrentPosition.title);
     FillScreens();
     SurvPosEditKeyDown();
     if (PageControl->currentIndex() == pgCensus)
@@ -721,9 +725,10 @@ void TPrevWageForm::LoadCensusDataPage()
     // The destination's own state: the last area searched may have been a
     // candidate that "Change Area" turned down.
     const int stateCode = MardoData->states->GetDataRec(DestCityRec.stateIdx).code;
-    const int jobNumber = PositionLibrary.Loaded()
-                              ? ParsePositionRec(PositionLibrary.PosRecFromPosId(CurrentPosition.recordNumber)).jobNumber
-                              : 0;
+    const TPositionLibrary& library = session_.PositionLibrary;
+    const int jobNumber =
+        library.Loaded() ? ParsePositionRec(library.PosRecFromPosId(session_.CurrentPosition.recordNumber)).jobNumber
+                         : 0;
     CensusPage->LoadCensusDataPage(stateCode, CurrentCensusQuery(DestCityRec.cityCode, jobNumber));
 }
 
@@ -959,10 +964,10 @@ QString TPrevWageForm::ReportProcVariable(const TVariable& v)
     };
     const int memoPages = printPages_ ? printPages_->PageCount() : 0;
     switch (v.id) {
-    case 1: return LiteralText(CurrentPosition.title);
+    case 1: return LiteralText(session_.CurrentPosition.title);
     case 4: return CodeText(0, 1, 1);
-    case 5: return QString::number(CurrentPosition.altNumber);
-    case 6: return QString::number(CurrentPosition.nocCode);
+    case 5: return QString::number(session_.CurrentPosition.altNumber);
+    case 6: return QString::number(session_.CurrentPosition.nocCode);
     case 13: {
         // One pass of the template's loop per page of the text printed:
         // the loop's counter names the page. The last page stays the page
@@ -982,7 +987,7 @@ QString TPrevWageForm::ReportProcVariable(const TVariable& v)
     case 301: return QString::number(PrintedPagesBefore + PrintPageNum + 1);
     case 302: return QString::number(TotalPrintPages);
     case 500: return QString::number(ReportProc->RpcBottomPage());
-    case 501: return CurrentPosition.dotFlag == 1 ? QStringLiteral("DOT") : QStringLiteral("Qel");
+    case 501: return session_.CurrentPosition.dotFlag == 1 ? QStringLiteral("DOT") : QStringLiteral("Qel");
     case 601: return LiteralText(OESarea);
     case 603: return LiteralText(DotLabel->text().left(3));
     case 650: return WholeWithCommas(WAveEdit->Value());
@@ -1030,7 +1035,7 @@ void TPrevWageForm::SendEmail(bool ExportToPDFOnly)
 void TPrevWageForm::FormClose()
 {
     SaveForm();
-    SurveyDestinationName = DestCityRec.city.Text();
+    session_.SurveyDestinationName = DestCityRec.city.Text();
     SetMainWindowMaxWidth(640);
     PrevWagePDFDocument->close();
     TBaseForm::FormClose();

@@ -12,6 +12,7 @@
 // build checks) and while the destination is a U.S. city.
 
 #include "baseform.h"
+#include "model/prevwagedata.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -204,6 +205,8 @@ private:
     std::unique_ptr<TRichTextPages> printPages_;
     QTextEdit* popupView_ = nullptr;
     bool variablesLoaded_ = false;
+    // The data, the position and the survey fields, kept for the run.
+    TPrevWageSession& session_ = PrevWageSession();
 };
 
 // The current position's title in the header: blue, bold, one line, cut

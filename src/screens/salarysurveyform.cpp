@@ -22,9 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-int TBaseListViewForm::SortColumn = 0;
-std::array<bool, 26> TBaseListViewForm::SortAscending{};
-
 namespace {
 
 constexpr int kAddressColumn = 2;
@@ -49,7 +46,6 @@ void Inform(const QString& message)
 
 TBaseListViewForm::TBaseListViewForm(QWidget* parent) : QDialog(parent)
 {
-    SortAscending.fill(false);
     resize(784, 596);
 
     StaticText1 = new QLabel(this);

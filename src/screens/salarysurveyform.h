@@ -27,11 +27,10 @@ public:
     QTableWidget* ListView1;
     QLabel* StaticText2;
 
-    // The sort state shared by the program's list forms for the run: the
-    // column last clicked and one direction per column (cleared whenever
-    // such a form is created).
-    static int SortColumn;
-    static std::array<bool, 26> SortAscending;
+    // The sort state of the list: the column last clicked and one
+    // direction per column.
+    int SortColumn = 0;
+    std::array<bool, 26> SortAscending{};
 
     // The column whose right edge is the first at or beyond X (counted
     // from the left of the first column); -1 beyond the last.

@@ -5,7 +5,6 @@
 #include "mainform.h"
 #include "twocitygrid.h"
 #include "model/twocityreport.h"
-#include "model/twocitysettings.h"
 
 #include "areas/calculate.h"
 #include "areas/cities.h"
@@ -137,7 +136,8 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     RestoreCurrencyDefault = CurrencyPopup->addAction(QStringLiteral("Restore Currency Default"));
     connect(ChangeAllCurrencies, &QAction::triggered, this, [this] { ChangeCurrency(-1); });
     connect(ChangeSelectedCurrency, &QAction::triggered, this, [this] { ChangeCurrency(popupTag_); });
-    connect(ModifyExchangeRate, &QAction::triggered, this, [this] { EditExchangeRateOf(CurrencyIdx[popupTag_]); });
+    connect(ModifyExchangeRate, &QAction::triggered, this,
+            [this] { EditExchangeRateOf(state_.CurrencyIdx[popupTag_]); });
     connect(RestoreCurrencyDefault, &QAction::triggered, this, &TTwoCityForm::RestoreCurrencies);
     connect(InputCurLabel, &TClickLabel::Clicked, this, [this](const QPoint& at) { ShowCurrencyPopup(0, at); });
     connect(BaseCurLabel, &TClickLabel::Clicked, this, [this](const QPoint& at) { ShowCurrencyPopup(0, at); });
@@ -162,11 +162,11 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     ExchangeRateMenu = new QMenu(QStringLiteral("U.S. Dollar Exchange Rate"), this);
     BaseRateItem = ExchangeRateMenu->addAction(QStringLiteral("&Base City"));
     DestRateItem = ExchangeRateMenu->addAction(QStringLiteral("&Destination City"));
-    connect(BaseRateItem, &QAction::triggered, this, [this] { EditExchangeRateOf(CurrencyIdx[0]); });
-    connect(DestRateItem, &QAction::triggered, this, [this] { EditExchangeRateOf(CurrencyIdx[1]); });
+    connect(BaseRateItem, &QAction::triggered, this, [this] { EditExchangeRateOf(state_.CurrencyIdx[0]); });
+    connect(DestRateItem, &QAction::triggered, this, [this] { EditExchangeRateOf(state_.CurrencyIdx[1]); });
     connect(ExchangeRateMenu, &QMenu::aboutToShow, this, [this] {
-        BaseRateItem->setEnabled(MardoData->countries->GetDataRec(CurrencyIdx[0]).id != kUnitedStatesId);
-        DestRateItem->setEnabled(MardoData->countries->GetDataRec(CurrencyIdx[1]).id != kUnitedStatesId);
+        BaseRateItem->setEnabled(MardoData->countries->GetDataRec(state_.CurrencyIdx[0]).id != kUnitedStatesId);
+        DestRateItem->setEnabled(MardoData->countries->GetDataRec(state_.CurrencyIdx[1]).id != kUnitedStatesId);
     });
     editItems->addMenu(CurrencyMenu);
     editItems->addMenu(ExchangeRateMenu);
@@ -177,7 +177,7 @@ TTwoCityForm::TTwoCityForm(QWidget* parent) : TBaseForm(parent)
     connect(SalaryEdit, &TCustomStrEdit::Enter, this, &TTwoCityForm::SetSalEditMinMax);
     connect(SalaryEdit, &TCustomStrEdit::Exit, this, &TTwoCityForm::SalaryEditExit);
 
-    Calculator->DefaultLevel = DefaultLevelSaved;
+    Calculator->DefaultLevel = state_.DefaultLevelSaved;
     // The saved salary is in U.S. dollars: the field shows it in the
     // currency the base city brings, so the currencies are settled first.
     TTwoCityValues::CurrenciesFollow(BaseCityRec);
@@ -219,15 +219,15 @@ void TTwoCityForm::SetDestCity(const TCityDataRec& city)
 
 void TTwoCityForm::SetCurrencyLabels()
 {
-    const QString base = MardoData->countries->Currency(CurrencyIdx[0]);
+    const QString base = MardoData->countries->Currency(state_.CurrencyIdx[0]);
     InputCurLabel->setText(base);
     BaseCurLabel->setText(base);
-    DestCurLabel->setText(MardoData->countries->Currency(CurrencyIdx[1]));
+    DestCurLabel->setText(MardoData->countries->Currency(state_.CurrencyIdx[1]));
 }
 
 void TTwoCityForm::SetSalEdit()
 {
-    SalaryEdit->SetValue(SalaryForCurrency(BaseSalaryUS, CurrencyIdx[0]));
+    SalaryEdit->SetValue(SalaryForCurrency(state_.BaseSalaryUS, state_.CurrencyIdx[0]));
 }
 
 void TTwoCityForm::SetSalEditMinMax()
@@ -271,7 +271,7 @@ bool TTwoCityForm::TakeTypedSalary()
         SalaryEdit->ShowRangeMessage();
         SalaryEdit->SetValue(salary);
     }
-    BaseSalaryUS = std::nearbyint(SalaryEdit->Value() / CountryRate(CurrencyIdx[0]));
+    state_.BaseSalaryUS = std::nearbyint(SalaryEdit->Value() / CountryRate(state_.CurrencyIdx[0]));
     return true;
 }
 
@@ -339,7 +339,7 @@ void TTwoCityForm::FormKeyPress(QChar& key)
 void TTwoCityForm::ShowCurrencyPopup(int tag, const QPoint& globalPos)
 {
     popupTag_ = tag;
-    ModifyExchangeRate->setEnabled(MardoData->countries->GetDataRec(CurrencyIdx[tag]).id != kUnitedStatesId);
+    ModifyExchangeRate->setEnabled(MardoData->countries->GetDataRec(state_.CurrencyIdx[tag]).id != kUnitedStatesId);
     CurrencyPopup->popup(globalPos + QPoint(0, 4));
 }
 
@@ -357,8 +357,8 @@ void TTwoCityForm::ChangeCurrency(int tag)
         return;
     for (int column = 0; column < 2; ++column)
         if (tag == -1 || tag == column) {
-            CurrencyIdx[column] = index;
-            CurrencyChosen[column] = true;
+            state_.CurrencyIdx[column] = index;
+            state_.CurrencyChosen[column] = true;
         }
     SetCurrencyLabels();
     SetSalEdit();
@@ -370,7 +370,7 @@ void TTwoCityForm::RestoreCurrencies()
 {
     if (!TakeTypedSalary())
         return;
-    CurrencyChosen[0] = CurrencyChosen[1] = false;
+    state_.CurrencyChosen[0] = state_.CurrencyChosen[1] = false;
     TTwoCityValues::CurrenciesFollow(values.BaseCity);
     SetSalEdit();
     SetBaseCity(values.BaseCity);
@@ -404,7 +404,7 @@ void TTwoCityForm::UpdateScreen(const TCityDataRec&)
 
 void TTwoCityForm::FormClose()
 {
-    DefaultLevelSaved = Calculator->DefaultLevel;
+    state_.DefaultLevelSaved = Calculator->DefaultLevel;
     TBaseForm::FormClose();
 }
 
@@ -531,7 +531,7 @@ QString TTwoCityForm::ReportProcVariable(const TVariable& v)
     TTwoCityReportData reportData;
     reportData.values = &values;
     reportData.graph = &graph;
-    reportData.baseCurrency = CurrencyIdx[0];
+    reportData.baseCurrency = state_.CurrencyIdx[0];
     reportData.baseCurrencyCaption = BaseCurLabel->text();
     reportData.destCurrencyCaption = DestCurLabel->text();
     reportData.abbreviate = [this](const TCityDataRec& city, int width) { return AbrevCity(city, width, nullptr); };

@@ -7,6 +7,7 @@
 
 #include "baseform.h"
 #include "model/twocitygraph.h"
+#include "model/twocitysettings.h"
 #include "model/twocityvalues.h"
 
 #include <QLabel>
@@ -89,6 +90,8 @@ private:
     void DrawLabelBox(int id);
     void PostActivity();
     int popupTag_ = 0;
+    // What the screen keeps for the run.
+    TTwoCityState& state_ = TwoCityState();
 };
 
 // A label that reports clicks, with a hand cursor.

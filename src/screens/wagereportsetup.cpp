@@ -1,6 +1,7 @@
 #include "wagereportsetup.h"
 
 #include "model/invoicerecords.h"
+#include "model/prevwagedata.h"
 
 #include "foundation/messagedialog.h"
 #include "platform/cp1252.h"
@@ -24,13 +25,6 @@ namespace {
 const QString kPhoneMask = QStringLiteral("(000) 999-9999xxxxxxxxxxxxx; ");
 
 } // namespace
-
-TWageReportMemory WageReportMemory;
-
-void ResetWageReportMemory()
-{
-    WageReportMemory = TWageReportMemory{};
-}
 
 TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::No)
 {
@@ -131,7 +125,7 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
 
     // The remembered details; the phone and fax keep their empty mask
     // unless something was typed in them.
-    const TWageReportMemory& memory = WageReportMemory;
+    const TWageReportMemory& memory = PrevWageSession().WageReportMemory;
     const std::pair<QLineEdit*, QString> texts[] = {
         {FNameEdit, memory.firstName}, {LNameEdit, memory.lastName}, {TitleEdit, memory.title},
         {CompanyEdit, memory.company}, {AddressEdit, memory.address}, {Address2Edit, memory.address2},
@@ -160,7 +154,7 @@ std::array<QCheckBox*, 3> TWageReportSetup::AddedOptions() const
 
 void TWageReportSetup::done(int result)
 {
-    TWageReportMemory& memory = WageReportMemory;
+    TWageReportMemory& memory = PrevWageSession().WageReportMemory;
     memory.firstName = FNameEdit->text();
     memory.lastName = LNameEdit->text();
     memory.title = TitleEdit->text();

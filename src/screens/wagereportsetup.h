@@ -5,7 +5,8 @@
 // invoice number and three further documents; it answers the billing
 // templates' variables 620 to 640 and gives the contact part of the
 // invoice record. The contact details and the added boxes are remembered
-// for the run (Cancel too); the invoice number is not.
+// for the run (Cancel too), in the prevailing-wage session; the invoice
+// number is not.
 
 #include "report/widgets/printoptionforms.h"
 
@@ -16,17 +17,6 @@
 
 class QLabel;
 class QLineEdit;
-
-// What the dialog remembers between billed reports of one run.
-// (the phone and fax as their fields give them, blanks of the mask left out)
-struct TWageReportMemory {
-    QString firstName, lastName, title, company, address, address2, city, state, zip, country, phone, fax, email;
-    // The three added boxes, then two flags no box uses.
-    std::array<bool, 5> options{true, true, true, false, true};
-};
-extern TWageReportMemory WageReportMemory;
-// As at program start.
-void ResetWageReportMemory();
 
 class TWageReportSetup : public TCPrinterSetup {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -34,7 +35,7 @@ bool InOrderWithin(const QStringList& part, const QStringList& whole)
 TEST(UnitInit, RegistersTheSettingsProceduresInTheProgramsOrder)
 {
     TestFolder folder;
-    InitializeUnits();
+    auto units = std::make_unique<TProgramUnits>();
     const QStringList loads = SettingsLoadOrder();
     const QStringList saves = SettingsSaveOrder();
     EXPECT_TRUE(InOrderWithin(loads, {QStringLiteral("personal report header"), QStringLiteral("two-city screen"),
@@ -49,8 +50,32 @@ TEST(UnitInit, RegistersTheSettingsProceduresInTheProgramsOrder)
     EXPECT_EQ(SettingsLoadProcCount(), loads.size());
     EXPECT_EQ(SettingsSaveFuncCount(), saves.size());
     EXPECT_TRUE(SaveSettings()) << "the main window's save function agrees";
-    FinalizeUnits();
+    units.reset();
     EXPECT_EQ(SettingsLoadProcCount(), 0);
+}
+
+// What the screens keep for the run lives exactly as long as the units:
+// a new run starts from fresh state, and nothing reaches the old one.
+TEST(UnitInit, TheScreensStateLivesWithTheUnits)
+{
+    TestFolder folder;
+    auto units = std::make_unique<TProgramUnits>();
+    TwoCityState().CurrencyChosen[1] = true;
+    GraphState().GraphKind = gkCostOfLiving;
+    PrevWageSession().LibraryFolder = folder.PathOf(QStringLiteral("library/"));
+    PrevWageSession().WageReportMemory.company = QStringLiteral("left over");
+    AreaPickerMemory().LastRadius = 1;
+    units.reset();
+    EXPECT_THROW(TwoCityState(), std::logic_error);
+    EXPECT_THROW(GraphState(), std::logic_error);
+    EXPECT_THROW(PrevWageSession(), std::logic_error);
+    EXPECT_THROW(AreaPickerMemory(), std::logic_error);
+    units = std::make_unique<TProgramUnits>();
+    EXPECT_FALSE(TwoCityState().CurrencyChosen[1]);
+    EXPECT_EQ(GraphState().GraphKind, gkSalary);
+    EXPECT_TRUE(PrevWageSession().LibraryFolder.isEmpty());
+    EXPECT_TRUE(PrevWageSession().WageReportMemory.company.isEmpty());
+    EXPECT_EQ(AreaPickerMemory().LastRadius, kDefaultRadiusMiles);
 }
 
 TEST(UnitInit, TheProxyUnitStartsEmpty)

@@ -16,6 +16,7 @@
 #include "screens/arearadius.h"
 #include "screens/browseareas.h"
 #include "screens/inputarea.h"
+#include "screens/model/pickermemory.h"
 #include "screens/model/radiussearch.h"
 #include "screens/salarysurveyform.h"
 #include "screens/userdefedit.h"
@@ -53,8 +54,6 @@ protected:
         fixture.WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        LastRadiusCity.clear();
-        LastRadius = kDefaultRadiusMiles;
         SetUrlOpener([this](const QUrl& url) {
             opened << url;
             return true;
@@ -114,6 +113,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TAreaPickerMemory> memory;
     AreaFixture fixture;
     ScriptedPresenter boxes;
     QList<QUrl> opened;
@@ -292,6 +292,20 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
                 EXPECT_EQ(radius->MilesEdit->text(), QStringLiteral("62"));
                 radius->MilesEdit->setText(QStringLiteral("62"));
                 EXPECT_EQ(radius->KMEdit->text(), QStringLiteral("100"));
+                // The centre's browse offers no radius search within this one,
+                // nor the averages, which cannot be a centre.
+                WhenModal<TInpAreaForm>([](TInpAreaForm* centre) {
+                    WhenModal<TBrowseMenu>([](TBrowseMenu* centreMenu) {
+                        EXPECT_FALSE(centreMenu->RadiusButton->isEnabled());
+                        EXPECT_FALSE(centreMenu->ListUserDefButton->isEnabled());
+                        EXPECT_TRUE(centreMenu->CitiesButton->isEnabled());
+                        centreMenu->CancelButton->click();
+                    });
+                    centre->BitBtn3->click();
+                    centre->BitBtn2->click();
+                });
+                QTest::keyClick(radius->AreaEdit, Qt::Key_B);
+                EXPECT_TRUE(radius->AreaEdit->text().isEmpty());
                 // An average cannot be the centre; a city can.
                 WhenModal<TInpAreaForm>([](TInpAreaForm* centre) {
                     QTest::keyClicks(centre->SearchEdit, QStringLiteral("ay"));
@@ -346,9 +360,20 @@ TEST_F(BrowseDialogs, RadiusSearchAroundACity)
     ASSERT_EQ(InputCityForRole(QChar(), &Cities(), index, list, nullptr, false, true), QDialog::Accepted);
     EXPECT_EQ(list, &Cities());
     EXPECT_EQ(index, CityIndex("Cambridge, Massachusetts"));
-    EXPECT_EQ(LastRadiusCity, QStringLiteral("Boston, Massachusetts"));
-    EXPECT_EQ(LastRadius, 1);
-    EXPECT_FALSE(RadiusBrowsing);
+    EXPECT_EQ(memory->LastRadiusCity, QStringLiteral("Boston, Massachusetts"));
+    EXPECT_EQ(memory->LastRadius, 1);
+
+    // The next browse is no radius search.
+    WhenModal<TInpCityForm>([](TInpCityForm* picker) {
+        WhenModal<TBrowseMenu>([](TBrowseMenu* menu) {
+            EXPECT_TRUE(menu->RadiusButton->isEnabled());
+            EXPECT_TRUE(menu->ListUserDefButton->isEnabled());
+            menu->CancelButton->click();
+        });
+        picker->BitBtn3->click();
+        picker->BitBtn2->click();
+    });
+    EXPECT_EQ(InputCityForRole(QChar(), &Cities(), index, list, nullptr, false, true), QDialog::Rejected);
 }
 
 TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
@@ -505,7 +530,7 @@ TEST_F(SurveyList, OpensOnTheCityThatHasSurveys)
         EXPECT_EQ(Column(form->ListView1, 1), QStringList({"QEL Survey Services", "Maple Council", "Acme Forum"}));
         EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorSection(), 1);
         EXPECT_EQ(form->ListView1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-        EXPECT_EQ(TBaseListViewForm::SortColumn, 1);
+        EXPECT_EQ(form->SortColumn, 1);
 
         // The address of a row opens in the browser; a row without one has no link.
         QWidget* viewport = form->ListView1->viewport();

@@ -63,9 +63,6 @@ protected:
     GraphScreen()
     {
         SetVolumesForTesting(QList<Volume>{});
-        InitializeTwoCityUnit();
-        InitializeGraphUnit();
-        InitializePrevWageUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
     }
@@ -73,7 +70,6 @@ protected:
     {
         form.reset();
         Settle();
-        FinalizePrevWageUnit();
         SetVolumesForTesting(std::nullopt);
     }
 
@@ -151,7 +147,7 @@ TEST_F(GraphScreen, OpensWithoutAskingForTheWageData)
     // without its dots.
     OpenGraphs();
     EXPECT_TRUE(presenter.Messages().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
     EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Show Salary Dots"));
     EXPECT_EQ(screen->helpFileId, 5025);
     EXPECT_EQ(screen->TitleCB->count(), 6);
@@ -168,7 +164,7 @@ TEST_F(GraphScreen, OpensWithoutAskingForTheWageData)
     ASSERT_EQ(presenter.Boxes().size(), 1);
     EXPECT_TRUE(presenter.Boxes()[0].message.contains(QStringLiteral("view the Salary Dots on the \"Graphs\" page.")))
         << presenter.Boxes()[0].message.toStdString();
-    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
 
     // Every visit opens quietly.
     form->SetTabIndex(tabTwoCity);
@@ -184,13 +180,13 @@ TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
     InstallLibrary();
     OpenGraphs("Chicago, Illinois", "Los Angeles, California");
     EXPECT_TRUE(presenter.Messages().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(SalaryDotsOn);
+    EXPECT_TRUE(graphState->SalaryDotsOn);
     EXPECT_TRUE(screen->model.picture.dotsActive);
     EXPECT_GT(screen->model.DotCount(), 100);
     EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Hide Salary Dots"));
 
     screen->OesButton->click();
-    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
     EXPECT_EQ(screen->model.DotCount(), 0);
     EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Show Salary Dots"));
     screen->OesButton->click();
@@ -209,7 +205,7 @@ TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
     for (int kind = 0; kind < 6; ++kind) {
         screen->TitleCB->setCurrentIndex(kind);
         Q_EMIT screen->TitleCB->activated(kind);
-        EXPECT_EQ(GraphKind, kind);
+        EXPECT_EQ(graphState->GraphKind, kind);
         if (expectedDots[kind] >= 0) {
             EXPECT_EQ(screen->model.DotCount(), expectedDots[kind]) << kind;
         }
@@ -220,7 +216,7 @@ TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
     // The choice survives the next visit.
     form->SetTabIndex(tabTwoCity);
     form->TabControl1Change();
-    EXPECT_EQ(LastGraphBaseCode, BaseCityRec.cityCode);
+    EXPECT_EQ(graphState->LastGraphBaseCode, BaseCityRec.cityCode);
     form->SetTabIndex(tabGraphs);
     form->TabControl1Change();
     Settle();
@@ -348,7 +344,7 @@ TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "graph " << c.kind << " at " << c.below);
-        GraphKind = c.kind;
+        graphState->GraphKind = c.kind;
         screen->DrawGraph();
         bool offeredBase = !c.base;
         CancelCityDialog(&offeredBase);
@@ -361,7 +357,7 @@ TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
     // A letter opens the city dialog with it typed, in the role the dialog
     // was last closed with (the destination here); Tab, the space bar and
     // digits stay with the controls; Enter is consumed.
-    RememberedCityRole = false;
+    pickerMemory->RememberedCityRole = false;
     bool offeredBase = true;
     QString typed;
     CancelCityDialog(&offeredBase, &typed);
@@ -602,7 +598,7 @@ TEST_F(GraphScreen, BackOnTheLastTabWithoutWageDataTheDotsGoOff)
     form->SetTabIndex(tabImmigration);
     form->TabControl1Change();
     EXPECT_EQ(form->child, screen);
-    EXPECT_FALSE(SalaryDotsOn);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
     EXPECT_FALSE(screen->model.picture.dotsActive);
 }
 

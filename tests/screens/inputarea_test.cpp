@@ -6,6 +6,7 @@
 #include "platform/userfolders.h"
 #include "screens/inputarea.h"
 #include "screens/model/lastcities.h"
+#include "screens/model/pickermemory.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 
@@ -32,7 +33,6 @@ protected:
         data = std::make_unique<TMardoData>();
         data->SetVData();
         MardoData = data.get();
-        RememberedCityRole = true;
     }
     ~Pickers() override
     {
@@ -52,6 +52,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TAreaPickerMemory> memory;
     std::unique_ptr<TMardoData> data;
     QByteArray runtime;
 };
@@ -157,7 +158,7 @@ TEST_F(Pickers, TheCityDialogRemembersTheRoleAndTheLastCities)
     });
     ASSERT_EQ(InputCity(QChar(), isBase, true, city), QDialog::Accepted);
     EXPECT_FALSE(isBase);
-    EXPECT_FALSE(RememberedCityRole);
+    EXPECT_FALSE(memory->RememberedCityRole);
     EXPECT_EQ(city.city.Text(), QStringLiteral("Montréal, Quebec"));
     EXPECT_EQ(city.cityCode, 8);
 
@@ -219,7 +220,7 @@ TEST_F(Pickers, AFixedRoleDisablesTheOther)
     });
     EXPECT_EQ(InputCityForRole(QChar(), data->cities.get(), index, list, nullptr, false, true), QDialog::Accepted);
     EXPECT_EQ(index, fx::Toronto);
-    EXPECT_TRUE(RememberedCityRole) << "unchanged";
+    EXPECT_TRUE(memory->RememberedCityRole) << "unchanged";
     EXPECT_FALSE(QFile::exists(LastCitiesFileName())) << "no file is written";
 }
 

@@ -34,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -46,14 +47,12 @@ protected:
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
         data.Write(folder, QStringLiteral("platform"), QStringLiteral("zudodida"),
                    QStringLiteral(ZENTRIMO_SIBLING_DIR "/librovuro.so"));
         ClearPathCaseCache();
     }
     ~PrevWageScreens() override
     {
-        FinalizePrevWageUnit();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
         SetVolumesForTesting(std::nullopt);
@@ -72,7 +71,15 @@ protected:
         return SiblingDataAvailable(QString(), false, true) && LoadPositionLibrary();
     }
 
+    // A new run: the analysis starts over with nothing found.
+    void NewSession()
+    {
+        session.reset();
+        session.emplace();
+    }
+
     TestFolder folder;
+    std::optional<TRunState<TPrevWageSession>> session{std::in_place};
     ScriptedPresenter boxes;
     PrevWageFixture data;
 };
@@ -97,11 +104,11 @@ TEST_F(PrevWageScreens, TheLibraryStartsAtThePositionLastAnalysed)
         else
             Setting::PeltoPos.Remove();
         ASSERT_TRUE(LoadLibrary()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(SiblingFolder, Sibling());
-        EXPECT_TRUE(PositionLibraryLoaded);
-        EXPECT_EQ(CurrentPosition.recordNumber, c.position);
+        EXPECT_EQ(PrevWageSession().SiblingFolder, Sibling());
+        EXPECT_TRUE(PrevWageSession().PositionLibraryLoaded);
+        EXPECT_EQ(PrevWageSession().CurrentPosition.recordNumber, c.position);
     }
-    const TPosition& accountant = CurrentPosition;
+    const TPosition& accountant = PrevWageSession().CurrentPosition;
     Setting::PeltoPos.Remove();
     ASSERT_TRUE(LoadLibrary());
     EXPECT_EQ(accountant.title, QStringLiteral("ACCOUNTANTS AND AUDITORS"));
@@ -111,16 +118,17 @@ TEST_F(PrevWageScreens, TheLibraryStartsAtThePositionLastAnalysed)
     EXPECT_EQ(accountant.dotFlag, 0);
     EXPECT_EQ(accountant.nationalSalary, 78820);
     EXPECT_EQ(accountant.socNumber, 132011);
-    EXPECT_EQ(SvpDigit, '7');
-    EXPECT_EQ(PositionLibrary.JobCodeStr(0, 1, 1, 1), QByteArray("132-011.001"));
-    EXPECT_EQ(PositionLibrary.JobCodeStr(1, 1, 0, 1), QByteArray("13-2011"));
-    EXPECT_EQ(PositionLibrary.ReadLongDescription(1), QByteArray("{\\rtf1\\ansi {\\b ACCOUNTANTS AND AUDITORS}\\par}"));
+    EXPECT_EQ(PrevWageSession().SvpDigit, '7');
+    EXPECT_EQ(PrevWageSession().PositionLibrary.JobCodeStr(0, 1, 1, 1), QByteArray("132-011.001"));
+    EXPECT_EQ(PrevWageSession().PositionLibrary.JobCodeStr(1, 1, 0, 1), QByteArray("13-2011"));
+    EXPECT_EQ(PrevWageSession().PositionLibrary.ReadLongDescription(1),
+              QByteArray("{\\rtf1\\ansi {\\b ACCOUNTANTS AND AUDITORS}\\par}"));
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 
     // Loaded once: a second load keeps the library and the position.
     Setting::PeltoPos.Write(QStringLiteral("CHIEF EXECUTIVES"));
     EXPECT_TRUE(LoadPositionLibrary());
-    EXPECT_EQ(CurrentPosition.recordNumber, 1);
+    EXPECT_EQ(PrevWageSession().CurrentPosition.recordNumber, 1);
 }
 
 TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
@@ -178,8 +186,8 @@ TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
         boxes.Clear();
         EXPECT_FALSE(LoadLibrary());
         EXPECT_EQ(boxes.Messages(), QStringList{c.message});
-        EXPECT_FALSE(PositionLibraryLoaded);
-        EXPECT_FALSE(PositionLibrary.Loaded());
+        EXPECT_FALSE(PrevWageSession().PositionLibraryLoaded);
+        EXPECT_FALSE(PrevWageSession().PositionLibrary.Loaded());
     }
     ::chmod(QFile::encodeName(Sibling()).constData(), 0755);
 
@@ -214,12 +222,12 @@ TEST_F(PrevWageScreens, ThePositionPickerOffersTheLibrarysPositions)
     EXPECT_EQ(chosen->title, QStringLiteral("SOFTWARE DEVELOPERS, APPLICATIONS"));
     EXPECT_EQ(chosen->recordNumber, 3);
     EXPECT_EQ(chosen->dotCode, 151132003);
-    ASSERT_TRUE(LoadPositionRecord(chosen->recordNumber, CurrentPosition, false));
-    EXPECT_EQ(CurrentPosition.socNumber, 151132);
+    ASSERT_TRUE(LoadPositionRecord(chosen->recordNumber, PrevWageSession().CurrentPosition, false));
+    EXPECT_EQ(PrevWageSession().CurrentPosition.socNumber, 151132);
 
     WhenModal<QDialog>([](QDialog* picker) { picker->reject(); }, TModalEnd::MustClose);
     EXPECT_FALSE(ChooseNewPosition());
-    EXPECT_EQ(CurrentPosition.recordNumber, 3);
+    EXPECT_EQ(PrevWageSession().CurrentPosition.recordNumber, 3);
 }
 
 TEST_F(PrevWageScreens, TheImmigrationTabsChecks)
@@ -227,13 +235,13 @@ TEST_F(PrevWageScreens, TheImmigrationTabsChecks)
     DestCityRec = City(fx::Boston);
     EXPECT_TRUE(PrevWageStartChecks());
     ASSERT_TRUE(PrevWageTabChecks()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(PositionLibraryLoaded);
-    EXPECT_TRUE(PrevWageDataLoaded);
-    EXPECT_EQ(OesAreaIndex->Rec(FoundAreaIndex)->areaCode, pw::Boston);
+    EXPECT_TRUE(PrevWageSession().PositionLibraryLoaded);
+    EXPECT_TRUE(PrevWageSession().PrevWageDataLoaded);
+    EXPECT_EQ(PrevWageSession().OesAreaIndex->Rec(PrevWageSession().FoundAreaIndex)->areaCode, pw::Boston);
     EXPECT_EQ(OesAreaDisplayName(), QStringLiteral("Boston-Cambridge-Nashua, MA-NH Necta"));
 
     // An unusable library: the user is asked for a newer sibling.
-    FinalizePrevWageUnit();
+    NewSession();
     ::chmod(QFile::encodeName(Sibling()).constData(), 0777);
     boxes.Answer(mrOk);
     boxes.Answer(mrNo);
@@ -245,7 +253,7 @@ TEST_F(PrevWageScreens, TheImmigrationTabsChecks)
 
     // A library on a network drive that the user chose not to load: the tab
     // stays closed, and no newer sibling is offered.
-    FinalizePrevWageUnit();
+    NewSession();
     OnNetworkDrive();
     boxes.Clear();
     boxes.Answer(mrNo);
@@ -378,7 +386,7 @@ TEST_F(ZipSearch, TheCityDialogTakesTheCityOfACode)
     // Without the data library no search shows.
     QDir(folder.PathOf(QStringLiteral("platform"))).removeRecursively();
     ClearPathCaseCache();
-    FinalizePrevWageUnit();
+    NewSession();
     boxes.Answer(mrNo);
     EXPECT_EQ(RunZipSearch(index), 0);
     ASSERT_EQ(boxes.Messages().size(), 1);
@@ -412,17 +420,17 @@ TEST_F(PrevWageScreens, PlatformLocationNamesTheLibraryAndChangesIt)
     EXPECT_EQ(boxes.Messages(), QStringList{question});
     ASSERT_EQ(finder.requests.size(), 1);
     EXPECT_EQ(finder.requests[0].startDir, shipped + QLatin1Char('/'));
-    EXPECT_EQ(LibraryFolder, other + QLatin1Char('/'));
+    EXPECT_EQ(PrevWageSession().LibraryFolder, other + QLatin1Char('/'));
     EXPECT_EQ(Setting::Location.Read(), other + QLatin1Char('/'));
-    EXPECT_FALSE(PrevWageDataLoaded) << "the data of the old library are freed";
-    EXPECT_FALSE(OesAreaIndex);
+    EXPECT_FALSE(PrevWageSession().PrevWageDataLoaded) << "the data of the old library are freed";
+    EXPECT_FALSE(PrevWageSession().OesAreaIndex);
 
     // No library anywhere: the locator asks.
     Setting::Location.Remove();
     for (const QString& gone : {shipped, other})
         QDir(gone).removeRecursively();
     ClearPathCaseCache();
-    FinalizePrevWageUnit();
+    NewSession();
     boxes.Clear();
     boxes.Answer(mrNo);
     EXPECT_FALSE(ChangePlatformLocation());
@@ -476,7 +484,7 @@ TEST_F(PrevWageScreens, LoadLibraryStartsTheLibrarysProgram)
     // No library: the locator asks, and the answer No is a failure.
     QDir(folder.PathOf(QStringLiteral("platform"))).removeRecursively();
     ClearPathCaseCache();
-    FinalizePrevWageUnit();
+    NewSession();
     boxes.Clear();
     boxes.Answer(mrNo);
     LoadLibraryProgram();

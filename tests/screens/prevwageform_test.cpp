@@ -109,7 +109,6 @@ protected:
                                QStringLiteral("ZDMethodUS.pdf"), QStringLiteral("ZpCertAboutQel.pdf"),
                                QStringLiteral("blank.html")});
         ClearPathCaseCache();
-        InitializePrevWageUnit();
         ResetRememberedPrintChecks();
         // The maker's web pages come from a server on this computer.
         Setting::CensusServiceURL.Write(webServer.Base());
@@ -121,9 +120,7 @@ protected:
     {
         form.reset();
         Settle();
-        FinalizePrevWageUnit();
         ResetRememberedPrintChecks();
-        ResetWageReportMemory();
         SetInvoiceDocumentsFolderForTesting(std::nullopt);
         SetWebPageTimeoutForTesting(std::nullopt);
         SetVolumesForTesting(std::nullopt);
@@ -293,7 +290,7 @@ TEST_F(PrevWageScreen, ThePositionPickerRefreshesEveryPage)
     QTest::mouseClick(screen->pospaintbox, Qt::LeftButton);
     Settle();
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(CurrentPosition.title, QStringLiteral("CASHIERS"));
+    EXPECT_EQ(session->CurrentPosition.title, QStringLiteral("CASHIERS"));
     EXPECT_EQ(screen->pospaintbox->Title(), QStringLiteral("CASHIERS"));
     EXPECT_EQ(screen->SurvPosEdit->text(), QStringLiteral("CASHIERS"));
     EXPECT_TRUE(screen->OesLabel->text().startsWith(QStringLiteral("SOC: 41-2011")));
@@ -305,7 +302,7 @@ TEST_F(PrevWageScreen, ThePositionPickerRefreshesEveryPage)
     ASSERT_EQ(recorder->posts.size(), 2);
     EXPECT_EQ(recorder->posts[0].screen, QStringLiteral("Immigration Analysis"));
     EXPECT_EQ(recorder->posts[0].name, QStringLiteral("JobId"));
-    EXPECT_EQ(recorder->posts[0].value, QString::number(CurrentPosition.dotCode));
+    EXPECT_EQ(recorder->posts[0].value, QString::number(session->CurrentPosition.dotCode));
     EXPECT_FALSE(recorder->posts[0].flush);
     EXPECT_EQ(recorder->posts[1].name, QStringLiteral("JobTitle"));
     EXPECT_EQ(recorder->posts[1].value, QStringLiteral("CASHIERS"));
@@ -429,13 +426,13 @@ TEST_F(PrevWageScreen, AnOccupationTheAreaLacksFallsBackToTheNationalAverage)
     // An occupation with a description and national wages that the area
     // publishes neither by itself nor as its broad occupation.
     int32_t lacking = 0;
-    for (int i = 0; i < NationalOesRecords->Count() && !lacking; ++i) {
-        const int32_t soc = NationalOesRecords->Rec(i)->socNumber;
+    for (int i = 0; i < session->NationalOesRecords->Count() && !lacking; ++i) {
+        const int32_t soc = session->NationalOesRecords->Rec(i)->socNumber;
         if (!DestinationHoldsSoc(soc) && FindSocDescription(soc) >= 0)
             lacking = soc;
     }
     ASSERT_NE(lacking, 0);
-    CurrentPosition.socNumber = lacking;
+    session->CurrentPosition.socNumber = lacking;
     presenter.Clear();
     screen->FillScreens();
     EXPECT_EQ(presenter.Messages(),
@@ -732,7 +729,7 @@ TEST_F(PrevWageScreen, TheSurveyFieldsAreKeptUntilTheDestinationChanges)
     screen->SurvEffectiveDate->setDate(QDate(2017, 7, 1));
     form->CopyDataReceived(QStringLiteral("QVB 0"));
     Settle();
-    EXPECT_EQ(SurveyFields.texts[0], QStringLiteral("Metro Pay Survey"));
+    EXPECT_EQ(session->SurveyFields.texts[0], QStringLiteral("Metro Pay Survey"));
 
     screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
@@ -901,7 +898,8 @@ TEST_F(PrevWageScreen, TheCensusPageShowsTheReportForTheDestinationAndPosition)
     EXPECT_FALSE(screen->CensusProgressbar->isVisible());
     EXPECT_EQ(screen->CensusProgressbar->value(), 100);
     const RecordedRequest request = webServer.Requests().constFirst();
-    const int jobNumber = ParsePositionRec(PositionLibrary.PosRecFromPosId(CurrentPosition.recordNumber)).jobNumber;
+    const int jobNumber =
+        ParsePositionRec(session->PositionLibrary.PosRecFromPosId(session->CurrentPosition.recordNumber)).jobNumber;
     EXPECT_EQ(request.target, QStringLiteral("/dvdclientservices/report/zdcensus?qelcityid=%1&qelJobId=%2&accountid="
                                              "&subscriptioncode=ZENTRIMO-PW")
                                   .arg(DestCityRec.cityCode)
@@ -965,7 +963,7 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
         MardoData->states->Rec(stateIdx)->code = c.state;
         // The state of the area searched last (a candidate "Change Area"
         // turned down, say) decides nothing: the destination's own does.
-        LastAreaStateCode = c.state == 72 ? stateCode : 72;
+        session->LastAreaStateCode = c.state == 72 ? stateCode : 72;
         screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
         screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
         if (c.state == 72) {

@@ -10,6 +10,10 @@
 #include "screens/baseform.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
+#include "screens/model/graphvalues.h"
+#include "screens/model/pickermemory.h"
+#include "screens/model/prevwagedata.h"
+#include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 #include "support/tooloutput.h"
@@ -107,6 +111,11 @@ protected:
     ScriptedPresenter presenter;
     QList<QUrl> opened;
     RecordingRecorder* recorder = nullptr;
+    // What the screens keep for the run, fresh for each test.
+    TRunState<TTwoCityState> twoCityState;
+    TRunState<TGraphState> graphState;
+    TRunState<TPrevWageSession> session;
+    TRunState<TAreaPickerMemory> pickerMemory;
     std::unique_ptr<TMainForm> form;
 
 private:

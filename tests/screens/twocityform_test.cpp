@@ -58,7 +58,6 @@ protected:
     TwoCityScreen()
     {
         SetWindowsCountryCodeForTesting(1);
-        InitializeTwoCityUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
         StartAndShow();
@@ -111,12 +110,13 @@ TEST_F(TwoCityScreen, StartsWithTheDefaultsAndFollowsThePickedCities)
     PickCity(QStringLiteral("london, united"), false);
     screen->EditCity(false, false, QChar());
     EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("London, United Kingdom"));
-    EXPECT_EQ(CurrencyIdx[1], CountryIndex("United States")) << "the destination currency follows the base";
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], CountryIndex("United States"))
+        << "the destination currency follows the base";
 
     TypeSalary(75000);
     const double london = screen->values.Cells[2][0];
-    EXPECT_DOUBLE_EQ(london, Calculator->CitySalary(DestCityRec, CurrencyIdx[1]));
-    EXPECT_EQ(BaseSalaryUS, 75000);
+    EXPECT_DOUBLE_EQ(london, Calculator->CitySalary(DestCityRec, twoCityState->CurrencyIdx[1]));
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 75000);
     EXPECT_FALSE(recorder->posts.isEmpty());
     EXPECT_EQ(recorder->posts.last().name, QStringLiteral("SalaryLevel"));
     EXPECT_EQ(recorder->posts.last().value, QStringLiteral("75000"));
@@ -124,8 +124,8 @@ TEST_F(TwoCityScreen, StartsWithTheDefaultsAndFollowsThePickedCities)
 
     // The destination column in pounds: the same salary at 0.75 pounds a dollar.
     const int uk = CountryIndex("United Kingdom");
-    CurrencyChosen[1] = true;
-    CurrencyIdx[1] = uk;
+    twoCityState->CurrencyChosen[1] = true;
+    twoCityState->CurrencyIdx[1] = uk;
     screen->SetCurrencyLabels();
     screen->CalculateVals();
     EXPECT_NEAR(screen->values.Cells[2][0], london * CountryRate(uk), 0.01);
@@ -142,7 +142,7 @@ TEST_F(TwoCityScreen, StartsWithTheDefaultsAndFollowsThePickedCities)
     EXPECT_NEAR(screen->values.Cells[2][0], london * 0.80 * 0.75 / 0.80, 0.01)
         << "London's data were made at 0.75; today's rate restates them";
     EXPECT_NEAR(screen->values.Cells[3][0], screen->values.PctOfBase(screen->values.Cells[2][0], 75000), 1e-9);
-    CurrencyChosen[1] = false;
+    twoCityState->CurrencyChosen[1] = false;
 }
 
 TEST_F(TwoCityScreen, ACityNameTypedWholeAndEnterPicksThatCity)
@@ -300,7 +300,7 @@ TEST_F(TwoCityScreen, EnterInTheSalaryFieldRecomputes)
     TypeIntoSalaryField(screen, QStringLiteral("70000"));
     QTest::keyClick(screen->SalaryEdit, Qt::Key_Return);
     EXPECT_EQ(screen->values.Cells[1][0], 70000);
-    EXPECT_EQ(BaseSalaryUS, 70000);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 70000);
 
     // Right after the city dialog closed the screen has the keys again.
     PickCity(QStringLiteral("boston"), false);
@@ -310,7 +310,7 @@ TEST_F(TwoCityScreen, EnterInTheSalaryFieldRecomputes)
     TypeIntoSalaryField(screen, QStringLiteral("80000"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(screen->values.Cells[1][0], 80000);
-    EXPECT_DOUBLE_EQ(screen->values.Cells[2][0], Calculator->CitySalary(DestCityRec, CurrencyIdx[1]));
+    EXPECT_DOUBLE_EQ(screen->values.Cells[2][0], Calculator->CitySalary(DestCityRec, twoCityState->CurrencyIdx[1]));
 }
 
 TEST_F(TwoCityScreen, TabAndTypedCharactersFromTheTabRowReachTheSalaryField)
@@ -344,7 +344,7 @@ TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
 {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ShowActive(*form));
-    const double minimum = std::trunc(MinimumWageFloor(screen->values.BaseCity, CurrencyIdx[0], 0));
+    const double minimum = std::trunc(MinimumWageFloor(screen->values.BaseCity, twoCityState->CurrencyIdx[0], 0));
     ASSERT_EQ(minimum, 15080) << "the U.S. minimum wage a year";
     // The numeric edit's own message, and then the bound is taken.
     const QString outOfBounds = QStringLiteral("Value must be between 15,080 and 999,999.");
@@ -414,7 +414,7 @@ TEST_F(TwoCityScreen, ASalaryWithADecimalCommaIsRefusedHoweverTheFieldIsRead)
         EXPECT_FALSE(cityDialogOpened);
         EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
         EXPECT_EQ(screen->SalaryEdit->Value(), 36000);
-        EXPECT_EQ(BaseSalaryUS, 36000);
+        EXPECT_EQ(twoCityState->BaseSalaryUS, 36000);
         EXPECT_EQ(screen->values.Cells[1][0], 36000);
         EXPECT_TRUE(screen->SalaryEdit->hasFocus());
         EXPECT_EQ(screen->SalaryEdit->text(), QStringLiteral("36,000")) << "the old salary, to be typed over";
@@ -440,33 +440,33 @@ TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)
     TypeIntoSalaryField(screen, QStringLiteral("85000"));
     pickCountry(QStringLiteral("germany"));
     screen->ChangeAllCurrencies->trigger();
-    EXPECT_EQ(CurrencyIdx[0], germany);
-    EXPECT_EQ(CurrencyIdx[1], germany);
-    EXPECT_TRUE(CurrencyChosen[0] && CurrencyChosen[1]);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], germany);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], germany);
+    EXPECT_TRUE(twoCityState->CurrencyChosen[0] && twoCityState->CurrencyChosen[1]);
     EXPECT_EQ(screen->InputCurLabel->text(), QStringLiteral("Euros"));
     EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("Euros"));
     EXPECT_EQ(screen->SalaryEdit->Value(), std::nearbyint(85000 * CountryRate(germany)));
-    EXPECT_EQ(BaseSalaryUS, 85000);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 85000);
     EXPECT_EQ(screen->values.Cells[1][0], screen->SalaryEdit->Value());
     const double euroPercent = screen->values.Cells[3][0];
 
     // Only the destination: the base stays in euros.
     pickCountry(QStringLiteral("united kingdom"));
     screen->ChangeCurrency(1);
-    EXPECT_EQ(CurrencyIdx[0], germany);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], germany);
     EXPECT_EQ(screen->DestCurLabel->text(), QStringLiteral("British Pounds"));
-    EXPECT_EQ(BaseSalaryUS, 85000);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 85000);
 
     // A cancelled picker changes nothing.
     WhenModal<TInpAreaForm>([](TInpAreaForm* dialog) { dialog->reject(); }, TModalEnd::MustClose);
     screen->ChangeCurrency(0);
-    EXPECT_EQ(CurrencyIdx[0], germany);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], germany);
 
     // Restore: both columns follow the base city again, the salary in dollars.
     screen->RestoreCurrencyDefault->trigger();
-    EXPECT_FALSE(CurrencyChosen[0] || CurrencyChosen[1]);
-    EXPECT_EQ(CurrencyIdx[0], us);
-    EXPECT_EQ(CurrencyIdx[1], us);
+    EXPECT_FALSE(twoCityState->CurrencyChosen[0] || twoCityState->CurrencyChosen[1]);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], us);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], us);
     EXPECT_EQ(screen->SalaryEdit->Value(), 85000);
     EXPECT_EQ(screen->InputCurLabel->text(), QStringLiteral("U.S. Dollars"));
     EXPECT_EQ(screen->values.Cells[1][0], 85000);

@@ -11,13 +11,6 @@
 
 #include <algorithm>
 
-bool BrowseResultTaken = false;
-TChosenAreas* BrowseAreasChosen = nullptr;
-int BrowseChosenIndex = -1;
-TArea* BrowseChosenArea = nullptr;
-bool RadiusBrowsing = false;
-bool RadiusCityChosen = false;
-
 namespace {
 
 // The tags of the menu's kinds of area; the radius counts as 0.

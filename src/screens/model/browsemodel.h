@@ -37,8 +37,8 @@ struct TBrowseMenuContext {
     const TChosenAreas* parents = nullptr; // the areas selected on the previous level
     const TArea* finalArea = nullptr;      // the list the caller wants an area of
     bool editAve = false;                  // picking a member of a user-defined average
-    bool radiusBrowsing = false;
-    bool radiusCityChosen = false;
+    bool radiusBrowsing = false;   // TRadiusBrowse other than None
+    bool radiusCityChosen = false; // TRadiusBrowse::AroundCentre
     bool hasCallerList = false; // the caller takes the whole selection
     bool prevailingWageTab = false;
 };
@@ -112,12 +112,19 @@ private:
     TChosenAreas items_;
 };
 
-// The state of one browse, shared by its nested windows and menus. The
-// innermost window that ends with OK stores the result; the outer ones pass
-// it on.
-extern bool BrowseResultTaken;
-extern TChosenAreas* BrowseAreasChosen; // the caller's list for the whole selection, or none
-extern int BrowseChosenIndex;
-extern TArea* BrowseChosenArea;
-extern bool RadiusBrowsing;
-extern bool RadiusCityChosen;
+// Whether a browse runs for the radius search: while its centre city is
+// picked, or among the cities around it. Its menus offer neither another
+// radius search nor the user-defined averages, and while the centre is
+// picked they neither add to the table nor make an average.
+enum class TRadiusBrowse { None, PickingCentre, AroundCentre };
+
+// How a browse window or menu ended: mrOk, mrCancel, or 0 after Back. On
+// OK, what the window (or a deeper level it opened) chose: an area list and
+// the data index of one area in it, and, when the caller takes it, the
+// whole selection (empty after "Create User-Defined Average").
+struct TBrowseResult {
+    int modalResult = 0;
+    TArea* list = nullptr;
+    int index = -1;
+    TChosenAreas areas;
+};

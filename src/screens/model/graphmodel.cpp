@@ -10,23 +10,26 @@
 
 void TGraphModel::ComputeBaseLevels()
 {
-    BaseCityLevels = ::ComputeBaseLevels(BaseCityRec);
+    BaseCityLevels = GraphState().ComputeBaseLevels(BaseCityRec);
 }
 
 bool TGraphModel::DrawGraph(bool bars)
 {
+    TPrevWageSession& session = PrevWageSession();
+    const TGraphState& state = GraphState();
     const bool dotsShown = !bars;
     picture = TGraphPicture{};
     picture.bars = bars;
     Calculator->DefaultLevel = true;
     // A national average without wages leaves no reference: the wages of
     // another country's average must not stand in for them.
-    if (NationalOesRecords && OesAreaIndex &&
-        !FindOesArea(NationalAverageOf(BaseCityRec), *NationalOesRecords, *OesAreaIndex, false))
-        ReplaceOesRecords(*NationalOesRecords, {});
+    if (session.NationalOesRecords && session.OesAreaIndex &&
+        !FindOesArea(NationalAverageOf(BaseCityRec), *session.NationalOesRecords, *session.OesAreaIndex, false))
+        ReplaceOesRecords(*session.NationalOesRecords, {});
 
-    const TGraphSeries series = PlotSeries(GraphKind, BaseCityRec, DestCityRec, BaseCityLevels, GraphCurrency);
-    if (GraphKind >= gkBaseVsNational)
+    const TGraphSeries series =
+        PlotSeries(state.GraphKind, BaseCityRec, DestCityRec, BaseCityLevels, state.GraphCurrency);
+    if (state.GraphKind >= gkBaseVsNational)
         BaseCityLegend = series.baseCityLegend;
     picture.x = series.x;
     picture.y = series.y;
@@ -35,11 +38,11 @@ bool TGraphModel::DrawGraph(bool bars)
     bool dotsFailed = false;
     const QColor red = kSeriesColors[1];
     const QColor blue = kSeriesColors[2];
-    switch (GraphKind) {
+    switch (state.GraphKind) {
     case gkSalary: {
         const bool baseFound = AddCityDots(BaseCityRec, red, dotsShown);
         const bool destFound = AddCityDots(DestCityRec, blue, dotsShown);
-        dotsFailed = !baseFound && !destFound && SalaryDotsOn;
+        dotsFailed = !baseFound && !destFound && state.SalaryDotsOn;
         break;
     }
     case gkBaseVsNational: AddCityDots(BaseCityRec, red, dotsShown); break;
@@ -50,22 +53,23 @@ bool TGraphModel::DrawGraph(bool bars)
     }
 
     picture.xMinimum = BottomAxisMinimum(BaseCityLevels);
-    picture.xMaximum = BottomAxisMaximum(BaseCityLevels, GraphCurrency);
+    picture.xMaximum = BottomAxisMaximum(BaseCityLevels, state.GraphCurrency);
     picture.yMaximum = LeftAxisMaximum(series, picture.dots.sums);
-    picture.xLabels = AxisLabels(BaseCityLevels, picture.xMaximum, GraphCurrency);
-    picture.yLabels = AxisLabels(BaseCityLevels, picture.yMaximum, GraphCurrency);
+    picture.xLabels = AxisLabels(BaseCityLevels, picture.xMaximum, state.GraphCurrency);
+    picture.yLabels = AxisLabels(BaseCityLevels, picture.yMaximum, state.GraphCurrency);
     for (int entry = 0; entry < 3; ++entry) {
-        picture.legendNames[size_t(entry)] = GetLegendText(GraphKind, entry, BaseCityRec, DestCityRec, BaseCityLegend);
-        picture.legendLines[size_t(entry)] = LegendLineText(GraphKind, entry);
+        picture.legendNames[size_t(entry)] =
+            GetLegendText(state.GraphKind, entry, BaseCityRec, DestCityRec, BaseCityLegend);
+        picture.legendLines[size_t(entry)] = LegendLineText(state.GraphKind, entry);
     }
-    picture.currencyCaption = MardoData->countries->Currency(GraphCurrency);
+    picture.currencyCaption = MardoData->countries->Currency(state.GraphCurrency);
     return !dotsFailed;
 }
 
 bool TGraphModel::DotsWithheld() const
 {
-    return !SalaryDotsOn || !HasSalaryDots(BaseCityRec) || !HasSalaryDots(DestCityRec) || BaseCityRec.userDef ||
-           DestCityRec.userDef;
+    return !GraphState().SalaryDotsOn || !HasSalaryDots(BaseCityRec) || !HasSalaryDots(DestCityRec) ||
+           BaseCityRec.userDef || DestCityRec.userDef;
 }
 
 TDotRules TGraphModel::Rules(bool balanced) const
@@ -80,13 +84,15 @@ TDotRules TGraphModel::Rules(bool balanced) const
 
 bool TGraphModel::AddCityDots(const TCityDataRec& city, const QColor& color, bool shown)
 {
+    TPrevWageSession& session = PrevWageSession();
     if (DotsWithheld())
         return true;
-    if (!OesAreaIndex || !DestOesRecords || !NationalOesRecords ||
-        !FindOesArea(city, *DestOesRecords, *OesAreaIndex, false))
+    if (!session.OesAreaIndex || !session.DestOesRecords || !session.NationalOesRecords ||
+        !FindOesArea(city, *session.DestOesRecords, *session.OesAreaIndex, false))
         return false;
     if (shown)
-        AddSalaryDots(picture.dots, city, BaseCityRec, color, *NationalOesRecords, *DestOesRecords, Rules(true));
+        AddSalaryDots(picture.dots, city, BaseCityRec, color, *session.NationalOesRecords, *session.DestOesRecords,
+                      Rules(true));
     DotsDrawnFor(city);
     return true;
 }
@@ -94,13 +100,16 @@ bool TGraphModel::AddCityDots(const TCityDataRec& city, const QColor& color, boo
 bool TGraphModel::AddPairDots(const TCityDataRec& reference, const TCityDataRec& plotted, const QColor& color,
                               bool shown)
 {
+    TPrevWageSession& session = PrevWageSession();
     if (DotsWithheld())
         return true;
-    if (!OesAreaIndex || !DestOesRecords || !FindOesArea(reference, *DestOesRecords, *OesAreaIndex, false) ||
-        !FindOesArea(plotted, *plottedRecords_, *OesAreaIndex, false))
+    if (!session.OesAreaIndex || !session.DestOesRecords ||
+        !FindOesArea(reference, *session.DestOesRecords, *session.OesAreaIndex, false) ||
+        !FindOesArea(plotted, *plottedRecords_, *session.OesAreaIndex, false))
         return false;
     if (shown)
-        AddSalaryDots(picture.dots, plotted, reference, color, *DestOesRecords, *plottedRecords_, Rules(false));
+        AddSalaryDots(picture.dots, plotted, reference, color, *session.DestOesRecords, *plottedRecords_,
+                      Rules(false));
     DotsDrawnFor(plotted);
     return true;
 }

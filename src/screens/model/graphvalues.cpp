@@ -17,17 +17,7 @@ const std::array<QString, kGraphKindCount> kGraphKindCaptions = {
     QStringLiteral("Destination City vs Base City, Salary & COL"),
 };
 
-int GraphKind = gkSalary;
-bool SalaryDotsOn = true;
-int GraphCurrency = 0;
-int LastGraphBaseCode = -1;
-int LastGraphBaseCountry = -1;
-
 namespace {
-
-// The base city whose country GraphCurrency last followed.
-int followedBaseCode = -1;
-int followedBaseCountry = -1;
 
 // Labels closer than this many U.S. dollars crowd each other.
 constexpr double kLabelSpacingUS = 8000;
@@ -101,32 +91,21 @@ void PlotVsNational(TGraphSeries& series, const TCityDataRec& city, const TCityD
 
 } // namespace
 
-void InitializeGraphUnit()
-{
-    GraphKind = gkSalary;
-    SalaryDotsOn = true;
-    GraphCurrency = 0;
-    LastGraphBaseCode = -1;
-    LastGraphBaseCountry = -1;
-    followedBaseCode = -1;
-    followedBaseCountry = -1;
-}
-
 bool HasSalaryDots(const TCityDataRec& city)
 {
     const uint8_t id = CountryIdOf(city);
     return id == kCanadaId || id == kUnitedKingdomId || id == kUnitedStatesId;
 }
 
-void FollowBaseCityCurrency(const TCityDataRec& base)
+void TGraphState::FollowBaseCityCurrency(const TCityDataRec& base)
 {
     // Compared by number and country: user-defined averages of different
     // countries share their number.
-    if (base.cityCode == followedBaseCode && base.cntryIdx == followedBaseCountry)
+    if (base.cityCode == followedBaseCode_ && base.cntryIdx == followedBaseCountry_)
         return;
     GraphCurrency = base.cntryIdx;
-    followedBaseCode = base.cityCode;
-    followedBaseCountry = base.cntryIdx;
+    followedBaseCode_ = base.cityCode;
+    followedBaseCountry_ = base.cntryIdx;
 }
 
 TBaseCityLevels BaseLevelsIn(const TCityDataRec& base, int currency)
@@ -140,7 +119,7 @@ TBaseCityLevels BaseLevelsIn(const TCityDataRec& base, int currency)
     return levels;
 }
 
-TBaseCityLevels ComputeBaseLevels(const TCityDataRec& base)
+TBaseCityLevels TGraphState::ComputeBaseLevels(const TCityDataRec& base)
 {
     FollowBaseCityCurrency(base);
     return BaseLevelsIn(base, GraphCurrency);

@@ -15,6 +15,7 @@
 //   5     the base                                 salary and cost of living of the destination
 
 #include "areas/arearecords.h"
+#include "foundation/runstate.h"
 
 #include <QString>
 #include <array>
@@ -34,20 +35,6 @@ constexpr int kGraphKindCount = 6;
 // The captions the title list was designed with, by kind.
 extern const std::array<QString, kGraphKindCount> kGraphKindCaptions;
 
-// ------------------------------------------------------- state of the run
-
-// The chosen graph (the index of the title list).
-extern int GraphKind;
-// The salary dots are wanted.
-extern bool SalaryDotsOn;
-// The country index whose currency the graph uses.
-extern int GraphCurrency;
-// The base city (cityCode, cntryIdx) when the screen last closed.
-extern int LastGraphBaseCode;
-extern int LastGraphBaseCountry;
-// Back to the values a run starts with.
-void InitializeGraphUnit();
-
 // ------------------------------------------------------------------ levels
 
 // Whether the wage data can give a city salary dots: Canada, the United
@@ -58,14 +45,43 @@ bool HasSalaryDots(const TCityDataRec& city);
 // (entry i - 1 holds level i).
 using TBaseCityLevels = std::array<int, 6>;
 
-// GraphCurrency follows the base city's country whenever the base city
-// differs from the one it last followed, within a visit as across visits.
-void FollowBaseCityCurrency(const TCityDataRec& base);
 // The reference salaries of levels 1 to 6 at Currency's base rate, each
 // raised to Base's minimum wage.
 TBaseCityLevels BaseLevelsIn(const TCityDataRec& base, int currency);
-// FollowBaseCityCurrency, then the levels in GraphCurrency.
-TBaseCityLevels ComputeBaseLevels(const TCityDataRec& base);
+
+// ------------------------------------------------------- state of the run
+
+// What the graph screen keeps for the run; the screen itself is built anew
+// at every visit.
+class TGraphState {
+public:
+    // The chosen graph (the index of the title list).
+    int GraphKind = gkSalary;
+    // The salary dots are wanted.
+    bool SalaryDotsOn = true;
+    // The country index whose currency the graph uses.
+    int GraphCurrency = 0;
+    // The base city (cityCode, cntryIdx) when the screen last closed.
+    int LastGraphBaseCode = -1;
+    int LastGraphBaseCountry = -1;
+
+    // GraphCurrency follows the base city's country whenever the base city
+    // differs from the one it last followed, within a visit as across
+    // visits.
+    void FollowBaseCityCurrency(const TCityDataRec& base);
+    // FollowBaseCityCurrency, then the levels in GraphCurrency.
+    TBaseCityLevels ComputeBaseLevels(const TCityDataRec& base);
+
+private:
+    // The base city whose country GraphCurrency last followed.
+    int followedBaseCode_ = -1;
+    int followedBaseCountry_ = -1;
+};
+// The run's state of the graph screen (the program's units own it).
+inline TGraphState& GraphState()
+{
+    return TRunState<TGraphState>::Current();
+}
 
 // The levels plotted (1 to 6): level 2 is left out when it lies less than
 // 8,000 above level 1.

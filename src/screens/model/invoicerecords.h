@@ -9,7 +9,18 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
+
+// What the billed report's dialog remembers between reports of one run
+// (Cancel too): the client's contact details, which become the record's
+// contact fields, and the dialog's added boxes. The phone and fax are kept
+// as their fields give them, blanks of the mask left out.
+struct TWageReportMemory {
+    QString firstName, lastName, title, company, address, address2, city, state, zip, country, phone, fax, email;
+    // The three added boxes, then two flags no box uses.
+    std::array<bool, 5> options{true, true, true, false, true};
+};
 
 // One record: every field in double quotes (a double quote inside doubled,
 // so a field may hold commas and quotes and the line stays one record),

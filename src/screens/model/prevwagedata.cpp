@@ -1,7 +1,6 @@
 #include "prevwagedata.h"
 
 #include "settingskeys.h"
-#include "surveyfields.h"
 
 #include "areas/cities.h"
 #include "areas/counties.h"
@@ -27,20 +26,6 @@
 #include <QFileInfo>
 #include <algorithm>
 
-QString LibraryFolder;
-QString SiblingFolder;
-TPositionLibrary PositionLibrary;
-bool PositionLibraryLoaded = false;
-bool PrevWageDataLoaded = false;
-std::unique_ptr<TOesAreaList> OesAreaIndex;
-std::unique_ptr<TOesDataList> DestOesRecords;
-std::unique_ptr<TOesDataList> NationalOesRecords;
-std::unique_ptr<TSocDesList> SocDescIndex;
-int FoundAreaIndex = -1;
-uint16_t LastAreaStateCode = 0;
-int FoundSocIndex = -1;
-TPosition CurrentPosition;
-char SvpDigit = 0;
 const QDate SiblingMinimumDate(2017, 10, 1);
 
 const QString kOesAreasFileName = QStringLiteral("ZPOesAreas.dat");
@@ -133,7 +118,8 @@ std::unique_ptr<TRecordSource> OpenSiblingDataFile(const QString& name)
 {
     const QString path = SiblingDataFile(name);
     if (path.isEmpty())
-        throw EFOpenError(QStringLiteral("Error opening file: ") + LibraryFolder + QStringLiteral("PL/") + name);
+        throw EFOpenError(QStringLiteral("Error opening file: ") + PrevWageSession().LibraryFolder +
+                          QStringLiteral("PL/") + name);
     return std::make_unique<TFileSource>(path);
 }
 
@@ -143,7 +129,7 @@ std::unique_ptr<TRecordSource> OpenSiblingDataFile(const QString& name)
 // positions cut short).
 void CheckPositionRecordNumber(const TRecordSource& positions, int positionNumber, int recordNumber)
 {
-    const QString list = ResolveBelow(WithSlash(SiblingFolder), kPositionListFileName);
+    const QString list = ResolveBelow(WithSlash(PrevWageSession().SiblingFolder), kPositionListFileName);
     if (recordNumber < 1)
         throw EDamagedFile(list, QStringLiteral("position %1 has no record number").arg(positionNumber));
     if (recordNumber > PdtRecordCount(positions))
@@ -209,10 +195,11 @@ enum class TOesAreaSearch { Found, NotServed, NotInIndex };
 // Wages that cannot be read raise, naming the file at fault.
 TOesAreaSearch ReadOesArea(const TCityDataRec& city, TOesDataList& records, const TOesAreaList& areaIndex)
 {
+    TPrevWageSession& session = PrevWageSession();
     const uint16_t stateCode = MardoData->states->GetDataRec(city.stateIdx).code;
     const int countryId = MardoData->countries->GetDataRec(city.cntryIdx).id;
-    LastAreaStateCode = stateCode;
-    FoundAreaIndex = -1;
+    session.LastAreaStateCode = stateCode;
+    session.FoundAreaIndex = -1;
     if (!ServesCountry(countryId) || stateCode == kNorthernMarianaCode || stateCode == kAmericanSamoaCode)
         return TOesAreaSearch::NotServed;
     const int64_t key = OesAreaKey(stateCode, CountyCodeOf(city));
@@ -235,7 +222,7 @@ TOesAreaSearch ReadOesArea(const TCityDataRec& city, TOesDataList& records, cons
         ReadOesRecords(file, *areaIndex.Rec(found), SiblingDataFile(kOesAreasFileName), read, CheckCancel);
     }
     ReplaceOesRecords(records, read);
-    FoundAreaIndex = found;
+    session.FoundAreaIndex = found;
     return TOesAreaSearch::Found;
 }
 
@@ -261,13 +248,15 @@ QString ShippedSiblingFolder()
 
 bool SiblingDataAvailable(const QString& purpose, bool ask, bool includeSibling)
 {
+    TPrevWageSession& session = PrevWageSession();
     const QString why = purpose.isEmpty() ? PurposeFromCurrentTab() : purpose;
-    if (!FindPlatformLibrary(why, PrevWageLibraryFiles(), ask, PrevWageDataLoaded, LibraryFolder, SiblingMinimumDate))
+    if (!FindPlatformLibrary(why, PrevWageLibraryFiles(), ask, session.PrevWageDataLoaded, session.LibraryFolder,
+                             SiblingMinimumDate))
         return false;
-    if (PositionLibraryLoaded || !includeSibling)
+    if (session.PositionLibraryLoaded || !includeSibling)
         return true;
     FindSiblingInstallation();
-    if (!SiblingFolder.isEmpty())
+    if (!session.SiblingFolder.isEmpty())
         return true;
     return AskForSiblingFolder(QStringLiteral("The Tarvel, dated ") + ShortDateText(SiblingMinimumDate) +
                                QStringLiteral(" or later, must be installed to continue.") + QStringLiteral("\r\r") +
@@ -276,14 +265,15 @@ bool SiblingDataAvailable(const QString& purpose, bool ask, bool includeSibling)
 
 void FindSiblingInstallation()
 {
-    SiblingFolder.clear();
+    TPrevWageSession& session = PrevWageSession();
+    session.SiblingFolder.clear();
     QStringList candidates;
     if (const std::optional<QString> saved = SavedSiblingFolder())
         candidates << *saved;
     else
         candidates << ShippedSiblingFolder();
-    if (!LibraryFolder.isEmpty()) {
-        const QString library = WithoutSlash(ToSlashes(LibraryFolder));
+    if (!session.LibraryFolder.isEmpty()) {
+        const QString library = WithoutSlash(ToSlashes(session.LibraryFolder));
         candidates << library + QStringLiteral("/Sub") << library + QStringLiteral("/zp");
     }
     // The current folder is never a candidate: a library planted there
@@ -296,6 +286,7 @@ void FindSiblingInstallation()
 
 bool CheckSiblingFolder(const QString& folder, bool showErrors)
 {
+    TPrevWageSession& session = PrevWageSession();
     try {
         if (folder.trimmed().isEmpty() || !PathDriveReady(ToSlashes(folder)))
             return false;
@@ -307,7 +298,7 @@ bool CheckSiblingFolder(const QString& folder, bool showErrors)
             if (!QFileInfo(ResolveBelow(real, name)).isFile())
                 throw ELoadPeltoError(QStringLiteral("Pelto file ") + name + QStringLiteral(" was not found in the folder ") +
                                       named);
-        SiblingFolder = real;
+        session.SiblingFolder = real;
         return true;
     } catch (const Exception& e) {
         if (showErrors)
@@ -337,9 +328,10 @@ bool AskForSiblingFolder(const QString& message)
 
 QString SiblingDataFile(const QString& name)
 {
-    if (LibraryFolder.isEmpty())
+    TPrevWageSession& session = PrevWageSession();
+    if (session.LibraryFolder.isEmpty())
         return {};
-    const QString library = WithSlash(LibraryFolder);
+    const QString library = WithSlash(session.LibraryFolder);
     for (const QString& folder : {QStringLiteral("sub/"), QStringLiteral("pl/")}) {
         const QString path = ResolveBelow(library, folder + name);
         if (QFileInfo(path).isFile())
@@ -352,16 +344,17 @@ QString SiblingDataFile(const QString& name)
 
 bool LoadPositionLibrary(bool* declined)
 {
+    TPrevWageSession& session = PrevWageSession();
     if (declined)
         *declined = false;
-    if (PositionLibraryLoaded)
+    if (session.PositionLibraryLoaded)
         return true;
     try {
         UnloadPositionLibrary();
-        if (SiblingFolder.isEmpty())
+        if (session.SiblingFolder.isEmpty())
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files."));
         const TCheckedCode library =
-            CheckCodeToRun(ResolveBelow(SiblingFolder, kPositionLibraryFileName), TCodeStart::Asked);
+            CheckCodeToRun(ResolveBelow(session.SiblingFolder, kPositionLibraryFileName), TCodeStart::Asked);
         // The user chose not to load it: nothing more to say.
         if (library.Declined()) {
             if (declined)
@@ -369,19 +362,19 @@ bool LoadPositionLibrary(bool* declined)
             return false;
         }
         QString error;
-        if (!PositionLibrary.Load(library, error))
+        if (!session.PositionLibrary.Load(library, error))
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.") +
                                   (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
         {
             MainWindowDisabled disabled;
-            if (!PositionLibrary.LoadPeltoData(QFile::encodeName(WithSlash(SiblingFolder))))
+            if (!session.PositionLibrary.LoadPeltoData(QFile::encodeName(WithSlash(session.SiblingFolder))))
                 throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.\r\rThe folder name ") +
-                                      SiblingFolder + QStringLiteral(" is too long."));
+                                      session.SiblingFolder + QStringLiteral(" is too long."));
         }
         const QString title = Setting::PeltoPos.Stored().value_or(kDefaultPositionTitle);
-        const int number = PositionLibrary.FindPosition(ToCp1252(title)).value_or(1);
-        LoadPositionRecord(number, CurrentPosition, true);
-        PositionLibraryLoaded = true;
+        const int number = session.PositionLibrary.FindPosition(ToCp1252(title)).value_or(1);
+        LoadPositionRecord(number, session.CurrentPosition, true);
+        session.PositionLibraryLoaded = true;
         return true;
     } catch (const Exception& e) {
         ShowBox(e.Message(), TMsgDlgType::mtError);
@@ -392,23 +385,25 @@ bool LoadPositionLibrary(bool* declined)
 
 void UnloadPositionLibrary()
 {
-    PositionLibrary.Unload();
-    PositionLibraryLoaded = false;
+    TPrevWageSession& session = PrevWageSession();
+    session.PositionLibrary.Unload();
+    session.PositionLibraryLoaded = false;
 }
 
 bool LoadPositionRecord(int positionNumber, TPosition& position, bool byRecordNumber)
 {
+    TPrevWageSession& session = PrevWageSession();
     try {
-        if (!PositionLibrary.Loaded())
+        if (!session.PositionLibrary.Loaded())
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files."));
-        const TPositionRec rec = ParsePositionRec(PositionLibrary.PosRecFromPosId(positionNumber));
-        TFileSource file(ResolveBelow(WithSlash(SiblingFolder), kPositionFileName));
+        const TPositionRec rec = ParsePositionRec(session.PositionLibrary.PosRecFromPosId(positionNumber));
+        TFileSource file(ResolveBelow(WithSlash(session.SiblingFolder), kPositionFileName));
         const int recordNumber = byRecordNumber ? rec.recordNumber : positionNumber;
         CheckPositionRecordNumber(file, positionNumber, recordNumber);
         const TPdtRec pdt = ReadPdtRecord(file, recordNumber);
         if (pdt.dotCode != rec.dotCode)
             throw Exception(QStringLiteral("Error reading salary data.  Please update your Tarvel."));
-        SvpDigit = rec.svpDigit;
+        session.SvpDigit = rec.svpDigit;
         position = TPosition{};
         position.title = rec.title;
         position.dotCode = pdt.dotCode;
@@ -426,13 +421,14 @@ bool LoadPositionRecord(int positionNumber, TPosition& position, bool byRecordNu
 
 std::optional<TPositionRec> ChooseNewPosition()
 {
-    if (!PositionLibrary.Loaded())
+    TPrevWageSession& session = PrevWageSession();
+    if (!session.PositionLibrary.Loaded())
         return std::nullopt;
     QByteArray record(kPositionRecordSize, '\0');
-    const QByteArray title = ToCp1252(QStringView(CurrentPosition.title).left(kPositionTitleLength));
+    const QByteArray title = ToCp1252(QStringView(session.CurrentPosition.title).left(kPositionTitleLength));
     record[0] = char(uint8_t(title.size()));
     std::copy(title.begin(), title.end(), record.begin() + 1);
-    if (!PositionLibrary.GetNewPosition(record, kOesUnitedStatesId))
+    if (!session.PositionLibrary.GetNewPosition(record, kOesUnitedStatesId))
         return std::nullopt;
     return ParsePositionRec(record);
 }
@@ -441,6 +437,7 @@ std::optional<TPositionRec> ChooseNewPosition()
 
 bool LoadPrevWageData(bool indexOnly, bool showMessages)
 {
+    TPrevWageSession& session = PrevWageSession();
     try {
         const int destinationCountry = MardoData->countries->GetDataRec(DestCityRec.cntryIdx).id;
         if (!ServesCountry(destinationCountry)) {
@@ -449,13 +446,13 @@ bool LoadPrevWageData(bool indexOnly, bool showMessages)
                         TMsgDlgType::mtCustom);
             return false;
         }
-        if (!PrevWageDataLoaded) {
+        if (!session.PrevWageDataLoaded) {
             const bool loaded = LoadOesAreaIndex();
             if (indexOnly)
                 return loaded;
             // The first load fails as a whole, with one message that says
             // what failed (wages that cannot be read raise their own).
-            switch (ReadOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex)) {
+            switch (ReadOesArea(DestCityRec, *session.DestOesRecords, *session.OesAreaIndex)) {
             case TOesAreaSearch::Found: break;
             case TOesAreaSearch::NotServed: throw Exception(kNotServedMessage);
             case TOesAreaSearch::NotInIndex:
@@ -466,7 +463,7 @@ bool LoadPrevWageData(bool indexOnly, bool showMessages)
             // A later load keeps the data it has; one box says what failed.
             QString failure;
             try {
-                if (ReadOesArea(DestCityRec, *DestOesRecords, *OesAreaIndex) != TOesAreaSearch::Found)
+                if (ReadOesArea(DestCityRec, *session.DestOesRecords, *session.OesAreaIndex) != TOesAreaSearch::Found)
                     failure = QStringLiteral("Error loading data for the selected area.");
             } catch (const Exception& e) {
                 failure = e.Message();
@@ -474,8 +471,8 @@ bool LoadPrevWageData(bool indexOnly, bool showMessages)
             if (showMessages && !failure.isEmpty())
                 ShowBox(failure, TMsgDlgType::mtError);
         }
-        PrevWageDataLoaded = true;
-        return FoundAreaIndex >= 0;
+        session.PrevWageDataLoaded = true;
+        return session.FoundAreaIndex >= 0;
     } catch (const Exception& e) {
         if (showMessages) {
             if (dynamic_cast<const EUserAbort*>(&e))
@@ -490,16 +487,17 @@ bool LoadPrevWageData(bool indexOnly, bool showMessages)
 
 bool LoadOesAreaIndex()
 {
-    if (OesAreaIndex)
+    TPrevWageSession& session = PrevWageSession();
+    if (session.OesAreaIndex)
         return true;
-    OesAreaIndex = std::make_unique<TOesAreaList>();
-    DestOesRecords = std::make_unique<TOesDataList>();
-    NationalOesRecords = std::make_unique<TOesDataList>();
-    SocDescIndex = std::make_unique<TSocDesList>();
+    session.OesAreaIndex = std::make_unique<TOesAreaList>();
+    session.DestOesRecords = std::make_unique<TOesDataList>();
+    session.NationalOesRecords = std::make_unique<TOesDataList>();
+    session.SocDescIndex = std::make_unique<TSocDesList>();
     LoadSocDescriptionIndex();
-    ReadIndexFile(kOesAreasFileName, QStringLiteral("Loading area data index.\rPlease wait."), *OesAreaIndex,
+    ReadIndexFile(kOesAreasFileName, QStringLiteral("Loading area data index.\rPlease wait."), *session.OesAreaIndex,
                   ReadOesAreaIndex);
-    if (ReadOesArea(MardoData->cities->NatAveRec(DestCityRec), *NationalOesRecords, *OesAreaIndex) !=
+    if (ReadOesArea(MardoData->cities->NatAveRec(DestCityRec), *session.NationalOesRecords, *session.OesAreaIndex) !=
         TOesAreaSearch::Found)
         throw Exception(QStringLiteral("Error loading national area data."));
     return true;
@@ -507,8 +505,8 @@ bool LoadOesAreaIndex()
 
 void LoadSocDescriptionIndex()
 {
-    ReadIndexFile(kSocIndexFileName, QStringLiteral("Loading SOC description data.\rPlease wait."), *SocDescIndex,
-                  ReadSocDescriptionIndex);
+    ReadIndexFile(kSocIndexFileName, QStringLiteral("Loading SOC description data.\rPlease wait."),
+                  *PrevWageSession().SocDescIndex, ReadSocDescriptionIndex);
 }
 
 int64_t OesAreaKey(int stateCode, int countyCode)
@@ -533,11 +531,12 @@ bool FindOesArea(const TCityDataRec& city, TOesDataList& records, const TOesArea
 
 int FindSocRecord(int32_t& socNumber, bool roundToTen)
 {
+    TPrevWageSession& session = PrevWageSession();
     if (roundToTen)
         socNumber = socNumber / 10 * 10;
-    if (!DestOesRecords)
+    if (!session.DestOesRecords)
         return -1;
-    const TOesDataList& records = *DestOesRecords;
+    const TOesDataList& records = *session.DestOesRecords;
     int lo = 0;
     int hi = records.Count();
     while (lo < hi) {
@@ -552,14 +551,15 @@ int FindSocRecord(int32_t& socNumber, bool roundToTen)
 
 int FindSocDescription(int32_t socNumber)
 {
-    if (!SocDescIndex)
+    const TSocDesList* index = PrevWageSession().SocDescIndex.get();
+    if (!index)
         return -1;
     // Only the occupation itself: the next one's description would be
     // shown and printed as if it were this one's.
     return BinarySearchByIndex(
-        0, SocDescIndex->Count() - 1,
-        [socNumber](int i) {
-            const int32_t stored = SocDescIndex->Rec(i)->socNumber;
+        0, index->Count() - 1,
+        [index, socNumber](int i) {
+            const int32_t stored = index->Rec(i)->socNumber;
             return stored < socNumber ? -1 : stored > socNumber ? 1 : 0;
         },
         false);
@@ -567,16 +567,18 @@ int FindSocDescription(int32_t socNumber)
 
 QByteArray SocDescriptionText(int index)
 {
-    if (!SocDescIndex || index < 0 || index >= SocDescIndex->Count())
+    TPrevWageSession& session = PrevWageSession();
+    if (!session.SocDescIndex || index < 0 || index >= session.SocDescIndex->Count())
         return {};
-    return ReadSocDescription(*OpenSiblingDataFile(kSocTextFileName), *SocDescIndex->Rec(index));
+    return ReadSocDescription(*OpenSiblingDataFile(kSocTextFileName), *session.SocDescIndex->Rec(index));
 }
 
 QString OesAreaDisplayName()
 {
-    if (FoundAreaIndex < 0 || !OesAreaIndex || FoundAreaIndex >= OesAreaIndex->Count())
+    TPrevWageSession& session = PrevWageSession();
+    if (session.FoundAreaIndex < 0 || !session.OesAreaIndex || session.FoundAreaIndex >= session.OesAreaIndex->Count())
         return {};
-    QString name = CapitalizeAreaName(OesAreaIndex->Rec(FoundAreaIndex)->name.Text(), true);
+    QString name = CapitalizeAreaName(session.OesAreaIndex->Rec(session.FoundAreaIndex)->name.Text(), true);
     for (const QString& word : {QStringLiteral("PMSA"), QStringLiteral("MSA")}) {
         const qsizetype at = name.indexOf(word, 0, Qt::CaseInsensitive);
         if (at >= 0)
@@ -635,26 +637,29 @@ std::unique_ptr<TZipCodeFile> OpenZipCodeFile()
     // (in a plain box) rather than failing to open a nameless one.
     if (path.isEmpty())
         throw EMyException(QStringLiteral("The ZIP code file ") + kZipCodeFileName +
-                          QStringLiteral(" was not found in the folder ") + LibraryFolder + QStringLiteral("PL/"));
+                           QStringLiteral(" was not found in the folder ") + PrevWageSession().LibraryFolder +
+                           QStringLiteral("PL/"));
     return std::make_unique<TZipCodeFile>(std::make_unique<TFileSource>(path));
 }
 
 void FreePrevWageData()
 {
-    PrevWageDataLoaded = false;
-    OesAreaIndex.reset();
-    DestOesRecords.reset();
-    NationalOesRecords.reset();
-    SocDescIndex.reset();
-    FoundAreaIndex = -1;
+    TPrevWageSession& session = PrevWageSession();
+    session.PrevWageDataLoaded = false;
+    session.OesAreaIndex.reset();
+    session.DestOesRecords.reset();
+    session.NationalOesRecords.reset();
+    session.SocDescIndex.reset();
+    session.FoundAreaIndex = -1;
 }
 
 bool SavePrevWageSettings()
 {
-    if (!SiblingFolder.isEmpty())
-        Setting::PeltoDir.WriteTo(*SettingsRegistry, SiblingFolder);
-    if (PositionLibraryLoaded)
-        Setting::PeltoPos.WriteTo(*SettingsRegistry, CurrentPosition.title);
+    TPrevWageSession& session = PrevWageSession();
+    if (!session.SiblingFolder.isEmpty())
+        Setting::PeltoDir.WriteTo(*SettingsRegistry, session.SiblingFolder);
+    if (session.PositionLibraryLoaded)
+        Setting::PeltoPos.WriteTo(*SettingsRegistry, session.CurrentPosition.title);
     return true;
 }
 
@@ -680,23 +685,4 @@ bool PrevWageTabChecks()
 bool PrevWageStartChecks()
 {
     return SiblingDataAvailable(QString(), false, true);
-}
-
-void InitializePrevWageUnit()
-{
-    FinalizePrevWageUnit();
-    ResetSurveyFields();
-}
-
-void FinalizePrevWageUnit()
-{
-    FreePrevWageData();
-    UnloadPositionLibrary();
-    LibraryFolder.clear();
-    SiblingFolder.clear();
-    LastAreaStateCode = 0;
-    FoundSocIndex = -1;
-    CurrentPosition = TPosition{};
-    SvpDigit = 0;
-    ResetSurveyFields();
 }

@@ -14,12 +14,16 @@
 // (SiblingDataAvailable without the sibling, OpenZipCodeFile), and the
 // prevailing-wage screen (the position, FindSocRecord, SocDescriptionText).
 //
-// One set of state per process, on the GUI thread. Messages go through
-// MessageDialog, the progress window through TWaitProgress and the folder
-// finder through FindDirectory, so the layer itself is non-visual.
+// Its state is the run's prevailing-wage session, used on the GUI thread.
+// Messages go through MessageDialog, the progress window through
+// TWaitProgress and the folder finder through FindDirectory, so the layer
+// itself is non-visual.
 
+#include "invoicerecords.h"
 #include "prevwagefiles.h"
+#include "surveyfields.h"
 
+#include "foundation/runstate.h"
 #include "platform/positionlibrary.h"
 
 #include <QDate>
@@ -64,31 +68,51 @@ void SetPrevWageHost(TPrevWageHost host);
 
 // --------------------------------------------------------------- state
 
-// The data library's folder as the locator found it, ending in "/".
-extern QString LibraryFolder;
-// The sibling program's folder, ending in "/" once set; empty while not found.
-extern QString SiblingFolder;
-// Its position library; loaded once and reused while PositionLibraryLoaded.
-extern TPositionLibrary PositionLibrary;
-extern bool PositionLibraryLoaded;
-// True once LoadPrevWageData has passed its first area search.
-extern bool PrevWageDataLoaded;
-// The lists exist from the first successful LoadOesAreaIndex until
-// FreePrevWageData.
-extern std::unique_ptr<TOesAreaList> OesAreaIndex;
-extern std::unique_ptr<TOesDataList> DestOesRecords;     // the destination's wages
-extern std::unique_ptr<TOesDataList> NationalOesRecords; // the national average's
-extern std::unique_ptr<TSocDesList> SocDescIndex;
-// Index in OesAreaIndex of the area last found; -1 when none.
-extern int FoundAreaIndex;
-// The state code of the city last passed to FindOesArea.
-extern uint16_t LastAreaStateCode;
-// Index in SocDescIndex of the current position's occupation (set by the
-// prevailing-wage screen).
-extern int FoundSocIndex;
-extern TPosition CurrentPosition;
-// The SVP digit of the current position ("1" and up).
-extern char SvpDigit;
+// What the prevailing-wage analysis keeps for the run: the data it found
+// and read, the position being analysed, and what the user typed on its
+// screen and in the billed report's dialog, which are built anew at every
+// visit. A session starts with nothing found and no library loaded, and
+// unloads its library when it ends.
+struct TPrevWageSession {
+    // The data library's folder as the locator found it, ending in "/".
+    QString LibraryFolder;
+    // The sibling program's folder, ending in "/" once set; empty while not
+    // found.
+    QString SiblingFolder;
+    // Its position library; loaded once and reused while
+    // PositionLibraryLoaded.
+    TPositionLibrary PositionLibrary;
+    bool PositionLibraryLoaded = false;
+    // True once LoadPrevWageData has passed its first area search.
+    bool PrevWageDataLoaded = false;
+    // The lists exist from the first successful LoadOesAreaIndex until
+    // FreePrevWageData.
+    std::unique_ptr<TOesAreaList> OesAreaIndex;
+    std::unique_ptr<TOesDataList> DestOesRecords;     // the destination's wages
+    std::unique_ptr<TOesDataList> NationalOesRecords; // the national average's
+    std::unique_ptr<TSocDesList> SocDescIndex;
+    // Index in OesAreaIndex of the area last found; -1 when none.
+    int FoundAreaIndex = -1;
+    // The state code of the city last passed to FindOesArea.
+    uint16_t LastAreaStateCode = 0;
+    // Index in SocDescIndex of the current position's occupation (set by
+    // the prevailing-wage screen).
+    int FoundSocIndex = -1;
+    TPosition CurrentPosition;
+    // The SVP digit of the current position ("1" and up).
+    char SvpDigit = 0;
+    // The screen's survey fields, and the destination they were typed for.
+    TSurveyFieldStore SurveyFields;
+    QString SurveyDestinationName;
+    // The billed report dialog's contact details and added boxes.
+    TWageReportMemory WageReportMemory;
+};
+// The run's session (the program's units own it).
+inline TPrevWageSession& PrevWageSession()
+{
+    return TRunState<TPrevWageSession>::Current();
+}
+
 // The oldest data the analysis accepts, of the library and of the sibling.
 extern const QDate SiblingMinimumDate;
 
@@ -110,6 +134,7 @@ QStringList PrevWageLibraryFiles();
 QString ShippedSiblingFolder();
 
 // ------------------------------------------------------------ routines
+// They work on the run's session.
 
 // Whether the data library (and, with IncludeSibling, the sibling program)
 // can be found. Purpose completes the library locator's question (empty:
@@ -179,7 +204,7 @@ QString CapitalizeAreaName(const QString& text, bool lowerLastWord);
 // The library's ZIP-code file, opened for searching; EMyException naming
 // the folder when the library has none.
 std::unique_ptr<TZipCodeFile> OpenZipCodeFile();
-// Frees the lists and resets the load state.
+// Frees the lists and resets the load state (the library changed).
 void FreePrevWageData();
 // The settings save function: "Pelto Dir" and "Pelto Pos".
 bool SavePrevWageSettings();
@@ -191,7 +216,3 @@ bool PrevWageTabChecks();
 // The check for a start on the prevailing-wage tab: data and sibling found
 // without asking.
 bool PrevWageStartChecks();
-
-// The unit's start and end: everything empty, no library.
-void InitializePrevWageUnit();
-void FinalizePrevWageUnit();

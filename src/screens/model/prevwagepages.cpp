@@ -46,12 +46,14 @@ int FindPositionSocRecord(int32_t& socNumber)
 
 bool FindDestinationArea(const TCityDataRec& candidate, bool showMessage)
 {
-    const int foundBefore = FoundAreaIndex;
-    const uint16_t stateBefore = LastAreaStateCode;
-    if (DestOesRecords && OesAreaIndex && FindOesArea(candidate, *DestOesRecords, *OesAreaIndex, showMessage))
+    TPrevWageSession& session = PrevWageSession();
+    const int foundBefore = session.FoundAreaIndex;
+    const uint16_t stateBefore = session.LastAreaStateCode;
+    if (session.DestOesRecords && session.OesAreaIndex &&
+        FindOesArea(candidate, *session.DestOesRecords, *session.OesAreaIndex, showMessage))
         return true;
-    FoundAreaIndex = foundBefore;
-    LastAreaStateCode = stateBefore;
+    session.FoundAreaIndex = foundBefore;
+    session.LastAreaStateCode = stateBefore;
     return false;
 }
 

@@ -4,14 +4,10 @@
 #include "foundation/textformat.h"
 
 #include <cmath>
-#include <optional>
 
-QString LastRadiusCity;
-int LastRadius = kDefaultRadiusMiles;
 
 namespace {
 
-std::optional<TRadiusCircle> runningSearch;
 
 double Radians(uint16_t hundredths)
 {
@@ -77,15 +73,15 @@ QString RadiusTitle(int radiusMiles, const QString& centreName)
            QStringLiteral(" Miles Of ") + centreName;
 }
 
-void SetRadiusSearch(const TCityDataRec& centre, int radiusMiles)
+TRadiusCircle RadiusSearch(const TCityDataRec& centre, int radiusMiles)
 {
-    runningSearch.emplace(centre.latitude, centre.longitude, radiusMiles);
+    return TRadiusCircle(centre.latitude, centre.longitude, radiusMiles);
 }
 
-bool RadiusFilter(const TCities& cities, int dataIndex)
+bool RadiusFilter(const TCities& cities, const TRadiusCircle& search, int dataIndex)
 {
-    if (!runningSearch || dataIndex < 0 || dataIndex >= cities.Count())
+    if (dataIndex < 0 || dataIndex >= cities.Count())
         return false;
     const TCityDataRec* city = cities.Rec(dataIndex);
-    return !city->userDef && runningSearch->Contains(city->latitude, city->longitude);
+    return !city->userDef && search.Contains(city->latitude, city->longitude);
 }

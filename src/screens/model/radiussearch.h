@@ -50,12 +50,7 @@ bool HasLocation(const TCityDataRec& city);
 // The title of the browse window: "Listing Of Cities Within 1,500 Miles Of ...".
 QString RadiusTitle(int radiusMiles, const QString& centreName);
 
-// The centre's full name and the radius at the last OK of the radius
-// dialog, offered when it opens again in the same run.
-extern QString LastRadiusCity;
-extern int LastRadius;
-
-// The running search, read by the browse window's filter.
-void SetRadiusSearch(const TCityDataRec& centre, int radiusMiles);
-// An ordinary city (not a user-defined average) within the running search.
-bool RadiusFilter(const TCities& cities, int dataIndex);
+// The search of RadiusMiles around Centre.
+TRadiusCircle RadiusSearch(const TCityDataRec& centre, int radiusMiles);
+// An ordinary city (not a user-defined average) within Search.
+bool RadiusFilter(const TCities& cities, const TRadiusCircle& search, int dataIndex);

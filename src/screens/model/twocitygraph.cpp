@@ -77,19 +77,20 @@ void FillAxis(double lo, double hi, TGraphInfo& info)
 TTwoCityGraph FillGraphVals(const TTwoCityValues& values)
 {
     TTwoCityGraph graph;
+    const int* currencies = TwoCityState().CurrencyIdx;
     Calculator->DefaultLevel = true;
     int level = slManagement1;
     // Differences are taken in the base currency, whatever currency the
     // destination column shows.
-    const double toBase = CountryRate(CurrencyIdx[0]) / CountryRate(CurrencyIdx[1]);
+    const double toBase = CountryRate(currencies[0]) / CountryRate(currencies[1]);
     double hi = 0;
     double lo = 0;
     for (int i = 1; i <= 6; ++i) {
-        const double b = i == 1 ? std::nearbyint(MinimumWageFloor(values.BaseCity, CurrencyIdx[0], 0)) : i * 12000.0;
+        const double b = i == 1 ? std::nearbyint(MinimumWageFloor(values.BaseCity, currencies[0], 0)) : i * 12000.0;
         graph.baseSalaries[size_t(i - 1)] = b;
-        Calculator->SetBaseCity(values.BaseCity, b, CurrencyIdx[0], level);
-        graph.SalGraphVals[size_t(i - 1)] = Calculator->CitySalary(values.DestCity, CurrencyIdx[1]);
-        graph.ColGraphVals[size_t(i - 1)] = Calculator->CityCOL(values.DestCity, CurrencyIdx[1], false);
+        Calculator->SetBaseCity(values.BaseCity, b, currencies[0], level);
+        graph.SalGraphVals[size_t(i - 1)] = Calculator->CitySalary(values.DestCity, currencies[1]);
+        graph.ColGraphVals[size_t(i - 1)] = Calculator->CityCOL(values.DestCity, currencies[1], false);
         const double sal = PercentDiff(b, graph.SalGraphVals[size_t(i - 1)] * toBase);
         const double col = PercentDiff(b, graph.ColGraphVals[size_t(i - 1)] * toBase);
         graph.GraphInfo.bgSals[size_t(i - 1)] = sal;
@@ -102,7 +103,7 @@ TTwoCityGraph FillGraphVals(const TTwoCityValues& values)
         graph.GraphInfo.bgSalsBar[i] = Bar(graph.GraphInfo.bgSals[i], graph.GraphInfo);
         graph.GraphInfo.bgColsBar[i] = Bar(graph.GraphInfo.bgCols[i], graph.GraphInfo);
     }
-    Calculator->DefaultLevel = DefaultLevelSaved;
+    Calculator->DefaultLevel = TwoCityState().DefaultLevelSaved;
     return graph;
 }
 

@@ -9,11 +9,6 @@
 #include "areas/useraves.h"
 #include "settingskeys.h"
 
-double BaseSalaryUS = 0;
-int CurrencyIdx[2] = {0, 0};
-bool CurrencyChosen[2] = {false, false};
-bool DefaultLevelSaved = true;
-
 namespace {
 
 const TSetting<int>* const kCurrencySettings[2] = {&Setting::Currency0, &Setting::Currency1};
@@ -67,7 +62,8 @@ QString TDefaultAreaZD::ExpandState(const QString& State)
 void LoadTwoCitySettings()
 {
     TDefaultAreaZD finder;
-    const int home = FindCity(finder.GetDefault(QStringLiteral("Mardo")));
+    // The home area found on an earlier run is kept under the program's key.
+    const int home = FindCity(finder.GetDefault(QString::fromLatin1(ProgramKey.id)));
     if (home >= 0) {
         BaseCityRec = NamedInFull(home);
         DestCityRec = MardoData->cities->GetDefaultDestCity(BaseCityRec.cntryIdx, BaseCityRec.countyIdx);
@@ -77,41 +73,37 @@ void LoadTwoCitySettings()
     ReplaceIncompleteAverage(BaseCityRec);
     ReplaceIncompleteAverage(DestCityRec);
 
+    TTwoCityState& state = TwoCityState();
     const int us = MardoData->cities->UsNatCity.cntryIdx;
-    CurrencyIdx[0] = us;
-    CurrencyIdx[1] = us;
+    state.CurrencyIdx[0] = us;
+    state.CurrencyIdx[1] = us;
     // The saved salary is in U.S. dollars whatever currency the columns were
     // shown in; a value of another type keeps the default.
-    BaseSalaryUS = Setting::BaseSalary.DefaultValue();
+    state.BaseSalaryUS = Setting::BaseSalary.DefaultValue();
     if (const std::optional<double> saved = Setting::BaseSalary.StoredIn(*SettingsRegistry)) {
-        BaseSalaryUS = *saved;
-        ClampSalary(BaseSalaryUS, us, us);
+        state.BaseSalaryUS = *saved;
+        ClampSalary(state.BaseSalaryUS, us, us);
     }
     for (int column = 0; column < 2; ++column) {
         // A country that is not in the list is ignored. A saved currency
         // other than the base city's was the user's choice: it stays chosen,
         // so the base city's country does not replace it.
-        CurrencyChosen[column] = false;
+        state.CurrencyChosen[column] = false;
         const std::optional<int> country = kCurrencySettings[column]->StoredIn(*SettingsRegistry);
         if (country && *country >= 0 && *country < MardoData->countries->Count()) {
-            CurrencyIdx[column] = *country;
-            CurrencyChosen[column] = *country != BaseCityRec.cntryIdx;
+            state.CurrencyIdx[column] = *country;
+            state.CurrencyChosen[column] = *country != BaseCityRec.cntryIdx;
         }
     }
 }
 
 bool SaveTwoCitySettings()
 {
+    const TTwoCityState& state = TwoCityState();
     Setting::BaseCity.WriteTo(*SettingsRegistry, ScrambleAreaInit(BaseCityRec.city.Text()));
     Setting::DestCity.WriteTo(*SettingsRegistry, ScrambleAreaInit(DestCityRec.city.Text()));
-    Setting::BaseSalary.WriteTo(*SettingsRegistry, BaseSalaryUS);
+    Setting::BaseSalary.WriteTo(*SettingsRegistry, state.BaseSalaryUS);
     for (int column = 0; column < 2; ++column)
-        kCurrencySettings[column]->WriteTo(*SettingsRegistry, CurrencyIdx[column]);
+        kCurrencySettings[column]->WriteTo(*SettingsRegistry, state.CurrencyIdx[column]);
     return true;
-}
-
-void InitializeTwoCityUnit()
-{
-    DefaultLevelSaved = true;
-    CurrencyChosen[0] = CurrencyChosen[1] = false;
 }

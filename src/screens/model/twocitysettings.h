@@ -5,14 +5,23 @@
 // write them, and the default home area search it supplies.
 
 #include "areas/defaultarea.h"
+#include "foundation/runstate.h"
 
-extern double BaseSalaryUS;
-// The countries whose currencies the base (0) and destination (1) columns use.
-extern int CurrencyIdx[2];
-// The user chose that column's currency: a new base city leaves it alone.
-extern bool CurrencyChosen[2];
-// The calculation's DefaultLevel while the screen is closed.
-extern bool DefaultLevelSaved;
+struct TTwoCityState {
+    // 36000 once the settings are loaded.
+    double BaseSalaryUS = 0;
+    // The countries whose currencies the base (0) and destination (1) columns use.
+    int CurrencyIdx[2] = {0, 0};
+    // The user chose that column's currency: a new base city leaves it alone.
+    bool CurrencyChosen[2] = {false, false};
+    // The calculation's DefaultLevel while the screen is closed.
+    bool DefaultLevelSaved = true;
+};
+// The run's state of the two-city screen (the program's units own it).
+inline TTwoCityState& TwoCityState()
+{
+    return TRunState<TTwoCityState>::Current();
+}
 
 // The home area search over the area database: a name is an area when the
 // city list finds it exactly.
@@ -22,10 +31,7 @@ public:
     QString ExpandState(const QString& State) override;
 };
 
-// Run with the program's settings key open (the settings hub).
+// Run with the program's settings key open (the settings hub); the
+// start-up wiring registers them in the program's order.
 void LoadTwoCitySettings();
 bool SaveTwoCitySettings();
-
-// The unit's start: resets its state (the start-up wiring registers the
-// two procedures in the program's order).
-void InitializeTwoCityUnit();

@@ -12,9 +12,14 @@
 
 namespace {
 
+int Currency(int column)
+{
+    return TwoCityState().CurrencyIdx[column];
+}
+
 double Rate(int column)
 {
-    return CountryRate(CurrencyIdx[column]);
+    return CountryRate(Currency(column));
 }
 
 QString Percent(double value)
@@ -43,16 +48,17 @@ double SalaryForCurrency(double salaryUS, int currency)
 
 void TTwoCityValues::CurrenciesFollow(const TCityDataRec& city)
 {
+    TTwoCityState& state = TwoCityState();
     for (int column = 0; column < 2; ++column)
-        if (!CurrencyChosen[column])
-            CurrencyIdx[column] = city.cntryIdx;
+        if (!state.CurrencyChosen[column])
+            state.CurrencyIdx[column] = city.cntryIdx;
 }
 
 void TTwoCityValues::SetBaseCity(const TCityDataRec& city, double salary)
 {
     CurrenciesFollow(city);
     BaseCity = city;
-    Calculator->SetBaseCity(BaseCity, salary, CurrencyIdx[0], SalLevel);
+    Calculator->SetBaseCity(BaseCity, salary, Currency(0), SalLevel);
     BaseCityList = ReadUserDefList(BaseCity);
 }
 
@@ -69,18 +75,18 @@ double TTwoCityValues::PctOfBase(double d, double b) const
 
 void TTwoCityValues::CalculateVals(double S)
 {
-    BaseSalaryUS = std::nearbyint(S / Rate(0));
-    Calculator->SetBaseCity(BaseCity, S, CurrencyIdx[0], SalLevel);
+    TwoCityState().BaseSalaryUS = std::nearbyint(S / Rate(0));
+    Calculator->SetBaseCity(BaseCity, S, Currency(0), SalLevel);
     Cells[1][0] = S;
-    Cells[2][0] = Calculator->CitySalary(DestCity, CurrencyIdx[1]);
+    Cells[2][0] = Calculator->CitySalary(DestCity, Currency(1));
     Cells[3][0] = PctOfBase(Cells[2][0], Cells[1][0]);
-    Cells[1][1] = Calculator->PctOfNationalSal(Cells[1][0], CurrencyIdx[0]);
-    Cells[2][1] = Calculator->PctOfNationalSal(Cells[2][0], CurrencyIdx[1]);
+    Cells[1][1] = Calculator->PctOfNationalSal(Cells[1][0], Currency(0));
+    Cells[2][1] = Calculator->PctOfNationalSal(Cells[2][0], Currency(1));
     Cells[1][2] = S;
-    Cells[2][2] = Calculator->CityCOL(DestCity, CurrencyIdx[1], false);
+    Cells[2][2] = Calculator->CityCOL(DestCity, Currency(1), false);
     Cells[3][2] = PctOfBase(Cells[2][2], Cells[1][2]);
-    Cells[1][3] = Calculator->PctOfNationalCol(Cells[1][2], CurrencyIdx[0]);
-    Cells[2][3] = Calculator->PctOfNationalCol(Cells[2][2], CurrencyIdx[1]);
+    Cells[1][3] = Calculator->PctOfNationalCol(Cells[1][2], Currency(0));
+    Cells[2][3] = Calculator->PctOfNationalCol(Cells[2][2], Currency(1));
 }
 
 QList<TMemberArea> TTwoCityValues::ReadUserDefList(const TCityDataRec& city) const
@@ -112,14 +118,15 @@ QList<TMemberArea> TTwoCityValues::ReadUserDefList(const TCityDataRec& city) con
 
 TTwoCityValues::TSalaryBounds TTwoCityValues::SetSalEditMinMax(double& salaryField) const
 {
-    const double minimum = MinimumWageFloor(BaseCity, CurrencyIdx[0], 0);
+    const double minimum = MinimumWageFloor(BaseCity, Currency(0), 0);
     const double minimumUS = std::nearbyint(minimum / Rate(0));
-    BaseSalaryUS = std::nearbyint(salaryField / Rate(0));
-    if (BaseSalaryUS < minimumUS) {
-        BaseSalaryUS = minimumUS;
-        salaryField = SalaryForCurrency(BaseSalaryUS, CurrencyIdx[0]);
+    double& salaryUS = TwoCityState().BaseSalaryUS;
+    salaryUS = std::nearbyint(salaryField / Rate(0));
+    if (salaryUS < minimumUS) {
+        salaryUS = minimumUS;
+        salaryField = SalaryForCurrency(salaryUS, Currency(0));
     }
-    return {std::trunc(minimum) - 0.00001, std::nearbyint(MaximumSalary(CurrencyIdx[0]))};
+    return {std::trunc(minimum) - 0.00001, std::nearbyint(MaximumSalary(Currency(0)))};
 }
 
 int TTwoCityValues::RowCount() const
@@ -140,7 +147,7 @@ QString TTwoCityValues::AverageString() const
 
 double TTwoCityValues::DestCityMinWage() const
 {
-    return MinimumWageFloor(DestCity, CurrencyIdx[1], 0);
+    return MinimumWageFloor(DestCity, Currency(1), 0);
 }
 
 TTwoCityCell TTwoCityValues::Cell(int column, int row) const

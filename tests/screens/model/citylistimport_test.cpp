@@ -34,13 +34,11 @@ protected:
         ClearPathCaseCache();
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
         table = std::make_unique<TCityTable>();
     }
     ~CityListImport() override
     {
         table.reset();
-        FinalizePrevWageUnit();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
         SetVolumesForTesting(std::nullopt);
@@ -75,6 +73,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TPrevWageSession> session;
     PrevWageFixture library;
     ScriptedPresenter boxes;
     std::unique_ptr<TCityTable> table;
@@ -372,7 +371,6 @@ protected:
         folder.CopySampleData();
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
         // The library is where the user once chose it.
         Setting::Location.Write(QStringLiteral(ZENTRIMO_LIBRARY_DIR "/"));
         table = std::make_unique<TCityTable>();
@@ -380,12 +378,12 @@ protected:
     ~SampleCityListImport() override
     {
         table.reset();
-        FinalizePrevWageUnit();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
         SetVolumesForTesting(std::nullopt);
     }
     TestFolder folder;
+    TRunState<TPrevWageSession> session;
     ScriptedPresenter boxes;
     std::unique_ptr<TCityTable> table;
 };

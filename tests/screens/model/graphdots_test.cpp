@@ -57,7 +57,6 @@ protected:
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializeGraphUnit();
     }
     ~SalaryDots() override
     {
@@ -78,6 +77,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TGraphState> graphState;
 };
 
 TEST_F(SalaryDots, WhichOccupationsGiveDots)
@@ -275,7 +275,6 @@ protected:
     GraphDots()
     {
         SetVolumesForTesting(QList<Volume>{});
-        InitializePrevWageUnit();
         const std::vector<LibraryArea> areas = {
             {30, 690999, pw::Canada, "CANADA (SYNTHETIC)",
              {{111011, 250000}, {132011, 100000}, {151132, 125000}, {291141, 87500}}},
@@ -299,20 +298,16 @@ protected:
                 library.sample.wages.push_back({a.code, w.soc, w.type, w.mean, 0, 0, a.country});
             library.sample.areas.push_back({a.code, QString::fromLatin1(a.name), a.key, offset, a.country});
         }
-        LibraryFolder = library.Write(folder) + QLatin1Char('/');
+        session->LibraryFolder = library.Write(folder) + QLatin1Char('/');
         BaseCityRec = City(fx::Boston);
         DestCityRec = City(fx::SaintLouis);
         EXPECT_TRUE(LoadOesAreaIndex());
     }
-    ~GraphDots() override
-    {
-        FinalizePrevWageUnit();
-        SetVolumesForTesting(std::nullopt);
-    }
+    ~GraphDots() override { SetVolumesForTesting(std::nullopt); }
     // The dots of graph Kind, by colour.
     TGraphModel Draw(int kind, bool bars = false)
     {
-        GraphKind = kind;
+        graphState->GraphKind = kind;
         TGraphModel model;
         model.ComputeBaseLevels();
         model.DrawGraph(bars);
@@ -325,6 +320,8 @@ protected:
             n += p.Color == color;
         return n;
     }
+
+    TRunState<TPrevWageSession> session;
 };
 
 TEST_F(GraphDots, TheGraphsOfTwoUSCities)
@@ -373,14 +370,14 @@ TEST_F(GraphDots, ACanadianBase)
     const TGraphModel model = Draw(gkSalary);
     EXPECT_EQ(Count(model, kRed), 0) << "Ontario's wages share no occupation with Canada's";
     ExpectDots(model.picture.dots, {{250000, 325000}, {100000, 112500}});
-    EXPECT_EQ(GraphCurrency, int(fx::Canada));
+    EXPECT_EQ(graphState->GraphCurrency, int(fx::Canada));
 }
 
 TEST_F(GraphDots, WhenThereAreNoDots)
 {
     // A European city: no dots, and that is no failure.
     DestCityRec = City(fx::Paris);
-    GraphKind = gkSalary;
+    graphState->GraphKind = gkSalary;
     TGraphModel model;
     model.ComputeBaseLevels();
     EXPECT_TRUE(model.DrawGraph(false));
@@ -388,12 +385,12 @@ TEST_F(GraphDots, WhenThereAreNoDots)
 
     // Dots not wanted.
     DestCityRec = City(fx::SaintLouis);
-    SalaryDotsOn = false;
+    graphState->SalaryDotsOn = false;
     EXPECT_TRUE(model.DrawGraph(false));
     EXPECT_EQ(model.DotCount(), 0);
 
     // An average of the user's.
-    SalaryDotsOn = true;
+    graphState->SalaryDotsOn = true;
     DestCityRec.userDef = true;
     EXPECT_TRUE(model.DrawGraph(false));
     EXPECT_EQ(model.DotCount(), 0);
@@ -403,7 +400,7 @@ TEST_F(GraphDots, WhenThereAreNoDots)
     DestCityRec = City(fx::SaintLouis);
     FreePrevWageData();
     EXPECT_FALSE(model.DrawGraph(false));
-    GraphKind = gkCostOfLiving;
+    graphState->GraphKind = gkCostOfLiving;
     EXPECT_TRUE(model.DrawGraph(false));
 }
 

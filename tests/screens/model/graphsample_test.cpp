@@ -32,23 +32,20 @@ protected:
         folder.CopySampleData();
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
-        InitializeGraphUnit();
-        LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
+        session->LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
         BaseCityRec = StoredCity(QStringLiteral("Chicago, Illinois"));
         DestCityRec = StoredCity(QStringLiteral("Los Angeles, California"));
         EXPECT_TRUE(LoadOesAreaIndex());
     }
     ~SampleGraph() override
     {
-        FinalizePrevWageUnit();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
         SetVolumesForTesting(std::nullopt);
     }
     TGraphModel Draw(int kind)
     {
-        GraphKind = kind;
+        graphState->GraphKind = kind;
         TGraphModel model;
         model.ComputeBaseLevels();
         model.DrawGraph(false);
@@ -56,6 +53,8 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TGraphState> graphState;
+    TRunState<TPrevWageSession> session;
 };
 
 TEST_F(SampleGraph, ChicagoAgainstLosAngeles)

@@ -34,7 +34,6 @@ protected:
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializeGraphUnit();
     }
     ~GraphFigures() override
     {
@@ -50,6 +49,8 @@ protected:
     }
 
     TestFolder folder;
+    // What the screen keeps for the run: the currency the levels follow.
+    TGraphState graph;
 };
 
 // The five plotted Boston levels (level 2, 24,000, lies only 1,120 above
@@ -65,40 +66,40 @@ std::vector<double> Times(double factor, const std::vector<double>& x)
 
 TEST_F(GraphFigures, BaseLevelsAndTheGraphCurrency)
 {
-    const TBaseCityLevels boston = ComputeBaseLevels(City(fx::Boston));
-    EXPECT_EQ(GraphCurrency, fx::UnitedStates);
+    const TBaseCityLevels boston = graph.ComputeBaseLevels(City(fx::Boston));
+    EXPECT_EQ(graph.GraphCurrency, fx::UnitedStates);
     EXPECT_EQ(boston, (TBaseCityLevels{22880, 24000, 36000, 48000, 72000, 108000}));
     EXPECT_EQ(PlottedLevels(boston), (std::vector<int>{1, 3, 4, 5, 6}));
 
     // Canadian dollars at 1.25, truncated; Toronto's floor is one dollar.
-    const TBaseCityLevels toronto = ComputeBaseLevels(City(fx::Toronto));
-    EXPECT_EQ(GraphCurrency, fx::Canada);
+    const TBaseCityLevels toronto = graph.ComputeBaseLevels(City(fx::Toronto));
+    EXPECT_EQ(graph.GraphCurrency, fx::Canada);
     EXPECT_EQ(toronto, (TBaseCityLevels{18850, 30000, 45000, 60000, 90000, 135000}));
     EXPECT_EQ(PlottedLevels(toronto).size(), 6u);
 
     // Pesos at the data's rate, 1.23456, truncated: 48,000 dollars are
     // 59,258.88 pesos.
-    const TBaseCityLevels young = ComputeBaseLevels(City(fx::Young));
-    EXPECT_EQ(GraphCurrency, fx::Uruguay);
+    const TBaseCityLevels young = graph.ComputeBaseLevels(City(fx::Young));
+    EXPECT_EQ(graph.GraphCurrency, fx::Uruguay);
     EXPECT_EQ(young, (TBaseCityLevels{18617, 29629, 44444, 59258, 88888, 133332}));
 
     // Back to Boston within the same visit: the currency follows again.
-    ComputeBaseLevels(City(fx::Boston));
-    EXPECT_EQ(GraphCurrency, fx::UnitedStates);
+    graph.ComputeBaseLevels(City(fx::Boston));
+    EXPECT_EQ(graph.GraphCurrency, fx::UnitedStates);
 
     // Another base with the same number but another country (averages of
     // the user's share theirs) is another base.
     TCityDataRec renamed = City(fx::Boston);
     renamed.cntryIdx = fx::UnitedKingdom;
-    ComputeBaseLevels(renamed);
-    EXPECT_EQ(GraphCurrency, fx::UnitedKingdom);
+    graph.ComputeBaseLevels(renamed);
+    EXPECT_EQ(graph.GraphCurrency, fx::UnitedKingdom);
 }
 
 TEST_F(GraphFigures, TheSixGraphsOfTwoUSCities)
 {
     const TCityDataRec& boston = City(fx::Boston);
     const TCityDataRec& cambridge = City(fx::Cambridge);
-    const TBaseCityLevels levels = ComputeBaseLevels(boston);
+    const TBaseCityLevels levels = graph.ComputeBaseLevels(boston);
     // Cambridge's salary against Boston's: 1.15 / 1.2 of the level, raised
     // to 22,880 at the first; its cost of living 1.3 / 1.4.
     std::vector<double> cambridgeOnBoston = Times(1.15 / 1.2, kBostonX);
@@ -127,7 +128,7 @@ TEST_F(GraphFigures, TheSixGraphsOfTwoUSCities)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "graph " << c.kind);
         Calculator->DefaultLevel = false; // the graphs choose the level of each salary themselves
-        const TGraphSeries series = PlotSeries(c.kind, boston, cambridge, levels, GraphCurrency);
+        const TGraphSeries series = PlotSeries(c.kind, boston, cambridge, levels, graph.GraphCurrency);
         ExpectSeries(series.x, kBostonX);
         ExpectSeries(series.y[0], c.gray);
         ExpectSeries(series.y[1], c.red);
@@ -148,9 +149,9 @@ TEST_F(GraphFigures, EachLevelTakesTheEquationOfItsSalary)
     TCityDataRec stepped = City(fx::Cambridge);
     for (int level = 0; level < kSalLevelCount; ++level)
         stepped.salEq[size_t(level)] = {float(1 + 0.1 * (level + 1)), 0};
-    const TBaseCityLevels levels = ComputeBaseLevels(City(fx::Boston));
+    const TBaseCityLevels levels = graph.ComputeBaseLevels(City(fx::Boston));
     Calculator->DefaultLevel = false;
-    const TGraphSeries series = PlotSeries(gkSalary, City(fx::Boston), stepped, levels, GraphCurrency);
+    const TGraphSeries series = PlotSeries(gkSalary, City(fx::Boston), stepped, levels, graph.GraphCurrency);
     ExpectSeries(series.y[2], {22880 * 1.1, 36000 * 1.3, 48000 * 1.4, 72000 * 1.5, 108000 * 1.6});
 }
 
@@ -158,7 +159,7 @@ TEST_F(GraphFigures, ACanadianBaseAndABritishDestinationInCanadianDollars)
 {
     const TCityDataRec& toronto = City(fx::Toronto);
     const TCityDataRec& london = City(fx::London);
-    const TBaseCityLevels levels = ComputeBaseLevels(toronto);
+    const TBaseCityLevels levels = graph.ComputeBaseLevels(toronto);
     const std::vector<double> x = {18850, 30000, 45000, 60000, 90000, 135000};
 
     // Canada's average pays 0.9 of the national value: a level of x
@@ -172,7 +173,7 @@ TEST_F(GraphFigures, ACanadianBaseAndABritishDestinationInCanadianDollars)
     const auto torontoLevel0 = [](double national, double at15080, double at24000) {
         return 1.25 * (at15080 + (national - 15080) * (at24000 - at15080) / (24000 - 15080));
     };
-    TGraphSeries salary = PlotSeries(gkSalary, toronto, london, levels, GraphCurrency);
+    TGraphSeries salary = PlotSeries(gkSalary, toronto, london, levels, graph.GraphCurrency);
     ExpectSeries(salary.x, x);
     ExpectSeries(salary.y[0], x);
     std::vector<double> torontoSalary = Times(1.02 / 0.9, x);
@@ -185,7 +186,7 @@ TEST_F(GraphFigures, ACanadianBaseAndABritishDestinationInCanadianDollars)
 
     // Costs of living: Canada's average costs 0.8 of the national value,
     // so a level of x Canadian dollars is x national dollars.
-    const TGraphSeries col = PlotSeries(gkCostOfLiving, toronto, london, levels, GraphCurrency);
+    const TGraphSeries col = PlotSeries(gkCostOfLiving, toronto, london, levels, graph.GraphCurrency);
     ExpectSeries(col.y[0], x);
     std::vector<double> torontoCol = Times(1.04 / 0.8, x);
     torontoCol[0] = torontoLevel0(18850, 15683, 24960);
@@ -193,18 +194,18 @@ TEST_F(GraphFigures, ACanadianBaseAndABritishDestinationInCanadianDollars)
     ExpectSeries(col.y[2], Times(1.2 / 0.8, x));
 
     EXPECT_DOUBLE_EQ(BottomAxisMinimum(levels), 9425);
-    EXPECT_DOUBLE_EQ(BottomAxisMaximum(levels, GraphCurrency), 141250);
+    EXPECT_DOUBLE_EQ(BottomAxisMaximum(levels, graph.GraphCurrency), 141250);
 }
 
 TEST_F(GraphFigures, TheAxesOfACurrencyWhoseDataRateIsNotTodaysRate)
 {
     // The levels and the room right of the last are at the data's rate,
     // 1.23456 pesos to the dollar, not at today's 1.5.
-    const TBaseCityLevels levels = ComputeBaseLevels(City(fx::Young));
-    EXPECT_DOUBLE_EQ(BottomAxisMaximum(levels, GraphCurrency), 133332 + 6172.8);
+    const TBaseCityLevels levels = graph.ComputeBaseLevels(City(fx::Young));
+    EXPECT_DOUBLE_EQ(BottomAxisMaximum(levels, graph.GraphCurrency), 133332 + 6172.8);
     // The reference line is the levels themselves; its highest point, the
     // sixth level, tops the vertical axis.
-    const TGraphSeries series = PlotSeries(gkSalary, City(fx::Young), City(fx::Young), levels, GraphCurrency);
+    const TGraphSeries series = PlotSeries(gkSalary, City(fx::Young), City(fx::Young), levels, graph.GraphCurrency);
     ExpectSeries(series.y[0], {18617, 29629, 44444, 59258, 88888, 133332});
     EXPECT_DOUBLE_EQ(LeftAxisMaximum(series, TDotSums{}), 133332);
 }

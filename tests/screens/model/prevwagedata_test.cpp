@@ -97,12 +97,10 @@ protected:
         FixtureWithUnservedState().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
         SetPrevWageHost({[this] { return tabCaption; }, {}});
     }
     ~PrevWage() override
     {
-        FinalizePrevWageUnit();
         SetPrevWageHost({});
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
@@ -125,10 +123,10 @@ protected:
     }
     void UseLibrary(const QString& library)
     {
-        LibraryFolder = library + QLatin1Char('/');
-        OesAreaIndex = std::make_unique<TOesAreaList>();
+        session->LibraryFolder = library + QLatin1Char('/');
+        session->OesAreaIndex = std::make_unique<TOesAreaList>();
         TFileSource index(library + QStringLiteral("/PL/ZPOesAreas.dat"));
-        ReadOesAreaIndex(index, *OesAreaIndex, {});
+        ReadOesAreaIndex(index, *session->OesAreaIndex, {});
     }
     std::vector<int32_t> Socs(const TOesDataList& records) const
     {
@@ -139,6 +137,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TPrevWageSession> session;
     ScriptedPresenter boxes;
     PrevWageFixture data;
     QString tabCaption = QStringLiteral("Two City Comparison");
@@ -199,17 +198,18 @@ TEST(PrevWageRules, TheDisplayNameDropsPmsaAndMsa)
         {"BOSTON-CAMBRIDGE-NASHUA, MA-NH NECTA", "Boston-Cambridge-Nashua, MA-NH Necta"},
         {"MASSACHUSETTS", "Massachusetts"},
     };
-    OesAreaIndex = std::make_unique<TOesAreaList>();
+    TRunState<TPrevWageSession> session;
+    session->OesAreaIndex = std::make_unique<TOesAreaList>();
     for (const auto& c : cases) {
         TOesAreaRec rec;
         rec.name.Assign(QString::fromLatin1(c.name));
-        OesAreaIndex->Add(rec);
+        session->OesAreaIndex->Add(rec);
     }
-    FoundAreaIndex = -1;
+    session->FoundAreaIndex = -1;
     EXPECT_EQ(OesAreaDisplayName(), QString());
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].name);
-        FoundAreaIndex = i;
+        session->FoundAreaIndex = i;
         EXPECT_EQ(OesAreaDisplayName(), QString::fromLatin1(cases[i].expected));
     }
     FreePrevWageData();
@@ -219,7 +219,7 @@ TEST(PrevWageRules, TheDisplayNameDropsPmsaAndMsa)
 TEST_F(PrevWage, WageFilesAreTakenFromSubBeforePl)
 {
     const QString library = folder.PathOf(QStringLiteral("lib"));
-    LibraryFolder = library + QLatin1Char('/');
+    session->LibraryFolder = library + QLatin1Char('/');
     folder.WriteFile(QStringLiteral("lib/PL/ZpOesData.dat"), "pl");
     folder.WriteFile(QStringLiteral("lib/Sub/ZPOESDATA.DAT"), "sub");
     folder.WriteFile(QStringLiteral("lib/PL/zipdata.dat"), "pl");
@@ -238,7 +238,7 @@ TEST_F(PrevWage, WageFilesAreTakenFromSubBeforePl)
         EXPECT_EQ(SiblingDataFile(QString::fromLatin1(c.name)),
                   c.expected ? folder.PathOf(QString::fromLatin1(c.expected)) : QString());
     }
-    LibraryFolder.clear();
+    session->LibraryFolder.clear();
     EXPECT_EQ(SiblingDataFile(QStringLiteral("zipdata.dat")), QString()) << "no library, no file";
 }
 
@@ -264,11 +264,12 @@ TEST_F(PrevWage, EachCityFindsItsWageArea)
     for (const auto& c : cases) {
         SCOPED_TRACE(City(c.city).city.Text().toStdString());
         TOesDataList records;
-        const bool found = FindOesArea(City(c.city), records, *OesAreaIndex, true);
+        const bool found = FindOesArea(City(c.city), records, *session->OesAreaIndex, true);
         EXPECT_EQ(found, c.area >= 0);
-        EXPECT_EQ(FoundAreaIndex >= 0 ? OesAreaIndex->Rec(FoundAreaIndex)->areaCode : -1, c.area);
+        const int at = session->FoundAreaIndex;
+        EXPECT_EQ(at >= 0 ? session->OesAreaIndex->Rec(at)->areaCode : -1, c.area);
         EXPECT_EQ(Socs(records), c.socs);
-        EXPECT_EQ(LastAreaStateCode, MardoData->states->GetDataRec(City(c.city).stateIdx).code);
+        EXPECT_EQ(session->LastAreaStateCode, MardoData->states->GetDataRec(City(c.city).stateIdx).code);
     }
     EXPECT_TRUE(boxes.Boxes().isEmpty()) << "an area that is not there is no message";
 }
@@ -284,11 +285,11 @@ TEST_F(PrevWage, SomeCountriesAndStatesAreNeverSearched)
         TOesDataList records;
         records.Add(TOesDataRec{});
         boxes.Clear();
-        EXPECT_FALSE(FindOesArea(City(city), records, *OesAreaIndex, true));
+        EXPECT_FALSE(FindOesArea(City(city), records, *session->OesAreaIndex, true));
         EXPECT_EQ(boxes.Messages(), QStringList{notServed});
         EXPECT_EQ(records.Count(), 1) << "the list is left alone";
         boxes.Clear();
-        EXPECT_FALSE(FindOesArea(City(city), records, *OesAreaIndex, false));
+        EXPECT_FALSE(FindOesArea(City(city), records, *session->OesAreaIndex, false));
         EXPECT_TRUE(boxes.Boxes().isEmpty());
     }
 }
@@ -298,34 +299,34 @@ TEST_F(PrevWage, AFailedSearchOrReadLeavesTheRecordsAsTheyWere)
     const QString library = WriteData();
     UseLibrary(library);
     TOesDataList records;
-    ASSERT_TRUE(FindOesArea(City(fx::Boston), records, *OesAreaIndex, true));
-    const int boston = FoundAreaIndex;
+    ASSERT_TRUE(FindOesArea(City(fx::Boston), records, *session->OesAreaIndex, true));
+    const int boston = session->FoundAreaIndex;
 
-    EXPECT_FALSE(FindOesArea(City(fx::Montreal), records, *OesAreaIndex, true));
+    EXPECT_FALSE(FindOesArea(City(fx::Montreal), records, *session->OesAreaIndex, true));
     EXPECT_EQ(Socs(records), (std::vector<int32_t>{132011, 151132})) << "Boston's wages stay";
-    EXPECT_EQ(FoundAreaIndex, -1);
+    EXPECT_EQ(session->FoundAreaIndex, -1);
 
     // Saint Louis's wages now begin with a record of another area.
     QFile wages(library + QStringLiteral("/PL/ZpOesData.dat"));
     ASSERT_TRUE(wages.open(QIODevice::ReadWrite));
     const TOesAreaRec* saintLouis = nullptr;
-    for (int i = 0; i < OesAreaIndex->Count(); ++i)
-        if (OesAreaIndex->Rec(i)->areaCode == pw::SaintLouis)
-            saintLouis = OesAreaIndex->Rec(i);
+    for (int i = 0; i < session->OesAreaIndex->Count(); ++i)
+        if (session->OesAreaIndex->Rec(i)->areaCode == pw::SaintLouis)
+            saintLouis = session->OesAreaIndex->Rec(i);
     ASSERT_TRUE(saintLouis);
     wages.seek(saintLouis->dataOffset);
     wages.write(QByteArray(8, '\x01'));
     wages.close();
-    EXPECT_FALSE(FindOesArea(City(fx::SaintLouis), records, *OesAreaIndex, true));
+    EXPECT_FALSE(FindOesArea(City(fx::SaintLouis), records, *session->OesAreaIndex, true));
     EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("Error reading OES data file.")});
     EXPECT_EQ(Socs(records), (std::vector<int32_t>{132011, 151132}));
-    EXPECT_EQ(FoundAreaIndex, -1);
+    EXPECT_EQ(session->FoundAreaIndex, -1);
 
     boxes.Clear();
-    EXPECT_FALSE(FindOesArea(City(fx::SaintLouis), records, *OesAreaIndex, false));
+    EXPECT_FALSE(FindOesArea(City(fx::SaintLouis), records, *session->OesAreaIndex, false));
     EXPECT_TRUE(boxes.Boxes().isEmpty());
-    ASSERT_TRUE(FindOesArea(City(fx::Boston), records, *OesAreaIndex, false));
-    EXPECT_EQ(FoundAreaIndex, boston);
+    ASSERT_TRUE(FindOesArea(City(fx::Boston), records, *session->OesAreaIndex, false));
+    EXPECT_EQ(session->FoundAreaIndex, boston);
 }
 
 // "Change Area" with a city whose wage area is not there: the destination's
@@ -335,16 +336,16 @@ TEST_F(PrevWage, AChangeOfAreaThatIsNotFoundKeepsTheDestinationsWages)
     FindData();
     DestCityRec = City(fx::Boston);
     ASSERT_TRUE(LoadPrevWageData(false, true));
-    const int boston = FoundAreaIndex;
-    const uint16_t massachusetts = LastAreaStateCode;
+    const int boston = session->FoundAreaIndex;
+    const uint16_t massachusetts = session->LastAreaStateCode;
     EXPECT_FALSE(FindDestinationArea(City(fx::Montreal), true));
-    EXPECT_EQ(Socs(*DestOesRecords), (std::vector<int32_t>{132011, 151132}));
-    EXPECT_EQ(FoundAreaIndex, boston);
-    EXPECT_EQ(LastAreaStateCode, massachusetts);
+    EXPECT_EQ(Socs(*session->DestOesRecords), (std::vector<int32_t>{132011, 151132}));
+    EXPECT_EQ(session->FoundAreaIndex, boston);
+    EXPECT_EQ(session->LastAreaStateCode, massachusetts);
 
     ASSERT_TRUE(FindDestinationArea(City(fx::SaintLouis), true));
-    EXPECT_NE(FoundAreaIndex, boston);
-    EXPECT_EQ(OesAreaIndex->Rec(FoundAreaIndex)->areaCode, pw::SaintLouis);
+    EXPECT_NE(session->FoundAreaIndex, boston);
+    EXPECT_EQ(session->OesAreaIndex->Rec(session->FoundAreaIndex)->areaCode, pw::SaintLouis);
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
@@ -356,7 +357,7 @@ TEST_F(PrevWage, WithoutTheWageFileAnAreaIsFoundWithNoWages)
     ClearPathCaseCache();
     TOesDataList records;
     records.Add(TOesDataRec{});
-    EXPECT_TRUE(FindOesArea(City(fx::Boston), records, *OesAreaIndex, true));
+    EXPECT_TRUE(FindOesArea(City(fx::Boston), records, *session->OesAreaIndex, true));
     EXPECT_EQ(records.Count(), 0);
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
@@ -385,7 +386,7 @@ TEST_F(PrevWage, OccupationsAreFoundOnlyByTheirOwnNumber)
     EXPECT_EQ(FindSocDescription(100000), -1);
     const int accountants = FindSocDescription(132011);
     ASSERT_EQ(accountants, 1);
-    EXPECT_EQ(SocDescIndex->Rec(accountants)->title.Text(), QStringLiteral("Accountants and Auditors"));
+    EXPECT_EQ(session->SocDescIndex->Rec(accountants)->title.Text(), QStringLiteral("Accountants and Auditors"));
     EXPECT_EQ(SocDescriptionText(accountants), QByteArray("{\\rtf1 Accountants examine records.\\par}"));
     EXPECT_EQ(SocDescriptionText(99), QByteArray());
 }
@@ -401,26 +402,26 @@ TEST_F(PrevWage, TheFirstLoadReadsTheIndexesUnderTheProgressWindow)
     EXPECT_TRUE(progress.cancelOffered);
     EXPECT_EQ(progress.open, 0) << "every window closed";
     EXPECT_EQ(progress.positions.last(), 100);
-    EXPECT_TRUE(PrevWageDataLoaded);
-    EXPECT_EQ(LibraryFolder, folder.PathOf(QStringLiteral("platform/")));
-    EXPECT_EQ(OesAreaIndex->Rec(FoundAreaIndex)->areaCode, pw::Boston);
-    EXPECT_EQ(Socs(*DestOesRecords), (std::vector<int32_t>{132011, 151132}));
-    EXPECT_EQ(NationalOesRecords->Count(), 5) << "the national average of Boston's country";
-    EXPECT_EQ(SocDescIndex->Count(), 4);
+    EXPECT_TRUE(session->PrevWageDataLoaded);
+    EXPECT_EQ(session->LibraryFolder, folder.PathOf(QStringLiteral("platform/")));
+    EXPECT_EQ(session->OesAreaIndex->Rec(session->FoundAreaIndex)->areaCode, pw::Boston);
+    EXPECT_EQ(Socs(*session->DestOesRecords), (std::vector<int32_t>{132011, 151132}));
+    EXPECT_EQ(session->NationalOesRecords->Count(), 5) << "the national average of Boston's country";
+    EXPECT_EQ(session->SocDescIndex->Count(), 4);
 
     // Later loads only find the new destination.
     progress.shown.clear();
     DestCityRec = City(fx::SaintLouis);
     ASSERT_TRUE(LoadPrevWageData(false, true));
     EXPECT_TRUE(progress.shown.isEmpty());
-    EXPECT_EQ(OesAreaIndex->Rec(FoundAreaIndex)->areaCode, pw::SaintLouis);
+    EXPECT_EQ(session->OesAreaIndex->Rec(session->FoundAreaIndex)->areaCode, pw::SaintLouis);
 
     // A destination without an area after the first load.
     DestCityRec = City(fx::Montreal);
     EXPECT_FALSE(LoadPrevWageData(false, true));
     EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("Error loading data for the selected area.")});
-    EXPECT_TRUE(PrevWageDataLoaded) << "the data stay";
-    EXPECT_EQ(Socs(*DestOesRecords), (std::vector<int32_t>{132011, 151132})) << "Saint Louis's wages stay";
+    EXPECT_TRUE(session->PrevWageDataLoaded) << "the data stay";
+    EXPECT_EQ(Socs(*session->DestOesRecords), (std::vector<int32_t>{132011, 151132})) << "Saint Louis's wages stay";
 }
 
 TEST_F(PrevWage, LoadFailuresSayWhatFailedAndFreeTheData)
@@ -473,7 +474,7 @@ TEST_F(PrevWage, LoadFailuresSayWhatFailedAndFreeTheData)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteData();
-        LibraryFolder = folder.PathOf(QStringLiteral("platform/"));
+        session->LibraryFolder = folder.PathOf(QStringLiteral("platform/"));
         RecordingProgress progress;
         if (c.prepare)
             c.prepare(progress);
@@ -481,8 +482,8 @@ TEST_F(PrevWage, LoadFailuresSayWhatFailedAndFreeTheData)
         boxes.Clear();
         EXPECT_FALSE(LoadPrevWageData(false, true));
         EXPECT_EQ(boxes.Messages(), c.messages);
-        EXPECT_FALSE(PrevWageDataLoaded);
-        EXPECT_FALSE(OesAreaIndex) << "the data are freed";
+        EXPECT_FALSE(session->PrevWageDataLoaded);
+        EXPECT_FALSE(session->OesAreaIndex) << "the data are freed";
         EXPECT_EQ(progress.open, 0);
         boxes.Clear();
         EXPECT_FALSE(LoadPrevWageData(false, false));
@@ -499,7 +500,7 @@ TEST_F(PrevWage, ACancelPressedAfterALoadDoesNotReachLaterSearches)
     // Cancel "pressed" as the last window closed: no window shows now.
     progress.cancelAlways = true;
     TOesDataList records;
-    EXPECT_TRUE(FindOesArea(City(fx::SaintLouis), records, *OesAreaIndex, true));
+    EXPECT_TRUE(FindOesArea(City(fx::SaintLouis), records, *session->OesAreaIndex, true));
     EXPECT_EQ(records.Count(), 2);
 }
 
@@ -508,11 +509,11 @@ TEST_F(PrevWage, TheIndexAloneOnDemand)
     FindData();
     DestCityRec = City(fx::Boston);
     EXPECT_TRUE(LoadPrevWageData(true, true));
-    ASSERT_TRUE(OesAreaIndex);
-    EXPECT_FALSE(PrevWageDataLoaded) << "the destination is not searched yet";
-    EXPECT_EQ(DestOesRecords->Count(), 0);
+    ASSERT_TRUE(session->OesAreaIndex);
+    EXPECT_FALSE(session->PrevWageDataLoaded) << "the destination is not searched yet";
+    EXPECT_EQ(session->DestOesRecords->Count(), 0);
     EXPECT_TRUE(LoadPrevWageData(false, true));
-    EXPECT_TRUE(PrevWageDataLoaded);
+    EXPECT_TRUE(session->PrevWageDataLoaded);
 }
 
 TEST_F(PrevWage, TheSiblingIsLookedForInOrderButNeverInTheCurrentFolder)
@@ -574,11 +575,11 @@ TEST_F(PrevWage, TheSiblingIsLookedForInOrderButNeverInTheCurrentFolder)
         Setting::PeltoDir.Remove();
         Setting::ZudodIdaDir.Remove();
         SetVolumesForTesting(QList<Volume>{});
-        LibraryFolder = folder.PathOf(QStringLiteral("platform/"));
+        session->LibraryFolder = folder.PathOf(QStringLiteral("platform/"));
         c.prepare();
         ClearPathCaseCache();
         FindSiblingInstallation();
-        EXPECT_EQ(SiblingFolder, c.expected);
+        EXPECT_EQ(session->SiblingFolder, c.expected);
         QDir::setCurrent(cwd);
     }
 }
@@ -607,10 +608,10 @@ TEST_F(PrevWage, ASiblingFolderNeedsItsLibraryAndPositions)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
-        SiblingFolder.clear();
+        session->SiblingFolder.clear();
         boxes.Clear();
         EXPECT_EQ(CheckSiblingFolder(c.folder, true), c.ok);
-        EXPECT_EQ(SiblingFolder, c.ok ? folder.PathOf(QStringLiteral("sib/")) : QString());
+        EXPECT_EQ(session->SiblingFolder, c.ok ? folder.PathOf(QStringLiteral("sib/")) : QString());
         EXPECT_EQ(boxes.Messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
         boxes.Clear();
         CheckSiblingFolder(c.folder, false);
@@ -671,7 +672,7 @@ TEST_F(PrevWage, AMissingSiblingIsLookedForWithTheUser)
     boxes.Answer(mrYes);
     finder.pick = folder.PathOf(QStringLiteral("elsewhere/zudo"));
     EXPECT_TRUE(SiblingDataAvailable(QString(), true, true));
-    EXPECT_EQ(SiblingFolder, folder.PathOf(QStringLiteral("elsewhere/zudo/")));
+    EXPECT_EQ(session->SiblingFolder, folder.PathOf(QStringLiteral("elsewhere/zudo/")));
     ASSERT_EQ(finder.requests.size(), 1);
     const FindDirectoryRequest& request = finder.requests[0];
     EXPECT_EQ(request.caption, QStringLiteral("Enter folder containing the Tarvel for Windows"));
@@ -693,16 +694,16 @@ TEST_F(PrevWage, AMissingSiblingIsLookedForWithTheUser)
 
 TEST_F(PrevWage, TheSettingsKeepTheSiblingAndThePosition)
 {
-    SiblingFolder = folder.PathOf(QStringLiteral("zudodida/"));
-    CurrentPosition.title = QStringLiteral("CHIEF EXECUTIVES");
+    session->SiblingFolder = folder.PathOf(QStringLiteral("zudodida/"));
+    session->CurrentPosition.title = QStringLiteral("CHIEF EXECUTIVES");
     RegisterSettingsSaveFunc(SavePrevWageSettings);
     ASSERT_TRUE(SaveSettings());
-    EXPECT_EQ(Setting::PeltoDir.Read(), SiblingFolder);
+    EXPECT_EQ(Setting::PeltoDir.Read(), session->SiblingFolder);
     EXPECT_FALSE(Setting::PeltoPos.Exists()) << "no position without the library";
-    PositionLibraryLoaded = true;
+    session->PositionLibraryLoaded = true;
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(Setting::PeltoPos.Read(), QStringLiteral("CHIEF EXECUTIVES"));
-    PositionLibraryLoaded = false;
+    session->PositionLibraryLoaded = false;
 }
 
 } // namespace

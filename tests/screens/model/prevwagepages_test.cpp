@@ -176,12 +176,12 @@ class SocFallback : public testing::Test {
 protected:
     SocFallback()
     {
-        InitializePrevWageUnit();
-        DestOesRecords = std::make_unique<TOesDataList>();
+        session->DestOesRecords = std::make_unique<TOesDataList>();
         for (const int32_t soc : {151130, 151132, 291069})
-            DestOesRecords->Add(Wages(soc, 1, 1, 1));
+            session->DestOesRecords->Add(Wages(soc, 1, 1, 1));
     }
-    ~SocFallback() override { FinalizePrevWageUnit(); }
+
+    TRunState<TPrevWageSession> session;
 };
 
 TEST_F(SocFallback, TheOwnNumberThenTheBroadOccupationThenNone)
@@ -206,7 +206,7 @@ TEST_F(SocFallback, TheOwnNumberThenTheBroadOccupationThenNone)
         EXPECT_EQ(FindPositionSocRecord(soc), c.index);
         EXPECT_EQ(soc, c.socAfter);
     }
-    DestOesRecords.reset();
+    session->DestOesRecords.reset();
     int32_t soc = 151132;
     EXPECT_FALSE(DestinationHoldsSoc(soc)) << "no wages loaded";
     EXPECT_EQ(FindPositionSocRecord(soc), -1);

@@ -114,10 +114,10 @@ protected:
     QStringList Inside(int centre, int radius) const
     {
         const TCities& cities = *MardoData->cities;
-        SetRadiusSearch(*cities.Rec(centre), radius);
+        const TRadiusCircle search = RadiusSearch(*cities.Rec(centre), radius);
         QStringList names;
         for (int i = 0; i < cities.Count(); ++i)
-            if (RadiusFilter(cities, i))
+            if (RadiusFilter(cities, search, i))
                 names << cities.Rec(i)->city.Text();
         return names;
     }

@@ -43,8 +43,7 @@ protected:
         folder.CopySampleData();
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        InitializePrevWageUnit();
-        LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
+        session->LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");
         TFileSource index(kLibrary + QStringLiteral("ZPOesAreas.dat"));
         ReadOesAreaIndex(index, areas, {});
         TFileSource soc(kLibrary + QStringLiteral("ZPSocDes.idx"));
@@ -52,7 +51,6 @@ protected:
     }
     ~SampleLibrary() override
     {
-        FinalizePrevWageUnit();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
     }
@@ -74,12 +72,12 @@ protected:
         TOesPageData data;
         if (record < 0)
             return data;
-        data.record = *DestOesRecords->Rec(record);
+        data.record = *session->DestOesRecords->Rec(record);
         data.figures = OesPageFigures(data.record, pdtRecord.nationalSalary, DestCityRec);
         data.currentYear = 2026;
         data.positionTitle = QString::fromLatin1(position.title);
-        data.socTitle = SocDescIndex->Rec(FindSocDescription(soc))->title.Text();
-        data.areaName = OesAreaIndex->Rec(FoundAreaIndex)->name.Text();
+        data.socTitle = session->SocDescIndex->Rec(FindSocDescription(soc))->title.Text();
+        data.areaName = session->OesAreaIndex->Rec(session->FoundAreaIndex)->name.Text();
         data.svpDigit = '7';
         QFile file(DataPath(kOesPageFileName));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -90,6 +88,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TPrevWageSession> session;
     TOesAreaList areas;
     TSocDesList occupations;
 };
@@ -199,12 +198,12 @@ TEST_F(SampleLibrary, OccupationsAreRichTextTheProgramReads)
     // Accountants: a bold heading, the definition, an italic source.
     const int32_t accountants = 132011;
     ASSERT_EQ(FindSocDescription(accountants), -1) << "not loaded yet";
-    SocDescIndex = std::make_unique<TSocDesList>();
+    session->SocDescIndex = std::make_unique<TSocDesList>();
     TFileSource index(kLibrary + QStringLiteral("ZPSocDes.idx"));
-    ReadSocDescriptionIndex(index, *SocDescIndex, {});
+    ReadSocDescriptionIndex(index, *session->SocDescIndex, {});
     const int found = FindSocDescription(accountants);
     ASSERT_GE(found, 0);
-    EXPECT_EQ(SocDescIndex->Rec(found)->title.Text(), QStringLiteral("Accountants and Auditors"));
+    EXPECT_EQ(session->SocDescIndex->Rec(found)->title.Text(), QStringLiteral("Accountants and Auditors"));
     QTextDocument doc;
     LoadRtf(doc, SocDescriptionText(found));
     bool bold = false, italic = false;
@@ -338,9 +337,9 @@ TEST_F(SampleLibrary, ThePotentialLossIsThreeTimesTheYearlyAmountShown)
 // page's heading, the definition with its bold label, the source in italics.
 TEST_F(SampleLibrary, TheSocPageReadsAsTheDescriptionIsWritten)
 {
-    SocDescIndex = std::make_unique<TSocDesList>();
+    session->SocDescIndex = std::make_unique<TSocDesList>();
     TFileSource index(kLibrary + QStringLiteral("ZPSocDes.idx"));
-    ReadSocDescriptionIndex(index, *SocDescIndex, {});
+    ReadSocDescriptionIndex(index, *session->SocDescIndex, {});
     const int accountants = FindSocDescription(132011);
     ASSERT_GE(accountants, 0);
     const QByteArray rtf = SocDescriptionText(accountants);
@@ -348,7 +347,7 @@ TEST_F(SampleLibrary, TheSocPageReadsAsTheDescriptionIsWritten)
     EXPECT_TRUE(rtf.contains(R"(Excludes \'93Tax Examiners)"));
 
     QTextDocument page;
-    BuildSocDescriptionPage(page, *SocDescIndex->Rec(accountants), rtf);
+    BuildSocDescriptionPage(page, *session->SocDescIndex->Rec(accountants), rtf);
     EXPECT_EQ(page.toPlainText(),
               QStringLiteral("Crosswalk to SOC Dictionary of Occupations' Descriptions\n\n"
                              "132011 Accountants and Auditors\n\n"

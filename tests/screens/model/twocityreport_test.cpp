@@ -39,7 +39,6 @@ protected:
         SetWindowsCountryCodeForTesting(1);
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
-        InitializeTwoCityUnit();
         StartAreaDatabase();
         Calculator->DefaultLevel = true;
         // The U.S. average at 36,000 against Boston, which pays 20 % more
@@ -50,7 +49,7 @@ protected:
         graph = FillGraphVals(values);
         data.values = &values;
         data.graph = &graph;
-        data.baseCurrency = CurrencyIdx[0];
+        data.baseCurrency = twoCityState->CurrencyIdx[0];
         data.baseCurrencyCaption = QStringLiteral("U.S. Dollars");
         data.destCurrencyCaption = QStringLiteral("Pounds");
         data.abbreviate = [](const TCityDataRec& city, int width) {
@@ -65,6 +64,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TTwoCityState> twoCityState;
     TTwoCityValues values;
     TTwoCityGraph graph;
     TTwoCityReportData data;

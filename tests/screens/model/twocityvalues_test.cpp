@@ -29,7 +29,6 @@ protected:
         SetWindowsCountryCodeForTesting(1);
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
-        InitializeTwoCityUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
         StartAreaDatabase();
@@ -51,6 +50,7 @@ protected:
     }
 
     TestFolder folder;
+    TRunState<TTwoCityState> twoCityState;
 };
 
 TEST_F(TwoCity, BostonToCambridgeInDollars)
@@ -72,7 +72,7 @@ TEST_F(TwoCity, BostonToCambridgeInDollars)
     for (int c = 1; c <= 2; ++c)
         for (int i : {1, 3})
             EXPECT_NEAR(v.Cells[c][i], expected[c][i], kCent) << c << "," << i;
-    EXPECT_EQ(BaseSalaryUS, 60000);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 60000);
 
     EXPECT_EQ(Column(v, 0), QStringList({QStringLiteral("Salary"), QStringLiteral("% of United States Avg."), QString(),
                                          QStringLiteral("Cost of Living"), QStringLiteral("% of United States Avg.")}));
@@ -99,13 +99,13 @@ TEST_F(TwoCity, TorontoToLondonInDollarsAndPounds)
     TTwoCityValues v;
     // A Canadian base switches both columns to Canadian dollars...
     v.SetBaseCity(City(fx::Toronto), 50000);
-    EXPECT_EQ(CurrencyIdx[0], fx::Canada);
-    EXPECT_EQ(CurrencyIdx[1], fx::Canada);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], fx::Canada);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], fx::Canada);
     // ...until the destination's currency is chosen.
-    CurrencyChosen[1] = true;
-    CurrencyIdx[1] = fx::UnitedKingdom;
+    twoCityState->CurrencyChosen[1] = true;
+    twoCityState->CurrencyIdx[1] = fx::UnitedKingdom;
     v.SetBaseCity(City(fx::Toronto), 50000);
-    EXPECT_EQ(CurrencyIdx[1], fx::UnitedKingdom);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], fx::UnitedKingdom);
     v.SetDestCity(City(fx::London));
     v.CalculateVals(50000);
 
@@ -121,8 +121,8 @@ TEST_F(TwoCity, TorontoToLondonInDollarsAndPounds)
     EXPECT_NEAR(v.Cells[1][3], 130, kCent);
     EXPECT_NEAR(v.Cells[2][3], 150, kCent);
     EXPECT_EQ(v.AverageString(), QStringLiteral("% of Canada Average"));
-    EXPECT_EQ(BaseSalaryUS, 40000);
-    CurrencyChosen[1] = false;
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 40000);
+    twoCityState->CurrencyChosen[1] = false;
 }
 
 TEST_F(TwoCity, BlankCells)
@@ -168,7 +168,7 @@ TEST_F(TwoCity, SalaryBoundsFollowTheBaseCity)
     // Boston's minimum: 11.00 an hour, 22,880 a year.
     const auto bounds = v.SetSalEditMinMax(field);
     EXPECT_EQ(field, 22880);
-    EXPECT_EQ(BaseSalaryUS, 22880);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 22880);
     EXPECT_NEAR(bounds.minimum, 22880 - 0.00001, 1e-9);
     EXPECT_EQ(bounds.maximum, 999999);
     EXPECT_EQ(SalaryForCurrency(36000, fx::UnitedKingdom), 27000);
@@ -203,9 +203,9 @@ TEST_F(TwoCity, SettingsRoundTrip)
     // first city as destination, 36,000 dollars, both currencies the U.S.'
     EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("United States Average"));
     EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("Boston, Massachusetts"));
-    EXPECT_EQ(BaseSalaryUS, 36000);
-    EXPECT_EQ(CurrencyIdx[0], fx::UnitedStates);
-    EXPECT_EQ(CurrencyIdx[1], fx::UnitedStates);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 36000);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], fx::UnitedStates);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], fx::UnitedStates);
 
     int toronto = -1, paris = -1;
     MardoData->cities->Find(QStringLiteral("Toronto, Ontario"), true, false, toronto);
@@ -214,21 +214,21 @@ TEST_F(TwoCity, SettingsRoundTrip)
     BaseCityRec.city.Assign(QStringLiteral("Toronto, Ontario"));
     DestCityRec = City(paris);
     DestCityRec.city.Assign(QStringLiteral("Paris, France"));
-    BaseSalaryUS = 55555;
-    CurrencyIdx[0] = fx::UnitedKingdom;
-    CurrencyIdx[1] = fx::France;
+    twoCityState->BaseSalaryUS = 55555;
+    twoCityState->CurrencyIdx[0] = fx::UnitedKingdom;
+    twoCityState->CurrencyIdx[1] = fx::France;
     ASSERT_TRUE(SaveSettings());
 
     BaseCityRec = DestCityRec = TCityDataRec{};
-    BaseSalaryUS = 0;
+    twoCityState->BaseSalaryUS = 0;
     CloseAreaDatabase();
     StartAreaDatabase();
     EXPECT_EQ(BaseCityRec.city.Text(), QStringLiteral("Toronto, Ontario"));
     EXPECT_EQ(BaseCityRec.cityCode, 12);
     EXPECT_EQ(DestCityRec.city.Text(), QStringLiteral("Paris, France"));
-    EXPECT_EQ(BaseSalaryUS, 55555);
-    EXPECT_EQ(CurrencyIdx[0], fx::UnitedKingdom);
-    EXPECT_EQ(CurrencyIdx[1], fx::France);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 55555);
+    EXPECT_EQ(twoCityState->CurrencyIdx[0], fx::UnitedKingdom);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], fx::France);
 
     // A saved currency other than the base city's country was the user's
     // choice: a new base city leaves it alone.
@@ -241,18 +241,18 @@ TEST_F(TwoCity, SettingsRoundTrip)
         {fx::Canada, fx::Canada, false, false},
     };
     for (const auto& c : currencies) {
-        CurrencyIdx[0] = c.saved0;
-        CurrencyIdx[1] = c.saved1;
+        twoCityState->CurrencyIdx[0] = c.saved0;
+        twoCityState->CurrencyIdx[1] = c.saved1;
         ASSERT_TRUE(SaveSettings());
         CloseAreaDatabase();
         StartAreaDatabase();
-        EXPECT_EQ(CurrencyChosen[0], c.chosen0) << c.saved0;
-        EXPECT_EQ(CurrencyChosen[1], c.chosen1) << c.saved1;
+        EXPECT_EQ(twoCityState->CurrencyChosen[0], c.chosen0) << c.saved0;
+        EXPECT_EQ(twoCityState->CurrencyChosen[1], c.chosen1) << c.saved1;
         TTwoCityValues::CurrenciesFollow(BaseCityRec);
-        EXPECT_EQ(CurrencyIdx[0], c.saved0);
-        EXPECT_EQ(CurrencyIdx[1], c.saved1);
+        EXPECT_EQ(twoCityState->CurrencyIdx[0], c.saved0);
+        EXPECT_EQ(twoCityState->CurrencyIdx[1], c.saved1);
     }
-    CurrencyChosen[0] = CurrencyChosen[1] = false;
+    twoCityState->CurrencyChosen[0] = twoCityState->CurrencyChosen[1] = false;
 
     // A salary below the minimum is raised to it; a currency outside the list is ignored.
     {
@@ -263,8 +263,8 @@ TEST_F(TwoCity, SettingsRoundTrip)
     }
     CloseAreaDatabase();
     StartAreaDatabase();
-    EXPECT_EQ(BaseSalaryUS, 15080);
-    EXPECT_EQ(CurrencyIdx[1], fx::UnitedStates);
+    EXPECT_EQ(twoCityState->BaseSalaryUS, 15080);
+    EXPECT_EQ(twoCityState->CurrencyIdx[1], fx::UnitedStates);
 }
 
 } // namespace
@@ -312,7 +312,7 @@ TEST_F(TwoCity, GraphComparisonValues)
     v.SetBaseCity(City(fx::UnitedStatesAverage), 36000);
     v.SetDestCity(City(fx::Boston));
     Calculator->DefaultLevel = false;
-    DefaultLevelSaved = false;
+    twoCityState->DefaultLevelSaved = false;
     const TTwoCityGraph graph = FillGraphVals(v);
     EXPECT_FALSE(Calculator->DefaultLevel) << "restored";
     // Base salaries: the U.S. minimum, then 24,000 to 72,000; Boston pays 20 % more.
@@ -331,6 +331,6 @@ TEST_F(TwoCity, GraphComparisonValues)
     EXPECT_EQ(graph.GraphInfo.bgColsBar[1].length, int32_t(std::nearbyint(40 * 150 / 6.5)));
     EXPECT_EQ(GraphYAxisValue(graph, 7), std::max(1.4 * 72000, 84000.0));
     EXPECT_EQ(GraphYAxisValue(graph, 1), 15000);
-    DefaultLevelSaved = true;
+    twoCityState->DefaultLevelSaved = true;
     Calculator->DefaultLevel = true;
 }
