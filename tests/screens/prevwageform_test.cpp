@@ -414,7 +414,7 @@ TEST_F(PrevWageScreen, ANewLibraryLocationLeavesTheScreenForTheFirstTab)
     presenter.Answer(mrYes);
     form->PlatformLocation->trigger();
     ASSERT_EQ(finder.requests.size(), 1);
-    EXPECT_EQ(LibraryFolder, folder.PathOf(QStringLiteral("other/")));
+    EXPECT_EQ(PrevWageSession().LibraryFolder, folder.PathOf(QStringLiteral("other/")));
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);
 }
