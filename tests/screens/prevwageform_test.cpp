@@ -25,6 +25,7 @@
 #include "screens/model/surveyfields.h"
 #include "screens/prevwageemailform.h"
 #include "screens/prevwageform.h"
+#include "support/closedport.h"
 #include "support/samplecities.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modaldriver.h"
@@ -61,7 +62,6 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -865,10 +865,8 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
     });
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const QString closedBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
+    const ClosedPort closed;
+    const QString closedBase = QStringLiteral("http://127.0.0.1:%1").arg(closed.Port());
     const auto plain = [](const QString& notice) {
         QTextDocument document;
         document.setHtml(notice);
