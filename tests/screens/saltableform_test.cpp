@@ -29,6 +29,7 @@
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 
@@ -645,8 +646,7 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
                 dialog->btnOk->click();
             else
                 dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
+            DeliverPostedEvents();
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
             EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);

@@ -8,6 +8,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/widgets/helpwindow.h"
 #include "screens/splashform.h"
+#include "support/postedevents.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -188,6 +189,8 @@ void ScreensFixture::StartAndShow()
     ASSERT_TRUE(Start());
     TickSplashTimer();
     form->show();
+    // The start-up ends once the window is first painted.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     Settle();
 }
 
@@ -208,9 +211,9 @@ void ScreensFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void ScreensFixture::Settle()
 {
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
 }
 
 QString ScreensFixture::HelpPageShown()
