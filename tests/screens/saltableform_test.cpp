@@ -634,8 +634,9 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
 
     // The levels check no range on leaving, but a "," that separates no
     // thousands is refused, whether the level is confirmed at once or its
-    // field is left.
+    // field is left. Leaving a field needs the keyboard in the dialog.
     WhenModal<TIncomeLevelsForm>([this](TIncomeLevelsForm* dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         for (const bool confirmedAtOnce : {true, false}) {
             SCOPED_TRACE(confirmedAtOnce);
             presenter.Clear();
@@ -653,7 +654,7 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
             EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
         }
         dialog->btnOk->click();
-    });
+    }, TModalEnd::MustClose);
     screen->IncomeLevels1->trigger();
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
 }
