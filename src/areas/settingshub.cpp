@@ -8,6 +8,7 @@
 #include "platform/settingskeys.h"
 
 #include <memory>
+#include <utility>
 
 TCityDataRec BaseCityRec{};
 TCityDataRec DestCityRec{};
@@ -115,23 +116,27 @@ bool SaveSettings()
 }
 
 TAreaDatabasePreload::TAreaDatabasePreload()
-    : reading_(std::async(std::launch::async, [] { return std::make_unique<TMardoData>(); }))
 {
+    reading_.Start([this](std::stop_token) {
+        try {
+            read_ = std::make_unique<TMardoData>();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    });
 }
 
-TAreaDatabasePreload::~TAreaDatabasePreload()
-{
-    if (reading_.valid())
-        try {
-            reading_.get();
-        } catch (...) {
-            // Nobody asked for it: its failure goes with it.
-        }
-}
+// Nobody asked for the reading: it ends, and its failure goes with it.
+TAreaDatabasePreload::~TAreaDatabasePreload() = default;
 
 std::unique_ptr<TMardoData> TAreaDatabasePreload::Take()
 {
-    return reading_.get();
+    if (!reading_.Started())
+        return std::make_unique<TMardoData>();
+    reading_.Join();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+    return std::move(read_);
 }
 
 void StartAreaDatabase(TAreaDatabasePreload* preload)

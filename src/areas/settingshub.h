@@ -7,10 +7,11 @@
 
 #include "arearecords.h"
 
+#include "foundation/workerthread.h"
 #include "platform/registry.h"
 
+#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -65,11 +66,15 @@ public:
     TAreaDatabasePreload(const TAreaDatabasePreload&) = delete;
     TAreaDatabasePreload& operator=(const TAreaDatabasePreload&) = delete;
 
-    // Waits for the reading; its failure raises here.
+    // Waits for the reading; its failure raises here. Without a thread for
+    // it, the files are read now.
     std::unique_ptr<TMardoData> Take();
 
 private:
-    std::future<std::unique_ptr<TMardoData>> reading_;
+    std::unique_ptr<TMardoData> read_;
+    std::exception_ptr failure_;
+    // Last: the thread ends before what it writes goes.
+    TWorkerThread reading_{"area data"};
 };
 
 // The area database's start at program start: created (or taken from

@@ -47,14 +47,15 @@ public:
     // 0 To, 1 Cc, 2 Bcc.
     virtual void ShowAddressBook(int Value) = 0;
     // True when the message went out. For a transport that hears only
-    // later whether the desktop's mail program took the message
-    // (SettlesLater), true when the hand-over began: SendSettled then runs
-    // once with the outcome. False when the message did not go (the user
-    // was told why). The form passes two empty texts.
+    // later whether the message went or the desktop's mail program took it
+    // (SettlesLater), true when the transfer or hand-over began:
+    // SendSettled then runs once with the outcome. False when the message
+    // did not go (the user was told why). The form passes two empty texts.
     virtual bool SendEmail(const QByteArray& PreMessage, const QByteArray& PostMessage) = 0;
     virtual bool SettlesLater() const { return false; }
     // Set by the form: HandedOver, or else why not (without the leading
-    // "The message was not sent.").
+    // "The message was not sent."); no words when the transport told the
+    // user itself.
     std::function<void(bool handedOver, const QString& failure)> SendSettled;
     // When an address box loses the focus and before every send.
     virtual void AddressEditBoxExit() {}

@@ -6,7 +6,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sys/resource.h>
@@ -43,37 +42,35 @@ bool LessIgnoringCase(const QString& a, const QString& b)
 } // namespace
 
 struct TOmbrantActivityRecorder::TPostActivity {
-    TPostActivity(bool sortVariables, const TActivityServiceMaker& makeService, QString accessKey)
+    // Cancelled: the posting thread's stop request; once it is made,
+    // closing no longer waits for a call under way.
+    TPostActivity(bool sortVariables, const TActivityServiceMaker& makeService, QString accessKey,
+        std::stop_token cancelled)
         : SortVariables(sortVariables), AccessKey(std::move(accessKey))
     {
-        Service = makeService([this] { return Cancelled.load(); });
+        Service = makeService([cancelled] { return cancelled.stop_requested(); });
     }
 
-    void Execute();
+    void Execute(const std::stop_token& cancelled);
 
     const bool SortVariables;
     const QString AccessKey;
     std::unique_ptr<OmbrantActivityServiceSoap> Service;
 
-    // ActivityLock guards everything down to Finished.
+    // ActivityLock guards everything down to Terminated.
     std::mutex ActivityLock;
     std::condition_variable SuspendEventSet;
-    std::condition_variable ThreadFinished;
     bool SuspendEvent = false; // manual reset: set, there is something to send
     QStringList Buffer;
     QString ScreenName;
     std::optional<TAccountIdentity> Identity;
     bool Terminated = false;
-    bool Finished = false;
-
-    // The stop request: closing no longer waits for a call under way.
-    std::atomic<bool> Cancelled { false };
 
     // The posting thread's own.
     OmbrantActivity Activity;
 };
 
-void TOmbrantActivityRecorder::TPostActivity::Execute()
+void TOmbrantActivityRecorder::TPostActivity::Execute(const std::stop_token& cancelled)
 {
     setpriority(PRIO_PROCESS, id_t(gettid()), kLowestPriority);
     for (;;) {
@@ -96,7 +93,7 @@ void TOmbrantActivityRecorder::TPostActivity::Execute()
             SuspendEvent = false;
         }
         Activity.Parameters = Parameters;
-        if (!Parameters.isEmpty() && Service && !Cancelled) {
+        if (!Parameters.isEmpty() && Service && !cancelled.stop_requested()) {
             // A failed pass is dropped with its lines; nobody is told.
             try {
                 Service->SaveOmbrantActivity(Activity, AccessKey);
@@ -106,11 +103,8 @@ void TOmbrantActivityRecorder::TPostActivity::Execute()
         std::unique_lock lock(ActivityLock);
         SuspendEventSet.wait(lock, [this] { return SuspendEvent || Terminated; });
         // A terminating thread first sends what was posted meanwhile.
-        if (Terminated && Buffer.isEmpty()) {
-            Finished = true;
-            ThreadFinished.notify_all();
+        if (Terminated && Buffer.isEmpty())
             return;
-        }
     }
 }
 
@@ -121,30 +115,27 @@ TOmbrantActivityRecorder::TOmbrantActivityRecorder(
         return;
     // libcurl is set up here, on the GUI thread, before the thread can use it.
     EnsureCurlGlobalInit();
-    postActivity_ = std::make_shared<TPostActivity>(SortVariables, makeService, std::move(accessKey));
+    postActivity_ =
+        std::make_unique<TPostActivity>(SortVariables, makeService, std::move(accessKey), posting_.StopToken());
 }
 
 TOmbrantActivityRecorder::~TOmbrantActivityRecorder()
 {
     // A thread that never started is discarded without ever running.
-    if (!thread_.joinable())
+    if (!posting_.Started())
         return;
     TPostActivity& state = *postActivity_;
     {
         // The thread sends what is still buffered in a last pass, and may
         // take a while for it.
-        std::unique_lock lock(state.ActivityLock);
+        std::lock_guard lock(state.ActivityLock);
         state.Terminated = true;
         state.SuspendEvent = true;
         state.SuspendEventSet.notify_all();
-        state.ThreadFinished.wait_for(lock, kSendTimeOnClose, [&state] { return state.Finished; });
     }
     // Then a call still under way is told to stop: the service asks at
-    // least every 100 ms, so the thread ends at once and is joined. It is
-    // never left running, where it could meet the program's static
-    // objects being destroyed.
-    state.Cancelled = true;
-    thread_.join();
+    // least every 100 ms, so the thread ends at once and is joined.
+    posting_.Stop(kSendTimeOnClose);
 }
 
 void TOmbrantActivityRecorder::SetAccountIdentity(const std::optional<TAccountIdentity>& identity)
@@ -158,13 +149,8 @@ void TOmbrantActivityRecorder::SetAccountIdentity(const std::optional<TAccountId
 
 void TOmbrantActivityRecorder::StartThread()
 {
-    if (thread_.joinable())
-        return;
-    try {
-        thread_ = std::thread([state = postActivity_] { state->Execute(); });
-    } catch (const std::system_error&) {
-        // No thread now: the lines wait for the next flush.
-    }
+    // Without a thread now, the lines wait for the next flush.
+    posting_.Start([state = postActivity_.get()](std::stop_token cancelled) { state->Execute(cancelled); });
 }
 
 void TOmbrantActivityRecorder::Post(

@@ -16,13 +16,13 @@
 #include "accountidentity.h"
 
 #include "foundation/activityrecorder.h"
+#include "foundation/workerthread.h"
 
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class OmbrantActivityServiceSoap;
 
@@ -49,7 +49,7 @@ public:
     void Post(const QString& Screen, const QString& VarName, const QString& Value, bool FlushBuffer) override;
     void FlushBuffer() override;
 
-    bool ThreadStarted() const { return thread_.joinable(); }
+    bool ThreadStarted() const { return posting_.Started(); }
 
     // At most this many lines wait to be sent; a further one drops the oldest.
     static constexpr int kMaxBufferedLines = 1000;
@@ -59,16 +59,16 @@ public:
     static constexpr std::chrono::milliseconds kSendTimeOnClose { 3000 };
 
 private:
-    // What the GUI thread and the posting thread share; the thread keeps it
-    // alive for as long as it runs.
+    // What the GUI thread and the posting thread share.
     struct TPostActivity;
 
     // Starts the thread when it has not run yet; the lock is held.
     void StartThread();
 
-    std::shared_ptr<TPostActivity> postActivity_;
     std::optional<TAccountIdentity> accountIdentity_;
-    std::thread thread_;
+    // Made before the thread and freed after it: the thread is joined first.
+    std::unique_ptr<TPostActivity> postActivity_;
+    TWorkerThread posting_ { "Ombrant" };
 };
 
 // The program's recorder: sorting on; the service at the address of the

@@ -270,38 +270,53 @@ bool TSMTPEmail::SendEmail(const QByteArray&, const QByteArray&)
     if (login_.required && login_.password.isEmpty() && !AskPassword(i, 1))
         return false;
 
-    TSmtpEnvelope envelope;
-    envelope.from = address;
+    TSending sending;
+    sending.account = i;
+    sending.server = ParseSmtpServer(host);
+    sending.envelope.from = address;
     for (const QList<TMailAddress>* list : {&std::as_const(IdMessage1.to), &std::as_const(IdMessage1.cc), &bcc})
         for (const TMailAddress& recipient : *list)
-            envelope.recipients << recipient.address;
-    const QByteArray message = BuildMimeMessage(IdMessage1);
-    const TSmtpServer server = ParseSmtpServer(host);
-    const auto send = [&] {
-        dialogs_.BeginSending(ParentForm);
-        const TSmtpResult result = IdSMTP->Send(server, login_, envelope, message);
-        dialogs_.EndSending();
-        return result;
-    };
+            sending.envelope.recipients << recipient.address;
+    sending.message = BuildMimeMessage(IdMessage1);
+    sending_ = std::move(sending);
+    Transfer();
+    return true;
+}
 
-    TSmtpResult result = send();
-    if (result.outcome == TSmtpOutcome::LoginDenied) {
-        if (!AskPassword(i, 2))
-            return false;
-        result = send();
-        if (result.outcome == TSmtpOutcome::LoginDenied) {
-            ShowInformation(MessageNotSentText(kPasswordNotValidated));
-            return false;
-        }
+void TSMTPEmail::Transfer()
+{
+    dialogs_.BeginSending(ParentForm);
+    IdSMTP->Send(sending_->server, login_, sending_->envelope, sending_->message,
+                 [this](const TSmtpResult& result) { Transferred(result); });
+}
+
+void TSMTPEmail::Transferred(const TSmtpResult& result)
+{
+    dialogs_.EndSending();
+    if (result.outcome == TSmtpOutcome::LoginDenied && !sending_->askedAgain) {
+        sending_->askedAgain = true;
+        if (AskPassword(sending_->account, 2))
+            Transfer();
+        else
+            Settle(false);
+        return;
     }
     switch (result.outcome) {
-    case TSmtpOutcome::Sent: return true;
-    case TSmtpOutcome::ConnectFailed: ShowError(result.errorText, kSmtpHelpContext); return false;
-    case TSmtpOutcome::NoTlsForLogin: ShowError(NoTlsText(server.host), kSmtpHelpContext); return false;
-    case TSmtpOutcome::LoginDenied:
-    case TSmtpOutcome::SendFailed: ShowError(kSendFailed); return false;
+    case TSmtpOutcome::Sent: Settle(true); return;
+    case TSmtpOutcome::ConnectFailed: ShowError(result.errorText, kSmtpHelpContext); break;
+    case TSmtpOutcome::NoTlsForLogin: ShowError(NoTlsText(sending_->server.host), kSmtpHelpContext); break;
+    case TSmtpOutcome::LoginDenied: ShowInformation(MessageNotSentText(kPasswordNotValidated)); break;
+    case TSmtpOutcome::SendFailed: ShowError(kSendFailed); break;
     }
-    return false;
+    Settle(false);
+}
+
+void TSMTPEmail::Settle(bool sent)
+{
+    sending_.reset();
+    // The user was told already why a message did not go.
+    if (SendSettled)
+        SendSettled(sent, QString());
 }
 
 void TSMTPEmail::LoadAccounts()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The user declined to set up an SMTP account: the e-mail command ends
 // without a message.
@@ -47,7 +48,8 @@ public:
     // chosen line and Entered holds the boxes (for a new account).
     virtual bool EditAccounts(QObject* owner, TEmailAccounts& accounts, int entry, int& comboBoxIdx,
                               TEmailAccountRec& entered) = 0;
-    // Around the transfer: the form shows that it is busy and takes no input.
+    // Around each transfer: the form shows that it is busy and takes no
+    // input until the outcome is known.
     virtual void BeginSending(QObject* owner) {}
     virtual void EndSending() {}
 };
@@ -70,7 +72,11 @@ public:
 
     // This transport has no address book.
     void ShowAddressBook(int Value) override {}
+    // True when the transfer began; SendSettled runs once it has ended,
+    // after the user was told why a message did not go. A refused password
+    // is asked for once more and the transfer made again.
     bool SendEmail(const QByteArray& PreMessage, const QByteArray& PostMessage) override;
+    bool SettlesLater() const override { return true; }
     // Writes the account file.
     void Finish() override { SaveAccounts(); }
 
@@ -88,8 +94,22 @@ public:
     void SaveAccounts();
 
 private:
+    // The message on its way, kept for a second transfer after a refused
+    // password.
+    struct TSending {
+        int account = 0;
+        TSmtpServer server;
+        TSmtpEnvelope envelope;
+        QByteArray message;
+        bool askedAgain = false;
+    };
+    void Transfer();
+    void Transferred(const TSmtpResult& result);
+    void Settle(bool sent);
+
     TSmtpDialogs& dialogs_;
     TSmtpLogin login_;
+    std::optional<TSending> sending_;
     // An old-format file whose accounts were read: removed once they are
     // safely in the new file.
     QString oldFile_;

@@ -2,17 +2,16 @@
 
 #include "curlapi.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QUrl>
 
 #include <memory>
-#include <thread>
 
 namespace {
 
 constexpr int kImplicitTlsPort = 465;
+// How often, at the least, a transfer asks whether it is to stop.
+constexpr std::chrono::milliseconds kStopPollInterval{100};
 
 // What the transfer thread reads and reports; it touches nothing else.
 struct TTransfer {
@@ -29,6 +28,7 @@ struct TTransfer {
     long totalTimeout = 60;
     QByteArray message;
     qsizetype sent = 0;
+    std::stop_token stop;
 
     CURLcode code = CURLE_OK;
     // The server's greeting arrived: only then is there a connection to an
@@ -43,6 +43,11 @@ int Watch(CURL*, curl_infotype type, char*, size_t, void* data)
     if (type == CURLINFO_HEADER_IN)
         static_cast<TTransfer*>(data)->greeted = true;
     return 0;
+}
+
+int AskStop(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<TTransfer*>(data)->stop.stop_requested() ? 1 : 0;
 }
 
 size_t ReadMessage(char* buffer, size_t size, size_t count, void* data)
@@ -96,8 +101,11 @@ void Perform(TTransfer& t)
     CurlApi::EasySetOpt(h, CURLOPT_DEBUGFUNCTION, Watch);
     CurlApi::EasySetOpt(h, CURLOPT_DEBUGDATA, &t);
     CurlApi::EasySetOpt(h, CURLOPT_VERBOSE, 1L);
+    CurlApi::EasySetOpt(h, CURLOPT_NOPROGRESS, 0L);
+    CurlApi::EasySetOpt(h, CURLOPT_XFERINFOFUNCTION, AskStop);
+    CurlApi::EasySetOpt(h, CURLOPT_XFERINFODATA, &t);
 
-    t.code = CurlApi::EasyPerform(h);
+    t.code = CurlApi::EasyPerformPolling(h, kStopPollInterval);
 }
 
 TSmtpOutcome OutcomeOf(const TTransfer& t)
@@ -124,22 +132,14 @@ TSmtpOutcome OutcomeOf(const TTransfer& t)
     }
 }
 
-// Runs Work on a thread of its own while this thread's events keep
-// running, so that the windows paint (and a server in the same process
-// answers).
-void RunBeside(const std::function<void()>& work)
+TSmtpResult ResultOf(const TTransfer& t)
 {
-    if (!QCoreApplication::instance()) {
-        work();
-        return;
-    }
-    QEventLoop loop;
-    std::thread worker([&work, &loop] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    TSmtpResult result;
+    result.outcome = OutcomeOf(t);
+    if (result.outcome != TSmtpOutcome::Sent)
+        result.errorText = t.errorText[0] ? QString::fromLocal8Bit(t.errorText)
+                                          : QString::fromLatin1(CurlApi::EasyStrError(t.code));
+    return result;
 }
 
 QString ServerUrl(const TSmtpServer& server)
@@ -191,36 +191,55 @@ TSmtpServer ParseSmtpServer(const QString& text)
     return server;
 }
 
-TSmtpResult TCurlSmtpSender::Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
-                                  const QByteArray& message)
+TCurlSmtpSender::TCurlSmtpSender() : receiver_(std::make_unique<QObject>()) {}
+
+TCurlSmtpSender::~TCurlSmtpSender()
 {
-    TTransfer t;
+    // The transfer's thread ends before what it hands back to.
+    transfer_.reset();
+}
+
+void TCurlSmtpSender::Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
+                           const QByteArray& message, TSent sent)
+{
+    // The transfer under way, if any, ends here.
+    transfer_.reset();
+    const quint64 number = ++current_;
+    const auto handBack = [this, number, sent](const TSmtpResult& result) {
+        HandBack(receiver_.get(), [this, number, sent, result] {
+            if (number == current_)
+                sent(result);
+        });
+    };
     const QString url = ServerUrl(server);
-    if (url.isEmpty())
-        return {TSmtpOutcome::ConnectFailed,
-                QStringLiteral("The SMTP server \"") + server.host + QStringLiteral("\" is not a valid server name.")};
-    t.url = url.toUtf8();
-    t.from = envelope.from.toUtf8();
+    if (url.isEmpty()) {
+        handBack({TSmtpOutcome::ConnectFailed,
+                  QStringLiteral("The SMTP server \"") + server.host + QStringLiteral("\" is not a valid server name.")});
+        return;
+    }
+    auto t = std::make_shared<TTransfer>();
+    t->url = url.toUtf8();
+    t->from = envelope.from.toUtf8();
     for (const QString& recipient : envelope.recipients)
-        t.recipients << recipient.toUtf8();
-    t.login = login.required;
-    t.tlsRequired = login.required && !IsThisComputer(server.host);
-    t.userName = login.userName.toUtf8();
-    t.password = login.password.toUtf8();
-    t.implicitTls = server.implicitTls;
-    t.caFile = caFile_.toLocal8Bit();
-    t.connectTimeout = connectTimeout_;
-    t.totalTimeout = totalTimeout_;
-    t.message = message;
+        t->recipients << recipient.toUtf8();
+    t->login = login.required;
+    t->tlsRequired = login.required && !IsThisComputer(server.host);
+    t->userName = login.userName.toUtf8();
+    t->password = login.password.toUtf8();
+    t->implicitTls = server.implicitTls;
+    t->caFile = caFile_.toLocal8Bit();
+    t->connectTimeout = connectTimeout_;
+    t->totalTimeout = totalTimeout_;
+    t->message = message;
 
     // On this thread, before the transfer's own thread touches libcurl.
     EnsureCurlGlobalInit();
-    RunBeside([&t] { Perform(t); });
-
-    TSmtpResult result;
-    result.outcome = OutcomeOf(t);
-    if (result.outcome != TSmtpOutcome::Sent)
-        result.errorText = t.errorText[0] ? QString::fromLocal8Bit(t.errorText)
-                                          : QString::fromLatin1(CurlApi::EasyStrError(t.code));
-    return result;
+    transfer_ = std::make_unique<TWorkerThread>("SMTP");
+    t->stop = transfer_->StopToken();
+    const bool started = transfer_->Start([t, handBack](std::stop_token) {
+        Perform(*t);
+        handBack(ResultOf(*t));
+    });
+    if (!started)
+        handBack({TSmtpOutcome::ConnectFailed, QStringLiteral("No thread for the transfer.")});
 }

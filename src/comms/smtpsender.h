@@ -8,9 +8,14 @@
 // STARTTLS; certificates and host names are always checked. A login needs
 // TLS: a password goes unencrypted only to a server on this computer.
 
+#include "foundation/workerthread.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 struct TSmtpServer {
     QString host;
@@ -52,19 +57,25 @@ struct TSmtpResult {
 
 class TSmtpSender {
 public:
+    using TSent = std::function<void(const TSmtpResult& result)>;
     virtual ~TSmtpSender() = default;
-    // Blocks until the transfer ends; events of the calling thread keep
-    // running meanwhile, so windows still paint.
-    virtual TSmtpResult Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
-                             const QByteArray& message) = 0;
+    // Starts the transfer and returns at once: it runs off the calling
+    // (GUI) thread, and Sent runs on that thread with the outcome, from its
+    // event loop. One transfer at a time: a new Send stops the one under
+    // way, and so does freeing the sender; a stopped transfer's Sent never
+    // runs.
+    virtual void Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
+                      const QByteArray& message, TSent sent) = 0;
 };
 
 // The sender over libcurl, with the time-outs every network call of the
 // program has: 15 seconds to connect, 60 seconds for the whole transfer.
 class TCurlSmtpSender : public TSmtpSender {
 public:
-    TSmtpResult Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
-                     const QByteArray& message) override;
+    TCurlSmtpSender();
+    ~TCurlSmtpSender() override;
+    void Send(const TSmtpServer& server, const TSmtpLogin& login, const TSmtpEnvelope& envelope,
+              const QByteArray& message, TSent sent) override;
 
     // Certificates the server's may also chain to (tests use one made for
     // the run); the system's authorities otherwise.
@@ -79,4 +90,10 @@ private:
     QString caFile_;
     long connectTimeout_ = 15;
     long totalTimeout_ = 60;
+    // Where the outcome is handed back to; freed after the transfer's
+    // thread has ended.
+    std::unique_ptr<QObject> receiver_;
+    // The number of the transfer whose outcome is awaited.
+    quint64 current_ = 0;
+    std::unique_ptr<TWorkerThread> transfer_;
 };

@@ -174,7 +174,6 @@ void TAreaRadiusForm::keyPressEvent(QKeyEvent* event)
 {
     // Enter moves to the next field instead of pressing OK.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QApplication::processEvents();
         focusNextChild();
         return;
     }

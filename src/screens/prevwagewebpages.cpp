@@ -97,12 +97,11 @@ void TCensusDataPage::LoadCensusDataPage(int stateCode, const TCensusQuery& quer
         return;
     }
     CensusWebBrowserDownloadBegin();
-    fetch_->Start(WebPageRequest(CensusReportUrl(CensusServiceBase(), query)));
+    fetch_->Start(WebPageRequest(CensusReportUrl(CensusServiceBase(), query)), CensusPageView);
 }
 
-void TCensusDataPage::Finished(const THttpAnswer& answer)
+void TCensusDataPage::Finished(const TWebPageView& view)
 {
-    const TWebPageView view = CensusPageView(answer);
     if (view.IsNotice()) {
         ShowNotice(view.html);
         return;
@@ -158,8 +157,7 @@ TSurveyComparisonPage::TSurveyComparisonPage(QWidget* parent) : QWidget(parent),
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(Label1);
     layout->addWidget(SRBrowser, 1);
-    connect(fetch_, &TWebPageFetch::Finished, this, [this](const THttpAnswer& answer) {
-        const TWebPageView view = SurveyPageView(answer);
+    connect(fetch_, &TWebPageFetch::Finished, this, [this](const TWebPageView& view) {
         SRBrowser->Show(view);
         unsetCursor();
         Q_EMIT Shown();
@@ -171,7 +169,7 @@ void TSurveyComparisonPage::Navigate()
     if (fetch_->Running() || (SRBrowser->HoldsDocument() && !SRBrowser->PageUrl().isEmpty()))
         return;
     setCursor(Qt::BusyCursor);
-    fetch_->Start(WebPageRequest(SurveyPageUrl(SurveyServiceBase())));
+    fetch_->Start(WebPageRequest(SurveyPageUrl(SurveyServiceBase())), SurveyPageView);
 }
 
 void TSurveyComparisonPage::Label1Click()

@@ -63,7 +63,7 @@ Q_SIGNALS:
     void Shown();
 
 private:
-    void Finished(const THttpAnswer& answer);
+    void Finished(const TWebPageView& view);
     void ShowNotice(const QString& html);
 
     TWebPageFetch* fetch_;

@@ -231,10 +231,8 @@ TSplashForm* CreateSplash(bool show)
 {
     startupSplash = std::make_unique<TSplashForm>();
     FillSplash(*startupSplash);
-    if (show) {
+    if (show)
         startupSplash->show();
-        QCoreApplication::processEvents();
-    }
     return startupSplash.get();
 }
 
@@ -242,8 +240,9 @@ void ShowSplash()
 {
     CreateSplash(true);
     startupSplash->show();
+    // Painted once the event loop runs: the start-up that follows takes a
+    // fraction of a second and the splash stays five.
     startupSplash->raise();
-    QCoreApplication::processEvents();
     startupSplash->OkToFreeSplashScreen = false;
     startupSplash->Timer1->start();
 }

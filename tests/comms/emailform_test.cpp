@@ -431,6 +431,10 @@ TEST_F(EmailForm, HandsTheMessageToTheMailProgramWhichKeepsItsCopies)
         EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
 }
 
+// Long enough for any transfer's own time-outs: only a send that never
+// ends runs out of it.
+constexpr int kSentWaitMs = 90000;
+
 // A loopback SMTP server with STARTTLS, the sender that trusts it, and one
 // account on it in the account file.
 class SmtpAccountOnLoopback {
@@ -511,6 +515,7 @@ TEST_F(EmailForm, WhenTheMailProgramDoesNotTakeTheMessageSmtpIsOffered)
         EXPECT_TRUE(form->AttachmentCheckBox(2)->isChecked());
         presenter.Clear();
         form->btnSendEmail->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kSentWaitMs));
     }, TModalEnd::MustClose);
     SendOrExportReports({table, QString(), method}, EmailFormClassOf<TestEmailForm>(), true, false);
     EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("E-Mail sent successfully")});
@@ -564,6 +569,14 @@ TEST_F(EmailForm, SendsBySmtpFromTheFormAndStoresTheAccounts)
         form->MessageSubject->setText(QStringLiteral("Report"));
         form->MessageText->setPlainText(QStringLiteral("Attached."));
         form->btnSendEmail->click();
+        // On its way: the form takes no input and stays until the outcome
+        // is known.
+        EXPECT_FALSE(form->isEnabled());
+        EXPECT_FALSE(form->btnSendEmail->isEnabled());
+        form->reject();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(presenter.Boxes().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kSentWaitMs));
     }, TModalEnd::MustClose);
     SendOrExportReports({table, QString(), QString()}, EmailFormClassOf<TestEmailForm>(), true, false);
     EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("E-Mail sent successfully")});

@@ -83,11 +83,18 @@ public:
             return false;
         return accountScripts.dequeue()(accounts, entry, comboBoxIdx, entered);
     }
-    void BeginSending(QObject*) override { ++sends; }
+    void BeginSending(QObject*) override
+    {
+        ++sends;
+        sending = true;
+    }
+    void EndSending() override { sending = false; }
 
     QQueue<PasswordAnswer> passwordAnswers;
     QList<PasswordRequest> passwordRequests;
     QQueue<AccountScript> accountScripts;
     QList<int> accountEntries;
     int sends = 0;
+    // Between BeginSending and EndSending: the form takes no input.
+    bool sending = false;
 };

@@ -3,10 +3,10 @@
 
 #include "comms/curlapi.h"
 #include "comms/httpclient.h"
+#include "support/closedport.h"
 #include "support/loopbackhttpserver.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <QUrlQuery>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -308,12 +308,9 @@ TEST_F(HttpClient, AServerWhoseCertificateNobodyVouchesForIsRefused)
 
 TEST_F(HttpClient, AClosedPortCannotBeConnected)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const ClosedPort closed;
     THttpRequest request;
-    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.Port()));
     const THttpAnswer answer = SendHttpRequest(request);
     EXPECT_EQ(answer.failure, THttpFailure::CouldNotConnect);
     EXPECT_FALSE(answer.error.isEmpty());

@@ -5,16 +5,21 @@
 #include "fakeform.h"
 #include "fakesmtpserver.h"
 #include "mimedecode.h"
+#include "support/closedport.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 #include "support/userfolderenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -103,6 +108,21 @@ protected:
 const TSmtpEnvelope kEnvelope{QStringLiteral("ann@x.example"), {QStringLiteral("bob@y.example")}};
 const QByteArray kMessage("Subject: hi\r\n\r\n.dot line\r\nend\r\n");
 
+// Long enough for any transfer's own time-outs: only a send that never
+// ends runs out of it.
+constexpr int kOutcomeWaitMs = 90000;
+
+// The outcome of one transfer, the event loop running meanwhile as the
+// program's does (the servers here answer from it).
+TSmtpResult SendNow(TSmtpSender& sender, const TSmtpServer& server, const TSmtpLogin& login)
+{
+    std::optional<TSmtpResult> outcome;
+    sender.Send(server, login, kEnvelope, kMessage, [&outcome](const TSmtpResult& result) { outcome = result; });
+    EXPECT_FALSE(outcome) << "the outcome comes from the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kOutcomeWaitMs));
+    return outcome.value_or(TSmtpResult{});
+}
+
 TEST_F(Loopback, SenderDeliversOverEveryKindOfConnection)
 {
     const struct {
@@ -121,7 +141,7 @@ TEST_F(Loopback, SenderDeliversOverEveryKindOfConnection)
         server.sessions.clear();
         server.offerStartTls = c.offerStartTls;
         server.implicitTls = c.implicitTls;
-        const TSmtpResult result = Sender()->Send(Here(c.implicitTls), {}, kEnvelope, kMessage);
+        const TSmtpResult result = SendNow(*Sender(), Here(c.implicitTls), {});
         EXPECT_EQ(result.outcome, TSmtpOutcome::Sent) << result.errorText.toStdString();
         ASSERT_EQ(server.sessions.size(), 1);
         const SmtpSession& s = server.sessions[0];
@@ -141,23 +161,24 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     const TSmtpLogin wrong{true, QStringLiteral("ann"), QStringLiteral("wrong")};
     const TSmtpLogin right{true, QStringLiteral("ann"), QStringLiteral("right")};
 
-    EXPECT_EQ(Sender()->Send(Here(), wrong, kEnvelope, kMessage).outcome, TSmtpOutcome::LoginDenied);
-    EXPECT_EQ(Sender()->Send(Here(), right, kEnvelope, kMessage).outcome, TSmtpOutcome::Sent);
+    EXPECT_EQ(SendNow(*Sender(), Here(), wrong).outcome, TSmtpOutcome::LoginDenied);
+    EXPECT_EQ(SendNow(*Sender(), Here(), right).outcome, TSmtpOutcome::Sent);
     ASSERT_EQ(server.sessions.size(), 2);
     EXPECT_EQ(server.sessions[1].logins, QStringList{QStringLiteral("ann:right")});
     // The password went only over the encrypted channel.
     EXPECT_TRUE(server.sessions[0].startTls);
 
     server.refusedRecipients = {QStringLiteral("bob@y.example")};
-    EXPECT_EQ(Sender()->Send(Here(), right, kEnvelope, kMessage).outcome, TSmtpOutcome::SendFailed);
+    EXPECT_EQ(SendNow(*Sender(), Here(), right).outcome, TSmtpOutcome::SendFailed);
     server.refusedRecipients.clear();
     server.refuseData = true;
-    EXPECT_EQ(Sender()->Send(Here(), right, kEnvelope, kMessage).outcome, TSmtpOutcome::SendFailed);
+    EXPECT_EQ(SendNow(*Sender(), Here(), right).outcome, TSmtpOutcome::SendFailed);
 
     // A certificate the sender cannot trust ends it before anything is said.
     server.refuseData = false;
     const int before = int(server.sessions.size());
-    const TSmtpResult untrusted = TCurlSmtpSender().Send(Here(), right, kEnvelope, kMessage);
+    TCurlSmtpSender trustsNothingHere;
+    const TSmtpResult untrusted = SendNow(trustsNothingHere, Here(), right);
     EXPECT_EQ(untrusted.outcome, TSmtpOutcome::ConnectFailed);
     EXPECT_FALSE(untrusted.errorText.isEmpty());
     EXPECT_TRUE(server.sessions.last().logins.isEmpty());
@@ -165,13 +186,11 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     EXPECT_EQ(server.sessions.size(), before + 1);
 
     // Nobody listening.
-    const int port = server.Port();
-    server.close();
-    const TSmtpResult refused = Sender()->Send({QStringLiteral("127.0.0.1"), port, false}, {}, kEnvelope, kMessage);
+    const ClosedPort closed;
+    const TSmtpResult refused = SendNow(*Sender(), {QStringLiteral("127.0.0.1"), closed.Port(), false}, {});
     EXPECT_EQ(refused.outcome, TSmtpOutcome::ConnectFailed);
     EXPECT_FALSE(refused.errorText.isEmpty());
-    EXPECT_EQ(Sender()->Send({QStringLiteral("bad host/x"), 25, false}, {}, kEnvelope, kMessage).outcome,
-              TSmtpOutcome::ConnectFailed);
+    EXPECT_EQ(SendNow(*Sender(), {QStringLiteral("bad host/x"), 25, false}, {}).outcome, TSmtpOutcome::ConnectFailed);
 
     // A server that takes the connection but never greets: no SMTP server
     // was reached.
@@ -180,9 +199,44 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     ASSERT_TRUE(silent.Start());
     auto quick = Sender();
     quick->SetTimeouts(1, 30);
-    const TSmtpResult mute = quick->Send({QStringLiteral("127.0.0.1"), silent.Port(), false}, {}, kEnvelope, kMessage);
+    const TSmtpResult mute = SendNow(*quick, {QStringLiteral("127.0.0.1"), silent.Port(), false}, {});
     EXPECT_EQ(mute.outcome, TSmtpOutcome::ConnectFailed);
     EXPECT_FALSE(mute.errorText.isEmpty());
+}
+
+TEST_F(Loopback, ATransferUnderWayEndsWithItsSenderOrTheNextSend)
+{
+    // A server that never greets: the transfer waits for its time-out.
+    FakeSmtpServer silent;
+    silent.greet = false;
+    ASSERT_TRUE(silent.Start());
+    const TSmtpServer mute{QStringLiteral("127.0.0.1"), silent.Port(), false};
+    int outcomes = 0;
+    QList<TSmtpOutcome> seen;
+    const auto count = [&](const TSmtpResult& result) {
+        ++outcomes;
+        seen << result.outcome;
+    };
+
+    // The next send: only its outcome comes.
+    auto sender = Sender();
+    sender->SetTimeouts(90, 120);
+    sender->Send(mute, {}, kEnvelope, kMessage, count);
+    sender->Send(Here(), {}, kEnvelope, kMessage, count);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes == 1; }, kOutcomeWaitMs));
+    EXPECT_EQ(seen, QList<TSmtpOutcome>{TSmtpOutcome::Sent});
+
+    // Freeing the sender stops the transfer at once, long before its
+    // time-outs, and no outcome comes.
+    sender->Send(mute, {}, kEnvelope, kMessage, count);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.findChildren<QTcpSocket*>().size() > 0; }, kOutcomeWaitMs))
+        << "connected";
+    QElapsedTimer freeing;
+    freeing.start();
+    sender.reset();
+    EXPECT_LT(freeing.elapsed(), 30000);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(outcomes, 1);
 }
 
 // The SMTP transport on an account of the account file, sending to the
@@ -235,6 +289,25 @@ protected:
         return folder.WriteFile(QStringLiteral("reports/") + name, bytes);
     }
 
+    // A send as the form makes it: true when the message went out, false
+    // when it did not (and the transport told the user why).
+    bool Send(TSMTPEmail& transport)
+    {
+        std::optional<bool> settled;
+        transport.SendSettled = [&settled](bool sent, const QString& failure) {
+            EXPECT_TRUE(failure.isEmpty()) << "the transport tells the user itself";
+            settled = sent;
+        };
+        const bool began = transport.SendEmail({}, {});
+        if (began) {
+            EXPECT_TRUE(dialogs.sending) << "the form takes no input while the message is on its way";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return settled.has_value(); }, kOutcomeWaitMs));
+            EXPECT_FALSE(dialogs.sending);
+        }
+        transport.SendSettled = {};
+        return began && settled.value_or(false);
+    }
+
     FakeSmtpDialogs dialogs;
     FakeForm form;
 };
@@ -258,7 +331,7 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     transport->AddAttachment(Pdf(QStringLiteral("ZDTwoCity.pdf"), table));
     transport->AddAttachment(Pdf(QStringLiteral("ZDGraphComparison.pdf"), graph));
 
-    ASSERT_TRUE(transport->SendEmail({}, {}));
+    ASSERT_TRUE(Send(*transport));
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(transport->Attachments.isEmpty());
     ASSERT_EQ(server.sessions.size(), 1);
@@ -302,7 +375,7 @@ TEST_F(SmtpTransport, KeepsTwoAttachmentsOfOneNameApart)
     form.to.SetText(QStringLiteral("support@qel.example"));
     transport->AddAttachment(folder.WriteFile(QStringLiteral("programs/pl/setup log DVD.txt"), "programs"));
     transport->AddAttachment(folder.WriteFile(QStringLiteral("library/pl/setup log DVD.txt"), "library"));
-    ASSERT_TRUE(transport->SendEmail({}, {}));
+    ASSERT_TRUE(Send(*transport));
     ASSERT_EQ(server.sessions.size(), 1);
     const DecodedMessage d = DecodeMessage(server.sessions[0].data);
     ASSERT_TRUE(d.ok) << d.error.toStdString();
@@ -346,7 +419,7 @@ TEST_F(SmtpTransport, AsksForThePasswordAndAgainWhenTheServerRefusesIt)
         StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"), true, QString(), c.storedPassword)});
         auto transport = Transport();
         form.to.SetText(QStringLiteral("bob@y.example"));
-        EXPECT_EQ(transport->SendEmail({}, {}), c.sent);
+        EXPECT_EQ(Send(*transport), c.sent);
         QList<int> modes;
         for (const auto& request : dialogs.passwordRequests) {
             modes << request.mode;
@@ -371,11 +444,11 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     const QString graph = Pdf(QStringLiteral("ZDGraphComparison.pdf"), "%PDF-1.4 graph");
 
     // Nobody listens: the client's own text, with Help.
-    const int port = server.Port();
-    server.close();
+    const ClosedPort closed;
+    transport->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(closed.Port()));
     transport->AddAttachment(table);
     transport->AddAttachment(graph);
-    EXPECT_FALSE(transport->SendEmail({}, {}));
+    EXPECT_FALSE(Send(*transport));
     ASSERT_EQ(presenter.Boxes().size(), 1);
     const MessageBoxRequest box = presenter.Boxes()[0];
     EXPECT_EQ(box.type, TMsgDlgType::mtError);
@@ -386,17 +459,17 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     EXPECT_TRUE(transport->Attachments.isEmpty());
 
     // The user unticks the graph and tries again: only the table goes.
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, quint16(port)));
+    transport->EmailAccounts.Rec(0)->server.Assign(HereText());
     presenter.Clear();
     transport->AddAttachment(table);
-    ASSERT_TRUE(transport->SendEmail({}, {}));
+    ASSERT_TRUE(Send(*transport));
     const DecodedMessage d = DecodeMessage(server.sessions.last().data);
     ASSERT_EQ(d.parts.size(), 2);
     EXPECT_EQ(d.parts[1].fileName, QStringLiteral("ZDTwoCity.pdf"));
 
     // The server refuses the message.
     server.refuseData = true;
-    EXPECT_FALSE(transport->SendEmail({}, {}));
+    EXPECT_FALSE(Send(*transport));
     EXPECT_EQ(presenter.Messages().last(),
               QStringLiteral("The message was not sent.\r\rYour e-mail failed to send. Please check your account "
                              "settings or choose a different e-mail account to send from."));
@@ -404,7 +477,7 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     // A box that holds no address is named before anything is sent.
     const int sessions = int(server.sessions.size());
     form.to.SetText(QStringLiteral("bob@y.example; John Smith"));
-    EXPECT_FALSE(transport->SendEmail({}, {}));
+    EXPECT_FALSE(Send(*transport));
     EXPECT_TRUE(presenter.Messages().last().startsWith(
         QStringLiteral("The message was not sent.\r\r\"John Smith\" is not an e-mail address.")));
     EXPECT_EQ(server.sessions.size(), sessions);
@@ -424,7 +497,7 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     quick->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(silent.Port()));
     form.to.SetText(QStringLiteral("bob@y.example"));
     presenter.Clear();
-    EXPECT_FALSE(quick->SendEmail({}, {}));
+    EXPECT_FALSE(Send(*quick));
     ASSERT_EQ(presenter.Boxes().size(), 1);
     EXPECT_EQ(presenter.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
     EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("The message was not sent.\r\r")));
@@ -462,7 +535,7 @@ TEST_F(SmtpTransport, NeverSendsAPasswordWithoutTlsToAnotherComputer)
         StoreAccounts({account});
         auto transport = Transport();
         form.to.SetText(QStringLiteral("bob@y.example"));
-        EXPECT_EQ(transport->SendEmail({}, {}), c.sent);
+        EXPECT_EQ(Send(*transport), c.sent);
         const QList<SmtpSession> sessions = plain.sessions + server.sessions;
         ASSERT_EQ(sessions.size(), 1);
         EXPECT_EQ(sessions[0].logins, c.login && c.sent ? QStringList{QStringLiteral("ann:secret")} : QStringList());
@@ -535,7 +608,7 @@ TEST_F(SmtpTransport, TheFromListShowsTheAccountThatSendsAfterTheAccountDialog)
         ASSERT_EQ(form.from.index, c.shown);
         // The message goes out from the account the list shows.
         form.to.SetText(QStringLiteral("support@qel.example"));
-        ASSERT_TRUE(transport->SendEmail({}, {}));
+        ASSERT_TRUE(Send(*transport));
         ASSERT_EQ(server.sessions.size(), 1);
         const QString line = form.from.lines[c.shown];
         EXPECT_EQ(server.sessions[0].mailFrom, line.mid(line.indexOf(QLatin1Char('(')) + 1).chopped(1));

@@ -1,5 +1,6 @@
 #include "foundation/widgets/barwaitform.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 
 #include <QLabel>
@@ -71,11 +72,11 @@ TEST(BarWaitForm, TheSamePositionDoesNothing)
 {
     ShowWaitForm(QStringLiteral("Printing"), nullptr, false);
     SetWaitProgress(10, true);
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
     PaintCounter counter;
     BarWaitForm()->installEventFilter(&counter);
     SetWaitProgress(10, true);
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
     EXPECT_EQ(counter.paints, 0);
     SetWaitProgress(11, false);
     EXPECT_GT(counter.paints, 0);

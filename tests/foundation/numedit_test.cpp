@@ -1,5 +1,6 @@
 #include "foundation/widgets/numedit.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
@@ -48,20 +49,19 @@ protected:
         edit->SetAllowZero(config.allowZero);
         edit->SetValidate(config.validate);
         edit->SetValue(config.start);
-        QCoreApplication::processEvents();
+        DeliverPostedEvents();
         return edit;
     }
     void Enter()
     {
         edit->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
+        DeliverPostedEvents();
     }
     void Leave()
     {
         other->setFocus(Qt::TabFocusReason);
         // The focus comes back to a refused entry once the change is done.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        DeliverPostedEvents();
     }
 
     QWidget window;
@@ -207,7 +207,7 @@ TEST_F(NumEdit, TypingIntoAFieldFocusedByItsWindowEntersItFirst)
     ScriptedPresenter boxes;
     Fresh(fourDigits);
     edit->setFocus(Qt::ActiveWindowFocusReason);
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
     ASSERT_TRUE(edit->hasFocus());
     EXPECT_FALSE(edit->Editing());
     QTest::keyClicks(edit, QStringLiteral("123456"));

@@ -1,5 +1,6 @@
 #include "headerfolder.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 
 #include "foundation/datafiles.h"
 #include "report/widgets/customreportform.h"
@@ -120,7 +121,7 @@ TEST_F(Personalize, AClickIntoAnEmptyPhoneFieldStartsAtTheFirstDigit)
     QApplication::setActiveWindow(&form);
     QLineEdit* phone = form.Edit(9);
     QTest::mouseClick(phone, Qt::LeftButton, {}, QPoint(phone->width() - 4, phone->height() / 2));
-    QApplication::processEvents();
+    DeliverPostedEvents();
     QTest::keyClicks(phone, QStringLiteral("555"));
     EXPECT_TRUE(phone->displayText().startsWith(QStringLiteral("(555)"))) << phone->displayText().toStdString();
 }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -114,9 +116,16 @@ TEST_F(Preview, MouseZoomsInAndOut)
     form->show();
     QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(drawn.back().zoom, 60);
-    QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    // The larger page scrolls to where it was clicked, at once.
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(200, 300));
+    EXPECT_EQ(drawn.back().zoom, 80);
+    const QScrollBar* down = form->ScrollBox1->verticalScrollBar();
+    const QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    EXPECT_EQ(down->value(), std::min(300, down->maximum()));
+    EXPECT_EQ(across->value(), std::min(100, across->maximum()));
+    for (int click = 0; click < 4; ++click)
+        QTest::mouseClick(form->Image1, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(form->Zoom(), 20);
 }
 

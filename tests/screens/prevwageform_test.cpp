@@ -25,6 +25,7 @@
 #include "screens/model/surveyfields.h"
 #include "screens/prevwageform.h"
 #include "screens/twocityform.h"
+#include "support/closedport.h"
 #include "support/samplecities.h"
 #include "support/scriptedfinder.h"
 #include "support/loopbackhttpserver.h"
@@ -63,7 +64,6 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -933,10 +933,8 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
     });
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const QString closedBase = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-    probe.close();
+    const ClosedPort closed;
+    const QString closedBase = QStringLiteral("http://127.0.0.1:%1").arg(closed.Port());
     const auto plain = [](const QString& notice) {
         QTextDocument document;
         document.setHtml(notice);

@@ -28,6 +28,7 @@
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
 
@@ -632,8 +633,9 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
 
     // The levels check no range on leaving, but a "," that separates no
     // thousands is refused, whether the level is confirmed at once or its
-    // field is left.
+    // field is left. Leaving a field needs the keyboard in the dialog.
     WhenModal<TIncomeLevelsForm>([this](TIncomeLevelsForm* dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         for (const bool confirmedAtOnce : {true, false}) {
             SCOPED_TRACE(confirmedAtOnce);
             presenter.Clear();
@@ -644,15 +646,14 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
                 dialog->btnOk->click();
             else
                 dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
+            DeliverPostedEvents();
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
             EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
             EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
         }
         dialog->btnOk->click();
-    });
+    }, TModalEnd::MustClose);
     screen->IncomeLevels1->trigger();
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
 }

@@ -9,6 +9,7 @@
 #include "foundation/widgets/helpwindow.h"
 #include "report/widgets/printersetupform.h"
 #include "screens/splashform.h"
+#include "support/postedevents.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -227,6 +228,8 @@ void ScreensFixture::StartAndShow()
     ASSERT_TRUE(Start());
     TickSplashTimer();
     form->show();
+    // The start-up ends once the window is first painted.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     Settle();
 }
 
@@ -247,9 +250,9 @@ void ScreensFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void ScreensFixture::Settle()
 {
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    DeliverPostedEvents();
 }
 
 QString ScreensFixture::HelpPageShown()

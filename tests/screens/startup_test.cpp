@@ -99,6 +99,7 @@ TEST_F(StartUp, OpensOnTheSampleData)
     // The first showing builds the two-city screen; then the program's key
     // is made and the program folder recorded for the maker's programs.
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     Settle();
     EXPECT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);
     EXPECT_EQ(form->ScreenName(), QStringLiteral("Two City Comparison"));
@@ -117,8 +118,8 @@ TEST_F(StartUp, AnUnusableSettingsStoreEndsTheProgramOnceItsWindowShows)
     CloseErrorForm(message);
     TickSplashTimer();
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     Settle();
-    QTest::qWait(50);
     EXPECT_EQ(message, QStringLiteral("Error reading system registry."));
     EXPECT_FALSE(form->isVisible()) << "the program ends";
 }
@@ -247,6 +248,7 @@ TEST_F(StartUp, ARefusedFirstChangeBuildsTheRestoredTabsScreen)
     ASSERT_TRUE(Start({QStringLiteral("zentrimo"), QStringLiteral("ZIDEZORE")}));
     ASSERT_EQ(form->TabIndex(), tabImmigration);
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     Settle();
     EXPECT_EQ(form->TabIndex(), tabTwoCity);
     EXPECT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);

@@ -20,6 +20,7 @@
 #include "report/reportprocessor.h"
 #include "report/widgets/printoptionforms.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
@@ -408,8 +409,7 @@ TEST_F(TwoCityScreen, ASalaryWithADecimalCommaIsRefusedHoweverTheFieldIsRead)
         case FocusMoved: screen->Grid->setFocus(Qt::TabFocusReason); break;
         }
         // A refused entry gets the focus back once the focus change is done.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        DeliverPostedEvents();
         delete cityDialog.data();
         EXPECT_FALSE(cityDialogOpened);
         EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));

@@ -7,19 +7,21 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "postedevents.h"
+
 // Widget's window must be the active window. Elsewhere has the focus
 // before and after.
 inline ::testing::AssertionResult ShowsItsFocus(QWidget& widget, QWidget& elsewhere)
 {
     elsewhere.setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
+    DeliverPostedEvents();
     const QImage without = widget.grab().toImage();
     widget.setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
+    DeliverPostedEvents();
     const bool focused = widget.hasFocus();
     const QImage with = widget.grab().toImage();
     elsewhere.setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
+    DeliverPostedEvents();
     if (!focused)
         return ::testing::AssertionFailure() << "it never got the focus";
     if (with == without)

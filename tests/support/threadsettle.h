@@ -5,11 +5,16 @@
 
 #include <chrono>
 
-// Qt's worker threads (QtPdf's page renderer, the thread pool) let QThread::wait()
-// return before the thread's own teardown has dropped its thread data. A process
-// that exits right then shows that data to the leak checker as lost, now and then,
-// under load. Before exit, wait (a second at most) until the number of the
-// process's threads has stayed the same for a few samples.
+// For Qt's own threads only: the global thread pool's workers (Qt's image
+// scaling and conversion split large images across them; they are still
+// there when a screens or e-mail test program exits), QtPdf's page renderer
+// and the D-Bus connection's thread. Their QThread::wait() returns before
+// the thread's own teardown has dropped its thread data; a process that
+// exits right then shows that data to the leak checker as lost, now and
+// then, under load. The program's own background work needs none of this:
+// a TWorkerThread is joined, and the join returns once the thread is gone.
+// Before exit, wait (a second at most) until the number of the process's
+// threads has stayed the same for a few samples.
 inline void WaitForEndingThreads()
 {
     using namespace std::chrono;

@@ -465,8 +465,16 @@ void TfrmBaseEmail::AddOrRemovePDFPreviewTab(QCheckBox* CB)
 
 void TfrmBaseEmail::SetParentForm()
 {
-    if (Email)
-        Email->ParentForm = this;
+    if (!Email)
+        return;
+    Email->ParentForm = this;
+    Email->SendSettled = [form = QPointer<TfrmBaseEmail>(this)](bool handedOver, const QString& failure) {
+        // Answered from the event loop, after the transport's own work.
+        if (form)
+            QMetaObject::invokeMethod(
+                form, [form, handedOver, failure] { form->HandOverSettled(handedOver, failure); },
+                Qt::QueuedConnection);
+    };
 }
 
 void TfrmBaseEmail::cbAttachment1Click(QCheckBox* Sender)
@@ -547,13 +555,6 @@ void TfrmBaseEmail::Prepare(TEmailBaseObject* email, const QStringList& names)
     if (Email) {
         SetParentForm();
         Recipient->setFocus();
-        Email->SendSettled = [form = QPointer<TfrmBaseEmail>(this)](bool handedOver, const QString& failure) {
-            // Answered from the event loop, after the transport's own work.
-            if (form)
-                QMetaObject::invokeMethod(
-                    form, [form, handedOver, failure] { form->HandOverSettled(handedOver, failure); },
-                    Qt::QueuedConnection);
-        };
     } else {
         ArrangeForExport();
     }
@@ -633,8 +634,9 @@ void TfrmBaseEmail::SendMessage()
     if (!Email->SendEmail(QByteArray(), QByteArray()))
         return;
     if (Email->SettlesLater()) {
-        // Whether the mail program took it shows within seconds; the form
-        // waits without blocking and keeps the message until then.
+        // Whether the message went (or the mail program took it) shows
+        // later; the form waits without blocking and keeps the message
+        // until then.
         AwaitHandOver(true);
         return;
     }
@@ -669,6 +671,9 @@ void TfrmBaseEmail::HandOverSettled(bool handedOver, const QString& failure)
         FinishSend();
         return;
     }
+    // The transport told the user itself (SMTP): the form stays as it was.
+    if (failure.isEmpty())
+        return;
     const int answer = MessageDialog(
         QString(), MessageNotSentText(failure) + QStringLiteral("\r\rSend this message through an SMTP account instead?"),
         TMsgDlgType::mtError, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);

@@ -112,7 +112,8 @@ public:
     // raised.
     void FinishOwnTransport();
 
-    // Closes the form, unless it waits for the mail program's answer.
+    // Closes the form, unless a message is on its way or it waits for the
+    // mail program's answer.
     void reject() override;
 
 protected:

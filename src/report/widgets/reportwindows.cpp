@@ -8,7 +8,6 @@
 #include "report/widgets/printstatusform.h"
 #include "report/widgets/rpcprevform.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +16,8 @@
 namespace {
 
 // The status window of one printer pass: its Cancel asks the run to stop.
+// The run lets pending events through after every word, which paints the
+// window and takes the press of Cancel.
 class TStatusWindow : public TPrintStatus {
 public:
     TStatusWindow(TPfReport& run, const QString& title)
@@ -24,7 +25,6 @@ public:
         form_.TitleLabel->setText(title);
         QObject::connect(&form_, &TPrintStatusForm::CancelClick, &form_, [&run] { run.abortPrintout = true; });
         form_.show();
-        QCoreApplication::processEvents();
     }
 
     void ShowPage(int page) override

@@ -188,8 +188,9 @@ void TRpcprevForm::ZoomBy(int delta, const QPoint& at)
     const int zoom = Zoom();
     if (delta > 0 && zoom >= kMaxZoom)
         return;
+    // The new size reaches the scroll box at once: its scroll bars are
+    // ready for the place clicked.
     ZoomField->setValue(std::clamp(zoom + delta, kMinZoom, kMaxZoom));
-    QCoreApplication::processEvents();
     ScrollBox1->verticalScrollBar()->setValue(at.y());
     ScrollBox1->horizontalScrollBar()->setValue(at.x() / 2);
 }

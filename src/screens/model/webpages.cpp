@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 #include <QUrlQuery>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -329,72 +328,62 @@ std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax)
 
 // ----------------------------------------------------------- the fetch
 
-struct TWebPageFetch::TRun {
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> done{false};
-};
-
 TWebPageFetch::TWebPageFetch(QObject* parent) : QObject(parent) {}
 
 TWebPageFetch::~TWebPageFetch()
 {
-    Cancel();
-    Reap(true);
+    // All are told at once, then each is waited for.
+    for (TRun& run : runs_)
+        run.thread.RequestStop();
+    runs_.clear();
 }
 
 void TWebPageFetch::Cancel()
 {
-    if (current_)
-        current_->cancelled = true;
-    current_.reset();
+    for (TRun& run : runs_)
+        if (run.number == current_)
+            run.thread.RequestStop();
+    current_ = 0;
 }
 
-void TWebPageFetch::Start(THttpRequest request)
+void TWebPageFetch::Start(THttpRequest request, TPageViewOf viewOf)
 {
     Cancel();
-    Reap(false);
-    auto run = std::make_shared<TRun>();
-    current_ = run;
-    request.cancelled = [run] { return run->cancelled.load(); };
+    TRun& run = runs_.emplace_back(++lastRun_);
+    current_ = run.number;
+    const std::stop_token cancelled = run.thread.StopToken();
+    request.cancelled = [cancelled] { return cancelled.stop_requested(); };
     // Only changes are passed on: libcurl reports many times a second.
-    auto last = std::make_shared<std::pair<qint64, qint64>>(-1, -1);
-    request.progress = [this, run, last](qint64 received, qint64 total) {
-        if (run->cancelled || *last == std::pair(received, total))
+    request.progress = [this, number = run.number, cancelled, last = std::pair<qint64, qint64>(-1, -1)](
+                           qint64 received, qint64 total) mutable {
+        if (cancelled.stop_requested() || last == std::pair(received, total))
             return;
-        *last = {received, total};
-        QMetaObject::invokeMethod(
-            this, [this, run, received, total] {
-                if (run == current_)
-                    Q_EMIT Progress(received, total);
-            },
-            Qt::QueuedConnection);
+        last = {received, total};
+        HandBack(this, [this, number, received, total] {
+            if (number == current_)
+                Q_EMIT Progress(received, total);
+        });
     };
-    std::thread thread([this, run, request = std::move(request)] {
-        const THttpAnswer answer = SendHttpRequest(request);
-        // Queued to this object's thread; dropped if the object is gone.
-        QMetaObject::invokeMethod(this, [this, run, answer] { Deliver(run, answer); }, Qt::QueuedConnection);
-        run->done = true;
-    });
-    threads_.emplace_back(run, std::move(thread));
+    const bool started =
+        run.thread.Start([this, number = run.number, request = std::move(request), viewOf](std::stop_token) {
+            const TWebPageView view = viewOf(SendHttpRequest(request));
+            HandBack(this, [this, number, view] { Deliver(number, view); });
+        });
+    if (!started) {
+        // No thread to be had now: the request fails.
+        THttpAnswer none;
+        none.failure = THttpFailure::Other;
+        none.error = QStringLiteral("No thread for the request.");
+        HandBack(this, [this, number = run.number, view = viewOf(none)] { Deliver(number, view); });
+    }
 }
 
-void TWebPageFetch::Deliver(const std::shared_ptr<TRun>& run, const THttpAnswer& answer)
+void TWebPageFetch::Deliver(quint64 run, const TWebPageView& view)
 {
+    // The thread handed this back as its last act: it ends at once.
+    runs_.remove_if([run](const TRun& each) { return each.number == run; });
     if (run != current_)
         return;
-    current_.reset();
-    Reap(false);
-    Q_EMIT Finished(answer);
-}
-
-void TWebPageFetch::Reap(bool all)
-{
-    for (auto it = threads_.begin(); it != threads_.end();) {
-        if (all || it->first->done) {
-            it->second.join();
-            it = threads_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    current_ = 0;
+    Q_EMIT Finished(view);
 }

@@ -6,15 +6,15 @@
 // page shows for each outcome: the report itself or a short notice.
 
 #include "comms/httpclient.h"
+#include "foundation/workerthread.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <chrono>
-#include <memory>
+#include <functional>
+#include <list>
 #include <optional>
-#include <thread>
-#include <vector>
 
 // How long a page may take, connect included: 30 seconds. Tests shorten
 // it (none: back to 30 seconds).
@@ -94,30 +94,44 @@ THttpRequest WebPageRequest(const QUrl& url);
 // the report says nothing (no total known, or a negative count).
 std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax);
 
+// What a page shows for an answer (CensusPageView, SurveyPageView).
+using TPageViewOf = std::function<TWebPageView(const THttpAnswer& answer)>;
+
 // One page request at a time, sent on a thread of its own: the GUI keeps
-// working meanwhile. Its reports arrive on the thread the object lives on.
-// A new Start cancels the request still running (its answer is dropped);
-// freeing the object cancels and waits for the thread (a cancelled request
-// ends within about 100 ms).
+// working meanwhile. The thread also makes the page's view, bounding a long
+// page off the GUI thread. Its reports arrive on the thread the object
+// lives on. A new Start cancels the request still running (its answer is
+// dropped); freeing the object cancels and waits for the threads (a
+// cancelled request ends within about 100 ms).
 class TWebPageFetch : public QObject {
     Q_OBJECT
 public:
     explicit TWebPageFetch(QObject* parent = nullptr);
     ~TWebPageFetch() override;
 
-    void Start(THttpRequest request);
+    void Start(THttpRequest request, TPageViewOf viewOf);
     void Cancel();
-    bool Running() const { return current_ != nullptr; }
+    // A request's answer is awaited.
+    bool Running() const { return current_ != 0; }
+    // No request's thread is left: every answer, a cancelled request's
+    // too, was delivered or dropped.
+    bool Idle() const { return runs_.empty(); }
 
 Q_SIGNALS:
     void Progress(qint64 received, qint64 total);
-    void Finished(const THttpAnswer& answer);
+    void Finished(const TWebPageView& view);
 
 private:
-    struct TRun;
-    void Deliver(const std::shared_ptr<TRun>& run, const THttpAnswer& answer);
-    void Reap(bool all);
+    struct TRun {
+        explicit TRun(quint64 runNumber) : number(runNumber) {}
+        const quint64 number;
+        TWorkerThread thread { "web page" };
+    };
+    void Deliver(quint64 run, const TWebPageView& view);
 
-    std::shared_ptr<TRun> current_;
-    std::vector<std::pair<std::shared_ptr<TRun>, std::thread>> threads_;
+    // The request whose answer is awaited (0: none); numbers are never
+    // used twice, so an answer dropped late is never taken for a newer one.
+    quint64 current_ = 0;
+    quint64 lastRun_ = 0;
+    std::list<TRun> runs_;
 };

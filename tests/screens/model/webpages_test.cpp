@@ -4,15 +4,16 @@
 
 #include "comms/settingskeys.h"
 #include "screens/model/webpages.h"
+#include "support/closedport.h"
 #include "support/loopbackhttpserver.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTcpServer>
+#include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -21,28 +22,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A port on this computer where nothing listens.
-quint16 ClosedPort()
+// The view of one request made through the fetch, waiting in an event loop
+// as the screen's thread does.
+TWebPageView Fetch(TWebPageFetch& fetch, const THttpRequest& request, const TPageViewOf& viewOf)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
-// The answer of one request made through the fetch, waiting in an event
-// loop as the screen's thread does.
-THttpAnswer Fetch(TWebPageFetch& fetch, const THttpRequest& request)
-{
-    THttpAnswer got;
+    TWebPageView got;
     bool finished = false;
     QEventLoop loop;
-    const auto connection = QObject::connect(&fetch, &TWebPageFetch::Finished, &loop, [&](const THttpAnswer& answer) {
-        got = answer;
+    const auto connection = QObject::connect(&fetch, &TWebPageFetch::Finished, &loop, [&](const TWebPageView& view) {
+        got = view;
         finished = true;
         loop.quit();
     });
     QTimer::singleShot(20s, &loop, &QEventLoop::quit);
-    fetch.Start(request);
+    fetch.Start(request, viewOf);
     if (!finished)
         loop.exec();
     QObject::disconnect(connection);
@@ -150,7 +143,8 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
         }
         return answer;
     });
-    const QUrl closed(QStringLiteral("http://127.0.0.1:%1/page").arg(ClosedPort()));
+    const ClosedPort closedPort;
+    const QUrl closed(QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort.Port()));
     struct Case {
         QUrl url;
         QString html;
@@ -169,7 +163,7 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
     TWebPageFetch fetch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toString().toStdString());
-        const TWebPageView view = CensusPageView(Fetch(fetch, WebPageRequest(c.url)));
+        const TWebPageView view = Fetch(fetch, WebPageRequest(c.url), CensusPageView);
         EXPECT_EQ(view.html, c.html);
         EXPECT_EQ(view.IsNotice(), !c.page);
         if (c.page) {
@@ -178,7 +172,7 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
     }
 
     // Failures without a notice of their own name themselves, as text.
-    const TWebPageView loop = CensusPageView(Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/loop")))));
+    const TWebPageView loop = Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/loop"))), CensusPageView);
     EXPECT_TRUE(loop.IsNotice());
     EXPECT_TRUE(loop.html.startsWith(QStringLiteral("ETooManyRedirects "))) << loop.html.toStdString();
     THttpAnswer odd;
@@ -192,8 +186,8 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
 
     // The survey page has one notice for every failure.
     for (const QString& path : {QStringLiteral("/missing"), QStringLiteral("/slow")})
-        EXPECT_EQ(SurveyPageView(Fetch(fetch, WebPageRequest(server.Url(path)))).html, CensusNotice::NoServer);
-    EXPECT_FALSE(SurveyPageView(Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/page"))))).IsNotice());
+        EXPECT_EQ(Fetch(fetch, WebPageRequest(server.Url(path)), SurveyPageView).html, CensusNotice::NoServer);
+    EXPECT_FALSE(Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/page"))), SurveyPageView).IsNotice());
 }
 
 TEST(WebPageText, TheAnswersCharsetElseThePagesOwnElseUtf8)
@@ -321,23 +315,31 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     QObject::connect(&fetch, &TWebPageFetch::Progress, [&](qint64 received, qint64 total) {
         reports << qMakePair(received, total);
     });
-    const THttpAnswer big1 = Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/big"))));
-    EXPECT_EQ(big1.body.size(), big.size());
+    const auto body = [](const THttpAnswer& answer) {
+        return TWebPageView{QString::fromLatin1(answer.body), answer.url};
+    };
+    // The page's view is made on the fetch's thread.
+    Qt::HANDLE madeOn = nullptr;
+    const TWebPageView big1 =
+        Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer) {
+            madeOn = QThread::currentThreadId();
+            return body(answer);
+        });
+    EXPECT_EQ(big1.html.size(), big.size());
+    EXPECT_NE(madeOn, QThread::currentThreadId());
     ASSERT_FALSE(reports.isEmpty());
     EXPECT_EQ(reports.last(), qMakePair(qint64(big.size()), qint64(big.size())));
     EXPECT_FALSE(fetch.Running());
 
     // A second request while the first waits: only the second's answer.
-    QList<QByteArray> answers;
-    QObject::connect(&fetch, &TWebPageFetch::Finished, [&](const THttpAnswer& answer) { answers << answer.body; });
-    fetch.Start(WebPageRequest(server.Url(QStringLiteral("/first"))));
+    QStringList answers;
+    QObject::connect(&fetch, &TWebPageFetch::Finished, [&](const TWebPageView& view) { answers << view.html; });
+    fetch.Start(WebPageRequest(server.Url(QStringLiteral("/first"))), body);
     ASSERT_TRUE(server.WaitForRequests(2));
-    Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/second"))));
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(answers, QList<QByteArray>{"/second"});
+    Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/second"))), body);
+    // The first request's answer has come back too, and was dropped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fetch.Idle(); }, 10000));
+    EXPECT_EQ(answers, QStringList{QStringLiteral("/second")});
 }
 
 TEST_F(WebPages, FreeingTheFetchEndsTheRequestRunning)
@@ -351,7 +353,7 @@ TEST_F(WebPages, FreeingTheFetchEndsTheRequestRunning)
     QElapsedTimer clock;
     {
         TWebPageFetch fetch;
-        fetch.Start(WebPageRequest(server.Url(QStringLiteral("/slow"))));
+        fetch.Start(WebPageRequest(server.Url(QStringLiteral("/slow"))), CensusPageView);
         ASSERT_TRUE(server.WaitForRequests(1));
         clock.start();
     }
