@@ -4,19 +4,22 @@
 # library (platform, foundation, areas, report, comms, screens/model). It
 # compiles with two folders in front of its include path in which headers it
 # must not reach are stubs that stop the compilation with the rule:
-# - every header of the Qt modules of the windowed side (Widgets,
-#   PrintSupport, Charts, PdfWidgets, OpenGLWidgets) and every header of our
-#   widgets libraries, the report's printer side, the screens and the app;
+# - every header of every installed Qt module other than Core, Gui, Network
+#   and D-Bus (Widgets, PrintSupport, Pdf, PdfWidgets, ...), and every header
+#   of our widgets libraries, the report's printer side, the screens and the
+#   app;
 # - every header of an engine layer that is not on the library's allow list.
 # Includes written relative to a source's own folder ("widgets/x.h",
 # "../x.h") do not go through the include path, so a check of the library's
-# own files refuses those before it compiles.
+# own files refuses those before it compiles. Each header of the library is
+# also compiled alone once (<target>_headers), so a header that no source
+# includes is held to the same rules, and every header stands on its own.
 
 set(ZENTRIMO_ENGINE_LAYERS platform foundation areas report comms screens/model)
-set(ZENTRIMO_WINDOWED_QT_MODULES QtWidgets QtPrintSupport QtCharts QtPdfWidgets QtOpenGLWidgets)
+set(ZENTRIMO_ENGINE_QT_MODULES QtCore QtGui QtNetwork QtDBus)
 set(_layers_root ${CMAKE_BINARY_DIR}/layers)
 set(_layers_rule_qt
-    "Engine libraries link Qt Core and Gui only: this Qt header belongs to the windowed side (ARCHITECTURE.md)")
+    "Engine libraries use Qt Core, Gui, Network and D-Bus only: this Qt header is not theirs (ARCHITECTURE.md)")
 set(_layers_rule_windowed "Engine libraries cannot include a window, dialog or screen header (ARCHITECTURE.md)")
 
 function(_zentrimo_write_stub path rule)
@@ -34,19 +37,23 @@ function(_zentrimo_make_windowed_stubs)
       get_filename_component(qt_root ${core_dir} DIRECTORY)
     endif()
   endforeach()
-  # Headers the engine may reach through Qt Core and Gui keep their names.
+  # Headers the engine may reach through its own Qt modules keep their names.
   set(allowed "")
-  foreach(module QtCore QtGui QtNetwork QtPdf)
+  foreach(module ${ZENTRIMO_ENGINE_QT_MODULES})
     file(GLOB names RELATIVE ${qt_root}/${module} ${qt_root}/${module}/*)
     list(APPEND allowed ${names})
   endforeach()
-  foreach(module ${ZENTRIMO_WINDOWED_QT_MODULES})
+  file(GLOB modules RELATIVE ${qt_root} LIST_DIRECTORIES true ${qt_root}/Qt*)
+  foreach(module ${modules})
+    if(module IN_LIST ZENTRIMO_ENGINE_QT_MODULES OR NOT IS_DIRECTORY ${qt_root}/${module})
+      continue()
+    endif()
     file(GLOB names RELATIVE ${qt_root}/${module} ${qt_root}/${module}/*)
     foreach(name ${names})
       _zentrimo_write_stub(${dir}/${module}/${name} "${_layers_rule_qt}")
       # A module's own header ("QtWidgets") is named like its folder, which
       # engine targets do not have on their include path anyway.
-      if(NOT name IN_LIST allowed AND NOT name IN_LIST ZENTRIMO_WINDOWED_QT_MODULES)
+      if(NOT name IN_LIST allowed AND NOT name IN_LIST modules)
         _zentrimo_write_stub(${dir}/${name} "${_layers_rule_qt}")
       endif()
     endforeach()
@@ -92,4 +99,22 @@ function(zentrimo_engine_library target folder)
                      COMMENT "Checking the includes of ${target}" VERBATIM)
   add_custom_target(${target}_layers DEPENDS ${stamp})
   add_dependencies(${target} ${target}_layers)
+
+  # Each header alone, with the library's include path (stubs first),
+  # definitions and options; the library is not built without them.
+  set(checks "")
+  foreach(header ${own_files})
+    if(header MATCHES "\\.h$")
+      get_filename_component(name ${header} NAME_WE)
+      set(check ${CMAKE_CURRENT_BINARY_DIR}/${target}_headers/${name}.cpp)
+      file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${header}\"\n")
+      list(APPEND checks ${check})
+    endif()
+  endforeach()
+  add_library(${target}_headers OBJECT ${checks})
+  set_target_properties(${target}_headers PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  add_dependencies(${target} ${target}_headers)
 endfunction()

@@ -6,8 +6,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-charts-dev qt6-pdf-dev libqt6opengl6-dev
-  libcurl4-openssl-dev ca-certificates libzip-dev libgif-dev libjpeg62-turbo-dev libpng-dev
+  qt6-base-dev qt6-pdf-dev
+  libcurl4-openssl-dev ca-certificates libzip-dev libgif-dev
   fonts-liberation
   xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev

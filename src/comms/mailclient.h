@@ -8,7 +8,8 @@
 // call, because the composer may read them long after xdg-email returned
 // and after the program removed its temporary report files.
 //
-// Result codes follow the mail library this replaces: 0 is success.
+// The result codes are the mail library's numbers, which the mail-client
+// transports already tell apart: 0 is success.
 
 #include <QList>
 #include <QString>

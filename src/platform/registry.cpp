@@ -235,6 +235,11 @@ bool Registry::OpenKey(const QString& key, bool canCreate)
     return true;
 }
 
+bool Registry::IsOpenAt(const QString& key) const
+{
+    return keyOpen_ && currentPath_ == NormalisedKeyPath(key);
+}
+
 bool Registry::OpenKeyReadOnly(const QString& key)
 {
     const QString path = AbsolutePath(key);

@@ -39,6 +39,9 @@ public:
     // keys, no leading "\"); empty when no key is open.
     QString CurrentPath() const { return currentPath_; }
     bool HasOpenKey() const { return keyOpen_; }
+    // Whether the open key is the given one (a path from the hive's root, in
+    // any letter case).
+    bool IsOpenAt(const QString& key) const;
 
     bool OpenKey(const QString& key, bool canCreate);
     bool OpenKeyReadOnly(const QString& key);

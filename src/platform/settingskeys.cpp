@@ -135,6 +135,16 @@ void ReadStrict(const Registry& open, const char* name, QByteArray& value)
     value = open.ReadBinaryData(QString::fromLatin1(name));
 }
 
+void ExpectOwnKey(const Registry& open, const TSettingsKey& key, const char* name, bool reading)
+{
+    if ((reading && !open.HasOpenKey()) || (open.Hive() == key.hive && open.IsOpenAt(key.Path())))
+        return;
+    const QString hive = key.hive == RegistryHive::LocalMachine ? QStringLiteral("the local machine")
+                                                                 : QStringLiteral("the current user");
+    throw ERegistryException(QStringLiteral("'%1' belongs to the key '%2' of %3, not to the open key")
+                                 .arg(QString::fromLatin1(name), key.Path(), hive));
+}
+
 void WriteOpen(Registry& open, const char* name, const QString& value)
 {
     open.WriteString(QString::fromLatin1(name), value);

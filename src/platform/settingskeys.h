@@ -10,7 +10,10 @@
 //
 // A read never fails: a value that is missing, of another type or
 // unreadable gives the setting's default. A write raises ERegistryException
-// as the registry does, so callers decide what a failed save means.
+// as the registry does, so callers decide what a failed save means. Through
+// a key the caller opened, a setting is read and written only when that key
+// is its own: any other open key raises ERegistryException, so a value cannot
+// land in another program's key unnoticed.
 
 #include "registry.h"
 
@@ -88,6 +91,11 @@ void WriteOpen(Registry& open, const char* name, bool value);
 void WriteOpen(Registry& open, const char* name, double value);
 void WriteOpen(Registry& open, const char* name, const QByteArray& value);
 void Remove(const TSettingsKey& key, const char* name);
+// Raises ERegistryException unless `open` is the key `key` in its hive. A
+// registry with no key open may be read (every value is missing there: the
+// settings hub reads so before the program's key first exists), never
+// written.
+void ExpectOwnKey(const Registry& open, const TSettingsKey& key, const char* name, bool reading);
 
 template <typename T>
 T FromDefault(typename TSettingDefault<T>::Type value)
@@ -136,22 +144,32 @@ public:
     // have it.
     std::optional<T> StoredIn(const Registry& open) const
     {
+        SettingsDetail::ExpectOwnKey(open, key_, name_, true);
         T value{};
         if (SettingsDetail::ReadOpen(open, name_, value))
             return value;
         return std::nullopt;
     }
     T ReadFrom(const Registry& open) const { return StoredIn(open).value_or(DefaultValue()); }
-    bool ExistsIn(const Registry& open) const { return open.ValueExists(Name()); }
+    bool ExistsIn(const Registry& open) const
+    {
+        SettingsDetail::ExpectOwnKey(open, key_, name_, true);
+        return open.ValueExists(Name());
+    }
     // As the registry itself reads: a missing text is empty, any other
     // missing or mistyped value raises ERegistryException.
     T ReadStrictFrom(const Registry& open) const
     {
+        SettingsDetail::ExpectOwnKey(open, key_, name_, true);
         T value{};
         SettingsDetail::ReadStrict(open, name_, value);
         return value;
     }
-    void WriteTo(Registry& open, const T& value) const { SettingsDetail::WriteOpen(open, name_, value); }
+    void WriteTo(Registry& open, const T& value) const
+    {
+        SettingsDetail::ExpectOwnKey(open, key_, name_, false);
+        SettingsDetail::WriteOpen(open, name_, value);
+    }
 
 private:
     const TSettingsKey& key_;

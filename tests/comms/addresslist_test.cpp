@@ -11,8 +11,9 @@ TEST(AddressList, ParsesTheBoxesTextsIntoRecipients)
         QStringList entries;
     } cases[] = {
         {"a@x.com; b@y.com", {"a@x.com", "b@y.com"}},
-        // No blank after the separator: still two (the Part's rule alone
-        // would keep one entry "a@x.com;b@y.com").
+        // No blank after the separator: still two (a text without blanks is
+        // split at its separators too, else it would stay one entry
+        // "a@x.com;b@y.com").
         {"a@x.com;b@y.com", {"a@x.com", "b@y.com"}},
         {"a@x.com,b@y.com", {"a@x.com", "b@y.com"}},
         {"a@x.com\tb@y.com", {"a@x.com", "b@y.com"}},

@@ -2,6 +2,7 @@
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,73 @@ TEST(SettingsKeys, ReadsAndWritesThroughAnOpenKey)
     // missing values raise.
     EXPECT_EQ(TSetting<QString>(ProgramKey, "Absent").ReadStrictFrom(open), QString());
     EXPECT_THROW(Flag.ReadStrictFrom(open), ERegistryException);
+}
+
+TEST(SettingsKeys, AnOpenKeyServesOnlyItsOwnSettings)
+{
+    struct Case {
+        const char* what;
+        const TSettingsKey& settingKey;
+        RegistryHive openHive;
+        QString openPath;
+        bool belongs;
+    };
+    const Case cases[] = {
+        {"the program's setting in the program's key", ProgramKey, RegistryHive::CurrentUser, ProgramKey.Path(), true},
+        {"the key spelled in another letter case", ProgramKey, RegistryHive::CurrentUser,
+         QStringLiteral("software\\qel\\MARDO"), true},
+        {"a shared setting in the shared key", PlatformKey, RegistryHive::CurrentUser, PlatformKey.Path(), true},
+        {"a shared setting in the program's key", PlatformKey, RegistryHive::CurrentUser, ProgramKey.Path(), false},
+        {"the program's setting in the shared key", ProgramKey, RegistryHive::CurrentUser, PlatformKey.Path(), false},
+        {"the sibling's setting in the program's key", SiblingKey, RegistryHive::CurrentUser, ProgramKey.Path(), false},
+        {"the program's setting in a key below its own", ProgramKey, RegistryHive::CurrentUser,
+         ProgramKey.Path() + QStringLiteral("\\Sub"), false},
+        {"the user's shared setting in the machine's key", PlatformKey, RegistryHive::LocalMachine,
+         MachinePlatformKey.Path(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        {
+            // The installer's key for every user, so that it can be opened.
+            QFile machine(Registry::Folder() + QStringLiteral("/local-machine.ini"));
+            ASSERT_TRUE(machine.open(QIODevice::WriteOnly));
+            machine.write("[software]\nqel\\platform\\%25key=\nqel\\%25key=\n%25key=\n");
+        }
+        const TSetting<QString> setting{c.settingKey, "Some Value", "fallback"};
+        Registry open(c.openHive);
+        if (!c.openPath.isEmpty()) {
+            ASSERT_TRUE(open.OpenKey(c.openPath, true));
+        }
+        if (c.belongs) {
+            setting.WriteTo(open, QStringLiteral("stored"));
+            EXPECT_TRUE(setting.ExistsIn(open));
+            EXPECT_EQ(setting.ReadFrom(open), QStringLiteral("stored"));
+            EXPECT_EQ(setting.StoredIn(open), QStringLiteral("stored"));
+            EXPECT_EQ(setting.ReadStrictFrom(open), QStringLiteral("stored"));
+            EXPECT_EQ(setting.Read(), QStringLiteral("stored"));
+            continue;
+        }
+        EXPECT_THROW(setting.WriteTo(open, QStringLiteral("stored")), ERegistryException);
+        EXPECT_THROW(setting.ExistsIn(open), ERegistryException);
+        EXPECT_THROW(setting.ReadFrom(open), ERegistryException);
+        EXPECT_THROW(setting.StoredIn(open), ERegistryException);
+        EXPECT_THROW(setting.ReadStrictFrom(open), ERegistryException);
+        EXPECT_FALSE(open.HasOpenKey() && open.ValueExists(setting.Name())) << "nothing written under the open key";
+        EXPECT_FALSE(setting.Exists());
+    }
+}
+
+TEST(SettingsKeys, NoOpenKeyReadsDefaultsButTakesNoWrite)
+{
+    // As the settings hub reads before the program's key first exists.
+    TestFolder folder;
+    Registry closed;
+    EXPECT_FALSE(Amount.ExistsIn(closed));
+    EXPECT_EQ(Amount.ReadFrom(closed), 2.5);
+    EXPECT_EQ(Amount.StoredIn(closed), std::nullopt);
+    EXPECT_THROW(Amount.WriteTo(closed, 9.75), ERegistryException);
+    EXPECT_FALSE(Amount.Exists());
 }
 
 TEST(SettingsKeys, AWriteThatCannotBeStoredRaises)
