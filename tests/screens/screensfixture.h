@@ -7,6 +7,7 @@
 #include "programscreens.h"
 
 #include "foundation/activityrecorder.h"
+#include "report/widgets/printchecks.h"
 #include "screens/baseform.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
@@ -116,6 +117,7 @@ protected:
     TRunState<TGraphState> graphState;
     TRunState<TPrevWageSession> session;
     TRunState<TAreaPickerMemory> pickerMemory;
+    TRunState<TRememberedPrintChecks> printChecks;
     std::unique_ptr<TMainForm> form;
 
 private:
