@@ -14,6 +14,7 @@
 #include "screens/model/graphvalues.h"
 #include "screens/model/pickermemory.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/model/reportmailmemory.h"
 #include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -118,6 +119,7 @@ protected:
     TRunState<TPrevWageSession> session;
     TRunState<TAreaPickerMemory> pickerMemory;
     TRunState<TRememberedPrintChecks> printChecks;
+    TRunState<TReportMailMemories> reportMail;
     std::unique_ptr<TMainForm> form;
 
 private:
