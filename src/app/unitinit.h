@@ -5,9 +5,11 @@
 // initialisers whose order across libraries is unspecified.
 
 #include "foundation/runstate.h"
+#include "report/widgets/printchecks.h"
 #include "screens/model/graphvalues.h"
 #include "screens/model/pickermemory.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/model/reportmailmemory.h"
 #include "screens/model/twocitysettings.h"
 
 #include <QStringList>
@@ -15,16 +17,16 @@
 // The one place the program's process-wide objects are made, in order, and
 // freed, in reverse. In order: what the screens keep for the run (the
 // two-city screen's and the graph screen's state, the prevailing-wage
-// session, the area pickers' memory), the settings hub's two callback
-// lists and the usage-activity recorder (the area unit), the proxy
-// settings, the personal report header, the settings procedures, then the
-// screens and menu dialogs registered with the main window and the
-// widgets' message presenter. The main window (made in main() after this)
-// makes the area database in its start-up and frees it when it closes;
-// `Calculator` is a plain object without resources that lives for the
-// whole process. Nothing made here is reachable after it is freed: the
-// globals are reset to null (or emptied) and the screens' state accessors
-// raise as their objects go.
+// session, the area pickers' memory, the print dialogs' remembered boxes,
+// the report screens' e-mail memory), the settings hub's two callback lists
+// and the usage-activity recorder (the area unit), the proxy settings, the
+// personal report header, the settings procedures, then the screens and
+// menu dialogs registered with the main window and the widgets' message
+// presenter. The main window (made in main() after this) makes the area
+// database in its start-up and frees it when it closes; `Calculator` is a
+// plain object without resources that lives for the whole process. Nothing
+// made here is reachable after it is freed: the globals are reset to null
+// (or emptied) and the screens' state accessors raise as their objects go.
 class TProgramUnits {
 public:
     TProgramUnits();
@@ -39,6 +41,8 @@ private:
     TRunState<TGraphState> graph_;
     TRunState<TPrevWageSession> prevWage_;
     TRunState<TAreaPickerMemory> pickerMemory_;
+    TRunState<TRememberedPrintChecks> printChecks_;
+    TRunState<TReportMailMemories> reportMail_;
 };
 
 // The units alone, without the screens' state and the windows'

@@ -2,6 +2,7 @@
 
 #include "model/clipboardtext.h"
 #include "model/datadate.h"
+#include "model/reportmailmemory.h"
 #include "mainform.h"
 #include "pdfprint.h"
 
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QHash>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,20 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-// What a screen's e-mail form keeps for the run: the names its reports were
-// last written under, made unique in the temporary folder, and its ticks
-// (the first report alone at first). By the form's caption, one per screen.
-struct TReportMailMemory {
-    QStringList names;
-    QList<bool> checks{true};
-};
-
-TReportMailMemory& ReportMailMemory(const QString& emailCaption)
-{
-    static QHash<QString, TReportMailMemory> memories;
-    return memories[emailCaption];
-}
 
 // Re-enables the main window however the print frame ends.
 class MainWindowDisabled {

@@ -65,17 +65,23 @@ TEST(UnitInit, TheScreensStateLivesWithTheUnits)
     PrevWageSession().LibraryFolder = folder.PathOf(QStringLiteral("library/"));
     PrevWageSession().WageReportMemory.company = QStringLiteral("left over");
     AreaPickerMemory().LastRadius = 1;
+    RememberedPrintChecks().TwoCity[0] = false;
+    ReportMailMemory(QStringLiteral("E-Mail Graph")).checks = {false, true};
     units.reset();
     EXPECT_THROW(TwoCityState(), std::logic_error);
     EXPECT_THROW(GraphState(), std::logic_error);
     EXPECT_THROW(PrevWageSession(), std::logic_error);
     EXPECT_THROW(AreaPickerMemory(), std::logic_error);
+    EXPECT_THROW(RememberedPrintChecks(), std::logic_error);
+    EXPECT_THROW(ReportMailMemory(QStringLiteral("E-Mail Graph")), std::logic_error);
     units = std::make_unique<TProgramUnits>();
     EXPECT_FALSE(TwoCityState().CurrencyChosen[1]);
     EXPECT_EQ(GraphState().GraphKind, gkSalary);
     EXPECT_TRUE(PrevWageSession().LibraryFolder.isEmpty());
     EXPECT_TRUE(PrevWageSession().WageReportMemory.company.isEmpty());
     EXPECT_EQ(AreaPickerMemory().LastRadius, kDefaultRadiusMiles);
+    EXPECT_TRUE(RememberedPrintChecks().TwoCity[0]);
+    EXPECT_EQ(ReportMailMemory(QStringLiteral("E-Mail Graph")).checks, QList<bool>{true});
 }
 
 TEST(UnitInit, TheProxyUnitStartsEmpty)

@@ -5,6 +5,7 @@
 #include "report/print/reportprinter.h"
 #include "report/settingskeys.h"
 #include "report/widgets/customreportform.h"
+#include "report/widgets/printchecks.h"
 #include "report/widgets/printoptionforms.h"
 #include "support/qtprinters.h"
 
@@ -346,7 +347,7 @@ QList<OptionDialog> OptionDialogs()
 
 TEST(PrintOptionDialogs, StartWithTheirBoxesInOrder)
 {
-    ResetRememberedPrintChecks();
+    TRunState<TRememberedPrintChecks> printChecks;
     for (const OptionDialog& d : OptionDialogs()) {
         SCOPED_TRACE(d.className);
         std::unique_ptr<TAPrinterSetup> form(d.make());
@@ -376,7 +377,7 @@ TEST(PrintOptionDialogs, ChooseTheTickedBoxesThatShow)
 {
     for (const OptionDialog& d : OptionDialogs()) {
         SCOPED_TRACE(d.className);
-        ResetRememberedPrintChecks();
+        TRunState<TRememberedPrintChecks> printChecks;
         std::unique_ptr<TAPrinterSetup> form(d.make());
         QStringList shown = d.names;
         for (const QString& hidden : d.hidden)
@@ -391,12 +392,11 @@ TEST(PrintOptionDialogs, ChooseTheTickedBoxesThatShow)
             box->setChecked(false);
         EXPECT_EQ(form->ChosenReports(), QStringList());
     }
-    ResetRememberedPrintChecks();
 }
 
 TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelToo)
 {
-    ResetRememberedPrintChecks();
+    TRunState<TRememberedPrintChecks> printChecks;
     {
         TCPrinterSetup form;
         form.PrintJobZoneCB->setChecked(true);
@@ -409,7 +409,7 @@ TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelTo
         EXPECT_TRUE(form.PrintSurvInpCB->isChecked()) << "hidden boxes keep their place";
         EXPECT_FALSE(form.Methodcb->isChecked());
     }
-    EXPECT_EQ(PrevailingWagePrintChecks, (std::array<bool, 8>{false, false, false, false, true, false, false, true}));
+    EXPECT_EQ(printChecks->PrevailingWage, (std::array<bool, 8>{false, false, false, false, true, false, false, true}));
     {
         // A printer with its file chosen: OK asks nothing more.
         TestFolder folder;
@@ -423,19 +423,19 @@ TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelTo
     EXPECT_FALSE(again.PrintTableCB->isChecked());
     EXPECT_TRUE(again.PrintGraphCompCB->isChecked());
     EXPECT_TRUE(again.Methodcb->isChecked());
-    EXPECT_EQ(TwoCityPrintChecks, (std::array<bool, 4>{false, true, false, true}));
+    EXPECT_EQ(printChecks->TwoCity, (std::array<bool, 4>{false, true, false, true}));
 }
 
 TEST(PrintOptionDialogs, ADialogClosedWithoutBeingShownStillRemembers)
 {
-    ResetRememberedPrintChecks();
+    TRunState<TRememberedPrintChecks> printChecks;
     WhenModal<TTwoCityPrintSetupForm>([](TTwoCityPrintSetupForm* form) {
         form->PrintUserCB->setChecked(true);
         form->close();
     });
     TTwoCityPrintSetupForm form;
     EXPECT_EQ(form.exec(), QDialog::Rejected);
-    EXPECT_TRUE(TwoCityPrintChecks[2]) << "the close box saves like Cancel";
+    EXPECT_TRUE(printChecks->TwoCity[2]) << "the close box saves like Cancel";
 }
 
 TEST(PrintOptionDialogs, GraphAndTableDialogsStartAsDesignedEachTime)
@@ -479,6 +479,7 @@ TEST(PrintOptionDialogs, InitAndSaveWalkTheBoxesByPositionAndNeedAValueForEach)
 
 TEST(PrintOptionDialogs, AreMadeThroughTheirClass)
 {
+    TRunState<TRememberedPrintChecks> printChecks;
     const TPrinterFormClass formClass = PrinterFormClassOf<TTwoCityPrintSetupForm>();
     std::unique_ptr<TPrinterSetupForm> form(formClass(nullptr));
     EXPECT_TRUE(dynamic_cast<TTwoCityPrintSetupForm*>(form.get()));

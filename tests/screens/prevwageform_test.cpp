@@ -109,7 +109,6 @@ protected:
                                QStringLiteral("ZDMethodUS.pdf"), QStringLiteral("ZpCertAboutQel.pdf"),
                                QStringLiteral("blank.html")});
         ClearPathCaseCache();
-        ResetRememberedPrintChecks();
         // The maker's web pages come from a server on this computer.
         Setting::CensusServiceURL.Write(webServer.Base());
         Setting::SurveyServiceURL.Write(webServer.Base() + QStringLiteral("/surveys"));
@@ -120,7 +119,6 @@ protected:
     {
         form.reset();
         Settle();
-        ResetRememberedPrintChecks();
         SetInvoiceDocumentsFolderForTesting(std::nullopt);
         SetWebPageTimeoutForTesting(std::nullopt);
         SetVolumesForTesting(std::nullopt);

@@ -7,12 +7,14 @@
 #include "programscreens.h"
 
 #include "foundation/activityrecorder.h"
+#include "report/widgets/printchecks.h"
 #include "screens/baseform.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
 #include "screens/model/graphvalues.h"
 #include "screens/model/pickermemory.h"
 #include "screens/model/prevwagedata.h"
+#include "screens/model/reportmailmemory.h"
 #include "screens/model/twocitysettings.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -116,6 +118,8 @@ protected:
     TRunState<TGraphState> graphState;
     TRunState<TPrevWageSession> session;
     TRunState<TAreaPickerMemory> pickerMemory;
+    TRunState<TRememberedPrintChecks> printChecks;
+    TRunState<TReportMailMemories> reportMail;
     std::unique_ptr<TMainForm> form;
 
 private:

@@ -1,24 +1,10 @@
 #include "printoptionforms.h"
 
+#include "printchecks.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <algorithm>
-
-namespace {
-
-constexpr std::array<bool, 8> kPrevailingWageStart = {false, false, false, false, false, false, false, false};
-constexpr std::array<bool, 4> kTwoCityStart = {true, true, false, false};
-
-} // namespace
-
-std::array<bool, 8> PrevailingWagePrintChecks = kPrevailingWageStart;
-std::array<bool, 4> TwoCityPrintChecks = kTwoCityStart;
-
-void ResetRememberedPrintChecks()
-{
-    PrevailingWagePrintChecks = kPrevailingWageStart;
-    TwoCityPrintChecks = kTwoCityStart;
-}
 
 TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::Yes)
 {
@@ -42,7 +28,7 @@ TCPrinterSetup::TCPrinterSetup(QWidget* parent, TRememberBoxes remember)
     ImmigrationMethodcb = AddOption("ImmigrationMethodcb", QStringLiteral("Print Immigration Analysis Methodology"));
     PrintJobZoneCB = AddOption("PrintJobZoneCB", QStringLiteral("Print Job Zone"));
     if (remembersBoxes_)
-        Init(PrevailingWagePrintChecks);
+        Init(RememberedPrintChecks().PrevailingWage);
 }
 
 // The screen enables and disables boxes after the dialog is made.
@@ -66,7 +52,7 @@ void TCPrinterSetup::EnableOkWhenSomethingPrints()
 void TCPrinterSetup::done(int result)
 {
     if (remembersBoxes_)
-        Save(PrevailingWagePrintChecks);
+        Save(RememberedPrintChecks().PrevailingWage);
     TAPrinterSetup::done(result);
 }
 
@@ -77,12 +63,12 @@ TTwoCityPrintSetupForm::TTwoCityPrintSetupForm(QWidget* parent) : TAPrinterSetup
     PrintGraphCompCB = AddOption("PrintGraphCompCB", QStringLiteral("Print Graph Comparison"));
     PrintUserCB = AddOption("PrintUserCB", QStringLiteral("Print User Defined City List"));
     Methodcb = AddOption("Methodcb", QStringLiteral("Print Methodology"));
-    Init(TwoCityPrintChecks);
+    Init(RememberedPrintChecks().TwoCity);
 }
 
 void TTwoCityPrintSetupForm::done(int result)
 {
-    Save(TwoCityPrintChecks);
+    Save(RememberedPrintChecks().TwoCity);
     TAPrinterSetup::done(result);
 }
 

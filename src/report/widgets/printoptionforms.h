@@ -2,20 +2,12 @@
 // The screens' print dialogs: the report engine's print dialog with the
 // option boxes of each screen. The prevailing-wage and two-city dialogs
 // remember their boxes from one print to the next within a run, also after
-// Cancel; the graph and comparison-list dialogs start as designed each time.
+// Cancel (printchecks.h); the graph and comparison-list dialogs start as
+// designed each time.
 
 #include "printersetupform.h"
 
-#include <array>
-
 class QCheckBox;
-
-// The remembered boxes, by position in the dialog's group; not kept
-// between runs.
-extern std::array<bool, 8> PrevailingWagePrintChecks;   // all unticked at start
-extern std::array<bool, 4> TwoCityPrintChecks;          // table and graph comparison ticked at start
-// Back to the values a run starts with.
-void ResetRememberedPrintChecks();
 
 // OK is enabled only while a box that shows and can be used is ticked:
 // otherwise it would print nothing and say nothing. (A descendant made with
