@@ -197,6 +197,11 @@ int64_t FileSizeByName(const QString& path)
     return st.st_size;
 }
 
+QString ReplaceFileQuestion(const QString& fileName)
+{
+    return fileName + QStringLiteral(" already exists.\rDo you want to replace it?");
+}
+
 void UniqueFileName(QString& name, const QString& folder)
 {
     if (name.isEmpty())

@@ -59,6 +59,10 @@ int64_t FileSizeByName(const QString& path);
 void UniqueFileName(QString& name, const QString& folder);
 void UniqueFileNames(QStringList& names, const QString& folder);
 
+// The question asked before a file the user chose is replaced, wherever
+// the program writes one (a save dialog, a print into a file).
+QString ReplaceFileQuestion(const QString& fileName);
+
 // True when a file can be created, closed and erased in the folder.
 bool DataFolderWriteTest();
 bool FolderWriteTest(const QString& folder);

@@ -1,5 +1,6 @@
 #include "filedialogs.h"
 
+#include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 
@@ -29,7 +30,7 @@ bool SaveNameAccepted(const TFileDialogSpec& spec, const QString& name)
         }
         // Enter keeps the file that is there.
         return !spec.confirmOverwrite ||
-               Confirmed(name + QStringLiteral(" already exists.\rDo you want to replace it?"), mrNo);
+               Confirmed(ReplaceFileQuestion(name), mrNo);
     }
     // Enter saves under the new name the user typed.
     return !spec.confirmCreate ||

@@ -132,7 +132,7 @@ TPrinterSetupForm::TFileChoice TPrinterSetupForm::ChoosePrintFile()
     if (file.isEmpty())
         return TFileChoice::StayOpen;
     while (file != confirmedFile_ && QFileInfo::exists(file)) {
-        const int answer = MessageDialog(QString(), file + QStringLiteral(" already exists.\rDo you want to replace it?"),
+        const int answer = MessageDialog(QString(), ReplaceFileQuestion(file),
                                          TMsgDlgType::mtConfirmation,
                                          {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrNo, 0);
         if (answer == mrYes)
