@@ -12,6 +12,7 @@
 #include "areas/useraves.h"
 #include "platform/localesettings.h"
 #include "screens/model/twocitygraph.h"
+#include "screens/model/twocityreport.h"
 #include "screens/model/twocitysettings.h"
 #include "screens/model/twocityvalues.h"
 #include "support/qtprinters.h"
@@ -24,10 +25,11 @@ constexpr double kCent = 0.01;
 
 class TwoCity : public testing::Test {
 protected:
-    TwoCity()
+    TwoCity() : TwoCity(AreaFixture()) {}
+    explicit TwoCity(const AreaFixture& data)
     {
         SetWindowsCountryCodeForTesting(1);
-        AreaFixture().WriteTo(folder);
+        data.WriteTo(folder);
         InitializeMardoDataUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
@@ -334,3 +336,50 @@ TEST_F(TwoCity, GraphComparisonValues)
     twoCityState->DefaultLevelSaved = true;
     Calculator->DefaultLevel = true;
 }
+
+namespace {
+
+// Boston's minimum wage raised to 15.00 an hour: 31,200 a year, above the
+// 24,000 of the graph comparison's second base salary.
+AreaFixture HighFloorFixture()
+{
+    AreaFixture data;
+    data.minimumWageLines[1] = QStringLiteral("1\t15.00");
+    return data;
+}
+
+class TwoCityHighFloor : public TwoCity {
+protected:
+    TwoCityHighFloor() : TwoCity(HighFloorFixture()) {}
+};
+
+TEST_F(TwoCityHighFloor, GraphComparisonSalariesRiseFromTheFloor)
+{
+    TTwoCityValues v;
+    v.SetBaseCity(City(fx::Boston), 36000);
+    v.SetDestCity(City(fx::Cambridge));
+    const TTwoCityGraph graph = FillGraphVals(v);
+    // The floor, then the five multiples of 12,000 above it.
+    const std::array<double, 6> expected = {31200, 36000, 48000, 60000, 72000, 84000};
+    EXPECT_EQ(graph.baseSalaries, expected);
+    // Cambridge pays 1.15 / 1.2 of Boston and costs 1.3 / 1.4 of it at every level.
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(graph.SalGraphVals[i], expected[i] * 1.15 / 1.2, kCent);
+        EXPECT_NEAR(graph.ColGraphVals[i], expected[i] * 1.3 / 1.4, kCent);
+        EXPECT_NEAR(graph.GraphInfo.bgSals[i], (1.15 / 1.2 - 1) * 100, kCent);
+    }
+    TTwoCityReportData data;
+    data.values = &v;
+    data.graph = &graph;
+    QStringList axis;
+    for (int i = 1; i <= 6; ++i) {
+        TVariable var;
+        var.id = 1012;
+        var.i[0] = int16_t(i);
+        axis << TwoCityVariableText(data, var, {});
+    }
+    EXPECT_EQ(axis, QStringList({"31,200", "36,000", "48,000", "60,000", "72,000", "84,000"}));
+}
+
+} // namespace
