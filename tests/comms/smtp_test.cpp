@@ -326,7 +326,7 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_EQ(form.from.index, 0);
     form.from.Choose(1);
     form.to.SetText(QStringLiteral("bob@y.example; Cy <cy@z.example>"));
-    form.cc.SetText(QStringLiteral("dee@z.example"));
+    form.cc.SetText(QStringLiteral("dee@z.example; \"Smith, John\" <john@example.org>"));
     form.bcc.SetText(QStringLiteral("hidden@w.example"));
     form.subject.SetText(QStringLiteral("Two city comparison: München"));
     form.body.SetText(QStringLiteral("Hello,\n.this line starts with a dot\nBye"));
@@ -343,7 +343,8 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_TRUE(s.startTls);
     EXPECT_EQ(s.mailFrom, QStringLiteral("zoe@x.example"));
     EXPECT_EQ(s.recipients, QStringList({QStringLiteral("bob@y.example"), QStringLiteral("cy@z.example"),
-                                         QStringLiteral("dee@z.example"), QStringLiteral("hidden@w.example")}));
+                                         QStringLiteral("dee@z.example"), QStringLiteral("john@example.org"),
+                                         QStringLiteral("hidden@w.example")}));
     EXPECT_FALSE(s.data.contains("hidden@w.example"));
 
     const DecodedMessage d = DecodeMessage(s.data);
@@ -351,7 +352,8 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_EQ(d.from, QStringLiteral("Zoë Müller <zoe@x.example>"));
     EXPECT_EQ(d.replyTo, QStringLiteral("zoe@x.example"));
     EXPECT_EQ(d.to, QStringLiteral("bob@y.example, Cy <cy@z.example>"));
-    EXPECT_EQ(d.cc, QStringLiteral("dee@z.example"));
+    // The name the user quoted keeps one pair of quotes.
+    EXPECT_EQ(d.cc, QStringLiteral("dee@z.example, \"Smith, John\" <john@example.org>"));
     EXPECT_TRUE(d.bcc.isEmpty());
     EXPECT_FALSE(d.headerNames.contains(QStringLiteral("Bcc"), Qt::CaseInsensitive));
     EXPECT_EQ(d.subject, QStringLiteral("Two city comparison: München"));
