@@ -140,6 +140,16 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
             f.WriteFile(QStringLiteral("program/") + QString::fromLatin1(file), TestFolder::ReadFile(name(file)(f)) + more);
         };
     };
+    // Plain bytes appended to the unscrambled records, scrambled again.
+    const auto recordAppended = [&](const char* file, const QByteArray& plain) {
+        return [=](const TestFolder& f) {
+            QByteArray bytes = TestFolder::ReadFile(name(file)(f));
+            ScrambleCityBytes(bytes);
+            bytes += plain;
+            ScrambleCityBytes(bytes);
+            f.WriteFile(QStringLiteral("program/") + QString::fromLatin1(file), bytes);
+        };
+    };
     const auto none = [](AreaFixture&) {};
     const auto noFiles = [](const TestFolder&) {};
 
@@ -190,8 +200,9 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         {"a city's state bytes changed", none, flipped("MARDO.DAT", 9), "ELoadMardoError", text(damaged)},
         {"bytes appended to the city file", none, appended("MARDO.DAT", QByteArray(100, 'A')), "ELoadMardoError",
          text(damaged)},
-        {"a whole record's worth appended", none, appended("MARDO.DAT", QByteArray(90, '\x7f')), "ELoadMardoError",
-         text(damaged)},
+        // A record appended that reads whole but names country 200.
+        {"a record appended", none, recordAppended("MARDO.DAT", QByteArray("\x02Zz\xc8") + QByteArray(83, '\0')),
+         "ELoadMardoError", text(damaged)},
         {"minimum wages missing", none, remove("CityMinimumWage.txt"), "EFOpenError",
          [&](const TestFolder& f) { return QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(name("CityMinimumWage.txt")(f)); }},
         {"name changes missing", none, remove("AreaNameUpdates.txt"), "EFOpenError",
