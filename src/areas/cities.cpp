@@ -25,23 +25,21 @@ QString CutBeforeComma(const QString& name)
     return comma < 0 ? name : name.left(comma);
 }
 
-[[noreturn]] void DamagedFile(const QString& fileName)
-{
-    throw ELoadMardoError(kDatabaseDamagedMessage + QStringLiteral("\r\n\r\n") + DataPath(fileName));
-}
-
 // A city whose country, state or county lies outside the loaded lists would
-// be shown with another area's name or with none, so the file that holds too
-// few records is reported as damaged. A state or county of -1 and the county
-// marks above the highest county index point to no record.
+// be shown with another area's name or with none. Which file is at fault
+// cannot be told: the city record may be damaged, or a list file cut short
+// at a record's end (the lists passed their own checks, and the counties
+// file has none), so the database as a whole is reported damaged. A state or
+// county of -1 and the county marks above the highest county index point to
+// no record.
 void CheckListIndexes(const TCityDataRec& rec, const TMardoData& owner)
 {
-    if (rec.cntryIdx >= owner.countries->Count())
-        DamagedFile(kCountriesFileName);
-    if (rec.stateIdx < -1 || rec.stateIdx >= owner.states->Count())
-        DamagedFile(kStatesFileName);
-    if (rec.countyIdx < -1 || (rec.countyIdx <= kHighestCountyIndex && rec.countyIdx >= owner.counties->Count()))
-        DamagedFile(kCountiesFileName);
+    const bool countryOutside = rec.cntryIdx >= owner.countries->Count();
+    const bool stateOutside = rec.stateIdx < -1 || rec.stateIdx >= owner.states->Count();
+    const bool countyOutside =
+        rec.countyIdx < -1 || (rec.countyIdx <= kHighestCountyIndex && rec.countyIdx >= owner.counties->Count());
+    if (countryOutside || stateOutside || countyOutside)
+        throw ELoadMardoError(kDatabaseDamagedMessage);
 }
 
 } // namespace

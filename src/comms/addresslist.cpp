@@ -3,8 +3,39 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-int NextAddressSeparator(const QString& s)
+namespace {
+
+// S with each double-quoted string (its quotes included) replaced by letters
+// of the same count: a display name the user quoted, such as
+// "Smith, John", is one name whatever separators, blanks or "@" it holds.
+// Inside quotes a backslash escapes the next character; a quote that never
+// closes is an ordinary character.
+QString OutsideQuotes(const QString& s)
 {
+    QString masked = s;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i] != QLatin1Char('"')) {
+            ++i;
+            continue;
+        }
+        qsizetype close = i + 1;
+        while (close < s.size() && s[close] != QLatin1Char('"'))
+            close += s[close] == QLatin1Char('\\') ? 2 : 1;
+        if (close >= s.size())
+            break;
+        for (qsizetype k = i; k <= close; ++k)
+            masked[k] = QLatin1Char('x');
+        i = close + 1;
+    }
+    return masked;
+}
+
+} // namespace
+
+int NextAddressSeparator(const QString& text)
+{
+    const QString s = OutsideQuotes(text);
     // Positions count from 1; 0 means "none".
     const auto position = [&s](QChar c) { return int(s.indexOf(c)) + 1; };
     int p = position(QLatin1Char(';'));
@@ -82,4 +113,20 @@ QString AddressOfEntry(const QString& entry)
     if (open >= 0 && trimmed.endsWith(QLatin1Char('>')))
         return trimmed.mid(open + 1, trimmed.size() - open - 2).trimmed();
     return trimmed;
+}
+
+QString DisplayName(const QString& text)
+{
+    QString name;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted && c == QLatin1Char('\\') && i + 1 < text.size())
+            name += text[++i];
+        else
+            name += c;
+    }
+    return name.trimmed();
 }

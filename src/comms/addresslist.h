@@ -9,7 +9,8 @@
 // one recipient: the first ";" (else tab, else ",") when it comes before
 // the first "@" or the first blank, or when S has no "@" or no blank at
 // all; otherwise the blank after the first "@", or the last blank before
-// it (a display name before an address is a recipient of its own).
+// it (a display name before an address is a recipient of its own). What
+// stands between double quotes is passed over: "Smith, John" is one name.
 int NextAddressSeparator(const QString& s);
 
 // The recipients of Text in order, each trimmed, without the separators.
@@ -28,3 +29,9 @@ bool IsPlainAddress(const QString& entry);
 // The address of an entry "Name <local@domain>" or "<local@domain>", else
 // the entry itself; either way trimmed.
 QString AddressOfEntry(const QString& entry);
+
+// The display name typed as Text, without the double quotes the user put
+// around it or any part of it, and without the backslashes that escaped a
+// quote inside them: "Smith, John" gives Smith, John. The message's header
+// quotes it again where it needs to.
+QString DisplayName(const QString& text);

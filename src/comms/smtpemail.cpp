@@ -62,7 +62,7 @@ QList<TMailAddress> RecipientsOf(const TEmailEdit* box, QString& badEntry)
             if (badEntry.isEmpty())
                 badEntry = entry;
         } else {
-            addresses << TMailAddress{entry.startsWith(QLatin1Char('<')) ? name : QString(), address};
+            addresses << TMailAddress{entry.startsWith(QLatin1Char('<')) ? DisplayName(name) : QString(), address};
         }
         name.clear();
     }

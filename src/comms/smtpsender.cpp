@@ -110,8 +110,14 @@ void Perform(TTransfer& t)
 
 TSmtpOutcome OutcomeOf(const TTransfer& t)
 {
+    if (t.code == CURLE_OK)
+        return TSmtpOutcome::Sent;
+    // Whatever ended the transfer before the server's greeting (a refused
+    // port, a closed or silent connection, a failed handshake) ended it
+    // before there was a connection to an SMTP server.
+    if (!t.greeted)
+        return TSmtpOutcome::ConnectFailed;
     switch (t.code) {
-    case CURLE_OK: return TSmtpOutcome::Sent;
     case CURLE_LOGIN_DENIED: return TSmtpOutcome::LoginDenied;
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -125,7 +131,7 @@ TSmtpOutcome OutcomeOf(const TTransfer& t)
     // The server offers no STARTTLS: where a login needs TLS, it never
     // sees the password.
     case CURLE_USE_SSL_FAILED: return t.tlsRequired ? TSmtpOutcome::NoTlsForLogin : TSmtpOutcome::ConnectFailed;
-    case CURLE_OPERATION_TIMEDOUT: return t.greeted ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT: return TSmtpOutcome::SendFailed;
     // An odd greeting, or an answer other than 250 to the finished message.
     case CURLE_WEIRD_SERVER_REPLY: return t.sent > 0 ? TSmtpOutcome::SendFailed : TSmtpOutcome::ConnectFailed;
     default: return TSmtpOutcome::SendFailed;

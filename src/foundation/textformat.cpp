@@ -166,6 +166,14 @@ QString TrimTrailingSpaces(const QString& s)
     return s.left(end);
 }
 
+QString OnOneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            c = QLatin1Char(' ');
+    return text;
+}
+
 QString TrimLeadingSpaces(const QString& s)
 {
     qsizetype start = 0;

@@ -1,7 +1,9 @@
 #include "trustedcode.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +57,68 @@ QString FolderChainProblem(QString folder)
             return {};
         folder = ParentFolder(folder);
     }
+}
+
+// Symbolic links followed one after another before the name counts as
+// going round in circles, as the system counts them.
+constexpr int kMostLinksFollowed = 40;
+
+QString LinkTarget(const QString& link)
+{
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return {};
+    target.truncate(n);
+    return QFile::decodeName(target);
+}
+
+// Follows Name one part after another, as the system does when it opens
+// it, and checks every symbolic link on the way: the link must be the
+// user's or root's, and the folder that holds it must pass FolderChainProblem
+// like the file's own folders, since whoever may change the link, or put
+// another in its place, chooses the file the name leads to. Resolved gets
+// where the name leads.
+QString LinkChainProblem(const QString& name, QString& resolved)
+{
+    // ".." is taken as the system takes it: the folder above where the
+    // name has led so far, not a part of the name struck out.
+    const QString absolute = name.startsWith(QLatin1Char('/')) ? name : QDir::currentPath() + QLatin1Char('/') + name;
+    QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString at = QStringLiteral("/");
+    int followed = 0;
+    while (!parts.isEmpty()) {
+        const QString part = parts.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            at = ParentFolder(at);
+            continue;
+        }
+        const QString path = (at == QLatin1String("/") ? QString() : at) + QLatin1Char('/') + part;
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return QStringLiteral("The name ") + name + QStringLiteral(" cannot be followed to its file.");
+        if (!S_ISLNK(info.st_mode)) {
+            at = path;
+            continue;
+        }
+        if (++followed > kMostLinksFollowed)
+            return QStringLiteral("The name ") + name + QStringLiteral(" leads through too many links.");
+        // A link's own mode means nothing: only its owner may change it.
+        if (info.st_uid != ::geteuid() && info.st_uid != 0)
+            return QStringLiteral("The link ") + path + QStringLiteral(" belongs to another user.");
+        if (QString problem = FolderChainProblem(at); !problem.isEmpty())
+            return problem;
+        const QString target = LinkTarget(path);
+        if (target.isEmpty())
+            return QStringLiteral("The link ") + path + QStringLiteral(" cannot be read.");
+        parts = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + parts;
+        if (target.startsWith(QLatin1Char('/')))
+            at = QStringLiteral("/");
+    }
+    resolved = at;
+    return {};
 }
 
 } // namespace
@@ -118,12 +182,12 @@ void TCheckedCode::Check()
     if (problem.isEmpty())
         problem = FolderChainProblem(RealFolder());
     if (problem.isEmpty()) {
-        // The folder File was named in, when a link led elsewhere from it.
-        const QString namedFolder = QFileInfo(QFileInfo(file_).absolutePath()).canonicalFilePath();
-        if (namedFolder.isEmpty())
-            problem = QStringLiteral("The folder ") + QFileInfo(file_).absolutePath() + QStringLiteral(" cannot be read.");
-        else if (namedFolder != RealFolder())
-            problem = FolderChainProblem(namedFolder);
+        // Every link the name leads through, and the folders that hold them;
+        // the name must still lead to the open file.
+        QString resolved;
+        problem = LinkChainProblem(file_, resolved);
+        if (problem.isEmpty() && resolved != realPath_)
+            problem = what + QStringLiteral(" was moved while it was being opened.");
     }
     if (!problem.isEmpty()) {
         Refuse(problem);

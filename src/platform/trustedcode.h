@@ -3,8 +3,9 @@
 // updater, the sibling program's position library, the data library's
 // program) runs with the user's rights. It runs only from a file that the
 // user or root owns and no other user may change, below folders of which the
-// same holds all the way up to the root: anyone who could change one of
-// those folders could put code of theirs in the file's place.
+// same holds all the way up to the root, reached through no symbolic link
+// that another user owns or could replace: anyone who could change one of
+// those could put code of theirs in the file's place.
 //
 // The check is made on the open file, and the caller copies, runs or loads
 // that very open file (through its /proc/self/fd path), so nothing swapped
@@ -26,9 +27,11 @@ QString OwnershipProblem(const QString& what, uid_t owner, mode_t mode, uid_t se
 class TCheckedCode {
 public:
     // Opens File (following symbolic links) and checks the open file, every
-    // folder from the one that holds it up to the root, and every folder
-    // from the one File was named in up to the root (a link there could be
-    // pointed elsewhere).
+    // folder from the one that holds it up to the root, and every symbolic
+    // link the name leads through on its way to the open file: each must be
+    // the user's or root's, and the folders that hold them pass the rule of
+    // the file's folders up to the root (a link there could be pointed
+    // elsewhere, or another put in its place).
     explicit TCheckedCode(const QString& file);
     ~TCheckedCode();
     TCheckedCode(TCheckedCode&& other) noexcept;

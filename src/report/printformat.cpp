@@ -247,10 +247,11 @@ void TPrintFormat::ProcessWord()
                 continue;
             }
             const QString value = ResolveVariable(text);
-            // What the host typed in prints as it stands; what the program
-            // built keeps its commands.
+            // What the host typed in prints as it stands, on its line: a tab
+            // or form feed in it is a blank, no tab stop or new page; what
+            // the program built keeps its commands.
             pending += EscapeForReread(newWord) +
-                       (IsLiteralText(value) ? EscapeForReread(WithoutLiteralMark(value)) : value);
+                       (IsLiteralText(value) ? EscapeForReread(OnOneLine(WithoutLiteralMark(value))) : value);
             newWord.clear();
             heldVariable = true;
             continue;

@@ -12,6 +12,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/onelineedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -326,6 +327,8 @@ TGetUserDefForm::TGetUserDefForm(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel(QStringLiteral("Please Enter a Name For New User-Defined Average"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setMaxLength(60);
+    // The name is printed on the reports: a pasted line end or tab is a blank.
+    KeepOnOneLine(Edit1);
     Label1->setBuddy(Edit1);
     OkButton = new QPushButton(QStringLiteral("OK"), this);
     OkButton->setDefault(true);

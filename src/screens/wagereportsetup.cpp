@@ -4,6 +4,7 @@
 #include "model/prevwagedata.h"
 
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/onelineedit.h"
 #include "platform/cp1252.h"
 #include "platform/fonttwins.h"
 
@@ -98,17 +99,10 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
             setTabOrder(previous, field);
         previous = field;
         labelledFields_.append({field == CountryEdit ? CountryLabel->text() : label, field});
-        // Lines pasted into a field join into one: the bill shows the
-        // field on its line and the invoice record stays one line.
+        // Lines pasted into a field join into one: the bill shows the field
+        // on its line and the invoice record stays one line.
         if (field->inputMask().isEmpty())
-            connect(field, &QLineEdit::textChanged, this, [field](const QString& text) {
-                const QString oneLine = OnOneLine(text);
-                if (oneLine == text)
-                    return;
-                const int cursor = field->cursorPosition();
-                field->setText(oneLine);
-                field->setCursorPosition(cursor);
-            });
+            KeepOnOneLine(field);
     }
     for (QCheckBox* box : Options())
         setTabOrder(previous, box), previous = box;

@@ -119,11 +119,37 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         return [=](const TestFolder& f) { return QStringLiteral("Error reading from the file: ") + name(file)(f); };
     };
     const auto text = [](const QString& t) { return [t](const TestFolder&) { return t; }; };
-    const auto damagedFile = [&](const char* file) {
-        return [=](const TestFolder& f) { return damaged + QStringLiteral("\r\n\r\n") + name(file)(f); };
-    };
     const auto remove = [&](const char* file) { return [=](const TestFolder& f) { QFile::remove(name(file)(f)); }; };
     const auto cut = [&](const char* file, int bytes) { return [=](const TestFolder& f) { Truncate(name(file)(f), bytes); }; };
+    const auto zeroed = [&](const char* file) {
+        return [=](const TestFolder& f) {
+            const QString path = name(file)(f);
+            f.WriteFile(QStringLiteral("program/") + QString::fromLatin1(file),
+                        QByteArray(TestFolder::ReadFile(path).size(), '\0'));
+        };
+    };
+    const auto flipped = [&](const char* file, int offset) {
+        return [=](const TestFolder& f) {
+            QByteArray bytes = TestFolder::ReadFile(name(file)(f));
+            bytes[offset] = char(bytes[offset] ^ 0x5a);
+            f.WriteFile(QStringLiteral("program/") + QString::fromLatin1(file), bytes);
+        };
+    };
+    const auto appended = [&](const char* file, const QByteArray& more) {
+        return [=](const TestFolder& f) {
+            f.WriteFile(QStringLiteral("program/") + QString::fromLatin1(file), TestFolder::ReadFile(name(file)(f)) + more);
+        };
+    };
+    // Plain bytes appended to the unscrambled records, scrambled again.
+    const auto recordAppended = [&](const char* file, const QByteArray& plain) {
+        return [=](const TestFolder& f) {
+            QByteArray bytes = TestFolder::ReadFile(name(file)(f));
+            ScrambleCityBytes(bytes);
+            bytes += plain;
+            ScrambleCityBytes(bytes);
+            f.WriteFile(QStringLiteral("program/") + QString::fromLatin1(file), bytes);
+        };
+    };
     const auto none = [](AreaFixture&) {};
     const auto noFiles = [](const TestFolder&) {};
 
@@ -153,20 +179,30 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         {"Canada Average of another country",
          [](AreaFixture& a) { a.cities[fx::CanadaAverage].cntryIdx = fx::France; }, noFiles, "ELoadMardoError",
          text(damaged)},
-        // A city that points past the lists its indexes count names the
-        // list's file: the counties (an empty or short file), the states, the countries.
-        {"counties file empty", [](AreaFixture& a) { a.counties.clear(); }, noFiles, "ELoadMardoError",
-         damagedFile("MARDO.CTY")},
+        // A city that points past the lists its indexes count: the city
+        // record or a list cut short at a record's end may be at fault, so
+        // no file is named (the lists' own checks name theirs, above).
+        {"counties file empty", [](AreaFixture& a) { a.counties.clear(); }, noFiles, "ELoadMardoError", text(damaged)},
         {"fewer counties than the cities name", [](AreaFixture& a) { a.counties.resize(1); }, noFiles,
-         "ELoadMardoError", damagedFile("MARDO.CTY")},
+         "ELoadMardoError", text(damaged)},
         {"a county index below -1", [](AreaFixture& a) { a.cities[fx::Toronto].countyIdx = -2; }, noFiles,
-         "ELoadMardoError", damagedFile("MARDO.CTY")},
+         "ELoadMardoError", text(damaged)},
         {"a state past the states", [](AreaFixture& a) { a.cities[fx::Boston].stateIdx = fx::StateCount; }, noFiles,
-         "ELoadMardoError", damagedFile("VeridUri.sts")},
+         "ELoadMardoError", text(damaged)},
         {"a state index below -1", [](AreaFixture& a) { a.cities[fx::Paris].stateIdx = -3; }, noFiles,
-         "ELoadMardoError", damagedFile("VeridUri.sts")},
+         "ELoadMardoError", text(damaged)},
         {"a country past the countries", [](AreaFixture& a) { a.cities[fx::HiddenTown].cntryIdx = fx::CountryCount; },
-         noFiles, "ELoadMardoError", damagedFile("Veriduri.cry")},
+         noFiles, "ELoadMardoError", text(damaged)},
+        // The city file itself damaged, its lists intact.
+        {"city file zeroed", none, zeroed("MARDO.DAT"), "ELoadMardoError", text(damaged)},
+        // The first record is Boston: its country byte follows its 6-byte name.
+        {"a city's country byte changed", none, flipped("MARDO.DAT", 7), "ELoadMardoError", text(damaged)},
+        {"a city's state bytes changed", none, flipped("MARDO.DAT", 9), "ELoadMardoError", text(damaged)},
+        {"bytes appended to the city file", none, appended("MARDO.DAT", QByteArray(100, 'A')), "ELoadMardoError",
+         text(damaged)},
+        // A record appended that reads whole but names country 200.
+        {"a record appended", none, recordAppended("MARDO.DAT", QByteArray("\x02Zz\xc8") + QByteArray(83, '\0')),
+         "ELoadMardoError", text(damaged)},
         {"minimum wages missing", none, remove("CityMinimumWage.txt"), "EFOpenError",
          [&](const TestFolder& f) { return QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(name("CityMinimumWage.txt")(f)); }},
         {"name changes missing", none, remove("AreaNameUpdates.txt"), "EFOpenError",

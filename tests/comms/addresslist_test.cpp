@@ -21,6 +21,13 @@ TEST(AddressList, ParsesTheBoxesTextsIntoRecipients)
         {"a@x.com b@y.com", {"a@x.com", "b@y.com"}},
         // A display name of two words before an address is an entry of its own.
         {"John Smith john@x.com", {"John Smith", "john@x.com"}},
+        // A quoted display name is one name, whatever it holds.
+        {"\"Smith, John\" <john@example.org>", {"\"Smith, John\"", "<john@example.org>"}},
+        {"\"Smith; J. @ Home\" <john@example.org>, a@x.com",
+         {"\"Smith; J. @ Home\"", "<john@example.org>", "a@x.com"}},
+        {"\"Say \\\"hi\\\", Bob\" <bob@x.com>", {"\"Say \\\"hi\\\", Bob\"", "<bob@x.com>"}},
+        // A quote that never closes quotes nothing.
+        {"\"Smith, John <john@example.org>", {"\"Smith", "John", "<john@example.org>"}},
         {";, a@x.com", {"a@x.com"}},
         {"  a@x.com ;  ", {"a@x.com"}},
         {"Ann;Bob", {"Ann", "Bob"}},
@@ -49,6 +56,8 @@ TEST(AddressList, FindsWhereTheFirstRecipientEnds)
         {"a@x.com;b@y.com", 8},      // the ";" with no blank anywhere
         {"a@x.com b@y.com", 8},      // the blank after the "@"
         {"John Smith john@x.com", 11}, // the last blank before the "@"
+        {"\"Smith, John\" <j@x.com>", 14}, // the blank after the quoted name
+        {"\"a;b\"", 0},
         {"Ann;Bob", 4},              // no "@" at all
         {"a@x.com", 0},
         {"Ann", 0},
@@ -56,6 +65,23 @@ TEST(AddressList, FindsWhereTheFirstRecipientEnds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(NextAddressSeparator(QString::fromUtf8(c.text)), c.position);
+    }
+}
+
+TEST(AddressList, ADisplayNameLosesTheQuotesTypedAroundIt)
+{
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"\"Smith, John\"", "Smith, John"},
+        {" Ann Smith ", "Ann Smith"},
+        {"\"Say \\\"hi\\\"\" Bob", "Say \"hi\" Bob"},
+        {"O\\Brien", "O\\Brien"}, // a backslash outside quotes is kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DisplayName(QString::fromUtf8(c.text)), QString::fromUtf8(c.name));
     }
 }
 

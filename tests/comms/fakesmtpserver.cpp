@@ -46,6 +46,10 @@ public:
             if (server_.implicitTls)
                 Reply("220 fake ESMTP ready");
         });
+        if (server_.hangUp) {
+            socket_->disconnectFromHost();
+            return;
+        }
         if (!server_.greet)
             return;
         if (server_.implicitTls)

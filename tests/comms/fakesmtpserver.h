@@ -42,6 +42,7 @@ public:
 
     // What the server offers and accepts.
     bool greet = true; // false: takes the connection and never says a word
+    bool hangUp = false; // takes the connection and closes it without a word
     bool offerStartTls = false;
     bool implicitTls = false; // TLS from the first byte
     bool offerAuth = true;

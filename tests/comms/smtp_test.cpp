@@ -192,16 +192,20 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     EXPECT_FALSE(refused.errorText.isEmpty());
     EXPECT_EQ(SendNow(*Sender(), {QStringLiteral("bad host/x"), 25, false}, {}).outcome, TSmtpOutcome::ConnectFailed);
 
-    // A server that takes the connection but never greets: no SMTP server
-    // was reached.
-    FakeSmtpServer silent;
-    silent.greet = false;
-    ASSERT_TRUE(silent.Start());
-    auto quick = Sender();
-    quick->SetTimeouts(1, 30);
-    const TSmtpResult mute = SendNow(*quick, {QStringLiteral("127.0.0.1"), silent.Port(), false}, {});
-    EXPECT_EQ(mute.outcome, TSmtpOutcome::ConnectFailed);
-    EXPECT_FALSE(mute.errorText.isEmpty());
+    // A server that takes the connection but never greets, or closes it
+    // at once: no SMTP server was reached.
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "closes at once" : "never greets");
+        FakeSmtpServer silent;
+        silent.greet = false;
+        silent.hangUp = hangUp;
+        ASSERT_TRUE(silent.Start());
+        auto quick = Sender();
+        quick->SetTimeouts(1, 30);
+        const TSmtpResult mute = SendNow(*quick, {QStringLiteral("127.0.0.1"), silent.Port(), false}, {});
+        EXPECT_EQ(mute.outcome, TSmtpOutcome::ConnectFailed);
+        EXPECT_FALSE(mute.errorText.isEmpty());
+    }
 }
 
 TEST_F(Loopback, ATransferUnderWayEndsWithItsSenderOrTheNextSend)
@@ -322,7 +326,7 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_EQ(form.from.index, 0);
     form.from.Choose(1);
     form.to.SetText(QStringLiteral("bob@y.example; Cy <cy@z.example>"));
-    form.cc.SetText(QStringLiteral("dee@z.example"));
+    form.cc.SetText(QStringLiteral("dee@z.example; \"Smith, John\" <john@example.org>"));
     form.bcc.SetText(QStringLiteral("hidden@w.example"));
     form.subject.SetText(QStringLiteral("Two city comparison: München"));
     form.body.SetText(QStringLiteral("Hello,\n.this line starts with a dot\nBye"));
@@ -339,7 +343,8 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_TRUE(s.startTls);
     EXPECT_EQ(s.mailFrom, QStringLiteral("zoe@x.example"));
     EXPECT_EQ(s.recipients, QStringList({QStringLiteral("bob@y.example"), QStringLiteral("cy@z.example"),
-                                         QStringLiteral("dee@z.example"), QStringLiteral("hidden@w.example")}));
+                                         QStringLiteral("dee@z.example"), QStringLiteral("john@example.org"),
+                                         QStringLiteral("hidden@w.example")}));
     EXPECT_FALSE(s.data.contains("hidden@w.example"));
 
     const DecodedMessage d = DecodeMessage(s.data);
@@ -347,7 +352,8 @@ TEST_F(SmtpTransport, SendsTheMessageWithItsAttachmentsToEveryRecipient)
     EXPECT_EQ(d.from, QStringLiteral("Zoë Müller <zoe@x.example>"));
     EXPECT_EQ(d.replyTo, QStringLiteral("zoe@x.example"));
     EXPECT_EQ(d.to, QStringLiteral("bob@y.example, Cy <cy@z.example>"));
-    EXPECT_EQ(d.cc, QStringLiteral("dee@z.example"));
+    // The name the user quoted keeps one pair of quotes.
+    EXPECT_EQ(d.cc, QStringLiteral("dee@z.example, \"Smith, John\" <john@example.org>"));
     EXPECT_TRUE(d.bcc.isEmpty());
     EXPECT_FALSE(d.headerNames.contains(QStringLiteral("Bcc"), Qt::CaseInsensitive));
     EXPECT_EQ(d.subject, QStringLiteral("Two city comparison: München"));
@@ -482,26 +488,32 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
         QStringLiteral("The message was not sent.\r\r\"John Smith\" is not an e-mail address.")));
     EXPECT_EQ(server.sessions.size(), sessions);
 
-    // A server that takes the connection but never greets: the client's
-    // own text, with Help, as for no connection at all.
-    FakeSmtpServer silent;
-    silent.greet = false;
-    ASSERT_TRUE(silent.Start());
-    StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"))});
-    auto quick = std::make_unique<TSMTPEmail>(dialogs, [this] {
-        auto sender = Sender();
-        sender->SetTimeouts(1, 30);
-        return sender;
-    }());
-    form.Attach(*quick);
-    quick->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(silent.Port()));
-    form.to.SetText(QStringLiteral("bob@y.example"));
-    presenter.Clear();
-    EXPECT_FALSE(Send(*quick));
-    ASSERT_EQ(presenter.Boxes().size(), 1);
-    EXPECT_EQ(presenter.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
-    EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("The message was not sent.\r\r")));
-    EXPECT_FALSE(presenter.Messages()[0].contains(QStringLiteral("Please check your account settings")));
+    // A server that takes the connection but never greets, or closes it
+    // without a greeting: the client's own text, with Help, as for no
+    // connection at all.
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "closes at once" : "never greets");
+        FakeSmtpServer silent;
+        silent.greet = false;
+        silent.hangUp = hangUp;
+        ASSERT_TRUE(silent.Start());
+        StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"))});
+        auto quick = std::make_unique<TSMTPEmail>(dialogs, [this] {
+            auto sender = Sender();
+            sender->SetTimeouts(1, 30);
+            return sender;
+        }());
+        form.Attach(*quick);
+        quick->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(silent.Port()));
+        form.to.SetText(QStringLiteral("bob@y.example"));
+        presenter.Clear();
+        EXPECT_FALSE(Send(*quick));
+        ASSERT_EQ(presenter.Boxes().size(), 1);
+        EXPECT_EQ(presenter.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
+        EXPECT_EQ(presenter.Boxes()[0].helpContext, 4415);
+        EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("The message was not sent.\r\r")));
+        EXPECT_FALSE(presenter.Messages()[0].contains(QStringLiteral("Please check your account settings")));
+    }
 }
 
 TEST_F(SmtpTransport, NeverSendsAPasswordWithoutTlsToAnotherComputer)

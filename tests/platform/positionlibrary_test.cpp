@@ -149,12 +149,52 @@ TEST(TrustedCode, TheFileAndEveryFolderAboveIt)
         {"named by a link that others may point elsewhere", folder.PathOf(QStringLiteral("open/link.so")),
          mayBeChanged(QStringLiteral("The folder ") + open)},
     };
-    // Only root can give a file away.
+    // A link of the user's own in /tmp, to the user's own file.
+    const QString linkInTmp = inTmp.filePath(QStringLiteral("link.so"));
+    ASSERT_TRUE(QFile::link(lib, linkInTmp));
+    cases.push_back({"a link of the user's in /tmp", linkInTmp, {}});
+    // Only root can give a file or a link away.
     if (::geteuid() == 0) {
+        constexpr uid_t kSecondUser = 4321;
+        const auto giveAway = [&](const QString& path) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kSecondUser, kSecondUser), 0);
+        };
         const QString foreign = file(QStringLiteral("sib/foreign.so"));
-        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 4321, 4321), 0);
+        giveAway(foreign);
         cases.push_back({"a file of another user", foreign,
                          QStringLiteral("The file ") + foreign + QStringLiteral(" belongs to another user.")});
+
+        // The second user's folder holds a link the first one leads to: the
+        // second user may point it at any file of the user's.
+        const QString theirs = dir(QStringLiteral("theirs"), 0755);
+        const QString middle = folder.PathOf(QStringLiteral("theirs/librovuro.so"));
+        ASSERT_TRUE(QFile::link(lib, middle));
+        giveAway(middle);
+        giveAway(theirs);
+        dir(QStringLiteral("zudodida"), kOwnerOnly);
+        const QString named = folder.PathOf(QStringLiteral("zudodida/librovuro.so"));
+        ASSERT_TRUE(QFile::link(middle, named));
+        cases.push_back({"through a link of another user's in that user's folder", named,
+                         QStringLiteral("The link ") + middle + QStringLiteral(" belongs to another user.")});
+        // The same with the middle link the user's: the folder still is not.
+        const QString ownMiddle = folder.PathOf(QStringLiteral("theirs/own.so"));
+        ASSERT_TRUE(QFile::link(lib, ownMiddle));
+        const QString namedOwn = folder.PathOf(QStringLiteral("zudodida/own.so"));
+        ASSERT_TRUE(QFile::link(ownMiddle, namedOwn));
+        cases.push_back({"through a link in another user's folder", namedOwn,
+                         QStringLiteral("The folder ") + theirs + QStringLiteral(" belongs to another user.")});
+
+        // A link the second user planted in root's sticky folder before the
+        // user's file was there.
+        const QString planted = sticky + QStringLiteral("/planted.so");
+        ASSERT_TRUE(QFile::link(lib, planted));
+        giveAway(planted);
+        cases.push_back({"a link another user planted in root's sticky folder", planted,
+                         QStringLiteral("The link ") + planted + QStringLiteral(" belongs to another user.")});
+        // The user's own link there passes.
+        const QString mine = sticky + QStringLiteral("/mine.so");
+        ASSERT_TRUE(QFile::link(lib, mine));
+        cases.push_back({"a link of the user's in root's sticky folder", mine, {}});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

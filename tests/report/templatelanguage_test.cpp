@@ -265,6 +265,22 @@ TEST(Words, ValuesCarryCommandsUnlessMarkedLiteral)
                                   "text 300,392 \"A{B}<C> {FONT(B)}\""}));
 }
 
+// A control character typed into a field prints as a blank: a form feed
+// starts no page, a tab goes to no tab stop, a line end starts no line.
+TEST(Words, ControlCharactersInTypedValuesPrintAsBlanks)
+{
+    const QByteArray tpl = "{TABS(L1500)}Title: <6>\r\nnext line";
+    QString typed = QStringLiteral("Head");
+    for (const char16_t control : {0x0B, 0x0C, 0x1C, 0x1E, 0x09, 0x0D, 0x0A, 0x00, 0x7F, 0x85, 0x9F})
+        typed += QChar(control);
+    typed += QStringLiteral("of HR");
+    ReportBench withControls;
+    withControls.answers[6] = LiteralText(typed);
+    ReportBench withBlanks;
+    withBlanks.answers[6] = LiteralText(QStringLiteral("Head") + QString(11, QLatin1Char(' ')) + QStringLiteral("of HR"));
+    EXPECT_EQ(withControls.Run(tpl), withBlanks.Run(tpl));
+}
+
 TEST(Words, ReservedCharactersFromHostsAreNoCommands)
 {
     ReportBench bench;

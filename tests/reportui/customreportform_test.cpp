@@ -254,6 +254,68 @@ TEST_F(Personalize, OkWithoutAChangeAsksNothing)
     EXPECT_EQ(PersonalHeader[pfPhone], PhoneMaskText) << "phone and fax are normalized on opening";
 }
 
+// A phone read from a file holds no blanks after its digits; the edit shows
+// them. Neither Load nor Save is a change of the user's.
+TEST_F(Personalize, LoadOrSaveThenOkWithoutAnEditAsksNothing)
+{
+    chosen = HeaderFile(QStringLiteral("ann.prf"), QStringLiteral("Ann"));
+    const struct {
+        const char* what;
+        QPushButton* TCustomReportForm::*button;
+    } cases[] = {
+        {"load", &TCustomReportForm::LoadButton},
+        {"save", &TCustomReportForm::SaveButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadPersonalFile(chosen));
+        ASSERT_EQ(PersonalHeader[pfPhone], QStringLiteral("(555) 123-4567"));
+        f.presenter.Clear();
+        WhenModal<TCustomReportForm>([&c](TCustomReportForm* form) {
+            (form->*c.button)->click();
+            form->OkButton->click();
+        });
+        PersonalizeReport();
+        EXPECT_TRUE(f.presenter.Boxes().isEmpty()) << f.presenter.Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(PersonalHeader[pfFirstName], QStringLiteral("Ann"));
+    }
+}
+
+// The header file holds 8-bit text: OK names what it cannot hold instead of
+// keeping "?" in its place.
+TEST_F(Personalize, OkRefusesCharactersTheFileCannotHold)
+{
+    PersonalHeader[pfLastName] = QStringLiteral("Smith");
+    WhenModal<TCustomReportForm>([](TCustomReportForm* form) {
+        form->Edit(6)->setText(QStringLiteral("Müller Łódź 東京"));
+        form->OkButton->click();
+        EXPECT_TRUE(form->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(form->focusWidget(), form->Edit(6));
+        form->Edit(6)->setText(QStringLiteral("Müller Lodz"));
+        form->OkButton->click();
+    });
+    f.presenter.Answer(mrOk);
+    f.presenter.Answer(mrNo);
+    PersonalizeReport();
+    ASSERT_EQ(f.presenter.Boxes().size(), 2);
+    EXPECT_EQ(f.presenter.Boxes()[0].message,
+              QStringLiteral("The field \"City\" holds characters that personal report files cannot hold: Ł ź 東 京"
+                             "\r\rPlease replace them."));
+    EXPECT_EQ(f.presenter.Boxes()[0].type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(f.presenter.Boxes()[1].message, QStringLiteral("Would you like to save changes to a file?"));
+    EXPECT_EQ(PersonalHeader[pfCity], QStringLiteral("Müller Lodz"));
+
+    // Save refuses them too, before a file is chosen.
+    chosen = f.folder.PathOf(QStringLiteral("never.prf"));
+    TCustomReportForm form;
+    form.StoreDataInInputFields();
+    form.Edit(1)->setText(QStringLiteral("Łukasz"));
+    form.SaveButton->click();
+    EXPECT_EQ(saveAsked, 0);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_TRUE(f.presenter.Messages().last().startsWith(QStringLiteral("The field \"First Name\" holds")));
+}
+
 TEST_F(Personalize, CancelKeepsWhatClearDidButNotWhatWasTyped)
 {
     PersonalHeader[pfFirstName] = QStringLiteral("Ann");

@@ -26,6 +26,7 @@
 #include "support/scriptedpresenter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -402,6 +403,28 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
         dialog->CancelButton->click();
     });
     EXPECT_EQ(GetUserDefName(name, true), QDialog::Rejected);
+}
+
+// The name is printed: what is pasted into it stays on one line, and the
+// checks see the name that is stored.
+TEST_F(BrowseDialogs, NameDialogKeepsAPastedNameOnOneLine)
+{
+    StoreAverage("Bay Area", {"Boston, Massachusetts"});
+    QString name;
+    WhenModal<TGetUserDefForm>([](TGetUserDefForm* dialog) {
+        QApplication::clipboard()->setText(QStringLiteral("Bay\fArea"));
+        dialog->Edit1->setFocus();
+        dialog->Edit1->paste();
+        dialog->OkButton->click();
+        EXPECT_TRUE(dialog->isVisible()) << "the name in use, once on one line";
+        dialog->Edit1->clear();
+        QApplication::clipboard()->setText(QStringLiteral("North\r\nShore\tand\u0085Cape\u001e"));
+        dialog->Edit1->paste();
+        dialog->OkButton->click();
+    }, TModalEnd::MustClose);
+    ASSERT_EQ(GetUserDefName(name), QDialog::Accepted);
+    EXPECT_EQ(name, QStringLiteral("North  Shore and Cape "));
+    EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("This name is already being used.")});
 }
 
 TEST_F(BrowseDialogs, EditorAddsThroughThePickerAndReturnsTheAverage)

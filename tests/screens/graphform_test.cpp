@@ -287,6 +287,27 @@ TEST_F(GraphScreen, CitiesWithoutDots)
     EXPECT_EQ(screen->model.picture.currencyCaption, MardoData->countries->Currency(BaseCityRec.cntryIdx));
 }
 
+TEST_F(GraphScreen, AnAreaAllAboveItsLineHasNoDotsInAnyGraph)
+{
+    // Toronto against London (graph 4): every occupation Toronto publishes
+    // lies above the line its equation draws through London's wages, so the
+    // balance is 0 and no dot is drawn; the button says so.
+    InstallLibrary();
+    OpenGraphs("Toronto, Ontario", "London, United Kingdom");
+    screen->TitleCB->setCurrentIndex(gkBaseVsDest);
+    Q_EMIT screen->TitleCB->activated(gkBaseVsDest);
+    EXPECT_EQ(screen->model.DotCount(), 0);
+    EXPECT_TRUE(presenter.Messages().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    if (graphState->SalaryDotsOn)
+        screen->OesButton->click();
+    ASSERT_FALSE(graphState->SalaryDotsOn);
+    screen->OesButton->click();
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Graph point data is not available for the areas selected")});
+    EXPECT_FALSE(graphState->SalaryDotsOn);
+    EXPECT_EQ(screen->OesButton->text(), QStringLiteral("Show Salary Dots"));
+}
+
 TEST_F(GraphScreen, ReliabilityStatistics)
 {
     InstallLibrary();

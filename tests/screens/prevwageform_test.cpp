@@ -1342,6 +1342,52 @@ TEST_F(PrevWageScreen, TheBillsFieldsStayOnOneLineInTheInvoiceFilesCodePage)
     EXPECT_TRUE(record.startsWith("\"INV-7\",\"Smith & Co  Billing Dept.\",\"\",\"Lodz\",")) << record.constData();
 }
 
+// A title pasted with vertical tab, form feed and the file, group and record
+// separators: each is a blank in the field, on the bill (whose "Bill To"
+// block stays on its page) and in the three invoice files, where every
+// reader of lines finds one record. A field of the screen typed with a form
+// feed is a blank in the records too.
+TEST_F(PrevWageScreen, ControlCharactersTypedForTheBillAreBlanksOnItAndInTheInvoiceFiles)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->SourceEdit->setText(QStringLiteral("Metro\fPay\u0085Survey"));
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(Printed());
+    QString title;
+    WhenModal<TWageReportSetup>(
+        [&](TWageReportSetup* dialog) {
+            QApplication::clipboard()->setText(QStringLiteral("Head\vof\fHR\u001c\u001eOffice"));
+            dialog->TitleEdit->setFocus();
+            dialog->TitleEdit->paste();
+            title = dialog->TitleEdit->text();
+            dialog->FNameEdit->setText(QStringLiteral("Ann"));
+            dialog->InvNumEdit->setText(QStringLiteral("INV-8"));
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    EXPECT_EQ(title, QStringLiteral("Head of HR  Office"));
+    EXPECT_TRUE(InOrder(PrintedPages(1, 1), {QStringLiteral("Bill To:"), QStringLiteral("Ann"),
+                                             QStringLiteral("Head of HR"), QStringLiteral("Office"),
+                                             QStringLiteral("Phone:"),
+                                             QStringLiteral("E-Mail:"), QStringLiteral("Total")}))
+        << PrintedPages(1, 1).toStdString();
+    for (const QString& file : InvoiceFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        const QString lines = ToolOutput(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\n"
+                            "print(len(open(sys.argv[1], encoding='cp1252', newline='').read().splitlines()))"),
+             file});
+        EXPECT_EQ(lines.trimmed(), QStringLiteral("1"));
+        const QByteArray record = TestFolder::ReadFile(file);
+        EXPECT_TRUE(record.contains("\"Head of HR  Office\"")) << record.constData();
+        EXPECT_TRUE(record.contains("\"Metro Pay Survey\"")) << record.constData();
+    }
+}
+
 // The pages chosen in "Printer Setup" count by the printed page numbers,
 // which run on across the screen's pages: pages 2 and 3 are the job zone's
 // two pages; the one-page bill, title page, OES page and About document

@@ -2,6 +2,7 @@
 
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
+#include "platform/cp1252.h"
 #include "platform/userfolders.h"
 
 #include <QEvent>
@@ -168,20 +169,47 @@ QString TCustomReportForm::EditText(int index) const
 
 void TCustomReportForm::StoreDataInInputFields()
 {
-    for (int i = 0; i < kPersonalFieldCount; ++i)
+    for (int i = 0; i < kPersonalFieldCount; ++i) {
         edits_[size_t(i)]->setText(PersonalHeader.fields[size_t(i)]);
+        shown_[size_t(i)] = EditText(i);
+    }
 }
 
 void TCustomReportForm::StoreFieldsInData()
 {
+    // A change is what the user did to the text shown, not the blanks a
+    // phone edit pads its mask with where the record held fewer.
     for (int i = 0; i < kPersonalFieldCount; ++i) {
-        const QString text = EditText(i).left(kPersonalFieldLength);
-        QString& field = PersonalHeader.fields[size_t(i)];
-        if (field != text) {
-            field = text;
+        const QString text = EditText(i);
+        if (text != shown_[size_t(i)])
             modified_ = true;
-        }
+        PersonalHeader.fields[size_t(i)] = text.left(kPersonalFieldLength);
     }
+}
+
+bool TCustomReportForm::RefuseTextTheFileCannotHold()
+{
+    for (int i = 0; i < kPersonalFieldCount; ++i) {
+        const QStringList refused = CharsNotInCp1252(EditText(i));
+        if (refused.isEmpty())
+            continue;
+        QString name = QString::fromLatin1(kLabels[i]);
+        name.chop(1);
+        MessageDialog(QString(),
+                      QStringLiteral("The field \"") + name +
+                          QStringLiteral("\" holds characters that personal report files cannot hold: ") +
+                          refused.join(QLatin1Char(' ')) + QStringLiteral("\r\rPlease replace them."),
+                      TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
+        edits_[size_t(i)]->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void TCustomReportForm::accept()
+{
+    if (!RefuseTextTheFileCannotHold())
+        TBaseDialogForm::accept();
 }
 
 void TCustomReportForm::LoadButtonClick()
@@ -193,6 +221,8 @@ void TCustomReportForm::LoadButtonClick()
 
 void TCustomReportForm::SaveButtonClick()
 {
+    if (RefuseTextTheFileCannotHold())
+        return;
     const QString name = ChooseFile(this, true);
     if (name.isEmpty())
         return;

@@ -30,8 +30,9 @@ public:
 
     // Every edit shows the record's field of its number.
     void StoreDataInInputFields();
-    // Every field takes its edit's text (60 characters at most); a changed
-    // field marks the dialog modified.
+    // Every field takes its edit's text (60 characters at most); an edit
+    // whose text differs from what it showed when it was last filled marks
+    // the dialog modified.
     void StoreFieldsInData();
     bool Modified() const { return modified_; }
 
@@ -51,13 +52,20 @@ public Q_SLOTS:
     void DefaultButtonClick();
     void ClearButtonClick();
 
+    // OK closes the dialog only when every field can be stored.
+    void accept() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString EditText(int index) const;
+    // Names the first field holding characters a header file (8-bit text)
+    // cannot hold, and puts the focus there; false when there is none.
+    bool RefuseTextTheFileCannotHold();
 
     std::array<QLineEdit*, kPersonalFieldCount> edits_{};
+    std::array<QString, kPersonalFieldCount> shown_{};
     bool modified_ = false;
 };
 

@@ -107,8 +107,11 @@ void AddSalaryDots(TDotSeries& series, const TCityDataRec& area, const TCityData
         return own.meanWage / areaRate >= expected;
     };
 
+    // Every graph first asks whether the area's wages lie on both sides of
+    // its line: an area all above (or all below) it shows no dots at all, the
+    // cloud would only restate which occupations were published.
     int balance = 0;
-    if (rules.balanced) {
+    {
         int above = 0;
         int below = 0;
         ForEachCommonOccupation(referenceWages, areaWages, [&](const TOesDataRec& ref, const TOesDataRec& own) {
@@ -122,7 +125,7 @@ void AddSalaryDots(TDotSeries& series, const TCityDataRec& area, const TCityData
     int above = 0;
     int below = 0;
     ForEachCommonOccupation(referenceWages, areaWages, [&](const TOesDataRec& ref, const TOesDataRec& own) {
-        if (rules.balanced && above >= balance && below >= balance)
+        if (above >= balance && below >= balance)
             return false;
         if (!admitted(own) || !published(ref, own))
             return true;

@@ -56,7 +56,8 @@ struct TDotRules {
     // The base city's country index: every dot is in its currency.
     int baseCountry = 0;
     // Graphs 0 to 3 keep as many dots above the expected line as below it;
-    // graphs 4 and 5 keep every dot.
+    // graphs 4 and 5 keep every dot. Either way an area with no wage on one
+    // side of its line gets no dots.
     bool balanced = true;
     // Only the occupations of the Canadian estimates (CanadianSocAdmitted).
     bool canadianFilter = false;

@@ -1,6 +1,7 @@
 #include "invoicerecords.h"
 
 #include "foundation/datafiles.h"
+#include "foundation/textformat.h"
 #include "platform/cp1252.h"
 
 #include <QDir>
@@ -71,13 +72,6 @@ QString WithoutTrailingBlanks(const QString& text)
     while (end > 0 && text[end - 1] == QLatin1Char(' '))
         --end;
     return text.left(end);
-}
-
-QString OnOneLine(QString text)
-{
-    for (const QChar breaking : {QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char('\t')})
-        text.replace(breaking, QLatin1Char(' '));
-    return text;
 }
 
 QStringList InvoiceRecordFields(const QString& invoiceNumber, const QStringList& contactFields,

@@ -29,13 +29,11 @@ QByteArray InvoiceRecordLine(const QStringList& fields);
 
 // The text without its trailing blanks (code 32 only).
 QString WithoutTrailingBlanks(const QString& text);
-// The text on one line: CR, LF and tab become blanks (a field may take
-// lines pasted into it).
-QString OnOneLine(QString text);
 
-// The record's fields in order, each on one line: the invoice number as
-// typed; the 13 contact fields without trailing blanks; the screen's 10
-// survey fields; the price; the date "mm/dd/yyyy".
+// The record's fields in order, each on one line (OnOneLine: no control
+// character survives): the invoice number as typed; the 13 contact fields
+// without trailing blanks; the screen's 10 survey fields; the price; the
+// date "mm/dd/yyyy".
 QStringList InvoiceRecordFields(const QString& invoiceNumber, const QStringList& contactFields,
                                 const QStringList& screenFields, const QString& price, const QDate& date);
 

@@ -74,6 +74,19 @@ void FillAxis(double lo, double hi, TGraphInfo& info)
     }
 }
 
+std::array<double, 6> GraphBaseSalaries(double floor)
+{
+    // The multiples of 12,000 start above the floor, so that no salary of
+    // the graph lies below the one the screen accepts and the axis rises.
+    constexpr double kStep = 12000;
+    const double first = std::max(2.0, std::floor(floor / kStep) + 1);
+    std::array<double, 6> salaries{};
+    salaries[0] = floor;
+    for (size_t i = 1; i < 6; ++i)
+        salaries[i] = (first + double(i - 1)) * kStep;
+    return salaries;
+}
+
 TTwoCityGraph FillGraphVals(const TTwoCityValues& values)
 {
     TTwoCityGraph graph;
@@ -85,9 +98,9 @@ TTwoCityGraph FillGraphVals(const TTwoCityValues& values)
     const double toBase = CountryRate(currencies[0]) / CountryRate(currencies[1]);
     double hi = 0;
     double lo = 0;
+    graph.baseSalaries = GraphBaseSalaries(std::nearbyint(MinimumWageFloor(values.BaseCity, currencies[0], 0)));
     for (int i = 1; i <= 6; ++i) {
-        const double b = i == 1 ? std::nearbyint(MinimumWageFloor(values.BaseCity, currencies[0], 0)) : i * 12000.0;
-        graph.baseSalaries[size_t(i - 1)] = b;
+        const double b = graph.baseSalaries[size_t(i - 1)];
         Calculator->SetBaseCity(values.BaseCity, b, currencies[0], level);
         graph.SalGraphVals[size_t(i - 1)] = Calculator->CitySalary(values.DestCity, currencies[1]);
         graph.ColGraphVals[size_t(i - 1)] = Calculator->CityCOL(values.DestCity, currencies[1], false);

@@ -30,6 +30,10 @@ struct TTwoCityGraph {
     TGraphInfo GraphInfo;
 };
 
+// B(1) to B(6): the base city's minimum-wage floor (a whole number), then
+// the five smallest multiples of 12,000 above it, never below 24,000.
+std::array<double, 6> GraphBaseSalaries(double floor);
+
 // Computes the graph for the screen's base and destination; the
 // calculation's level choice is restored afterwards.
 TTwoCityGraph FillGraphVals(const TTwoCityValues& values);

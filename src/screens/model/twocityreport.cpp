@@ -25,14 +25,11 @@ const T* Entry(const std::array<T, N>& a, int n)
 
 QString FigureCell(const TTwoCityValues& values, int column, int figure, int decimals)
 {
-    if (column < 0 || column > 3 || figure < 0 || figure > 3 || decimals < 0 || decimals > 9)
+    if (column < 1 || column > 3 || figure < 0 || figure > 3 || decimals < 0 || decimals > 9)
         return {};
-    const double value = values.Cells[column][figure];
-    const bool blank = value < 0 || ((column == 2 || column == 3) && figure == 2 && values.DestCityMinWage() > values.Cells[2][2]) ||
-                       (column == 2 && figure == 3 && values.Cells[2][2] < 0);
-    if (blank)
+    if (values.BlankFigure(column, figure))
         return {};
-    QString text = Decimals(value, decimals);
+    QString text = Decimals(values.Cells[column][figure], decimals);
     if (decimals == 1)
         text += QLatin1Char('%');
     return text;

@@ -150,6 +150,25 @@ double TTwoCityValues::DestCityMinWage() const
     return MinimumWageFloor(DestCity, Currency(1), 0);
 }
 
+bool TTwoCityValues::BlankFigure(int column, int figure) const
+{
+    if (Cells[column][figure] < 0)
+        return true;
+    const bool percentOfNational = figure == 1 || figure == 3;
+    if (column == 3) {
+        // Destination over base: nothing over national, and nothing where
+        // either side of the row is blank.
+        return percentOfNational || BlankFigure(1, figure) || BlankFigure(2, figure);
+    }
+    if (percentOfNational) {
+        if (figure == 3 && Cells[1][3] >= 500)
+            return true;
+        return BlankFigure(column, figure - 1);
+    }
+    // A destination's cost of living below its minimum wage is no figure to show.
+    return column == 2 && figure == 2 && DestCityMinWage() > Cells[2][2];
+}
+
 TTwoCityCell TTwoCityValues::Cell(int column, int row) const
 {
     TTwoCityCell cell;
@@ -183,11 +202,7 @@ TTwoCityCell TTwoCityValues::Cell(int column, int row) const
     }
     const int i = FigureOfRow(row);
     const double value = Cells[column][i];
-    const bool blank = value < 0 || ((column == 2 || column == 3) && i == 2 && DestCityMinWage() > Cells[2][2]) ||
-                       (column == 3 && (i == 1 || i == 3)) ||
-                       ((column == 1 || column == 2) && i == 3 && Cells[1][3] >= 500) ||
-                       (column == 2 && i == 3 && Cells[2][2] < 0);
-    if (blank) {
+    if (BlankFigure(column, i)) {
         cell.fill = TTwoCityCell::Silver;
         return cell;
     }

@@ -55,6 +55,10 @@ public:
 
     int RowCount() const;
     TTwoCityCell Cell(int column, int row) const;
+    // Whether figure (0 to 3) of column (1 to 3) shows blank: the grid, the
+    // printed table and the clipboard all ask this one rule. A percentage is
+    // blank whenever the figure it is taken from is.
+    bool BlankFigure(int column, int figure) const;
     QString AverageString() const;
     double DestCityMinWage() const;
     // Destination as a percentage of base, both restated in U.S. dollars.

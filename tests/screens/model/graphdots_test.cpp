@@ -118,17 +118,22 @@ TEST_F(SalaryDots, WhichOccupationsGiveDots)
          fx::UnitedStatesAverage, fx::UnitedStatesAverage, fx::UnitedStatesAverage, true, false,
          {{111011, 210000, 4}, {132011, 70000, 1}, {151132, 90000, 5}},
          {{200000, 210000, 800}, {80000, 70000}}},
-        // Graphs 4 and 5 keep every dot.
+        // Graphs 4 and 5 keep every dot, more above than below too ...
         {"unbalanced",
          fx::Boston, fx::Boston, fx::Boston, false, false,
+         {{111011, 300000, 2}, {132011, 100000}, {151132, 150000}, {172011, 50000}},
+         {{200000, 300000, 800}, {80000, 100000}, {100000, 150000}, {90000, 50000}}},
+        // ... but an area with no wage below its line has no dots there either.
+        {"unbalanced, all above: no dots",
+         fx::Boston, fx::Boston, fx::Boston, false, false,
          {{111011, 300000, 2}, {132011, 100000}, {151132, 150000}},
-         {{200000, 300000, 800}, {80000, 100000}, {100000, 150000}}},
+         {}},
         // A Canadian city on either side: only the occupations of the
         // Canadian estimates (151132 and 172011 are not among them).
         {"Canadian occupations",
          fx::Boston, fx::Boston, fx::Boston, false, true,
-         {{111011, 1}, {132011, 2}, {151132, 3}, {172011, 4}, {291141, 5}},
-         {{200000, 1}, {80000, 2}, {70000, 5}}},
+         {{111011, 300000}, {132011, 2}, {151132, 3}, {172011, 4}, {291141, 5}},
+         {{200000, 300000}, {80000, 2}, {70000, 5}}},
         // A British area against a U.S. base: its pounds become dollars at
         // 0.75. London is expected to pay 1.1 times the national wage.
         {"British area, U.S. base",
@@ -140,19 +145,19 @@ TEST_F(SalaryDots, WhichOccupationsGiveDots)
         // at 1.25.
         {"Canadian reference, U.S. base",
          fx::Boston, fx::Toronto, fx::Boston, false, false,
-         {{111011, 260000}},
-         {{160000, 260000}}},
+         {{111011, 260000}, {132011, 50000}},
+         {{160000, 260000}, {64000, 50000}}},
         // Wages convert at the rates their figures were made at: dollars
         // become pesos at 1.23456 for a Uruguayan base ...
         {"U.S. wages, Uruguayan base",
          fx::Boston, fx::Boston, fx::Young, false, false,
-         {{111011, 260000}},
-         {{246912, 320985.6}}},
+         {{111011, 260000}, {132011, 50000}},
+         {{246912, 320985.6}, {98764.8, 61728}}},
         // ... and pesos become dollars at 1.23456 for a U.S. base.
         {"Uruguayan wages, U.S. base",
          fx::Young, fx::Young, fx::Boston, false, false,
-         {{111011, 123456}},
-         {{200000 / 1.23456, 100000}}},
+         {{111011, 123456}, {132011, 1000000}},
+         {{200000 / 1.23456, 100000}, {80000 / 1.23456, 1000000 / 1.23456}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,10 +182,10 @@ TEST_F(SalaryDots, PointInformation)
     TDotRules rules;
     rules.baseCountry = City(fx::Boston).cntryIdx;
     rules.balanced = false;
-    AddSalaryDots(series, City(fx::Boston), City(fx::Boston), kBlue, *WageList({{132011, 80000}}),
-                  *WageList({{132011, 90000}}), rules);
-    ASSERT_EQ(series.GraphPoints.size(), 1u);
-    const TPointInfo& point = series.GraphPoints[0];
+    AddSalaryDots(series, City(fx::Boston), City(fx::Boston), kBlue, *WageList({{111011, 200000}, {132011, 80000}}),
+                  *WageList({{111011, 300000}, {132011, 90000}}), rules);
+    ASSERT_EQ(series.GraphPoints.size(), 2u);
+    const TPointInfo& point = series.GraphPoints[1];
     EXPECT_EQ(point.City, QStringLiteral("Middlesex County, Massachusetts"));
     EXPECT_EQ(point.Soc, 132011);
     EXPECT_EQ(point.Color, kBlue);
@@ -349,9 +354,15 @@ TEST_F(GraphDots, TheGraphsOfTwoUSCities)
     ExpectDots(dest.picture.dots, {expected.begin() + 4, expected.end()});
     EXPECT_EQ(Count(dest, kRed), 4);
 
-    // Boston against Saint Louis: every occupation both publish.
+    // Boston against Saint Louis: every occupation both publish, as Boston
+    // pays above its line for two and below it for one.
     ExpectDots(Draw(gkBaseVsDest).picture.dots, {{180000, 260000}, {80000, 90000}, {90000, 130000}});
-    ExpectDots(Draw(gkDestVsBase).picture.dots, {{260000, 180000}, {90000, 80000}, {130000, 90000}});
+    // Saint Louis against Boston: all three below its line, so none, in
+    // either graph that plots it against Boston.
+    ExpectDots(Draw(gkDestVsBase).picture.dots, {});
+    std::swap(BaseCityRec, DestCityRec);
+    ExpectDots(Draw(gkBaseVsDest).picture.dots, {});
+    std::swap(BaseCityRec, DestCityRec);
 
     // No dots for costs of living, nor on bars.
     EXPECT_FALSE(Draw(gkCostOfLiving).picture.dotsActive);

@@ -107,6 +107,52 @@ TEST(InvoiceRecordFields, TheRecordsFieldsInOrder)
     EXPECT_EQ(WithoutTrailingBlanks(QStringLiteral(" a \t ")), QStringLiteral(" a \t"));
 }
 
+// The lines of a file as Python splits text into lines: besides CR and LF it
+// ends a line at VT, FF, FS, GS and RS, as many readers of text do.
+int PythonLineCount(const QString& file)
+{
+    return ToolOutput(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import sys\n"
+                                      "print(len(open(sys.argv[1], encoding='cp1252', newline='').read().splitlines()))"),
+                       file})
+        .trimmed()
+        .toInt();
+}
+
+// Every control character typed into any field of the record (the invoice
+// number, a contact field, a field of the screen) is a blank in each of the
+// three files, and each record stays one line for every reader.
+TEST_F(InvoiceRecords, ControlCharactersAreBlanksInEveryFieldOfEveryFile)
+{
+    const char16_t controls[] = {0x00, 0x01, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1B, 0x1C,
+                                 0x1D, 0x1E, 0x1F, 0x7F, 0x80, 0x81, 0x85, 0x8D, 0x9B, 0x9F};
+    enum Field { InvoiceNumber, Contact, Screen };
+    const QStringList files = InvoiceFiles();
+    QList<QStringList> expected;
+    for (const char16_t control : controls)
+        for (const Field field : {InvoiceNumber, Contact, Screen}) {
+            SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(control) << " in field kind " << field);
+            const QString typed = QStringLiteral("Head") + QChar(control) + QStringLiteral("of HR");
+            QStringList contact = QStringList(13, QStringLiteral("c"));
+            QStringList screen = QStringList(10, QStringLiteral("s"));
+            QString number = QStringLiteral("N");
+            (field == InvoiceNumber ? number : field == Contact ? contact[10] : screen[6]) = typed;
+            const QStringList fields =
+                InvoiceRecordFields(number, contact, screen, QStringLiteral("197.00"), QDate(2026, 3, 4));
+            const int at = field == InvoiceNumber ? 0 : field == Contact ? 11 : 20;
+            EXPECT_EQ(fields[at], QStringLiteral("Head of HR"));
+            for (const QString& file : files)
+                ASSERT_TRUE(AppendInvoiceRecord(file, InvoiceRecordLine(fields)));
+            expected << fields;
+        }
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(PythonLineCount(file), expected.size());
+        EXPECT_EQ(CsvRecords(file), expected);
+    }
+}
+
 TEST_F(InvoiceRecords, TheFilesAndTheirFoldersAreTheUsersAlone)
 {
     const QStringList files = InvoiceFiles();

@@ -12,6 +12,7 @@
 #include "areas/useraves.h"
 #include "platform/localesettings.h"
 #include "screens/model/twocitygraph.h"
+#include "screens/model/twocityreport.h"
 #include "screens/model/twocitysettings.h"
 #include "screens/model/twocityvalues.h"
 #include "support/qtprinters.h"
@@ -24,10 +25,11 @@ constexpr double kCent = 0.01;
 
 class TwoCity : public testing::Test {
 protected:
-    TwoCity()
+    TwoCity() : TwoCity(AreaFixture()) {}
+    explicit TwoCity(const AreaFixture& data)
     {
         SetWindowsCountryCodeForTesting(1);
-        AreaFixture().WriteTo(folder);
+        data.WriteTo(folder);
         InitializeMardoDataUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
@@ -158,6 +160,63 @@ TEST_F(TwoCity, BlankCells)
     EXPECT_LT(v.Cells[2][2], 0);
     EXPECT_EQ(v.Cell(2, 3).fill, TTwoCityCell::Silver);
     EXPECT_EQ(v.Cell(2, 4).fill, TTwoCityCell::Silver);
+}
+
+// The printed table (variable 6) and the grid, which the clipboard copies,
+// blank the same cells; a percentage is blank with the figure it is taken from.
+TEST_F(TwoCity, APercentageOfABlankFigureIsBlankInTheGridAndThePrint)
+{
+    TCityDataRec dear = City(fx::Boston);
+    for (TCityEqRec& eq : dear.colEq)
+        eq = {5.5f, 0};
+    TCityDataRec negative = City(fx::Cambridge);
+    for (TCityEqRec& eq : negative.colEq)
+        eq = {0.1f, -50000};
+    struct Case {
+        const char* what;
+        TCityDataRec base, dest;
+        double salary;
+        // Blank or not: the destination's grid rows 0, 1, 3 and 4, and the
+        // percentages of base in rows 0 and 3.
+        std::array<bool, 4> destBlank;
+        std::array<bool, 2> pctOfBaseBlank;
+    };
+    const Case cases[] = {
+        // Boston costs 22,400 at 16,000: below its minimum wage of 22,880.
+        {"cost of living below the minimum wage", City(fx::UnitedStatesAverage), City(fx::Boston), 16000,
+         {false, false, true, true}, {false, true}},
+        {"base at 550 % of the national cost of living", dear, City(fx::Cambridge), 60000,
+         {false, false, true, true}, {false, true}},
+        {"a negative cost of living", City(fx::Boston), negative, 60000, {false, false, true, true}, {false, true}},
+        {"nothing blank", City(fx::Boston), City(fx::Cambridge), 60000, {false, false, false, false}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTwoCityValues v;
+        v.SetBaseCity(c.base, c.salary);
+        v.SetDestCity(c.dest);
+        v.CalculateVals(c.salary);
+        const int rows[] = {0, 1, 3, 4};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(v.Cell(2, rows[i]).text.isEmpty(), c.destBlank[i]) << "row " << rows[i];
+        EXPECT_EQ(v.Cell(3, 0).text.isEmpty(), c.pctOfBaseBlank[0]);
+        EXPECT_EQ(v.Cell(3, 3).text.isEmpty(), c.pctOfBaseBlank[1]);
+        TTwoCityGraph graph;
+        TTwoCityReportData data;
+        data.values = &v;
+        data.graph = &graph;
+        for (int column = 1; column <= 3; ++column)
+            for (int figure = 0; figure <= 3; ++figure) {
+                TVariable var;
+                var.id = 6;
+                var.i[0] = int16_t(column);
+                var.i[1] = int16_t(figure);
+                var.i[2] = int16_t(figure % 2);
+                const int row = figure < 2 ? figure : figure + 1;
+                EXPECT_EQ(TwoCityVariableText(data, var, {}).isEmpty(), v.Cell(column, row).text.isEmpty())
+                    << column << "," << figure;
+            }
+    }
 }
 
 TEST_F(TwoCity, SalaryBoundsFollowTheBaseCity)
@@ -334,3 +393,50 @@ TEST_F(TwoCity, GraphComparisonValues)
     twoCityState->DefaultLevelSaved = true;
     Calculator->DefaultLevel = true;
 }
+
+namespace {
+
+// Boston's minimum wage raised to 15.00 an hour: 31,200 a year, above the
+// 24,000 of the graph comparison's second base salary.
+AreaFixture HighFloorFixture()
+{
+    AreaFixture data;
+    data.minimumWageLines[1] = QStringLiteral("1\t15.00");
+    return data;
+}
+
+class TwoCityHighFloor : public TwoCity {
+protected:
+    TwoCityHighFloor() : TwoCity(HighFloorFixture()) {}
+};
+
+TEST_F(TwoCityHighFloor, GraphComparisonSalariesRiseFromTheFloor)
+{
+    TTwoCityValues v;
+    v.SetBaseCity(City(fx::Boston), 36000);
+    v.SetDestCity(City(fx::Cambridge));
+    const TTwoCityGraph graph = FillGraphVals(v);
+    // The floor, then the five multiples of 12,000 above it.
+    const std::array<double, 6> expected = {31200, 36000, 48000, 60000, 72000, 84000};
+    EXPECT_EQ(graph.baseSalaries, expected);
+    // Cambridge pays 1.15 / 1.2 of Boston and costs 1.3 / 1.4 of it at every level.
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(graph.SalGraphVals[i], expected[i] * 1.15 / 1.2, kCent);
+        EXPECT_NEAR(graph.ColGraphVals[i], expected[i] * 1.3 / 1.4, kCent);
+        EXPECT_NEAR(graph.GraphInfo.bgSals[i], (1.15 / 1.2 - 1) * 100, kCent);
+    }
+    TTwoCityReportData data;
+    data.values = &v;
+    data.graph = &graph;
+    QStringList axis;
+    for (int i = 1; i <= 6; ++i) {
+        TVariable var;
+        var.id = 1012;
+        var.i[0] = int16_t(i);
+        axis << TwoCityVariableText(data, var, {});
+    }
+    EXPECT_EQ(axis, QStringList({"31,200", "36,000", "48,000", "60,000", "72,000", "84,000"}));
+}
+
+} // namespace
