@@ -241,6 +241,16 @@ void PrinterNewPage()
         Printer().newPage();
 }
 
+bool PrinterTakesPdfPages()
+{
+    return Doc().file != nullptr;
+}
+
+void PrinterPlaceStoredPage(const QString& file, int page)
+{
+    Doc().file->PlaceStoredPage(file, page);
+}
+
 void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage)
 {
     bool first = true;
