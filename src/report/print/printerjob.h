@@ -140,10 +140,14 @@ public:
     int Repeats() const;
 
     // Writes the file, when anything was printed into one and no document
-    // was abandoned. Failure: EFCreateError; the older file stays.
+    // was abandoned. Failure: EFCreateError; the older file stays. When
+    // pages were chosen and no document of the command had a page among
+    // them, nothing was printed: EMyException says so, once for the
+    // command, and an older file stays as it was.
     void Finish();
 
 private:
+    TPrintPageRange chosen_;
     TPageRangeGuard range_;
     bool finished_ = false;
 };
