@@ -235,7 +235,7 @@ void PrintReportAndStoredDocument(const QString& stored, const std::function<voi
 // Every way a print into a PDF file can fail leaves the older file as it
 // was, byte for byte, and nothing of its own beside it, and says why with
 // the system's words: the disk full at the first write, in the middle of
-// the stored document's pages and at the file's end; a folder that cannot
+// the stored document's pages and at the flush; a folder that cannot
 // be written; a document abandoned on the way (a cancel), after which the
 // command still finishes.
 TEST_F(PrinterDocTest, AFailedPrintIntoAFileLeavesTheOlderFileAlone)
@@ -270,7 +270,7 @@ TEST_F(PrinterDocTest, AFailedPrintIntoAFileLeavesTheOlderFileAlone)
         {"with room enough", -1, false, false, {}},
         {"the disk full at the first write", 0, false, false, noRoom},
         {"the disk full in the middle of the stored document's pages", storedPart + 4096, false, false, noRoom},
-        {"the disk full at the file's end", printed.size() - 1, false, false, noRoom},
+        {"the disk full at the flush, in the file's last bytes", printed.size() - 1, false, false, noRoom},
         {"a folder that cannot be written", -1, true, false, QStringLiteral("Error creating file: %1.  ").arg(target)},
         {"a document abandoned", -1, false, true, {}},
     };
