@@ -34,6 +34,11 @@ void PrintPdfDocument(const QString& fileName, const QString& title)
         const int renderDpi = std::min(page.dpiY, kMaxRenderDpi);
         DrawPagesInRange(document.pageCount(), [&](int pageNum) {
             const int index = pageNum - 1;
+            // A PDF file takes the page itself, its text as text.
+            if (PrinterTakesPdfPages()) {
+                PrinterPlaceStoredPage(fileName, index);
+                return;
+            }
             const QSizeF points = document.pagePointSize(index);
             if (points.isEmpty())
                 return;

@@ -1,6 +1,8 @@
 #pragma once
 // Prints a stored PDF document (the methodology documents) page by page on
-// the program's printer, each page scaled to the paper as a whole.
+// the program's printer: on paper each page drawn as a picture scaled to
+// the paper as a whole; into a PDF file each page as the PDF page it is,
+// so its text stays text.
 
 #include <QString>
 

@@ -7,10 +7,12 @@
 
 #include "pagepixels.h"
 #include "platform/exceptions.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -226,6 +228,52 @@ TEST(PdfOutputTest, AFileThatCannotBeWrittenRaisesAndLeavesNothing)
     pdf.SaveToFile(good);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("plain.txt"), QStringLiteral("report.pdf")}));
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {good}).contains(QStringLiteral("Pages:")));
+}
+
+// A report written for an e-mail or an export goes to its file the way a
+// print into a file does: a disk that fills at the first write or at the
+// file's end leaves the older file as it was, nothing beside it, and says
+// why in the system's words.
+TEST(PdfOutputTest, AFullDiskLeavesTheOlderFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    TPdfOutput pdf;
+    TReportCanvas& canvas = pdf.StartPage(816, 1056);
+    canvas.SetFont(FontOf("Arial", 12));
+    for (int line = 0; line < 40; ++line)
+        canvas.TextOut(96, 96 + line * 20, QStringLiteral("Line %1 of the comparison list").arg(line + 1));
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    pdf.SaveToFile(whole);
+    const qint64 size = QFileInfo(whole).size();
+
+    const QString folder = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SmallDisk disk(folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("ZDComparisonList.pdf"));
+    const QByteArray older = "an older export";
+    for (const qint64 room : {qint64(0), size - 1}) {
+        SCOPED_TRACE(room);
+        disk.Free();
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        disk.LeaveRoom(room);
+        QString message;
+        try {
+            pdf.SaveToFile(target);
+        } catch (const EFCreateError& e) {
+            message = e.Message();
+        }
+        disk.Free();
+        EXPECT_EQ(message.toStdString(),
+                  QStringLiteral("Error creating file: %1.  %2").arg(target, disk.Reason()).toStdString());
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == older);
+        EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("ZDComparisonList.pdf")});
+    }
 }
 
 } // namespace

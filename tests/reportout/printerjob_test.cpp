@@ -5,14 +5,20 @@
 #include "platform/exceptions.h"
 
 #include "pagepixels.h"
+#include "support/smalldisk.h"
+#include "support/unwritablefolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -181,6 +187,157 @@ TEST_F(PrinterDocTest, AFailedStartLeavesThePrinterChangeable)
     BeginPrinterDoc(QStringLiteral("Second try")).TextOut(0, 0, QStringLiteral("Printed"));
     EndPrinterDoc();
     EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")}).contains(QStringLiteral("Printed")));
+}
+
+// A stored document of three pages, its words in a font of its own
+// (Liberation Mono) that nothing else of a print uses, so that its part of
+// a print file can be found in the file's bytes.
+QString WriteStoredDocument(const QString& file)
+{
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 11));
+    const char* const names[] = {"one", "two", "three"};
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int line = 0; line < 40; ++line)
+            painter.drawText(300, 300 + line * 60, QStringLiteral("Stored page %1, line %2 of the methodology.")
+                                                        .arg(QString::fromLatin1(names[page]))
+                                                        .arg(line + 1));
+    }
+    return file;
+}
+
+// One print command into File: a drawn report of two pages, then the
+// stored document's pages as the PDF pages they are, each in its own
+// printer document; Between runs after the report.
+void PrintReportAndStoredDocument(const QString& stored, const std::function<void()>& between = {})
+{
+    TPrintCommand command(TPdfDocumentInfo{QString(), QStringLiteral("Qel Brenmoor"), QStringLiteral("Qel's Zentrimo"),
+                                           QStringLiteral("Qel's Zentrimo")});
+    TReportCanvas& canvas = BeginPrinterDoc(QStringLiteral("Two City Report"));
+    canvas.TextOut(0, 0, QStringLiteral("Drawn page one"));
+    PrinterNewPage();
+    canvas.TextOut(0, 0, QStringLiteral("Drawn page two"));
+    EndPrinterDoc();
+    if (between)
+        between();
+    BeginPrinterDoc(QStringLiteral("method.pdf"));
+    ASSERT_TRUE(PrinterTakesPdfPages());
+    DrawPagesInRange(3, [&](int pageNum) { PrinterPlaceStoredPage(stored, pageNum - 1); });
+    EndPrinterDoc();
+    command.Finish();
+}
+
+// Every way a print into a PDF file can fail leaves the older file as it
+// was, byte for byte, and nothing of its own beside it, and says why with
+// the system's words: the disk full at the first write, in the middle of
+// the stored document's pages and at the flush; a folder that cannot
+// be written; a document abandoned on the way (a cancel), after which the
+// command still finishes.
+TEST_F(PrinterDocTest, AFailedPrintIntoAFileLeavesTheOlderFileAlone)
+{
+    const QString stored = WriteStoredDocument(dir_.filePath(QStringLiteral("method.pdf")));
+    // What the print writes when it has room (the second time: the first
+    // print of a run embeds its fonts differently).
+    const QString whole = dir_.filePath(QStringLiteral("whole.pdf"));
+    Printer().setOutputFileName(whole);
+    PrintReportAndStoredDocument(stored);
+    PrintReportAndStoredDocument(stored);
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray printed = wholeFile.readAll();
+    const qsizetype storedPart = printed.indexOf("LiberationMono");
+    ASSERT_GT(storedPart, 0) << "the stored pages' font";
+
+    const QString folder = dir_.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SmallDisk disk(folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+    Printer().setOutputFileName(target);
+    const QByteArray older = "an older report";
+    const QString noRoom = QStringLiteral("Error creating file: %1.  %2").arg(target, disk.Reason());
+    const struct {
+        const char* what;
+        qint64 room; // -1: enough
+        bool locked;
+        bool abandoned;
+        QString message; // empty: printed
+    } cases[] = {
+        {"with room enough", -1, false, false, {}},
+        {"the disk full at the first write", 0, false, false, noRoom},
+        {"the disk full in the middle of the stored document's pages", storedPart + 4096, false, false, noRoom},
+        {"the disk full at the flush, in the file's last bytes", printed.size() - 1, false, false, noRoom},
+        {"a folder that cannot be written", -1, true, false, QStringLiteral("Error creating file: %1.  ").arg(target)},
+        {"a document abandoned", -1, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.Free();
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        if (c.room >= 0)
+            disk.LeaveRoom(c.room);
+        QString message;
+        try {
+            std::optional<UnwritableFolder> locked;
+            if (c.locked)
+                locked.emplace(folder);
+            PrintReportAndStoredDocument(stored, [&] {
+                if (!c.abandoned)
+                    return;
+                BeginPrinterDoc(QStringLiteral("Cancelled")).TextOut(0, 0, QStringLiteral("Never printed"));
+                AbortPrinterDoc();
+            });
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        disk.Free();
+        EXPECT_FALSE(PrinterPrinting());
+        EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("printed.pdf")}) << "nothing left beside it";
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (c.message.isEmpty() && !c.abandoned) {
+            EXPECT_EQ(message.toStdString(), "");
+            EXPECT_EQ(after.size(), printed.size()) << "printed whole";
+            EXPECT_TRUE(ToolOutput(QStringLiteral("pdftotext"), {target, QStringLiteral("-")})
+                            .contains(QStringLiteral("Stored page three, line 40")));
+            continue;
+        }
+        EXPECT_TRUE(after == older) << "replaced by " << after.size() << " bytes";
+        if (c.locked)
+            EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        else
+            EXPECT_EQ(message.toStdString(), c.message.toStdString());
+    }
+}
+
+// Into a PDF file the stored document's pages go in as the PDF pages they
+// are: their words stay text, in print order after the drawn pages.
+TEST_F(PrinterDocTest, StoredPagesGoIntoAPrintFileAsText)
+{
+    const QString stored = WriteStoredDocument(dir_.filePath(QStringLiteral("method.pdf")));
+    PrintReportAndStoredDocument(stored);
+    const QStringList pages = ToolOutput(QStringLiteral("pdftotext"), {file_, QStringLiteral("-")})
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 5);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Drawn page one")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Drawn page two")));
+    for (int page = 2; page < 5; ++page) {
+        SCOPED_TRACE(page);
+        const QString name = QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}[page - 2];
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("Stored page %1, line 1 of the methodology.").arg(name)));
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("Stored page %1, line 40 of the methodology.").arg(name)));
+    }
+    const QString info = ToolOutput(QStringLiteral("pdfinfo"), {file_});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Two City Report\\n")))) << info.toStdString();
 }
 
 } // namespace

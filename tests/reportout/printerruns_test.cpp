@@ -17,6 +17,7 @@
 #include "pagepixels.h"
 #include "support/qtprinters.h"
 #include "support/unwritablefolder.h"
+#include "foundation/myexceptions.h"
 #include "platform/exceptions.h"
 #include "tablereport.h"
 
@@ -386,6 +387,54 @@ TEST_F(PrinterRuns, AFailedCommandLeavesTheOlderFileAlone)
                   (QStringList{QStringLiteral("printed.pdf"), QStringLiteral("table.prt")}));
         EXPECT_FALSE(PrinterPrinting());
         EXPECT_EQ(StatusWindow(), nullptr);
+    }
+    ExpectTheNextPrintWorks();
+}
+
+// Pages chosen past the end of every document of a print: nothing is
+// printed, an older file stays as it was, and the print says so once,
+// however many documents and copies it has. Where one document has a page
+// among them, that page prints and nothing is said.
+TEST_F(PrinterRuns, PagesPastTheEndOfEveryDocumentAreSaidOnce)
+{
+    QTextDocument census;
+    census.setHtml(QStringLiteral("<h1>Census Report</h1><p>One page</p>"));
+    const QByteArray older = "an older report";
+    const struct {
+        int from, to;
+        QStringList messages;
+        int pagesPrinted; // 0: the older file stays
+    } cases[] = {
+        {9, 12, {QStringLiteral("Nothing was printed: no page of the reports chosen lies in the pages 9 to 12.")}, 0},
+        {3, 12, {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("pages %1 to %2").arg(c.from).arg(c.to).toStdString());
+        WriteTemplate(dir.path(), QStringLiteral("printed.pdf"), older);
+        Printer().setPrintRange(QPrinter::PageRange);
+        Printer().setFromTo(c.from, c.to);
+        Printer().setCopyCount(2);
+        QStringList messages;
+        try {
+            TPrintCommand command(kProgramInfo);
+            ASSERT_EQ(command.Repeats(), 2);
+            for (int copy = 0; copy < command.Repeats(); ++copy) {
+                AnswerTable(proc, kTitle, kRows);
+                PrintTableGraphAndText(census);
+            }
+            command.Finish();
+        } catch (const EMyException& e) {
+            messages << e.Message();
+        }
+        EXPECT_EQ(messages, c.messages);
+        if (c.pagesPrinted == 0) {
+            EXPECT_TRUE(FileBytes(output) == older);
+        } else {
+            EXPECT_EQ(PdfPageSizes(output).size(), c.pagesPrinted) << "page 3 of the table, once for each copy";
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("printed.pdf"), QStringLiteral("table.prt")}));
+        EXPECT_EQ(Printer().copyCount(), 1) << "for this print only";
     }
     ExpectTheNextPrintWorks();
 }

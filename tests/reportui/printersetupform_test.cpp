@@ -394,6 +394,37 @@ TEST(PrintOptionDialogs, ChooseTheTickedBoxesThatShow)
     }
 }
 
+// OK prints something or cannot be pressed, in every dialog with boxes: it
+// needs a ticked box that shows and can be used, also after the screen
+// disabled a box before the dialog showed.
+TEST(PrintOptionDialogs, OkNeedsATickedBoxThatShowsAndCanBeUsed)
+{
+    for (const OptionDialog& d : OptionDialogs()) {
+        SCOPED_TRACE(d.className);
+        TRunState<TRememberedPrintChecks> printChecks;
+        std::unique_ptr<TAPrinterSetup> form(d.make());
+        for (QCheckBox* box : form->Options())
+            box->setChecked(false);
+        form->show();
+        EXPECT_FALSE(form->OkButton->isEnabled()) << "no box ticked";
+        for (QCheckBox* box : form->Options()) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            box->setChecked(true);
+            EXPECT_EQ(form->OkButton->isEnabled(), !d.hidden.contains(box->objectName()));
+            box->setChecked(false);
+        }
+        // Ticked, then disabled by the screen before the dialog shows.
+        form->hide();
+        QCheckBox* first = form->Options().constFirst();
+        first->setChecked(true);
+        first->setEnabled(false);
+        form->show();
+        EXPECT_FALSE(form->OkButton->isEnabled()) << "only a disabled box ticked";
+        first->setEnabled(true);
+        form->reject();
+    }
+}
+
 TEST(PrintOptionDialogs, PrevailingWageAndTwoCityRememberTheirBoxesAfterCancelToo)
 {
     TRunState<TRememberedPrintChecks> printChecks;

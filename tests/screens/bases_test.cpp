@@ -273,6 +273,67 @@ TEST_F(ScreenBases, TheContactBlockPrintsAsTyped)
     ResetPersonalHeader();
 }
 
+// The contact block wraps within the page on every report that prints it,
+// on paper (Times New Roman) and in a PDF file of its own (Arial Narrow):
+// fields of 60 characters, the most a field holds, each print whole, on
+// the report's one page, and no word reaches the paper's edge.
+TEST_F(ScreenBases, TheContactBlockWrapsWithinThePage)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("ZdGraph.prt")});
+    // 60 characters without a blank, each field its own.
+    const auto field = [](const QString& start) {
+        QString text = start;
+        while (text.size() < 60)
+            text += QStringLiteral("Montgomery");
+        return text.left(60);
+    };
+    const QList<QPair<TPersonalField, QString>> fields = {
+        {pfFirstName, field(QStringLiteral("Alexandra"))}, {pfLastName, field(QStringLiteral("Richardson"))},
+        {pfTitle, field(QStringLiteral("Analyst"))},       {pfCompany, field(QStringLiteral("Company"))},
+        {pfAddress, field(QStringLiteral("Street"))},      {pfCity, field(QStringLiteral("City"))},
+        {pfState, field(QStringLiteral("State"))},         {pfZip, field(QStringLiteral("Zip"))},
+        {pfEMail, field(QStringLiteral("alexandra."))},
+    };
+    for (const auto& [index, text] : fields)
+        PersonalHeader[index] = text;
+    PersonalHeader[pfPhone] = QStringLiteral("(415) 555-0142");
+    PersonalHeader[pfFax] = QStringLiteral("(415) 555-0199");
+    PersonalDefaultFile = false;
+
+    TestReportScreen screen;
+    screen.ReportProc->Encrypted = true;
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    for (const QString& report : {QStringLiteral("ZdTwoCity.prt"), QStringLiteral("ZdGraph.prt")}) {
+        for (const bool onPaper : {true, false}) {
+            SCOPED_TRACE((report + (onPaper ? QStringLiteral(" on the printer") : QStringLiteral(" as a PDF file")))
+                             .toStdString());
+            const QString pdf = folder.PathOf(report + (onPaper ? QStringLiteral(".printed.pdf") : QStringLiteral(".pdf")));
+            if (onPaper) {
+                Printer().setOutputFileName(pdf);
+                screen.ReportProc->Orientation = TPrinterOrientation::poPortrait;
+                screen.CallPrintInit(QStringLiteral("Contact"), report, true, false);
+            } else {
+                WriteReportPDF(screen.ReportProc, QStringLiteral("Contact"), report, pdf);
+            }
+            const QList<PdfPage> pages = PdfPages(pdf);
+            ASSERT_EQ(pages.size(), 1);
+            QStringList words;
+            for (const PdfWord& w : pages[0].words) {
+                words << w.text;
+                EXPECT_LE(w.box.right(), pages[0].size.width() - 36) << w.text.toStdString() << " reaches the edge at " << w.box.right();
+            }
+            EXPECT_TRUE(words.contains(QStringLiteral("Contact:")));
+            for (const auto& [index, text] : fields) {
+                SCOPED_TRACE(text.toStdString());
+                EXPECT_TRUE(words.contains(text) || words.contains(text + QLatin1Char(','))) << "printed whole";
+            }
+            EXPECT_TRUE(words.join(QLatin1Char(' ')).contains(QStringLiteral("FAX: (415) 555-0199,")));
+        }
+    }
+    ResetPersonalHeader();
+}
+
 TEST_F(ScreenBases, AScreenPointsTheCityItemsAtItsHandlers)
 {
     QStringList clicked;

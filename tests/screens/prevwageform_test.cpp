@@ -169,6 +169,11 @@ protected:
                                                         QString::number(first), QStringLiteral("-l"),
                                                         QString::number(last), Printed(), QStringLiteral("-")});
     }
+    // The text of a stored document of the program folder, read the same way.
+    static QString StoredText(const QString& name)
+    {
+        return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), DataPath(name), QStringLiteral("-")});
+    }
 };
 
 TEST_F(PrevWageScreen, ShowsEveryPageForThePositionInTheDestination)
@@ -662,8 +667,9 @@ TEST_F(PrevWageScreen, PrintsTheTickedPagesInOrderNumberedThroughout)
     EXPECT_TRUE(InOrder(survey, expected)) << "no line lost at a page's end";
     EXPECT_TRUE(InOrder(survey, {QStringLiteral("Page 3 of 6"), QStringLiteral("Page 4 of 6"), QStringLiteral("Page 5 of 6")}));
     EXPECT_TRUE(InOrder(PrintedPages(6, 6), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 6 of 6")}));
-    // The stored documents print as pictures of their pages.
-    EXPECT_TRUE(PrintedPages(7, 6 + immigrationMethod + method).trimmed().isEmpty());
+    // The stored documents go in as their own PDF pages, their text as text.
+    EXPECT_EQ(PrintedPages(7, 6 + immigrationMethod + method).toStdString(),
+              (StoredText(QStringLiteral("ZPCertMethod.pdf")) + StoredText(QStringLiteral("ZDMethodUS.pdf"))).toStdString());
     EXPECT_EQ(screen->PrintMemo, nullptr);
 }
 
@@ -1282,7 +1288,8 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
                          QStringLiteral("Smith, \"Jones\" & Co"), QStringLiteral("Invoice # INV-1001")}));
     EXPECT_TRUE(InOrder(PrintedPages(3, 3), {QStringLiteral("OES Wage Data"), QStringLiteral("Page 1 of 3")}));
     EXPECT_TRUE(InOrder(PrintedPages(4, 4), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 2 of 3")}));
-    EXPECT_TRUE(PrintedPages(5, 4 + about).trimmed().isEmpty()) << "a picture of each page";
+    EXPECT_EQ(PrintedPages(5, 4 + about).toStdString(), StoredText(QStringLiteral("ZpCertAboutQel.pdf")).toStdString())
+        << "each page as it is stored";
     EXPECT_TRUE(InOrder(PrintedPages(5 + about, 5 + about), {QStringLiteral("Job Zone Four"), QStringLiteral("Page 3 of 3")}));
 
     // One record in each of the three files.

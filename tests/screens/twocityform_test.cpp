@@ -790,6 +790,50 @@ TEST_F(TwoCityScreen, PrintsIntoOneFileAndReplacesItOnlyWhenAsked)
     }
 }
 
+// Into a PDF file the methodology goes in as its own PDF pages: its words
+// stay text, and the pages chosen and the copies hold for it as for the
+// reports (pages 2 and 3 of each document, twice, collated).
+TEST_F(TwoCityScreen, TheMethodologyPrintsIntoAFileAsTextWithTheChosenPagesAndCopies)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt"),
+                           QStringLiteral("ZDMethodUS.pdf")});
+    const QString method = DataPath(QStringLiteral("ZDMethodUS.pdf"));
+    const int methodPages = int(PdfPages(method).size());
+    ASSERT_GE(methodPages, 2);
+    const QString file = folder.PathOf(QStringLiteral("printed.pdf"));
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setPageSize(QPageSize(QPageSize::Letter));
+    Printer().setOutputFileName(file);
+    Printer().setPrintRange(QPrinter::PageRange);
+    Printer().setFromTo(2, 3);
+    Printer().setCopyCount(2);
+    WhenModal<TTwoCityPrintSetupForm>(
+        [](TTwoCityPrintSetupForm* dialog) {
+            dialog->PrintTableCB->setChecked(true);
+            dialog->PrintGraphCompCB->setChecked(true);
+            dialog->Methodcb->setChecked(true);
+            dialog->OkButton->click();
+        },
+        TModalEnd::MustClose);
+    screen->PrintScreen();
+
+    const auto pageText = [](const QString& pdf, int page) {
+        const QString number = QString::number(page);
+        return ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf,
+                                                        QStringLiteral("-")});
+    };
+    QStringList expected;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int page = 2; page <= std::min(3, methodPages); ++page)
+            expected << pageText(method, page);
+    ASSERT_FALSE(expected.join(QString()).simplified().isEmpty()) << "the methodology has words";
+    QStringList printed;
+    for (int page = 1; page <= int(PdfPages(file).size()); ++page)
+        printed << pageText(file, page);
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(Printer().copyCount(), 1);
+}
+
 TEST_F(TwoCityScreen, EachReportIsChosenByABoxOfItsPrintDialog)
 {
     ExpectReportsMatchTheirBoxes(*screen, {screen->PrintFormClass});

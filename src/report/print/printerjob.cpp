@@ -27,6 +27,8 @@ struct PrinterDoc {
     TPdfDocumentInfo info;
     // A document of the command was abandoned: its file is not written.
     bool abandoned = false;
+    // Documents of the command begun, that is with a page to print.
+    int begun = 0;
 };
 
 PrinterDoc& Doc()
@@ -115,7 +117,7 @@ TReportCanvas& TMeasuringPage::Canvas()
     return *canvas_;
 }
 
-TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : range_(ChosenPageRange(Printer()))
+TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : chosen_(ChosenPageRange(Printer())), range_(chosen_)
 {
     PrinterDoc& doc = Doc();
     if (doc.command)
@@ -123,6 +125,7 @@ TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : range_(ChosenPageRa
     doc.command = true;
     doc.info = info;
     doc.abandoned = false;
+    doc.begun = 0;
 }
 
 TPrintCommand::~TPrintCommand()
@@ -157,6 +160,14 @@ void TPrintCommand::Finish()
     const std::unique_ptr<TPrintFile> file = std::move(doc.file);
     if (file && !doc.abandoned)
         file->Finish();
+    // Each document leaves out by itself what lies outside the pages
+    // chosen; that none had a page there is said once, for the command.
+    const TPrintPageRange every;
+    if (doc.begun == 0 && (chosen_.From != every.From || chosen_.To != every.To))
+        throw EMyException(QStringLiteral("Nothing was printed: no page of the reports chosen lies in the pages %1 "
+                                          "to %2.")
+                               .arg(chosen_.From)
+                               .arg(chosen_.To));
 }
 
 TPageGeometry PageGeometryOf(const QPageLayout& layout, int resolution)
@@ -213,6 +224,7 @@ TReportCanvas& BeginPrinterDoc(const QString& title)
     QPainter& painter = PrintsToFile(printer) ? BeginFileDoc(printer, title) : BeginPaperDoc(printer, title);
     doc.canvas = std::make_unique<TQPainterCanvas>(painter);
     doc.open = true;
+    ++doc.begun;
     return *doc.canvas;
 }
 
@@ -239,6 +251,16 @@ void PrinterNewPage()
         doc.file->NewPage();
     else
         Printer().newPage();
+}
+
+bool PrinterTakesPdfPages()
+{
+    return Doc().file != nullptr;
+}
+
+void PrinterPlaceStoredPage(const QString& file, int page)
+{
+    Doc().file->PlaceStoredPage(file, page);
 }
 
 void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage)

@@ -76,6 +76,14 @@ void PrinterNewPage();
 // PrintPageRange, each on a page of its own from the document's first.
 void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage);
 
+// Whether the document under way goes into a PDF file, where the pages of
+// a stored PDF document go in as the PDF pages they are
+// (PrinterPlaceStoredPage) instead of being drawn.
+bool PrinterTakesPdfPages();
+// Into a PDF file: the page under way becomes page Page (from 0) of the
+// stored PDF file File, its text as text, and nothing drawn on it shows.
+void PrinterPlaceStoredPage(const QString& file, int page);
+
 // Ends the document: on paper the job goes to the printer; a file of the
 // document's own is written (EFCreateError when it cannot be).
 void EndPrinterDoc();
@@ -132,10 +140,14 @@ public:
     int Repeats() const;
 
     // Writes the file, when anything was printed into one and no document
-    // was abandoned. Failure: EFCreateError; the older file stays.
+    // was abandoned. Failure: EFCreateError; the older file stays. When
+    // pages were chosen and no document of the command had a page among
+    // them, nothing was printed: EMyException says so, once for the
+    // command, and an older file stays as it was.
     void Finish();
 
 private:
+    TPrintPageRange chosen_;
     TPageRangeGuard range_;
     bool finished_ = false;
 };

@@ -1,12 +1,9 @@
 #include "report/print/printfile.h"
 
-#include "foundation/outputfile.h"
-
 TPrintFile::TPrintFile(const QString& fileName, int resolution, const TPdfDocumentInfo& info)
-    : fileName_(fileName), info_(info), file_(fileName), writer_(&file_)
+    : info_(info), file_(fileName), writer_(&drawn_)
 {
-    if (!file_.open(QIODevice::WriteOnly))
-        throw OutputFileError(fileName_, file_.errorString());
+    drawn_.open(QIODevice::WriteOnly);
     writer_.setResolution(resolution);
 }
 
@@ -25,10 +22,11 @@ QPainter& TPrintFile::StartDocument(const QString& title, const QPageLayout& lay
         info_.title = title;
         SetPdfDocumentInfo(writer_, info_);
         if (!painter_.begin(&writer_))
-            throw OutputFileError(fileName_, file_.errorString());
+            throw OutputFileError(file_.FileName(), drawn_.errorString());
     } else {
         writer_.newPage();
     }
+    ++pageCount_;
     // Restored at the document's end: the next one starts afresh.
     painter_.save();
     return painter_;
@@ -37,6 +35,7 @@ QPainter& TPrintFile::StartDocument(const QString& title, const QPageLayout& lay
 void TPrintFile::NewPage()
 {
     writer_.newPage();
+    ++pageCount_;
 }
 
 void TPrintFile::EndDocument()
@@ -44,10 +43,14 @@ void TPrintFile::EndDocument()
     painter_.restore();
 }
 
+void TPrintFile::PlaceStoredPage(const QString& file, int page)
+{
+    storedPages_.append({pageCount_ - 1, file, page});
+}
+
 void TPrintFile::Finish()
 {
     if (painter_.isActive())
         painter_.end();
-    if (!file_.commit())
-        throw OutputFileError(fileName_, file_.errorString());
+    SavePdfFile(file_, drawn_.data(), storedPages_);
 }

@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 QString PrinterDisplayName(const QPrinter& printer)
@@ -210,7 +211,30 @@ QCheckBox* TAPrinterSetup::AddOption(const char* name, const QString& caption, b
     box->setChecked(checked);
     optionsLayout_->addWidget(box);
     options_.append(box);
+    connect(box, &QCheckBox::toggled, this, &TAPrinterSetup::EnableOkWhenSomethingPrints);
+    EnableOkWhenSomethingPrints();
     return box;
+}
+
+void TAPrinterSetup::LeaveOkEnabled()
+{
+    okNeedsABox_ = false;
+    OkButton->setEnabled(true);
+}
+
+void TAPrinterSetup::showEvent(QShowEvent* event)
+{
+    EnableOkWhenSomethingPrints();
+    TPrinterSetupForm::showEvent(event);
+}
+
+void TAPrinterSetup::EnableOkWhenSomethingPrints()
+{
+    if (!okNeedsABox_)
+        return;
+    OkButton->setEnabled(std::any_of(options_.cbegin(), options_.cend(), [this](const QCheckBox* box) {
+        return box->isVisibleTo(this) && box->isEnabled() && box->isChecked();
+    }));
 }
 
 void TAPrinterSetup::CheckCovers(size_t count) const

@@ -85,6 +85,10 @@ TPrinterFormClass PrinterFormClassOf()
     return [](QWidget* owner) -> TPrinterSetupForm* { return new Form(owner); };
 }
 
+// OK is enabled only while a box that shows and can be used is ticked:
+// otherwise the print would print nothing and say nothing. The screens
+// enable and disable boxes after the dialog is made; it looks again when
+// it shows.
 class TAPrinterSetup : public TPrinterSetupForm {
     Q_OBJECT
 public:
@@ -108,10 +112,17 @@ public:
 protected:
     // Adds the next box of the group.
     QCheckBox* AddOption(const char* name, const QString& caption, bool checked = false);
+    // For a dialog that always prints something of its own besides its
+    // boxes: OK then stays enabled with no box ticked.
+    void LeaveOkEnabled();
+
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CheckCovers(size_t count) const;
+    void EnableOkWhenSomethingPrints();
 
     QList<QCheckBox*> options_;
     QVBoxLayout* optionsLayout_;
+    bool okNeedsABox_ = true;
 };

@@ -3,16 +3,8 @@
 #include "printchecks.h"
 
 #include <QCheckBox>
-#include <QPushButton>
-#include <algorithm>
 
-TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::Yes)
-{
-    okNeedsABox_ = true;
-    for (QCheckBox* box : Options())
-        connect(box, &QCheckBox::toggled, this, &TCPrinterSetup::EnableOkWhenSomethingPrints);
-    EnableOkWhenSomethingPrints();
-}
+TCPrinterSetup::TCPrinterSetup(QWidget* parent) : TCPrinterSetup(parent, TRememberBoxes::Yes) {}
 
 TCPrinterSetup::TCPrinterSetup(QWidget* parent, TRememberBoxes remember)
     : TAPrinterSetup(parent), remembersBoxes_(remember == TRememberBoxes::Yes)
@@ -29,23 +21,8 @@ TCPrinterSetup::TCPrinterSetup(QWidget* parent, TRememberBoxes remember)
     PrintJobZoneCB = AddOption("PrintJobZoneCB", QStringLiteral("Print Job Zone"));
     if (remembersBoxes_)
         Init(RememberedPrintChecks().PrevailingWage);
-}
-
-// The screen enables and disables boxes after the dialog is made.
-void TCPrinterSetup::showEvent(QShowEvent* event)
-{
-    EnableOkWhenSomethingPrints();
-    TAPrinterSetup::showEvent(event);
-}
-
-void TCPrinterSetup::EnableOkWhenSomethingPrints()
-{
-    if (!okNeedsABox_)
-        return;
-    const QList<QCheckBox*>& boxes = Options();
-    OkButton->setEnabled(std::any_of(boxes.begin(), boxes.end(), [this](const QCheckBox* box) {
-        return box->isVisibleTo(this) && box->isEnabled() && box->isChecked();
-    }));
+    else
+        LeaveOkEnabled();
 }
 
 // Every way of closing keeps the boxes for the next print, Cancel too.

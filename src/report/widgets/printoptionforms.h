@@ -9,9 +9,8 @@
 
 class QCheckBox;
 
-// OK is enabled only while a box that shows and can be used is ticked:
-// otherwise it would print nothing and say nothing. (A descendant made with
-// the protected constructor prints pages of its own and leaves OK alone.)
+// A descendant made with the protected constructor prints pages of its own
+// whatever is ticked, so its OK needs no box (TAPrinterSetup).
 class TCPrinterSetup : public TAPrinterSetup {
     Q_OBJECT
 public:
@@ -33,13 +32,8 @@ protected:
     enum class TRememberBoxes { Yes, No };
     TCPrinterSetup(QWidget* parent, TRememberBoxes remember);
 
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void EnableOkWhenSomethingPrints();
-
     bool remembersBoxes_ = true;
-    bool okNeedsABox_ = false;
 };
 
 class TTwoCityPrintSetupForm : public TAPrinterSetup {
