@@ -8,7 +8,11 @@
 // Every text it shows uses "," for thousands and "." for decimals whatever
 // the locale, so the text it shows always reads back to the value it holds.
 // A typed "," that does not separate thousands ("45000,5", "8,50") is
-// refused like a number out of range rather than read as 450005 or 850.
+// refused like a number out of range rather than read as 450005 or 850; so
+// is, in a field that shows no decimals, a "." followed by three digits
+// ("85.000"), which would be read as 85. A text without a single digit
+// ("abc" pasted) is no number, not 0: it is refused too, and the value from
+// before stays.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -123,9 +127,9 @@ public:
     void ShowRangeMessage();
 
     // For a screen that reads Value while the user may still be typing in
-    // the edit: false when the typed text has a "," that separates no
-    // thousands, after the refusal that leaving the edit would give (the
-    // message, the value from before the typing, the focus kept).
+    // the edit: false when leaving the edit would refuse the typed text as
+    // no number (no digit, a misplaced separator), after the same refusal
+    // (the message, the value from before the typing, the focus kept).
     bool TypedTextAccepted();
 
     // Whether an edit may leave a text of Length characters. While the user
