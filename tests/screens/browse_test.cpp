@@ -383,17 +383,19 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
     WhenModal<TGetUserDefForm>([&](TGetUserDefForm* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Create User-Defined Average"));
         EXPECT_EQ(dialog->Edit1->maxLength(), 60);
-        for (const char* typed : {"A", "bay", "Cape, Islands", "Łódź Test"}) {
+        for (const char* typed : {"A", "bay", "Bay ", "Cape, Islands", "Łódź Test"}) {
             dialog->Edit1->setText(QString::fromUtf8(typed));
             dialog->OkButton->click();
             EXPECT_TRUE(dialog->isVisible()) << typed;
+            EXPECT_EQ(dialog->Edit1->text(), QString::fromUtf8(typed)) << "what was typed stays";
         }
-        dialog->Edit1->setText(QString(60, QLatin1Char('N')));
+        dialog->Edit1->setText(QStringLiteral("  ") + QString(57, QLatin1Char('N')) + QStringLiteral(" "));
         dialog->OkButton->click();
     }, TModalEnd::MustClose);
     ASSERT_EQ(GetUserDefName(name), QDialog::Accepted);
-    EXPECT_EQ(name, QString(60, QLatin1Char('N')));
+    EXPECT_EQ(name, QString(57, QLatin1Char('N'))) << "without its leading and trailing blanks";
     EXPECT_EQ(boxes.Messages(), QStringList({"Name must be two or more characters in length.", "This name is already being used.",
+                                             "This name is already being used.",
                                              "Commas are not allowed in User-Defined Average names.",
                                              "The characters Ł ź cannot be stored in User-Defined Average names."}));
     WhenModal<TGetUserDefForm>([](TGetUserDefForm* dialog) {
