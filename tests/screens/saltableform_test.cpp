@@ -708,6 +708,22 @@ TEST_F(ComparisonList, AOneRowTableIsShownAsItIs)
     EXPECT_EQ(form->StatusPanels[2]->text(), QStringLiteral("File: one.tbl"));
 }
 
+// A new list starts with one area, the destination: it counts, so the
+// first import asks before it would replace it, and Append keeps it.
+TEST_F(ComparisonList, TheFirstImportIntoANewListAsksAndAppendKeepsItsArea)
+{
+    ShowList();
+    const QString destination = DestCityRec.city.Text();
+    ASSERT_EQ(Names(), QStringList{destination});
+    const QString list = folder.WriteFile(QStringLiteral("lists/two.csv"), "City,State\nBoston,MA\nDenver,CO\n");
+    presenter.Answer(mrNo); // Append
+    ChooseFile(list);
+    screen->Import1->trigger();
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Data in table already exists.  Overwrite or append imported data?")});
+    EXPECT_EQ(Names(), QStringList({destination, "Boston, Massachusetts", "Denver, Colorado"}));
+}
+
 TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
 {
     ShowList();

@@ -316,8 +316,9 @@ struct TImportStart {
 
 TImportStart AskImportStart(const TCityTable& table)
 {
+    // A lone area in row 0 is data too: it is not replaced without asking.
     TImportStart start{true, false, 0};
-    if (table.LastRow() < 1)
+    if (table.IsEmpty())
         return start;
     const int answer = MessageDialogCaptions(
         QStringLiteral("Overwrite or Append To Data In Table"),

@@ -86,6 +86,7 @@ const QString kSomeNotFound =
     QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these areas?");
 const QString kNoneFound =
     QStringLiteral("The CSV file selected does not contain any areas that can be found in the Zentrimo's database.");
+const QString kOverwriteOrAppend = QStringLiteral("Data in table already exists.  Overwrite or append imported data?");
 
 TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
 {
@@ -285,37 +286,48 @@ TEST_F(CityListImport, RefusalsLeaveTheTableAsItWas)
              QStringLiteral(" is longer than 65,536 characters: the file is no city list.  Nothing was imported.")},
         {"nothing matched", "City,State\nAtlantis,MA\n", kNoneFound},
     };
+    // The lone area in row 0 is data: the question comes first, and
+    // Append (its default) keeps the area.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.Clear();
         Import(c.file, QStringLiteral("refused.csv"));
-        EXPECT_EQ(boxes.Messages(), QStringList{c.message});
-        EXPECT_EQ(Rows(), QStringList({"Paris, France"})) << "a lone area in row 0 is only replaced by a match";
+        EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, c.message}));
+        EXPECT_EQ(Rows(), QStringList({"Paris, France"}));
         EXPECT_FALSE(table->Modified);
         EXPECT_TRUE(notFound.isEmpty());
     }
     // A file that cannot be opened.
     boxes.Clear();
     ImportCityList(*table, folder.PathOf(QStringLiteral("gone.csv")), {});
-    EXPECT_EQ(boxes.Messages(), QStringList({"Please close your file and try again."}));
+    EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, "Please close your file and try again."}));
 }
 
+// Any area in the table is asked about: two rows, and also one area alone
+// in row 0 (which a table of one area and an empty table share as their
+// last row). Only an empty table is filled without the question.
 TEST_F(CityListImport, OverwriteAppendOrCancel)
 {
     const struct {
+        int rowsBefore;
         int answer;
         QStringList rows;
         bool modified;
     } cases[] = {
-        {mrYes, {"Boston, Massachusetts"}, true},
-        {mrNo, {"Paris, France", "London, United Kingdom", "Boston, Massachusetts"}, true},
-        {mrCancel, {"Paris, France", "London, United Kingdom"}, false},
+        {2, mrYes, {"Boston, Massachusetts"}, true},
+        {2, mrNo, {"Paris, France", "London, United Kingdom", "Boston, Massachusetts"}, true},
+        {2, mrCancel, {"Paris, France", "London, United Kingdom"}, false},
+        {1, mrYes, {"Boston, Massachusetts"}, true},
+        {1, mrNo, {"Paris, France", "Boston, Massachusetts"}, true},
+        {1, mrCancel, {"Paris, France"}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::to_string(c.rowsBefore) + " rows, answer " + std::to_string(c.answer));
         table->Clear(true);
         table->SetCityRow(0, Named(fx::Paris));
-        table->SetCityRow(1, Named(fx::London));
+        if (c.rowsBefore > 1)
+            table->SetCityRow(1, Named(fx::London));
+        table->Modified = false;
         boxes.Clear();
         boxes.Answer(c.answer);
         Import("City,State\nBoston,MA\n");
@@ -324,10 +336,17 @@ TEST_F(CityListImport, OverwriteAppendOrCancel)
         ASSERT_EQ(boxes.Boxes().size(), 1);
         const MessageBoxRequest& box = boxes.Boxes().first();
         EXPECT_EQ(box.caption, QStringLiteral("Overwrite or Append To Data In Table"));
-        EXPECT_EQ(box.message, QStringLiteral("Data in table already exists.  Overwrite or append imported data?"));
+        EXPECT_EQ(box.message, kOverwriteOrAppend);
         EXPECT_EQ(box.buttonCaptions, QStringList({"Overwrite", "Append", "Cancel"}));
         EXPECT_EQ(box.defaultResult, int(mrNo)) << "Append is the default";
     }
+
+    // An empty table: no question.
+    table->Clear(true);
+    boxes.Clear();
+    Import("City,State\nBoston,MA\n");
+    EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts"}));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
 
     // Overwrite, and nothing matched: the table is empty and not modified.
     boxes.Clear();
