@@ -218,6 +218,7 @@ TfrmImportCitiesNotFound::TfrmImportCitiesNotFound(QWidget* parent) : QDialog(pa
 void TfrmImportCitiesNotFound::btnSaveClick()
 {
     TFileDialogSpec spec;
+    spec.kind = TFileKind::CityList;
     spec.title = QStringLiteral("Save Not Found Cities To CSV File");
     spec.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)"), QStringLiteral("Text File (*.txt *.TXT)")};
     spec.forSaving = true;

@@ -574,6 +574,7 @@ void TSalTableForm::GoToRowClick()
 void TSalTableForm::Import1Click()
 {
     TFileDialogSpec spec;
+    spec.kind = TFileKind::CityList;
     spec.title = QStringLiteral("Select or Enter CSV File To Import");
     spec.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)")};
     spec.defaultSuffix = QStringLiteral("csv");

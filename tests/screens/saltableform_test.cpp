@@ -724,6 +724,67 @@ TEST_F(ComparisonList, TheFirstImportIntoANewListAsksAndAppendKeepsItsArea)
     EXPECT_EQ(Names(), QStringList({destination, "Boston, Massachusetts", "Denver, Colorado"}));
 }
 
+// The table files' dialogs and the city lists' dialogs (the import and the
+// lines it did not find) each open where a file of their kind was last
+// chosen in this run, else in the documents folder; never in the folder
+// the program was started from.
+TEST_F(ComparisonList, FileDialogsOpenWhereTheirKindOfFileWasLastChosen)
+{
+    ShowList();
+    const QString started = folder.PathOf(QStringLiteral("program"));
+    QDir().mkpath(started);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    const auto folderOf = [](const QString& path) { return QFileInfo(path).absolutePath(); };
+    const QString documents = QDir(UserDocumentsFolder()).absolutePath();
+    const QString list = folder.WriteFile(QStringLiteral("lists/two.csv"), "City,State\nBoston,MA\n");
+    const QString table = folder.PathOf(QStringLiteral("tables/one.tbl"));
+    QDir().mkpath(folderOf(table));
+    const QString notFound = folder.PathOf(QStringLiteral("left out/lines.csv"));
+    QDir().mkpath(folderOf(notFound));
+    const auto saveNotFound = [] {
+        WhenModal<TfrmImportCitiesNotFound>([](TfrmImportCitiesNotFound* dialog) {
+            dialog->btnSave->click();
+            dialog->btnExit->click();
+        }, TModalEnd::MustClose);
+        ShowImportNotFound({QStringLiteral("Atlantis,MA")}, QStringLiteral("two.csv"), QLatin1Char(','));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString startsIn;
+        QString chosen; // empty: cancelled
+    } steps[] = {
+        {"the first import", [this] { screen->Import1->trigger(); }, documents, list},
+        {"the next import", [this] { screen->Import1->trigger(); }, folderOf(list), {}},
+        {"the first table saved", [this] { screen->Save1->trigger(); }, documents, table},
+        {"a table loaded", [this] { screen->Load1->trigger(); }, folderOf(table), {}},
+        {"the lines not found beside the list", saveNotFound, folderOf(list), notFound},
+        {"the next import", [this] { screen->Import1->trigger(); }, folderOf(notFound), {}},
+        {"a table loaded again", [this] { screen->Load1->trigger(); }, folderOf(table), {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QString startsIn;
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            startsIn = dialog->directory().absolutePath();
+            if (step.chosen.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(step.chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        step.run();
+        EXPECT_EQ(startsIn, step.startsIn);
+        EXPECT_NE(startsIn, started);
+    }
+    EXPECT_TRUE(QFileInfo::exists(table));
+    EXPECT_TRUE(QFileInfo::exists(notFound));
+    QDir::setCurrent(before);
+}
+
 TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
 {
     ShowList();
