@@ -245,7 +245,7 @@ void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar
     form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter));
     QStringList shown;
     for (const QString& line : lines)
-        shown << NotFoundEntryText(line);
+        shown << NotFoundEntryText(line, delimiter);
     form.Memo1->setPlainText(shown.join(QLatin1Char('\n')));
     form.exec();
 }

@@ -281,12 +281,12 @@ const TCityDataRec* TCityListImporter::CityOfZip(const QString& zip) const
 
 // ------------------------------------------------------------ not found
 
-QString NotFoundEntryText(const QString& entry)
+QString NotFoundEntryText(const QString& entry, QChar delimiter)
 {
     QString text = entry.trimmed();
-    if (text.endsWith(QLatin1Char(',')))
+    if (text.endsWith(delimiter))
         text.chop(1);
-    text.replace(QStringLiteral(",,"), QStringLiteral(","));
+    text.replace(QString(2, delimiter), QString(delimiter));
     return text;
 }
 

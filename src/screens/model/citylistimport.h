@@ -98,8 +98,10 @@ private:
 };
 
 // The lines of the not-found list as the not-found dialog shows them:
-// trimmed, one trailing comma dropped, every ",," made "," (one pass).
-QString NotFoundEntryText(const QString& entry);
+// trimmed, one trailing separator dropped, every two separators in a row
+// made one (one pass). Delimiter: the file's separator, so that a line of a
+// ";"-file reads as the same line of a ","-file would, with ";" for ",".
+QString NotFoundEntryText(const QString& entry, QChar delimiter);
 // The dialog's text with its first "@file" (any letter case) replaced by
 // the quoted file name; a note of the separator when it was not ",".
 QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter);

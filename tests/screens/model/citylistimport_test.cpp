@@ -120,19 +120,35 @@ TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
     }
 }
 
+// A line of a ";"-file is cleaned by the rule of a ","-file with its own
+// separator: it reads as the same line of a ","-file would.
 TEST(CityListNotFound, EntriesAndTheDialogsText)
 {
     const struct {
-        QString entry, shown;
+        QString entry;
+        char delimiter;
+        QString shown;
     } cases[] = {
-        {QStringLiteral("  Paris,  "), QStringLiteral("Paris")},
-        {QStringLiteral("Atlantis,,MA,,"), QStringLiteral("Atlantis,MA,")},
-        {QStringLiteral("a,,,,b"), QStringLiteral("a,,b")},
-        {QStringLiteral("All cities beyond Boston, row 3 of the CSV file."),
+        {QStringLiteral("  Paris,  "), ',', QStringLiteral("Paris")},
+        {QStringLiteral("Atlantis,,MA,,"), ',', QStringLiteral("Atlantis,MA,")},
+        {QStringLiteral("a,,,,b"), ',', QStringLiteral("a,,b")},
+        {QStringLiteral("Nowhere,TX,"), ',', QStringLiteral("Nowhere,TX")},
+        {QString::fromUtf8("Köln,,"), ',', QString::fromUtf8("Köln,")},
+        {QStringLiteral("All cities beyond Boston, row 3 of the CSV file."), ',',
          QStringLiteral("All cities beyond Boston, row 3 of the CSV file.")},
+        // The same lines written with ";".
+        {QStringLiteral("  Paris;  "), ';', QStringLiteral("Paris")},
+        {QStringLiteral("Atlantis;;MA;;"), ';', QStringLiteral("Atlantis;MA;")},
+        {QStringLiteral("a;;;;b"), ';', QStringLiteral("a;;b")},
+        {QStringLiteral("Nowhere;TX;"), ';', QStringLiteral("Nowhere;TX")},
+        {QString::fromUtf8("Köln;;"), ';', QString::fromUtf8("Köln;")},
+        // Commas inside its fields are text.
+        {QStringLiteral("\"Saint Louis, MO\";;"), ';', QStringLiteral("\"Saint Louis, MO\";")},
+        {QStringLiteral("Springfield,, IL;"), ';', QStringLiteral("Springfield,, IL")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NotFoundEntryText(c.entry), c.shown) << c.entry.toStdString();
+        EXPECT_EQ(NotFoundEntryText(c.entry, QLatin1Char(c.delimiter)), c.shown) << c.entry.toStdString();
+
     EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @FILE by the import; @file"), QStringLiteral("/a/b.csv"),
                                 QLatin1Char(',')),
               QStringLiteral("not found in the file \"/a/b.csv\" by the import; @file"));
