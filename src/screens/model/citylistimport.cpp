@@ -45,6 +45,44 @@ QChar CsvDelimiter(const QString& header)
     return header.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
 }
 
+bool SeparatesWords(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\'');
+}
+
+// A LooseCompareKey with "St", "St." and "Saint" (and "Ste", "Ste." and
+// "Sainte") as one word, followed by one blank: people write "St. John's",
+// "St John's" and "Saint John's", "St-Jérôme" and "Saint-Jérôme" for one
+// place, and the key has already made the hyphen a blank and every
+// apostrophe form "'". Only a whole word followed by a blank or an
+// apostrophe is read so ("Stevens", "Main St" stay).
+QString SaintFolded(const QString& key)
+{
+    QString folded;
+    folded.reserve(key.size() + 8);
+    qsizetype i = 0;
+    while (i < key.size()) {
+        qsizetype end = i;
+        while (end < key.size() && !SeparatesWords(key[end]))
+            ++end;
+        const QString word = key.sliced(i, end - i);
+        const bool saint = word == QLatin1String("ST") || word == QLatin1String("ST.") || word == QLatin1String("SAINT");
+        const bool sainte =
+            word == QLatin1String("STE") || word == QLatin1String("STE.") || word == QLatin1String("SAINTE");
+        if ((saint || sainte) && end < key.size()) {
+            folded += saint ? QLatin1String("SAINT ") : QLatin1String("SAINTE ");
+            while (end < key.size() && SeparatesWords(key[end]))
+                ++end;
+        } else {
+            folded += word;
+            while (end < key.size() && SeparatesWords(key[end]))
+                folded += key[end++];
+        }
+        i = end;
+    }
+    return folded;
+}
+
 const QString kInvalidHeader = QStringLiteral(
     "The CSV file selected does not contain valid header information.\r\rPlease label the relevant columns in the "
     "CSV file with these labels: CITY, STATE, ZIP CODE or ZIP, COUNTRY.  The first row with text must be the row "
@@ -245,13 +283,13 @@ bool TCityListImporter::FindFolded(const QString& cityAndRegion, int& found)
     if (!foldedBuilt_) {
         const TCities& cities = *MardoData->cities;
         for (int position = 0; position < cities.VCount(); ++position) {
-            const QString key = LooseCompareKey(cities.VFullAreaName(position, false));
+            const QString key = SaintFolded(LooseCompareKey(cities.VFullAreaName(position, false)));
             if (!foldedCities_.contains(key))
                 foldedCities_.insert(key, cities.VData[size_t(position)]);
         }
         foldedBuilt_ = true;
     }
-    const auto at = foldedCities_.constFind(LooseCompareKey(cityAndRegion));
+    const auto at = foldedCities_.constFind(SaintFolded(LooseCompareKey(cityAndRegion)));
     if (at == foldedCities_.cend())
         return false;
     found = at.value();

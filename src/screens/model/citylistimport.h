@@ -72,7 +72,8 @@ public:
     void ImportCsvRows(const QStringList& lines);
     // Adds the area "City, Region" (also without the city's first full stop;
     // a statewide or provincewide record also by its name alone; failing
-    // those, as LooseCompareKey folds the names); false when none is found.
+    // those, as LooseCompareKey folds the names, with "St", "St." and "Ste"
+    // read as "Saint" and "Sainte"); false when none is found.
     bool AddCityWithRegion(const QString& city, const QString& region);
 
 private:

@@ -461,6 +461,47 @@ TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
     }
 }
 
+// The data hold "Saint John's", "Saint Jérôme", "Sainte Adèle", "Saint
+// Albert" and "Port Saint Lucie"; lists write St, St. and Saint (Ste, Ste.
+// and Sainte) for one another, with a blank, a hyphen or an apostrophe
+// after them, and the typographic apostrophe for a typed one.
+TEST_F(SampleCityListImport, SaintIsFoundHoweverItIsWritten)
+{
+    const struct {
+        const char* line;
+        const char* area; // none: not found
+    } cases[] = {
+        {"\"St. John’s, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"St John’s, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"Saint John's, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"St-John’s, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"St-Jérôme, QC\"", "Saint Jérôme, Quebec"},
+        {"\"St. Jérôme, QC\"", "Saint Jérôme, Quebec"},
+        {"\"St.-Jerome, Quebec\"", "Saint Jérôme, Quebec"},
+        {"\"St’Jérôme, QC\"", "Saint Jérôme, Quebec"},
+        {"\"Ste-Adèle, QC\"", "Sainte Adèle, Quebec"},
+        {"\"Ste. Adele, QC\"", "Sainte Adèle, Quebec"},
+        {"\"St-Albert, AB\"", "Saint Albert, Alberta"},
+        {"\"Port St. Lucie, FL\"", "Port Saint Lucie, Florida"},
+        // Not a whole word, or no word after it: nothing is read as Saint.
+        {"\"Stjerome, QC\"", nullptr},
+        {"\"Ste Jerome, QC\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        table->Clear(true);
+        boxes.Clear();
+        const QString path = folder.WriteFile(QStringLiteral("saints.csv"), QByteArray("City\n") + c.line + "\n");
+        ImportCityList(*table, path, {});
+        if (c.area) {
+            EXPECT_EQ(table->CityName(0), QString::fromUtf8(c.area));
+            EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_TRUE(table->IsEmpty()) << table->CityName(0).toStdString();
+        }
+    }
+}
+
 TEST_F(SampleCityListImport, NamesAreFoundAsPeopleWriteThem)
 {
     // The data holds "Knik Fairview", "Helena West Helena", "Candler McAfee"
