@@ -239,13 +239,15 @@ void TfrmImportCitiesNotFound::btnCopyClick()
     QApplication::clipboard()->setText(Memo1->toPlainText());
 }
 
-void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter)
+void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter,
+                        const QStringList& zipNotes)
 {
     TfrmImportCitiesNotFound form(DialogParent());
-    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter));
+    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter, !zipNotes.isEmpty()));
     QStringList shown;
     for (const QString& line : lines)
         shown << NotFoundEntryText(line, delimiter);
+    shown << zipNotes;
     form.Memo1->setPlainText(shown.join(QLatin1Char('\n')));
     form.exec();
 }

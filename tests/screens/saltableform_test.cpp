@@ -813,6 +813,22 @@ TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
     ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"),
                        QLatin1Char(','));
     EXPECT_EQ(TestFolder::ReadFile(saved), QByteArray("Paris\nAtlantis,MA\n"));
+
+    // The lines found with a ZIP code read with leading zeros follow, and
+    // the text above says what their notes mean.
+    WhenModal<TfrmImportCitiesNotFound>([](TfrmImportCitiesNotFound* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Label1->text().endsWith(
+            QStringLiteral("\n\nRead with ';' between fields\n\nThe lines ending in \"(ZIP code ... read as ...)\" were "
+                           "found: their ZIP codes of three or four digits were read as U.S. ZIP codes with leading "
+                           "zeros.")))
+            << dialog->Label1->text().toStdString();
+        EXPECT_EQ(dialog->Memo1->toPlainText(),
+                  QStringLiteral("Nowhere;TX\nBrookline;MA;2134  (ZIP code 2134 read as 02134)"));
+        dialog->btnExit->click();
+    }, TModalEnd::MustClose);
+    ShowImportNotFound({QStringLiteral("Nowhere;TX;")}, QStringLiteral("/data/cities.csv"), QLatin1Char(';'),
+                       {QStringLiteral("Brookline;MA;2134  (ZIP code 2134 read as 02134)")});
 }
 
 TEST_F(ComparisonList, AddsTheCitiesOfAStateFromTheBrowseWindow)

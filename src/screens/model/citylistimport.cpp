@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -43,6 +44,15 @@ QChar CsvDelimiter(const QString& header)
             return QLatin1Char(',');
     }
     return header.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+// A spreadsheet that took the ZIP column for numbers wrote 02134 as 2134
+// and 00501 as 501: three or four digits are a U.S. ZIP code that lost its
+// leading zeros.
+QString PaddedZipCode(const QString& zip)
+{
+    static const QRegularExpression shortZip(QStringLiteral("^[0-9]{3,4}$"));
+    return shortZip.match(zip).hasMatch() ? zip.rightJustified(5, QLatin1Char('0')) : zip;
 }
 
 bool SeparatesWords(QChar c)
@@ -224,6 +234,8 @@ bool TCityListImporter::ImportLine(const QString& line)
     zip.remove(QLatin1Char(' '));
     if (zip.isEmpty())
         return matched;
+    const QString written = zip;
+    zip = PaddedZipCode(zip);
     if (!matched) {
         if (const TCityDataRec* rec = CityOfZip(zip)) {
             const int countryId = MardoData->countries->GetDataRec(rec->cntryIdx).id;
@@ -233,8 +245,12 @@ bool TCityListImporter::ImportLine(const QString& line)
             matched = AddCityWithRegion(rec->city.Text(), zipRegion);
         }
     }
-    if (matched)
+    if (matched) {
         table_.SetRowZipCode(rowCounter - 1, zip);
+        if (zip != written)
+            zipNotes << line + QStringLiteral("  (ZIP code ") + written +
+                            QStringLiteral(" read as ") + zip + QLatin1Char(')');
+    }
     return matched;
 }
 
@@ -328,7 +344,7 @@ QString NotFoundEntryText(const QString& entry, QChar delimiter)
     return text;
 }
 
-QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter)
+QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter, bool zipNotes)
 {
     QString text = designed;
     const qsizetype at = text.indexOf(QLatin1String("@file"), 0, Qt::CaseInsensitive);
@@ -337,6 +353,9 @@ QString NotFoundLabelText(const QString& designed, const QString& fileName, QCha
     // The lines were split at another separator than the user may think.
     if (delimiter != QLatin1Char(','))
         text += QStringLiteral("\n\nRead with '") + delimiter + QStringLiteral("' between fields");
+    if (zipNotes)
+        text += QStringLiteral("\n\nThe lines ending in \"(ZIP code ... read as ...)\" were found: their ZIP codes of "
+                               "three or four digits were read as U.S. ZIP codes with leading zeros.");
     return text;
 }
 
@@ -434,11 +453,18 @@ void ImportCityList(TCityTable& table, const QString& fileName, const TCityListI
         return;
     }
     table.Modified = true;
-    if (!importer.notFound.isEmpty() &&
-        MessageDialog(QString(),
-                      QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these "
-                                     "areas?"),
-                      TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) == mrYes &&
+    // ZIP codes read otherwise than written are shown as the lines not found
+    // are, also when every line was found.
+    QString question;
+    if (!importer.notFound.isEmpty())
+        question = QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these "
+                                  "areas?");
+    else if (!importer.zipNotes.isEmpty())
+        question = QStringLiteral("All areas in the CSV file were identified, but some ZIP codes had three or four "
+                                  "digits and were read with leading zeros.  Would you like to view these lines?");
+    if (!question.isEmpty() &&
+        MessageDialog(QString(), question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes,
+                      0) == mrYes &&
         ui.showNotFound)
-        ui.showNotFound(importer.notFound, fileName, columns.delimiter);
+        ui.showNotFound(importer.notFound, fileName, columns.delimiter, importer.zipNotes);
 }
