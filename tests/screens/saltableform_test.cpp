@@ -9,6 +9,7 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "areas/states.h"
+#include "areas/useraves.h"
 #include "comms/mailclient.h"
 #include "foundation/datafiles.h"
 #include "platform/userfolders.h"
@@ -25,6 +26,7 @@
 #include "screens/model/settingskeys.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
+#include "screens/userdefedit.h"
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
@@ -783,6 +785,59 @@ TEST_F(ComparisonList, FileDialogsOpenWhereTheirKindOfFileWasLastChosen)
     EXPECT_TRUE(QFileInfo::exists(table));
     EXPECT_TRUE(QFileInfo::exists(notFound));
     QDir::setCurrent(before);
+}
+
+// After the averages editor the list is as the user left it: the same rows
+// shown and the same row selected, however the editor ends, also when it
+// changed an average that rows of the list hold, and also when the user
+// went to another tab for it (the screen is built anew on the way back).
+TEST_F(ComparisonList, TheListStaysAsItWasLeftAfterTheAveragesEditor)
+{
+    UserFolderEnvironment env(folder.Path());
+    const auto cityIndex = [](const QString& name) {
+        int index = -1;
+        EXPECT_TRUE(MardoData->cities->Find(name, true, false, index)) << name.toStdString();
+        return index;
+    };
+    TAveAreaLists areas;
+    for (const QString& city : {kTenCities[0], kTenCities[4]})
+        areas[agCities].append({city, cityIndex(city)});
+    int idx = -1;
+    ASSERT_TRUE(MardoData->userAves->AddNewAverage(QStringLiteral("Coast"), areas, idx));
+    TCityDataRec coast = *MardoData->userAves->Rec(idx);
+    coast.city.Assign(MardoData->userAves->FullAreaName(idx, false));
+
+    ShowList();
+    CityTable->Clear(true);
+    {
+        TCityTable::TBatch batch(*CityTable);
+        for (int row = 0; row < 300; ++row)
+            CityTable->SetCityRow(row, row % 50 == 7 ? coast : PickedCity(kTenCities[row % kTenCities.size()]));
+    }
+    enum Ending { Ok, Cancel, OkAfterAChange, FromAnotherTab };
+    for (const Ending ending : {Ok, Cancel, OkAfterAChange, FromAnotherTab}) {
+        SCOPED_TRACE(int(ending));
+        screen->SelectTableRow(200 + int(ending), true);
+        screen->Grid->SetTopRow(screen->Grid->TopRow() - 3);
+        const int row = screen->Grid->Row();
+        const int top = screen->Grid->TopRow();
+        ASSERT_GT(top, 100);
+        const QString destination = DestCityRec.city.Text();
+        if (ending == FromAnotherTab)
+            ShowTwoCity();
+        WhenModal<TUserDefEditForm>([&](TUserDefEditForm* editor) {
+            if (ending == OkAfterAChange)
+                editor->Editor().AddAreas(agCities, *MardoData->cities, {{kTenCities[5], cityIndex(kTenCities[5])}});
+            (ending == Cancel ? editor->CancelButton : editor->OkButton)->click();
+        }, TModalEnd::MustClose);
+        form->UserDefinedAverage->trigger();
+        Settle();
+        if (ending == FromAnotherTab)
+            ShowList();
+        EXPECT_EQ(screen->Grid->Row(), row);
+        EXPECT_EQ(screen->Grid->TopRow(), top);
+        EXPECT_EQ(DestCityRec.city.Text(), destination) << "coming back selects nothing anew";
+    }
 }
 
 TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
