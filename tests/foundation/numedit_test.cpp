@@ -235,8 +235,9 @@ TEST_F(NumEdit, TypedAndPastedTextsInEachKindOfField)
         }
 }
 
-// Digits limits typing only: a plain number whose separators make it longer
-// can still be shortened, and grows again only up to Digits characters.
+// Digits limits the digits typed only: a plain number with more digits can
+// still be shortened, and grows again only up to Digits digits; its
+// separators and sign take no room.
 TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
 {
     Config fourDigits;
@@ -258,7 +259,15 @@ TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
     EXPECT_EQ(edit->text(), QStringLiteral("2345"));
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_6);
-    EXPECT_EQ(edit->text(), QStringLiteral("2345")) << "four characters are the most that can be typed";
+    EXPECT_EQ(edit->text(), QStringLiteral("2345")) << "four digits are the most that can be typed";
+    // Separators take no room: a thousand fits four digits either way.
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Comma);
+    EXPECT_EQ(edit->text(), QStringLiteral("2,345"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_Backspace);
     Leave();
     EXPECT_EQ(edit->Value(), 234);

@@ -22,6 +22,7 @@
 #include "screens/userdefedit.h"
 #include "support/focusshown.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
@@ -274,6 +275,30 @@ TEST_F(BrowseDialogs, BackGoesUpOneLevel)
         picker->BitBtn2->click();
     });
     EXPECT_EQ(InputArea(QChar(), MardoData->states.get(), index, list, nullptr, false, QString()), QDialog::Rejected);
+}
+
+// "1.000" km, as a German user writes a thousand, is refused in the
+// radius fields (they show no decimals), not taken as 1 km; the radius
+// stays as it was in both fields.
+TEST_F(BrowseDialogs, ARadiusWithAPointBeforeThreeDigitsIsRefused)
+{
+    TAreaRadiusForm radius;
+    ASSERT_TRUE(ShowActive(radius));
+    radius.MilesEdit->SetValue(25);
+    ASSERT_EQ(radius.KMEdit->text(), QStringLiteral("40"));
+    for (TNumEdit* field : {radius.KMEdit, radius.MilesEdit}) {
+        SCOPED_TRACE(field == radius.KMEdit ? "kilometres" : "miles");
+        boxes.Clear();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1.000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        DeliverPostedEvents();
+        EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("Please type numbers as 45,000.50.")});
+        EXPECT_EQ(radius.MilesEdit->Value(), 25);
+        EXPECT_EQ(radius.KMEdit->Value(), 40);
+        EXPECT_TRUE(field->hasFocus());
+    }
 }
 
 TEST_F(BrowseDialogs, RadiusSearchAroundACity)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,7 +25,7 @@ public:
     explicit EditLengthValidator(TCustomNumEdit* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override
     {
-        return edit_->AllowsLength(int(input.size())) ? Acceptable : Invalid;
+        return edit_->AllowsText(input) ? Acceptable : Invalid;
     }
 
 private:
@@ -34,6 +35,11 @@ private:
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int DigitCount(const QString& text)
+{
+    return int(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
 // The digits and "." (and "," when kept), with "-" in front when the text
@@ -258,6 +264,12 @@ TCustomNumEdit::TCustomNumEdit(QWidget* parent) : TCustomStrEdit(parent)
     Display();
 }
 
+bool TCustomNumEdit::AllowsText(const QString& text) const
+{
+    const int digits = DigitCount(text);
+    return FMaxLength <= 0 || digits <= FMaxLength || digits <= FTextDigits;
+}
+
 QSize TCustomNumEdit::sizeHint() const
 {
     return {DefaultWidth, QLineEdit::sizeHint().height()};
@@ -379,7 +391,7 @@ void TCustomNumEdit::Display()
 
 void TCustomNumEdit::TextChanged(const QString& changed)
 {
-    FTextLength = int(changed.size());
+    FTextDigits = DigitCount(changed);
     QString text = changed.trimmed();
     if (text.startsWith(QLatin1Char('(')))
         text[0] = QLatin1Char('-');
@@ -427,8 +439,6 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        if (FMaxLength > 0)
-            ++FMaxLength;
     } else if (!IsDigit(c) && c != QLatin1Char(',')) {
         event->accept();
         return;

@@ -132,10 +132,12 @@ public:
     // (the message, the value from before the typing, the focus kept).
     bool TypedTextAccepted();
 
-    // Whether an edit may leave a text of Length characters. While the user
-    // edits, typing stops at Digits characters (one more for a "-"); a text
-    // that is longer already (its separators count) may still be shortened.
-    bool AllowsLength(int length) const { return FMaxLength <= 0 || length <= FMaxLength || length <= FTextLength; }
+    // Whether an edit may leave Text. While the user edits, typing stops at
+    // Digits digits; the sign and the separators take no room, so that
+    // "1,000" and "1.000" fit a field of four digits and are read whole
+    // rather than cut to "1,00" and "1.00". A text with more digits already
+    // may still be shortened.
+    bool AllowsText(const QString& text) const;
 
     QSize sizeHint() const override;
 
@@ -161,8 +163,8 @@ private:
     bool FUseRounding = true;
     bool FValidate = false;
     bool FAllowZero = false;
-    int FMaxLength = 0;
-    int FTextLength = 0; // of the text before the edit under way
+    int FMaxLength = 0; // digits, while the user edits
+    int FTextDigits = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
 };
 
