@@ -633,27 +633,43 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
     EXPECT_TRUE(CityTable->Modified);
 
-    // The levels check no range on leaving, but a "," that separates no
-    // thousands is refused, whether the level is confirmed at once or its
-    // field is left. Leaving a field needs the keyboard in the dialog.
+    // The levels check no range on leaving, but a text that is no level (a
+    // "," that separates no thousands, a "." before three digits in these
+    // whole-number fields, words pasted in) is refused, whether the level is
+    // confirmed at once or its field is left. Leaving a field needs the
+    // keyboard in the dialog.
     WhenModal<TIncomeLevelsForm>([this](TIncomeLevelsForm* dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        for (const bool confirmedAtOnce : {true, false}) {
-            SCOPED_TRACE(confirmedAtOnce);
-            presenter.Clear();
-            dialog->NumEdits[1]->setFocus();
-            dialog->NumEdits[1]->selectAll();
-            QTest::keyClicks(dialog->NumEdits[1], QStringLiteral("45000,5"));
-            if (confirmedAtOnce)
-                dialog->btnOk->click();
-            else
-                dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
-            DeliverPostedEvents();
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
-            EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
-            EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
-        }
+        const struct {
+            QString typed;
+            QString pasted;
+            QString message;
+        } texts[] = {
+            {QStringLiteral("45000,5"), {}, QStringLiteral("Please type numbers as 45,000.50.")},
+            {QStringLiteral("85.000"), {}, QStringLiteral("Please type numbers as 45,000.50.")},
+            {{}, QStringLiteral("abc"), QStringLiteral("This is not a valid numeric value.  Pleas try again.")},
+        };
+        for (const auto& t : texts)
+            for (const bool confirmedAtOnce : {true, false}) {
+                SCOPED_TRACE((t.typed + t.pasted).toStdString() + (confirmedAtOnce ? ", OK" : ", left"));
+                presenter.Clear();
+                dialog->NumEdits[1]->setFocus();
+                dialog->NumEdits[1]->selectAll();
+                QTest::keyClicks(dialog->NumEdits[1], t.typed);
+                if (!t.pasted.isEmpty()) {
+                    QApplication::clipboard()->setText(t.pasted);
+                    dialog->NumEdits[1]->paste();
+                }
+                if (confirmedAtOnce)
+                    dialog->btnOk->click();
+                else
+                    dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
+                DeliverPostedEvents();
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(presenter.Messages(), QStringList{t.message});
+                EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
+                EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
+            }
         dialog->btnOk->click();
     }, TModalEnd::MustClose);
     screen->IncomeLevels1->trigger();
