@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TCsvColumns columns = ReadCsvHeader(line);
         if (columns.city < 0 || columns.state < 0 || columns.zip < 0 || columns.country < 0)
             __builtin_trap();
-        NotFoundEntryText(line);
+        NotFoundEntryText(line, columns.delimiter);
         if (line.size() > kMaxCsvLineLength)
             __builtin_trap();
     }

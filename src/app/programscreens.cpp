@@ -41,6 +41,16 @@ bool DestinationIsUSCity()
            !DestCityRec.userDef;
 }
 
+// An average of U.S. cities is refused too, but not for its country.
+QString ImmigrationTabRefusal()
+{
+    if (DestCityRec.userDef)
+        return QStringLiteral("User-Defined Averages cannot be analyzed on the Immigration Analysis screen. \rPlease "
+                              "change the destination city to a U.S. city.");
+    return QStringLiteral("Immigration Analysis data is only available for U.S. cities. \rPlease change the "
+                          "destination city to a U.S. city.");
+}
+
 void RegisterCommand(TMenuCommand command, std::function<void()> run, std::function<bool()> enabled = {})
 {
     MenuCommand(command) = TMenuCommandHandler{std::move(run), std::move(enabled)};
@@ -68,8 +78,7 @@ void RegisterProgramScreens()
         {.caption = QStringLiteral("Immigration Analysis"),
          .create = CreateScreen<TPrevWageForm>,
          .mayEnter = DestinationIsUSCity,
-         .refusal = QStringLiteral("Immigration Analysis data is only available for U.S. cities. \rPlease change the "
-                                   "destination city to a U.S. city."),
+         .refusal = ImmigrationTabRefusal,
          .buildChecks = PrevWageTabChecks,
          .startArgument = [](const QStringList& arguments) { return arguments.value(1) == QLatin1String("ZIDEZORE"); },
          .startChecks = PrevWageStartChecks},

@@ -6,6 +6,7 @@
 
 #include "foundation/runstate.h"
 #include "report/widgets/printchecks.h"
+#include "screens/model/filedialogfolders.h"
 #include "screens/model/graphvalues.h"
 #include "screens/model/pickermemory.h"
 #include "screens/model/prevwagedata.h"
@@ -18,7 +19,8 @@
 // freed, in reverse. In order: what the screens keep for the run (the
 // two-city screen's and the graph screen's state, the prevailing-wage
 // session, the area pickers' memory, the print dialogs' remembered boxes,
-// the report screens' e-mail memory), the settings hub's two callback lists
+// the report screens' e-mail memory, the file dialogs' folders), the
+// settings hub's two callback lists
 // and the usage-activity recorder (the area unit), the proxy settings, the
 // personal report header, the settings procedures, then the screens and
 // menu dialogs registered with the main window and the widgets' message
@@ -43,6 +45,7 @@ private:
     TRunState<TAreaPickerMemory> pickerMemory_;
     TRunState<TRememberedPrintChecks> printChecks_;
     TRunState<TReportMailMemories> reportMail_;
+    TRunState<TFileDialogFolders> fileDialogs_;
 };
 
 // The units alone, without the screens' state and the windows'

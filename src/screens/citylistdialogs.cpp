@@ -218,6 +218,7 @@ TfrmImportCitiesNotFound::TfrmImportCitiesNotFound(QWidget* parent) : QDialog(pa
 void TfrmImportCitiesNotFound::btnSaveClick()
 {
     TFileDialogSpec spec;
+    spec.kind = TFileKind::CityList;
     spec.title = QStringLiteral("Save Not Found Cities To CSV File");
     spec.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)"), QStringLiteral("Text File (*.txt *.TXT)")};
     spec.forSaving = true;
@@ -238,13 +239,15 @@ void TfrmImportCitiesNotFound::btnCopyClick()
     QApplication::clipboard()->setText(Memo1->toPlainText());
 }
 
-void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter)
+void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter,
+                        const QStringList& zipNotes)
 {
     TfrmImportCitiesNotFound form(DialogParent());
-    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter));
+    form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter, !zipNotes.isEmpty()));
     QStringList shown;
     for (const QString& line : lines)
-        shown << NotFoundEntryText(line);
+        shown << NotFoundEntryText(line, delimiter);
+    shown << zipNotes;
     form.Memo1->setPlainText(shown.join(QLatin1Char('\n')));
     form.exec();
 }

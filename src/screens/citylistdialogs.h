@@ -61,8 +61,10 @@ public:
 };
 
 // The unmatched lines of an import, the imported file's name and the
-// separator its fields were read with.
-void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter);
+// separator its fields were read with; then the lines found with a ZIP code
+// read with leading zeros, each with its note.
+void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter,
+                        const QStringList& zipNotes = {});
 
 class TMissingAreas : public TBaseDialogForm {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "platform/userfolders.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -37,11 +38,18 @@ bool SaveNameAccepted(const TFileDialogSpec& spec, const QString& name)
            Confirmed(name + QStringLiteral("\rThis file does not exist.\rDo you want to create it?"), mrYes);
 }
 
+QString StartFolder(TFileKind kind)
+{
+    const QString last = FileDialogFolders().lastFolder[size_t(kind)];
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : UserDocumentsFolder();
+}
+
 } // namespace
 
 QString ChooseFileName(const TFileDialogSpec& spec)
 {
     QFileDialog dialog(QApplication::activeWindow(), spec.title);
+    dialog.setDirectory(StartFolder(spec.kind));
     dialog.setNameFilters(spec.filters);
     dialog.setAcceptMode(spec.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(spec.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -59,12 +67,9 @@ QString ChooseFileName(const TFileDialogSpec& spec)
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString name = dialog.selectedFiles().constFirst();
-        if (!spec.forSaving) {
-            if (QFileInfo(name).isFile())
-                return name;
-            continue;
-        }
-        if (SaveNameAccepted(spec, name))
+        if (spec.forSaving ? SaveNameAccepted(spec, name) : QFileInfo(name).isFile()) {
+            FileDialogFolders().lastFolder[size_t(spec.kind)] = QFileInfo(name).absolutePath();
             return name;
+        }
     }
 }

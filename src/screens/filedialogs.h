@@ -4,10 +4,16 @@
 // questions the program asks itself, so that every question goes through
 // the message boxes.
 
+#include "model/filedialogfolders.h"
+
 #include <QString>
 #include <QStringList>
 
 struct TFileDialogSpec {
+    // The dialog opens where a file of this kind was last chosen in this
+    // run, else in the user's documents folder; a proposed name with a
+    // folder opens in that folder.
+    TFileKind kind = TFileKind::TableFile;
     QString title;
     // "Zentrimo Table File (*.tbl)", ...
     QStringList filters;

@@ -490,8 +490,9 @@ bool TMainForm::MayEnter(int tab, bool tell) const
     const TTabScreenClass& screenClass = TabScreenClass(tab);
     if (!screenClass.mayEnter || screenClass.mayEnter())
         return true;
-    if (tell && !screenClass.refusal.isEmpty())
-        MessageDialog(QString(), screenClass.refusal, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    const QString refusal = tell && screenClass.refusal ? screenClass.refusal() : QString();
+    if (!refusal.isEmpty())
+        MessageDialog(QString(), refusal, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
     return false;
 }
 

@@ -47,9 +47,9 @@ struct TTabScreenClass {
     // the keyboard, another program's request), and before the program
     // starts on it: false refuses the tab. None: always allowed.
     std::function<bool()> mayEnter{};
-    // What the user is told when mayEnter refuses a change they asked for;
-    // empty: nothing.
-    QString refusal{};
+    // What the user is told when mayEnter refuses a change they asked for
+    // (it may depend on why); none or empty: nothing.
+    std::function<QString()> refusal{};
     // Must pass before the screen is built on a tab change (its data, which
     // it may ask for); none: nothing to check.
     std::function<bool()> buildChecks{};

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -182,6 +183,7 @@ TSalTableForm::TSalTableForm(QWidget* parent) : TBaseForm(parent)
 
     PrintFormClass = PrinterFormClassOf<TSalTablePrintSetupForm>();
     ShowHideZipColumn(false);
+    ShowWhereLeft();
     // Last: a construction that failed before this point leaves no handler
     // pointing into a freed screen.
     InstallKeyPressHandler([this](QObject*, QChar& key) { FormKeyPress(key); });
@@ -574,6 +576,7 @@ void TSalTableForm::GoToRowClick()
 void TSalTableForm::Import1Click()
 {
     TFileDialogSpec spec;
+    spec.kind = TFileKind::CityList;
     spec.title = QStringLiteral("Select or Enter CSV File To Import");
     spec.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)")};
     spec.defaultSuffix = QStringLiteral("csv");
@@ -642,8 +645,19 @@ void TSalTableForm::UpdateScreen(const TCityDataRec& dataRec)
     CityTableChanged();
 }
 
+// The row the user left selected and the rows shown then, without the
+// selection's side effect: the destination stays as it is now.
+void TSalTableForm::ShowWhereLeft()
+{
+    const QSignalBlocker quiet(Grid);
+    Grid->SetRow(CityTable->LeftAtRow + kFirstDataRow);
+    Grid->SetTopRow(CityTable->LeftAtTopRow + kFirstDataRow);
+}
+
 void TSalTableForm::FormClose()
 {
+    CityTable->LeftAtRow = CurrentTableRow();
+    CityTable->LeftAtTopRow = Grid->TopRow() - kFirstDataRow;
     ShowHideZipColumn(true);
     if (CityTable && CityTable->WinParent == this)
         CityTable->WinParent = nullptr;

@@ -81,6 +81,8 @@ public:
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     void GoToFirstRow();
     void GoToLastRow();
+    // Back where the user left the table when the screen was last closed.
+    void ShowWhereLeft();
 
     void ShowValueType();
     void SetValueType(int type);

@@ -357,13 +357,18 @@ void TGetUserDefForm::OkButtonClick()
         reject();
         return;
     }
-    const QString problem = UserDefNameProblem(*MardoData->userAves, Edit1->text());
+    const QString problem = UserDefNameProblem(*MardoData->userAves, Name());
     if (!problem.isEmpty()) {
         Inform(problem);
         Edit1->setFocus();
         return;
     }
     accept();
+}
+
+QString TGetUserDefForm::Name() const
+{
+    return TypedAverageName(Edit1->text());
 }
 
 void TGetUserDefForm::keyPressEvent(QKeyEvent* event)
@@ -399,6 +404,6 @@ int GetUserDefName(QString& Name, bool Restore)
     }
     const int result = form.exec();
     if (result == QDialog::Accepted)
-        Name = form.Edit1->text();
+        Name = form.Name();
     return result;
 }

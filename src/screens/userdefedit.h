@@ -84,6 +84,8 @@ public:
     QPushButton* CancelButton;
     QPushButton* HelpButton;
     void OkButtonClick();
+    // The typed name without its leading and trailing blanks.
+    QString Name() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -67,6 +67,7 @@ TEST(UnitInit, TheScreensStateLivesWithTheUnits)
     AreaPickerMemory().LastRadius = 1;
     RememberedPrintChecks().TwoCity[0] = false;
     ReportMailMemory(QStringLiteral("E-Mail Graph")).checks = {false, true};
+    FileDialogFolders().lastFolder[size_t(TFileKind::CityList)] = folder.PathOf(QStringLiteral("lists"));
     units.reset();
     EXPECT_THROW(TwoCityState(), std::logic_error);
     EXPECT_THROW(GraphState(), std::logic_error);
@@ -74,6 +75,7 @@ TEST(UnitInit, TheScreensStateLivesWithTheUnits)
     EXPECT_THROW(AreaPickerMemory(), std::logic_error);
     EXPECT_THROW(RememberedPrintChecks(), std::logic_error);
     EXPECT_THROW(ReportMailMemory(QStringLiteral("E-Mail Graph")), std::logic_error);
+    EXPECT_THROW(FileDialogFolders(), std::logic_error);
     units = std::make_unique<TProgramUnits>();
     EXPECT_FALSE(TwoCityState().CurrencyChosen[1]);
     EXPECT_EQ(GraphState().GraphKind, gkSalary);
@@ -82,6 +84,7 @@ TEST(UnitInit, TheScreensStateLivesWithTheUnits)
     EXPECT_EQ(AreaPickerMemory().LastRadius, kDefaultRadiusMiles);
     EXPECT_TRUE(RememberedPrintChecks().TwoCity[0]);
     EXPECT_EQ(ReportMailMemory(QStringLiteral("E-Mail Graph")).checks, QList<bool>{true});
+    EXPECT_TRUE(FileDialogFolders().lastFolder[size_t(TFileKind::CityList)].isEmpty());
 }
 
 TEST(UnitInit, TheProxyUnitStartsEmpty)

@@ -6,6 +6,7 @@
 #include "support/modaldriver.h"
 #include "support/scriptedpresenter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -89,15 +90,13 @@ TEST_F(AccountDialog, AddsANewAccountOnceItsBoxesAreFilled)
     dialog.ShowEntry(2);
     Type(dialog.edtDisplayName, QStringLiteral("Cy"));
     Type(dialog.edtEmail, QStringLiteral("cy@z.example"));
-    // Half filled: OK refuses and empties the boxes.
+    // Half filled: OK refuses and keeps what was typed.
     dialog.OKBtn->click();
     EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("All fields are required.")});
-    EXPECT_EQ(dialog.edtDisplayName->text(), QString());
+    EXPECT_EQ(dialog.edtDisplayName->text(), QStringLiteral("Cy"));
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_EQ(accounts.Count(), 2);
 
-    Type(dialog.edtDisplayName, QStringLiteral("Cy"));
-    Type(dialog.edtEmail, QStringLiteral("cy@z.example"));
     Type(dialog.edtServer, QStringLiteral("smtp.z.example:587"));
     Type(dialog.edtUserName, QStringLiteral("cy"));
     // Choosing another line keeps the new account and shows it.
@@ -121,6 +120,47 @@ TEST_F(AccountDialog, AddsANewAccountOnceItsBoxesAreFilled)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.ComboBoxIdx, 2);
     EXPECT_EQ(accounts.Rec(2)->password.Text(), QStringLiteral("secret"));
+}
+
+// OK refused for a missing field keeps every field as typed, on a new
+// account and on an existing one, and the focus goes to the missing field.
+TEST_F(AccountDialog, OkRefusedKeepsWhatWasTyped)
+{
+    const struct {
+        const char* what;
+        int line;
+        QString userName; // typed into the user name field
+    } cases[] = {
+        {"a new account, the user name not typed", 2, QString()},
+        {"a new account, the user name only blanks", 2, QStringLiteral("   ")},
+        {"an existing account, its user name cleared", 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter.Clear();
+        TEmailAccountDlg dialog(accounts);
+        ASSERT_TRUE(ShowActive(dialog));
+        dialog.ShowEntry(c.line);
+        Type(dialog.edtDisplayName, QStringLiteral("Dee"));
+        Type(dialog.edtEmail, QStringLiteral("dee@w.example"));
+        Type(dialog.edtServer, QStringLiteral("smtp.w.example"));
+        Type(dialog.edtUserName, c.userName);
+        Type(dialog.edtPassword, QStringLiteral("pw2"));
+        dialog.cbAuthRequired->setChecked(true);
+        dialog.OKBtn->click();
+        EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("All fields are required.")});
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.ComboBox1->currentIndex(), c.line);
+        EXPECT_EQ(dialog.edtDisplayName->text(), QStringLiteral("Dee"));
+        EXPECT_EQ(dialog.edtEmail->text(), QStringLiteral("dee@w.example"));
+        EXPECT_EQ(dialog.edtServer->text(), QStringLiteral("smtp.w.example"));
+        EXPECT_EQ(dialog.edtUserName->text(), c.userName);
+        EXPECT_EQ(dialog.edtPassword->text(), QStringLiteral("pw2"));
+        EXPECT_TRUE(dialog.cbAuthRequired->isChecked());
+        EXPECT_EQ(accounts.Count(), 2) << "no account made of a half-filled one";
+        EXPECT_EQ(QApplication::focusWidget(), dialog.edtUserName);
+    }
 }
 
 TEST_F(AccountDialog, DeletesTheSelectedAccountAfterAsking)

@@ -20,6 +20,7 @@ struct Config {
     bool validate = false;
     bool allowZero = false;
     double start = 0;
+    QString mask; // the plain number's positive mask; empty: the default
 };
 
 // A window with the numeric edit and a second field to move the focus to.
@@ -42,6 +43,8 @@ protected:
         edit = new TNumEdit;
         layout->insertWidget(0, edit);
         edit->SetNumericType(config.type);
+        if (!config.mask.isEmpty())
+            edit->Masks().SetPositiveMask(config.mask);
         edit->SetDecimals(config.decimals);
         edit->SetDigits(config.digits);
         edit->SetMin(config.min);
@@ -128,7 +131,9 @@ TEST_F(NumEdit, TypedAndPastedTexts)
         {"a pasted amount", {}, {}, QStringLiteral("$1,234.56"), QStringLiteral("$1,234.56"), 1234.56, {}},
         {"a pasted amount in parentheses", {}, {}, QStringLiteral("(12)"), QStringLiteral("($12.00)"), -12, {}},
         {"a pasted text that is no number", {}, {}, QStringLiteral("1.2.3"), QStringLiteral("0.00"), 0, notANumber},
-        {"a pasted text without digits", {}, {}, QStringLiteral("abc"), QStringLiteral("$0.00"), 0, {}},
+        {"a pasted text without digits is no number", ranged, {}, QStringLiteral("abc"), QStringLiteral("10"), 10,
+         notANumber},
+        {"a blank is an empty field", {}, {}, QStringLiteral("  "), QStringLiteral("$0.00"), 0, {}},
         {"a paste longer than Digits is refused", fourDigitsFrom7, {}, QStringLiteral("123456"),
          QStringLiteral("$7.00"), 7, {}},
         {"thousands and decimals as shown", {}, QStringLiteral("45,000.50"), {}, QStringLiteral("$45,000.50"), 45000.5,
@@ -164,8 +169,75 @@ TEST_F(NumEdit, TypedAndPastedTexts)
     }
 }
 
-// Digits limits typing only: a plain number whose separators make it longer
-// can still be shortened, and grows again only up to Digits characters.
+// The kinds of field the program has, each with every text: a field that
+// shows no decimals (salaries, annual income levels, radii) refuses a "."
+// before three digits, which a field with decimals (hourly levels, exchange
+// rates) reads as its decimal point. A text without a digit is refused
+// everywhere, and a refused text leaves the value the field had.
+TEST_F(NumEdit, TypedAndPastedTextsInEachKindOfField)
+{
+    Config salary;
+    salary.type = TNumericType::ntGeneral;
+    salary.decimals = 0;
+    salary.start = 85000;
+    Config hourlyLevel = salary;
+    hourlyLevel.decimals = 2;
+    hourlyLevel.mask = QStringLiteral("#,##0.00");
+    hourlyLevel.start = 7.25;
+    Config rate = hourlyLevel;
+    rate.mask = QStringLiteral(",0.00");
+    rate.start = 0.9;
+    const Config fields[] = {salary, hourlyLevel, rate};
+    const char* fieldNames[] = {"salary", "hourly level", "exchange rate"};
+
+    const QString notANumber = QStringLiteral("This is not a valid numeric value.  Pleas try again.");
+    const QString separators = QStringLiteral("Please type numbers as 45,000.50.");
+    // Kept: the value the field had.
+    constexpr double kept = -1;
+    struct Outcome {
+        double value;
+        QString message;
+    };
+    const struct {
+        QString typed;
+        QString pasted;
+        Outcome outcomes[3]; // salary, hourly level, exchange rate
+    } cases[] = {
+        {{}, QStringLiteral("abc"), {{kept, notANumber}, {kept, notANumber}, {kept, notANumber}}},
+        {{}, QStringLiteral("x"), {{kept, notANumber}, {kept, notANumber}, {kept, notANumber}}},
+        {QStringLiteral("85.000"), {}, {{kept, separators}, {85, {}}, {85, {}}}},
+        {{}, QStringLiteral("1.000.000"), {{kept, separators}, {kept, notANumber}, {kept, notANumber}}},
+        {QStringLiteral("1.000"), {}, {{kept, separators}, {1, {}}, {1, {}}}},
+        {QStringLiteral("0.925"), {}, {{kept, separators}, {0.92, {}}, {0.92, {}}}},
+        {QStringLiteral("85,000"), {}, {{85000, {}}, {85000, {}}, {85000, {}}}},
+        {QStringLiteral("45,000.50"), {}, {{45000, {}}, {45000.5, {}}, {45000.5, {}}}},
+        {QStringLiteral("1,234,567"), {}, {{1234567, {}}, {1234567, {}}, {1234567, {}}}},
+        {QStringLiteral("\b"), {}, {{0, {}}, {0, {}}, {0, {}}}},
+    };
+    for (const auto& c : cases)
+        for (size_t f = 0; f < std::size(fields); ++f) {
+            SCOPED_TRACE((c.typed.isEmpty() ? "pasted " + c.pasted : "typed " + c.typed).toStdString() + " into " +
+                         fieldNames[f]);
+            const Outcome& outcome = c.outcomes[f];
+            ScriptedPresenter boxes;
+            Fresh(fields[f]);
+            Enter();
+            if (!c.typed.isEmpty())
+                QTest::keyClicks(edit, c.typed);
+            if (!c.pasted.isEmpty()) {
+                QGuiApplication::clipboard()->setText(c.pasted);
+                edit->paste();
+            }
+            Leave();
+            EXPECT_DOUBLE_EQ(edit->Value(), outcome.value == kept ? fields[f].start : outcome.value);
+            EXPECT_EQ(boxes.Messages(), outcome.message.isEmpty() ? QStringList() : QStringList{outcome.message});
+            EXPECT_EQ(edit->hasFocus(), !outcome.message.isEmpty()) << "a refused text keeps the focus";
+        }
+}
+
+// Digits limits the digits typed only: a plain number with more digits can
+// still be shortened, and grows again only up to Digits digits; its
+// separators and sign take no room.
 TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
 {
     Config fourDigits;
@@ -187,7 +259,15 @@ TEST_F(NumEdit, ATextLongerThanDigitsCanBeShortened)
     EXPECT_EQ(edit->text(), QStringLiteral("2345"));
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_6);
-    EXPECT_EQ(edit->text(), QStringLiteral("2345")) << "four characters are the most that can be typed";
+    EXPECT_EQ(edit->text(), QStringLiteral("2345")) << "four digits are the most that can be typed";
+    // Separators take no room: a thousand fits four digits either way.
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Comma);
+    EXPECT_EQ(edit->text(), QStringLiteral("2,345"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_Backspace);
     Leave();
     EXPECT_EQ(edit->Value(), 234);

@@ -22,6 +22,7 @@
 #include "screens/userdefedit.h"
 #include "support/focusshown.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
@@ -277,6 +278,30 @@ TEST_F(BrowseDialogs, BackGoesUpOneLevel)
     EXPECT_EQ(InputArea(QChar(), MardoData->states.get(), index, list, nullptr, false, QString()), QDialog::Rejected);
 }
 
+// "1.000" km, as a German user writes a thousand, is refused in the
+// radius fields (they show no decimals), not taken as 1 km; the radius
+// stays as it was in both fields.
+TEST_F(BrowseDialogs, ARadiusWithAPointBeforeThreeDigitsIsRefused)
+{
+    TAreaRadiusForm radius;
+    ASSERT_TRUE(ShowActive(radius));
+    radius.MilesEdit->SetValue(25);
+    ASSERT_EQ(radius.KMEdit->text(), QStringLiteral("40"));
+    for (TNumEdit* field : {radius.KMEdit, radius.MilesEdit}) {
+        SCOPED_TRACE(field == radius.KMEdit ? "kilometres" : "miles");
+        boxes.Clear();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1.000"));
+        QTest::keyClick(field, Qt::Key_Return);
+        DeliverPostedEvents();
+        EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("Please type numbers as 45,000.50.")});
+        EXPECT_EQ(radius.MilesEdit->Value(), 25);
+        EXPECT_EQ(radius.KMEdit->Value(), 40);
+        EXPECT_TRUE(field->hasFocus());
+    }
+}
+
 TEST_F(BrowseDialogs, RadiusSearchAroundACity)
 {
     int index = -1;
@@ -384,17 +409,19 @@ TEST_F(BrowseDialogs, NameDialogRefusesBadNames)
     WhenModal<TGetUserDefForm>([&](TGetUserDefForm* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Create User-Defined Average"));
         EXPECT_EQ(dialog->Edit1->maxLength(), 60);
-        for (const char* typed : {"A", "bay", "Cape, Islands", "Łódź Test"}) {
+        for (const char* typed : {"A", "bay", "Bay ", "Cape, Islands", "Łódź Test"}) {
             dialog->Edit1->setText(QString::fromUtf8(typed));
             dialog->OkButton->click();
             EXPECT_TRUE(dialog->isVisible()) << typed;
+            EXPECT_EQ(dialog->Edit1->text(), QString::fromUtf8(typed)) << "what was typed stays";
         }
-        dialog->Edit1->setText(QString(60, QLatin1Char('N')));
+        dialog->Edit1->setText(QStringLiteral("  ") + QString(57, QLatin1Char('N')) + QStringLiteral(" "));
         dialog->OkButton->click();
     }, TModalEnd::MustClose);
     ASSERT_EQ(GetUserDefName(name), QDialog::Accepted);
-    EXPECT_EQ(name, QString(60, QLatin1Char('N')));
+    EXPECT_EQ(name, QString(57, QLatin1Char('N'))) << "without its leading and trailing blanks";
     EXPECT_EQ(boxes.Messages(), QStringList({"Name must be two or more characters in length.", "This name is already being used.",
+                                             "This name is already being used.",
                                              "Commas are not allowed in User-Defined Average names.",
                                              "The characters Ł ź cannot be stored in User-Defined Average names."}));
     WhenModal<TGetUserDefForm>([](TGetUserDefForm* dialog) {

@@ -135,6 +135,11 @@ public:
 
 const QString kUSOnly = QStringLiteral(
     "Immigration Analysis data is only available for U.S. cities. \rPlease change the destination city to a U.S. city.");
+// An average of U.S. cities is told why it is refused, not that it lies
+// outside the U.S.
+const QString kNoAverages =
+    QStringLiteral("User-Defined Averages cannot be analyzed on the Immigration Analysis screen. \rPlease change the "
+                   "destination city to a U.S. city.");
 
 TEST_F(MainWindow, TabChangesWaitForTheSplash)
 {
@@ -183,14 +188,17 @@ TEST_F(MainWindow, TheImmigrationTabNeedsAUSCityHoweverItIsChosen)
     const TCityDataRec us = MardoData->cities->UsNatCity;
     TCityDataRec usAverage = us;
     usAverage.userDef = true;
+    TCityDataRec canadianAverage = MardoData->cities->CanNatCity;
+    canadianAverage.userDef = true;
     const struct {
         const char* what;
         TCityDataRec destination;
-        bool allowed;
+        QString refusal; // empty: allowed
     } destinations[] = {
-        {"the Canadian average", MardoData->cities->CanNatCity, false},
-        {"a U.S. user-defined average", usAverage, false},
-        {"a U.S. city", us, true},
+        {"the Canadian average", MardoData->cities->CanNatCity, kUSOnly},
+        {"a U.S. user-defined average", usAverage, kNoAverages},
+        {"a Canadian user-defined average", canadianAverage, kNoAverages},
+        {"a U.S. city", us, {}},
     };
     const struct {
         const char* what;
@@ -218,9 +226,10 @@ TEST_F(MainWindow, TheImmigrationTabNeedsAUSCityHoweverItIsChosen)
             DestCityRec = d.destination;
             const int boxes = int(presenter.Boxes().size());
             way.choose();
-            EXPECT_EQ(form->TabIndex() == tabImmigration, d.allowed);
-            EXPECT_EQ(ScreenShown(), d.allowed ? QStringLiteral("tab 3") : QStringLiteral("tab 2"));
-            EXPECT_EQ(presenter.Messages().mid(boxes), d.allowed ? QStringList() : QStringList{kUSOnly});
+            const bool allowed = d.refusal.isEmpty();
+            EXPECT_EQ(form->TabIndex() == tabImmigration, allowed);
+            EXPECT_EQ(ScreenShown(), allowed ? QStringLiteral("tab 3") : QStringLiteral("tab 2"));
+            EXPECT_EQ(presenter.Messages().mid(boxes), allowed ? QStringList() : QStringList{d.refusal});
         }
     }
 }
@@ -346,7 +355,7 @@ TEST_F(MainWindow, ATabBringsItsCaptionRuleAndStartArgumentWithIt)
         {.caption = QStringLiteral("Fifth"),
          .create = [](QWidget* parent) -> TChildForm* { return new TestScreen(QStringLiteral("fifth"), parent); },
          .mayEnter = [&mayEnter] { return mayEnter; },
-         .refusal = QStringLiteral("Not now."),
+         .refusal = [] { return QStringLiteral("Not now."); },
          .startArgument = [](const QStringList& arguments) { return arguments.contains(QStringLiteral("FIFTH")); }});
     ASSERT_TRUE(Start({QStringLiteral("zentrimo"), QStringLiteral("FIFTH")}));
     ASSERT_EQ(form->Tabs->count(), 5);

@@ -9,6 +9,7 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "areas/states.h"
+#include "areas/useraves.h"
 #include "comms/mailclient.h"
 #include "foundation/datafiles.h"
 #include "platform/userfolders.h"
@@ -25,6 +26,7 @@
 #include "screens/model/settingskeys.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
+#include "screens/userdefedit.h"
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
@@ -631,27 +633,43 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
     EXPECT_TRUE(CityTable->Modified);
 
-    // The levels check no range on leaving, but a "," that separates no
-    // thousands is refused, whether the level is confirmed at once or its
-    // field is left. Leaving a field needs the keyboard in the dialog.
+    // The levels check no range on leaving, but a text that is no level (a
+    // "," that separates no thousands, a "." before three digits in these
+    // whole-number fields, words pasted in) is refused, whether the level is
+    // confirmed at once or its field is left. Leaving a field needs the
+    // keyboard in the dialog.
     WhenModal<TIncomeLevelsForm>([this](TIncomeLevelsForm* dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        for (const bool confirmedAtOnce : {true, false}) {
-            SCOPED_TRACE(confirmedAtOnce);
-            presenter.Clear();
-            dialog->NumEdits[1]->setFocus();
-            dialog->NumEdits[1]->selectAll();
-            QTest::keyClicks(dialog->NumEdits[1], QStringLiteral("45000,5"));
-            if (confirmedAtOnce)
-                dialog->btnOk->click();
-            else
-                dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
-            DeliverPostedEvents();
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
-            EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
-            EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
-        }
+        const struct {
+            QString typed;
+            QString pasted;
+            QString message;
+        } texts[] = {
+            {QStringLiteral("45000,5"), {}, QStringLiteral("Please type numbers as 45,000.50.")},
+            {QStringLiteral("85.000"), {}, QStringLiteral("Please type numbers as 45,000.50.")},
+            {{}, QStringLiteral("abc"), QStringLiteral("This is not a valid numeric value.  Pleas try again.")},
+        };
+        for (const auto& t : texts)
+            for (const bool confirmedAtOnce : {true, false}) {
+                SCOPED_TRACE((t.typed + t.pasted).toStdString() + (confirmedAtOnce ? ", OK" : ", left"));
+                presenter.Clear();
+                dialog->NumEdits[1]->setFocus();
+                dialog->NumEdits[1]->selectAll();
+                QTest::keyClicks(dialog->NumEdits[1], t.typed);
+                if (!t.pasted.isEmpty()) {
+                    QApplication::clipboard()->setText(t.pasted);
+                    dialog->NumEdits[1]->paste();
+                }
+                if (confirmedAtOnce)
+                    dialog->btnOk->click();
+                else
+                    dialog->NumEdits[2]->setFocus(Qt::TabFocusReason);
+                DeliverPostedEvents();
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(presenter.Messages(), QStringList{t.message});
+                EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
+                EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
+            }
         dialog->btnOk->click();
     }, TModalEnd::MustClose);
     screen->IncomeLevels1->trigger();
@@ -708,6 +726,136 @@ TEST_F(ComparisonList, AOneRowTableIsShownAsItIs)
     EXPECT_EQ(form->StatusPanels[2]->text(), QStringLiteral("File: one.tbl"));
 }
 
+// A new list starts with one area, the destination: it counts, so the
+// first import asks before it would replace it, and Append keeps it.
+TEST_F(ComparisonList, TheFirstImportIntoANewListAsksAndAppendKeepsItsArea)
+{
+    ShowList();
+    const QString destination = DestCityRec.city.Text();
+    ASSERT_EQ(Names(), QStringList{destination});
+    const QString list = folder.WriteFile(QStringLiteral("lists/two.csv"), "City,State\nBoston,MA\nDenver,CO\n");
+    presenter.Answer(mrNo); // Append
+    ChooseFile(list);
+    screen->Import1->trigger();
+    EXPECT_EQ(presenter.Messages(),
+              QStringList{QStringLiteral("Data in table already exists.  Overwrite or append imported data?")});
+    EXPECT_EQ(Names(), QStringList({destination, "Boston, Massachusetts", "Denver, Colorado"}));
+}
+
+// The table files' dialogs and the city lists' dialogs (the import and the
+// lines it did not find) each open where a file of their kind was last
+// chosen in this run, else in the documents folder; never in the folder
+// the program was started from.
+TEST_F(ComparisonList, FileDialogsOpenWhereTheirKindOfFileWasLastChosen)
+{
+    ShowList();
+    const QString started = folder.PathOf(QStringLiteral("program"));
+    QDir().mkpath(started);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    const auto folderOf = [](const QString& path) { return QFileInfo(path).absolutePath(); };
+    const QString documents = QDir(UserDocumentsFolder()).absolutePath();
+    const QString list = folder.WriteFile(QStringLiteral("lists/two.csv"), "City,State\nBoston,MA\n");
+    const QString table = folder.PathOf(QStringLiteral("tables/one.tbl"));
+    QDir().mkpath(folderOf(table));
+    const QString notFound = folder.PathOf(QStringLiteral("left out/lines.csv"));
+    QDir().mkpath(folderOf(notFound));
+    const auto saveNotFound = [] {
+        WhenModal<TfrmImportCitiesNotFound>([](TfrmImportCitiesNotFound* dialog) {
+            dialog->btnSave->click();
+            dialog->btnExit->click();
+        }, TModalEnd::MustClose);
+        ShowImportNotFound({QStringLiteral("Atlantis,MA")}, QStringLiteral("two.csv"), QLatin1Char(','));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString startsIn;
+        QString chosen; // empty: cancelled
+    } steps[] = {
+        {"the first import", [this] { screen->Import1->trigger(); }, documents, list},
+        {"the next import", [this] { screen->Import1->trigger(); }, folderOf(list), {}},
+        {"the first table saved", [this] { screen->Save1->trigger(); }, documents, table},
+        {"a table loaded", [this] { screen->Load1->trigger(); }, folderOf(table), {}},
+        {"the lines not found beside the list", saveNotFound, folderOf(list), notFound},
+        {"the next import", [this] { screen->Import1->trigger(); }, folderOf(notFound), {}},
+        {"a table loaded again", [this] { screen->Load1->trigger(); }, folderOf(table), {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QString startsIn;
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            startsIn = dialog->directory().absolutePath();
+            if (step.chosen.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(step.chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        step.run();
+        EXPECT_EQ(startsIn, step.startsIn);
+        EXPECT_NE(startsIn, started);
+    }
+    EXPECT_TRUE(QFileInfo::exists(table));
+    EXPECT_TRUE(QFileInfo::exists(notFound));
+    QDir::setCurrent(before);
+}
+
+// After the averages editor the list is as the user left it: the same rows
+// shown and the same row selected, however the editor ends, also when it
+// changed an average that rows of the list hold, and also when the user
+// went to another tab for it (the screen is built anew on the way back).
+TEST_F(ComparisonList, TheListStaysAsItWasLeftAfterTheAveragesEditor)
+{
+    UserFolderEnvironment env(folder.Path());
+    const auto cityIndex = [](const QString& name) {
+        int index = -1;
+        EXPECT_TRUE(MardoData->cities->Find(name, true, false, index)) << name.toStdString();
+        return index;
+    };
+    TAveAreaLists areas;
+    for (const QString& city : {kTenCities[0], kTenCities[4]})
+        areas[agCities].append({city, cityIndex(city)});
+    int idx = -1;
+    ASSERT_TRUE(MardoData->userAves->AddNewAverage(QStringLiteral("Coast"), areas, idx));
+    TCityDataRec coast = *MardoData->userAves->Rec(idx);
+    coast.city.Assign(MardoData->userAves->FullAreaName(idx, false));
+
+    ShowList();
+    CityTable->Clear(true);
+    {
+        TCityTable::TBatch batch(*CityTable);
+        for (int row = 0; row < 300; ++row)
+            CityTable->SetCityRow(row, row % 50 == 7 ? coast : PickedCity(kTenCities[row % kTenCities.size()]));
+    }
+    enum Ending { Ok, Cancel, OkAfterAChange, FromAnotherTab };
+    for (const Ending ending : {Ok, Cancel, OkAfterAChange, FromAnotherTab}) {
+        SCOPED_TRACE(int(ending));
+        screen->SelectTableRow(200 + int(ending), true);
+        screen->Grid->SetTopRow(screen->Grid->TopRow() - 3);
+        const int row = screen->Grid->Row();
+        const int top = screen->Grid->TopRow();
+        ASSERT_GT(top, 100);
+        const QString destination = DestCityRec.city.Text();
+        if (ending == FromAnotherTab)
+            ShowTwoCity();
+        WhenModal<TUserDefEditForm>([&](TUserDefEditForm* editor) {
+            if (ending == OkAfterAChange)
+                editor->Editor().AddAreas(agCities, *MardoData->cities, {{kTenCities[5], cityIndex(kTenCities[5])}});
+            (ending == Cancel ? editor->CancelButton : editor->OkButton)->click();
+        }, TModalEnd::MustClose);
+        form->UserDefinedAverage->trigger();
+        Settle();
+        if (ending == FromAnotherTab)
+            ShowList();
+        EXPECT_EQ(screen->Grid->Row(), row);
+        EXPECT_EQ(screen->Grid->TopRow(), top);
+        EXPECT_EQ(DestCityRec.city.Text(), destination) << "coming back selects nothing anew";
+    }
+}
+
 TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
 {
     ShowList();
@@ -736,6 +884,22 @@ TEST_F(ComparisonList, TheMissingAreasAndNotFoundDialogs)
     ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral(" Atlantis,,MA ")}, QStringLiteral("/data/cities.csv"),
                        QLatin1Char(','));
     EXPECT_EQ(TestFolder::ReadFile(saved), QByteArray("Paris\nAtlantis,MA\n"));
+
+    // The lines found with a ZIP code read with leading zeros follow, and
+    // the text above says what their notes mean.
+    WhenModal<TfrmImportCitiesNotFound>([](TfrmImportCitiesNotFound* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Label1->text().endsWith(
+            QStringLiteral("\n\nRead with ';' between fields\n\nThe lines ending in \"(ZIP code ... read as ...)\" were "
+                           "found: their ZIP codes of three or four digits were read as U.S. ZIP codes with leading "
+                           "zeros.")))
+            << dialog->Label1->text().toStdString();
+        EXPECT_EQ(dialog->Memo1->toPlainText(),
+                  QStringLiteral("Nowhere;TX\nBrookline;MA;2134  (ZIP code 2134 read as 02134)"));
+        dialog->btnExit->click();
+    }, TModalEnd::MustClose);
+    ShowImportNotFound({QStringLiteral("Nowhere;TX;")}, QStringLiteral("/data/cities.csv"), QLatin1Char(';'),
+                       {QStringLiteral("Brookline;MA;2134  (ZIP code 2134 read as 02134)")});
 }
 
 TEST_F(ComparisonList, AddsTheCitiesOfAStateFromTheBrowseWindow)

@@ -11,6 +11,7 @@
 #include "screens/baseform.h"
 #include "screens/childform.h"
 #include "screens/mainform.h"
+#include "screens/model/filedialogfolders.h"
 #include "screens/model/graphvalues.h"
 #include "screens/model/pickermemory.h"
 #include "screens/model/prevwagedata.h"
@@ -120,6 +121,7 @@ protected:
     TRunState<TAreaPickerMemory> pickerMemory;
     TRunState<TRememberedPrintChecks> printChecks;
     TRunState<TReportMailMemories> reportMail;
+    TRunState<TFileDialogFolders> fileDialogs;
     std::unique_ptr<TMainForm> form;
 
 private:

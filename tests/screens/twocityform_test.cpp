@@ -385,40 +385,62 @@ TEST_F(TwoCityScreen, ATypedSalaryKeepsToItsBoundsHoweverTheFieldIsLeft)
         }
 }
 
-TEST_F(TwoCityScreen, ASalaryWithADecimalCommaIsRefusedHoweverTheFieldIsRead)
+// A text that is no salary (a decimal comma, a point for thousands, words
+// pasted in) is refused with its message, and the salary shown stays,
+// however the field is read; it is never taken as 0 and raised to the
+// lowest salary.
+TEST_F(TwoCityScreen, ATextThatIsNoSalaryIsRefusedHoweverTheFieldIsRead)
 {
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(ShowActive(*form));
     ASSERT_EQ(screen->SalaryEdit->Value(), 36000);
+    const QString separators = QStringLiteral("Please type numbers as 45,000.50.");
+    const QString notANumber = QStringLiteral("This is not a valid numeric value.  Pleas try again.");
+    const struct {
+        QString typed;
+        QString pasted;
+        QString message;
+    } texts[] = {
+        {QStringLiteral("45000,5"), {}, separators},
+        {QStringLiteral("85.000"), {}, separators},
+        {{}, QStringLiteral("1.000.000"), separators},
+        {{}, QStringLiteral("abc"), notANumber},
+    };
     // A letter and a click open the city dialog while the field still has
-    // the focus; moving the focus leaves the field.
-    enum Reading { LetterTyped, DestinationClicked, FocusMoved };
-    for (const Reading reading : {LetterTyped, DestinationClicked, FocusMoved}) {
-        SCOPED_TRACE(int(reading));
-        presenter.Clear();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
-        TypeIntoSalaryField(screen, QStringLiteral("45000,5"));
-        bool cityDialogOpened = false;
-        QPointer<QTimer> cityDialog = WhenModal<TInpCityForm>([&cityDialogOpened](TInpCityForm* dialog) {
-            cityDialogOpened = true;
-            dialog->reject();
-        });
-        switch (reading) {
-        case LetterTyped: QTest::keyClick(screen->SalaryEdit, Qt::Key_B); break;
-        case DestinationClicked: QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton); break;
-        case FocusMoved: screen->Grid->setFocus(Qt::TabFocusReason); break;
+    // the focus; Enter and moving the focus leave the field.
+    enum Reading { LetterTyped, DestinationClicked, EnterPressed, FocusMoved };
+    for (const auto& t : texts)
+        for (const Reading reading : {LetterTyped, DestinationClicked, EnterPressed, FocusMoved}) {
+            SCOPED_TRACE((t.typed + t.pasted).toStdString() + " read by way " + std::to_string(int(reading)));
+            presenter.Clear();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+            TypeIntoSalaryField(screen, t.typed);
+            if (!t.pasted.isEmpty()) {
+                QGuiApplication::clipboard()->setText(t.pasted);
+                screen->SalaryEdit->paste();
+            }
+            bool cityDialogOpened = false;
+            QPointer<QTimer> cityDialog = WhenModal<TInpCityForm>([&cityDialogOpened](TInpCityForm* dialog) {
+                cityDialogOpened = true;
+                dialog->reject();
+            });
+            switch (reading) {
+            case LetterTyped: QTest::keyClick(screen->SalaryEdit, Qt::Key_B); break;
+            case DestinationClicked: QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton); break;
+            case EnterPressed: QTest::keyClick(screen->SalaryEdit, Qt::Key_Return); break;
+            case FocusMoved: screen->Grid->setFocus(Qt::TabFocusReason); break;
+            }
+            // A refused entry gets the focus back once the focus change is done.
+            DeliverPostedEvents();
+            delete cityDialog.data();
+            EXPECT_FALSE(cityDialogOpened);
+            EXPECT_EQ(presenter.Messages(), QStringList{t.message});
+            EXPECT_EQ(screen->SalaryEdit->Value(), 36000);
+            EXPECT_EQ(twoCityState->BaseSalaryUS, 36000);
+            EXPECT_EQ(screen->values.Cells[1][0], 36000);
+            EXPECT_TRUE(screen->SalaryEdit->hasFocus());
+            EXPECT_EQ(screen->SalaryEdit->text(), QStringLiteral("36,000")) << "the old salary, to be typed over";
         }
-        // A refused entry gets the focus back once the focus change is done.
-        DeliverPostedEvents();
-        delete cityDialog.data();
-        EXPECT_FALSE(cityDialogOpened);
-        EXPECT_EQ(presenter.Messages(), QStringList({"Please type numbers as 45,000.50."}));
-        EXPECT_EQ(screen->SalaryEdit->Value(), 36000);
-        EXPECT_EQ(twoCityState->BaseSalaryUS, 36000);
-        EXPECT_EQ(screen->values.Cells[1][0], 36000);
-        EXPECT_TRUE(screen->SalaryEdit->hasFocus());
-        EXPECT_EQ(screen->SalaryEdit->text(), QStringLiteral("36,000")) << "the old salary, to be typed over";
-    }
 }
 
 TEST_F(TwoCityScreen, ChangingAndRestoringCurrenciesKeepsTheDollarSalary)

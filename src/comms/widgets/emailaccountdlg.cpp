@@ -197,15 +197,16 @@ void TEmailAccountDlg::FieldChanged()
 
 void TEmailAccountDlg::OKBtnClick()
 {
-    bool complete = true;
-    for (const QLineEdit* edit : {edtDisplayName, edtEmail, edtServer, edtUserName})
-        complete = complete && !edit->text().trimmed().isEmpty();
-    if (!complete) {
-        MessageDialog(QString(), QStringLiteral("All fields are required."), TMsgDlgType::mtInformation,
-                      {TMsgDlgBtn::mbOK}, mrOk, 0);
-        ComboBox1Change();
-        return;
-    }
+    // What was typed stays, so that only the missing fields need typing:
+    // the focus goes to the first of them. (The shown account already holds
+    // every change; a new one is made once the dialog closes with OK.)
+    for (QLineEdit* edit : {edtDisplayName, edtEmail, edtServer, edtUserName})
+        if (edit->text().trimmed().isEmpty()) {
+            MessageDialog(QString(), QStringLiteral("All fields are required."), TMsgDlgType::mtInformation,
+                          {TMsgDlgBtn::mbOK}, mrOk, 0);
+            edit->setFocus();
+            return;
+        }
     if (RefuseLongPassword())
         return;
     accept();

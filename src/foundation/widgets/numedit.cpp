@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,7 +25,7 @@ public:
     explicit EditLengthValidator(TCustomNumEdit* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override
     {
-        return edit_->AllowsLength(int(input.size())) ? Acceptable : Invalid;
+        return edit_->AllowsText(input) ? Acceptable : Invalid;
     }
 
 private:
@@ -34,6 +35,11 @@ private:
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int DigitCount(const QString& text)
+{
+    return int(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
 // The digits and "." (and "," when kept), with "-" in front when the text
@@ -72,10 +78,22 @@ bool ThousandsSeparatorsInPlace(const QString& typed)
     return true;
 }
 
-void ShowSeparatorMessage()
+// Whether a "." is followed by exactly three digits: "85.000" and
+// "1.000.000" as a German user writes 85,000 and 1,000,000. In a field that
+// shows no decimals they are read as thousands nowhere, so they are refused
+// rather than taken as 85 and 1.
+bool PointSeparatesThousands(const QString& typed)
 {
-    MessageDialog(QString(), QStringLiteral("Please type numbers as 45,000.50."), TMsgDlgType::mtInformation,
-                  {TMsgDlgBtn::mbOK}, mrOk, 0);
+    const QString number = BareNumber(typed, true);
+    for (qsizetype point = number.indexOf(QLatin1Char('.')); point >= 0;
+         point = number.indexOf(QLatin1Char('.'), point + 1)) {
+        qsizetype digits = 0;
+        while (point + 1 + digits < number.size() && IsDigit(number[point + 1 + digits]))
+            ++digits;
+        if (digits == 3)
+            return true;
+    }
+    return false;
 }
 
 bool ParseNumber(const QString& text, double& value)
@@ -84,6 +102,39 @@ bool ParseNumber(const QString& text, double& value)
     const char* last = bytes.constData() + bytes.size();
     const auto result = std::from_chars(bytes.constData(), last, value, std::chars_format::fixed);
     return result.ec == std::errc() && result.ptr == last;
+}
+
+const QString kNotANumber = QStringLiteral("This is not a valid numeric value.  Pleas try again.");
+const QString kTypeNumbersAs = QStringLiteral("Please type numbers as 45,000.50.");
+
+// What leaving a field makes of its typed text: the number, or the message
+// that refuses the text. An empty text is 0; a text without a single digit
+// (pasted words, a stray letter) is no number at all, not 0.
+struct TEntry {
+    double number = 0;
+    QString refusal;
+};
+
+TEntry ReadEntry(const QString& typed, int decimals)
+{
+    TEntry entry;
+    if (!ThousandsSeparatorsInPlace(typed) || (decimals == 0 && PointSeparatesThousands(typed))) {
+        entry.refusal = kTypeNumbersAs;
+        return entry;
+    }
+    const QString entered = BareNumber(typed, false).left(MaxEnteredLength);
+    if (entered.isEmpty()) {
+        if (!typed.trimmed().isEmpty())
+            entry.refusal = kNotANumber;
+    } else if (!ParseNumber(entered, entry.number)) {
+        entry.refusal = kNotANumber;
+    }
+    return entry;
+}
+
+void ShowRefusal(const QString& refusal)
+{
+    MessageDialog(QString(), refusal, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
 } // namespace
@@ -213,6 +264,12 @@ TCustomNumEdit::TCustomNumEdit(QWidget* parent) : TCustomStrEdit(parent)
     Display();
 }
 
+bool TCustomNumEdit::AllowsText(const QString& text) const
+{
+    const int digits = DigitCount(text);
+    return FMaxLength <= 0 || digits <= FMaxLength || digits <= FTextDigits;
+}
+
 QSize TCustomNumEdit::sizeHint() const
 {
     return {DefaultWidth, QLineEdit::sizeHint().height()};
@@ -334,7 +391,7 @@ void TCustomNumEdit::Display()
 
 void TCustomNumEdit::TextChanged(const QString& changed)
 {
-    FTextLength = int(changed.size());
+    FTextDigits = DigitCount(changed);
     QString text = changed.trimmed();
     if (text.startsWith(QLatin1Char('(')))
         text[0] = QLatin1Char('-');
@@ -382,8 +439,6 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        if (FMaxLength > 0)
-            ++FMaxLength;
     } else if (!IsDigit(c) && c != QLatin1Char(',')) {
         event->accept();
         return;
@@ -393,9 +448,12 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 
 bool TCustomNumEdit::TypedTextAccepted()
 {
-    if (!FEditing || ThousandsSeparatorsInPlace(text()))
+    if (!FEditing)
         return true;
-    ShowSeparatorMessage();
+    const TEntry entry = ReadEntry(text(), FDecimals);
+    if (entry.refusal.isEmpty())
+        return true;
+    ShowRefusal(entry.refusal);
     // The value before the typing, bare again as on entering, and the user
     // goes on editing it.
     FValue = FEnteredValue;
@@ -418,18 +476,13 @@ void TCustomNumEdit::DoExit()
     if (FormVar && !FormVar->isVisible())
         return;
     FMaxLength = 0;
-    const QString entered = BareNumber(text(), false).left(MaxEnteredLength);
-    double number = 0;
-    bool accepted = ThousandsSeparatorsInPlace(text());
-    if (!accepted) {
-        ShowSeparatorMessage();
-    } else if (!entered.isEmpty() && !ParseNumber(entered, number)) {
-        accepted = false;
-        MessageDialog(QString(), QStringLiteral("This is not a valid numeric value.  Pleas try again."),
-                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
-    } else {
+    const TEntry entry = ReadEntry(text(), FDecimals);
+    const double number = entry.number;
+    bool accepted = entry.refusal.isEmpty();
+    if (accepted)
         accepted = Valid(number);
-    }
+    else
+        ShowRefusal(entry.refusal);
     FEditing = false;
     ApplyAlignment();
     if (accepted) {

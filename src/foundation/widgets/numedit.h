@@ -8,7 +8,11 @@
 // Every text it shows uses "," for thousands and "." for decimals whatever
 // the locale, so the text it shows always reads back to the value it holds.
 // A typed "," that does not separate thousands ("45000,5", "8,50") is
-// refused like a number out of range rather than read as 450005 or 850.
+// refused like a number out of range rather than read as 450005 or 850; so
+// is, in a field that shows no decimals, a "." followed by three digits
+// ("85.000"), which would be read as 85. A text without a single digit
+// ("abc" pasted) is no number, not 0: it is refused too, and the value from
+// before stays.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -123,15 +127,17 @@ public:
     void ShowRangeMessage();
 
     // For a screen that reads Value while the user may still be typing in
-    // the edit: false when the typed text has a "," that separates no
-    // thousands, after the refusal that leaving the edit would give (the
-    // message, the value from before the typing, the focus kept).
+    // the edit: false when leaving the edit would refuse the typed text as
+    // no number (no digit, a misplaced separator), after the same refusal
+    // (the message, the value from before the typing, the focus kept).
     bool TypedTextAccepted();
 
-    // Whether an edit may leave a text of Length characters. While the user
-    // edits, typing stops at Digits characters (one more for a "-"); a text
-    // that is longer already (its separators count) may still be shortened.
-    bool AllowsLength(int length) const { return FMaxLength <= 0 || length <= FMaxLength || length <= FTextLength; }
+    // Whether an edit may leave Text. While the user edits, typing stops at
+    // Digits digits; the sign and the separators take no room, so that
+    // "1,000" and "1.000" fit a field of four digits and are read whole
+    // rather than cut to "1,00" and "1.00". A text with more digits already
+    // may still be shortened.
+    bool AllowsText(const QString& text) const;
 
     QSize sizeHint() const override;
 
@@ -157,8 +163,8 @@ private:
     bool FUseRounding = true;
     bool FValidate = false;
     bool FAllowZero = false;
-    int FMaxLength = 0;
-    int FTextLength = 0; // of the text before the edit under way
+    int FMaxLength = 0; // digits, while the user edits
+    int FTextDigits = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
 };
 

@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -43,6 +44,53 @@ QChar CsvDelimiter(const QString& header)
             return QLatin1Char(',');
     }
     return header.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+// A spreadsheet that took the ZIP column for numbers wrote 02134 as 2134
+// and 00501 as 501: three or four digits are a U.S. ZIP code that lost its
+// leading zeros.
+QString PaddedZipCode(const QString& zip)
+{
+    static const QRegularExpression shortZip(QStringLiteral("^[0-9]{3,4}$"));
+    return shortZip.match(zip).hasMatch() ? zip.rightJustified(5, QLatin1Char('0')) : zip;
+}
+
+bool SeparatesWords(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\'');
+}
+
+// A LooseCompareKey with "St", "St." and "Saint" (and "Ste", "Ste." and
+// "Sainte") as one word, followed by one blank: people write "St. John's",
+// "St John's" and "Saint John's", "St-Jérôme" and "Saint-Jérôme" for one
+// place, and the key has already made the hyphen a blank and every
+// apostrophe form "'". Only a whole word followed by a blank or an
+// apostrophe is read so ("Stevens", "Main St" stay).
+QString SaintFolded(const QString& key)
+{
+    QString folded;
+    folded.reserve(key.size() + 8);
+    qsizetype i = 0;
+    while (i < key.size()) {
+        qsizetype end = i;
+        while (end < key.size() && !SeparatesWords(key[end]))
+            ++end;
+        const QString word = key.sliced(i, end - i);
+        const bool saint = word == QLatin1String("ST") || word == QLatin1String("ST.") || word == QLatin1String("SAINT");
+        const bool sainte =
+            word == QLatin1String("STE") || word == QLatin1String("STE.") || word == QLatin1String("SAINTE");
+        if ((saint || sainte) && end < key.size()) {
+            folded += saint ? QLatin1String("SAINT ") : QLatin1String("SAINTE ");
+            while (end < key.size() && SeparatesWords(key[end]))
+                ++end;
+        } else {
+            folded += word;
+            while (end < key.size() && SeparatesWords(key[end]))
+                folded += key[end++];
+        }
+        i = end;
+    }
+    return folded;
 }
 
 const QString kInvalidHeader = QStringLiteral(
@@ -186,6 +234,8 @@ bool TCityListImporter::ImportLine(const QString& line)
     zip.remove(QLatin1Char(' '));
     if (zip.isEmpty())
         return matched;
+    const QString written = zip;
+    zip = PaddedZipCode(zip);
     if (!matched) {
         if (const TCityDataRec* rec = CityOfZip(zip)) {
             const int countryId = MardoData->countries->GetDataRec(rec->cntryIdx).id;
@@ -195,8 +245,12 @@ bool TCityListImporter::ImportLine(const QString& line)
             matched = AddCityWithRegion(rec->city.Text(), zipRegion);
         }
     }
-    if (matched)
+    if (matched) {
         table_.SetRowZipCode(rowCounter - 1, zip);
+        if (zip != written)
+            zipNotes << line + QStringLiteral("  (ZIP code ") + written +
+                            QStringLiteral(" read as ") + zip + QLatin1Char(')');
+    }
     return matched;
 }
 
@@ -245,13 +299,13 @@ bool TCityListImporter::FindFolded(const QString& cityAndRegion, int& found)
     if (!foldedBuilt_) {
         const TCities& cities = *MardoData->cities;
         for (int position = 0; position < cities.VCount(); ++position) {
-            const QString key = LooseCompareKey(cities.VFullAreaName(position, false));
+            const QString key = SaintFolded(LooseCompareKey(cities.VFullAreaName(position, false)));
             if (!foldedCities_.contains(key))
                 foldedCities_.insert(key, cities.VData[size_t(position)]);
         }
         foldedBuilt_ = true;
     }
-    const auto at = foldedCities_.constFind(LooseCompareKey(cityAndRegion));
+    const auto at = foldedCities_.constFind(SaintFolded(LooseCompareKey(cityAndRegion)));
     if (at == foldedCities_.cend())
         return false;
     found = at.value();
@@ -281,16 +335,16 @@ const TCityDataRec* TCityListImporter::CityOfZip(const QString& zip) const
 
 // ------------------------------------------------------------ not found
 
-QString NotFoundEntryText(const QString& entry)
+QString NotFoundEntryText(const QString& entry, QChar delimiter)
 {
     QString text = entry.trimmed();
-    if (text.endsWith(QLatin1Char(',')))
+    if (text.endsWith(delimiter))
         text.chop(1);
-    text.replace(QStringLiteral(",,"), QStringLiteral(","));
+    text.replace(QString(2, delimiter), QString(delimiter));
     return text;
 }
 
-QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter)
+QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter, bool zipNotes)
 {
     QString text = designed;
     const qsizetype at = text.indexOf(QLatin1String("@file"), 0, Qt::CaseInsensitive);
@@ -299,6 +353,9 @@ QString NotFoundLabelText(const QString& designed, const QString& fileName, QCha
     // The lines were split at another separator than the user may think.
     if (delimiter != QLatin1Char(','))
         text += QStringLiteral("\n\nRead with '") + delimiter + QStringLiteral("' between fields");
+    if (zipNotes)
+        text += QStringLiteral("\n\nThe lines ending in \"(ZIP code ... read as ...)\" were found: their ZIP codes of "
+                               "three or four digits were read as U.S. ZIP codes with leading zeros.");
     return text;
 }
 
@@ -316,8 +373,9 @@ struct TImportStart {
 
 TImportStart AskImportStart(const TCityTable& table)
 {
+    // A lone area in row 0 is data too: it is not replaced without asking.
     TImportStart start{true, false, 0};
-    if (table.LastRow() < 1)
+    if (table.IsEmpty())
         return start;
     const int answer = MessageDialogCaptions(
         QStringLiteral("Overwrite or Append To Data In Table"),
@@ -395,11 +453,18 @@ void ImportCityList(TCityTable& table, const QString& fileName, const TCityListI
         return;
     }
     table.Modified = true;
-    if (!importer.notFound.isEmpty() &&
-        MessageDialog(QString(),
-                      QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these "
-                                     "areas?"),
-                      TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) == mrYes &&
+    // ZIP codes read otherwise than written are shown as the lines not found
+    // are, also when every line was found.
+    QString question;
+    if (!importer.notFound.isEmpty())
+        question = QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these "
+                                  "areas?");
+    else if (!importer.zipNotes.isEmpty())
+        question = QStringLiteral("All areas in the CSV file were identified, but some ZIP codes had three or four "
+                                  "digits and were read with leading zeros.  Would you like to view these lines?");
+    if (!question.isEmpty() &&
+        MessageDialog(QString(), question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes,
+                      0) == mrYes &&
         ui.showNotFound)
-        ui.showNotFound(importer.notFound, fileName, columns.delimiter);
+        ui.showNotFound(importer.notFound, fileName, columns.delimiter, importer.zipNotes);
 }

@@ -66,13 +66,17 @@ public:
     // The table filled up before the file ended.
     bool tableFull = false;
     QStringList notFound;
+    // The matched lines whose ZIP code of three or four digits was read as
+    // five with leading zeros, each with a note of the code read.
+    QStringList zipNotes;
 
     // Imports Lines (those after the header) until they end or the table is
     // full.
     void ImportCsvRows(const QStringList& lines);
     // Adds the area "City, Region" (also without the city's first full stop;
     // a statewide or provincewide record also by its name alone; failing
-    // those, as LooseCompareKey folds the names); false when none is found.
+    // those, as LooseCompareKey folds the names, with "St", "St." and "Ste"
+    // read as "Saint" and "Sainte"); false when none is found.
     bool AddCityWithRegion(const QString& city, const QString& region);
 
 private:
@@ -84,7 +88,8 @@ private:
     bool FindFolded(const QString& cityAndRegion, int& found);
     // The city of the ZIP code: a five-digit code (ZIP+4 too) by its five
     // digits, any other code whole; none when the file does not list the
-    // code or names no city of the database.
+    // code or names no city of the database. (A code of three or four
+    // digits has been padded to five before.)
     const TCityDataRec* CityOfZip(const QString& zip) const;
 
     TCityTable& table_;
@@ -98,20 +103,27 @@ private:
 };
 
 // The lines of the not-found list as the not-found dialog shows them:
-// trimmed, one trailing comma dropped, every ",," made "," (one pass).
-QString NotFoundEntryText(const QString& entry);
+// trimmed, one trailing separator dropped, every two separators in a row
+// made one (one pass). Delimiter: the file's separator, so that a line of a
+// ";"-file reads as the same line of a ","-file would, with ";" for ",".
+QString NotFoundEntryText(const QString& entry, QChar delimiter);
 // The dialog's text with its first "@file" (any letter case) replaced by
-// the quoted file name; a note of the separator when it was not ",".
-QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter);
+// the quoted file name; a note of the separator when it was not ","; a note
+// of the ZIP codes read with leading zeros when the list has such lines.
+QString NotFoundLabelText(const QString& designed, const QString& fileName, QChar delimiter, bool zipNotes);
 
 // What the import shows besides message boxes.
 struct TCityListImportUi {
-    // The not-found dialog with the unmatched lines, the file's name and
-    // the separator its fields were read with.
-    std::function<void(const QStringList& lines, const QString& fileName, QChar delimiter)> showNotFound;
+    // The not-found dialog with the unmatched lines, the file's name, the
+    // separator its fields were read with and the lines found with a ZIP
+    // code read with leading zeros (TCityListImporter::zipNotes).
+    std::function<void(const QStringList& lines, const QString& fileName, QChar delimiter,
+                       const QStringList& zipNotes)>
+        showNotFound;
 };
 
-// File, Import after the open dialog: asks whether to overwrite or append,
-// reads the file, matches its lines (by ZIP code when the data library has
-// the ZIP-code file) and reports what matched nothing.
+// File, Import after the open dialog: asks whether to overwrite or append
+// (when the table holds any area), reads the file, matches its lines (by
+// ZIP code when the data library has the ZIP-code file) and reports what
+// matched nothing and the ZIP codes read with leading zeros.
 void ImportCityList(TCityTable& table, const QString& fileName, const TCityListImportUi& ui);

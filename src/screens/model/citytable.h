@@ -90,6 +90,11 @@ public:
     bool SortAscend = true;
     QString CurrentFindText;
     bool ZipsVisible = false;
+    // Where the screen showing the table was left (the row selected and the
+    // first row shown), so that it comes back there: the table stays as the
+    // user left it, also when the screen is built anew.
+    int LeftAtRow = 0;
+    int LeftAtTopRow = 0;
 
     void InitCitiesList();
     // Each level's v to its default in U.S. dollars a year; with AlsoUS its

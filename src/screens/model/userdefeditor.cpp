@@ -41,8 +41,14 @@ bool AnyListed(const QList<TAveArea>& group, Pred pred)
 
 } // namespace
 
-QString UserDefNameProblem(const TUserAves& aves, const QString& name)
+QString TypedAverageName(const QString& typed)
 {
+    return typed.trimmed();
+}
+
+QString UserDefNameProblem(const TUserAves& aves, const QString& typed)
+{
+    const QString name = TypedAverageName(typed);
     if (name.size() < 2)
         return QStringLiteral("Name must be two or more characters in length.");
     // The file would hold "?" in their place: "Łódź" and "Żódź" would be
@@ -51,8 +57,12 @@ QString UserDefNameProblem(const TUserAves& aves, const QString& name)
     if (!unstorable.isEmpty())
         return (unstorable.size() == 1 ? QStringLiteral("The character ") : QStringLiteral("The characters ")) +
                unstorable.join(QLatin1Char(' ')) + QStringLiteral(" cannot be stored in User-Defined Average names.");
-    if (aves.IndexOfName(name) >= 0)
-        return QStringLiteral("This name is already being used.");
+    // "Det Tol" beside a "Det Tol " stored before would look the same in
+    // every list.
+    const QString key = CompareKey(StoredAverageName(name));
+    for (int i = 0; i < aves.Count(); ++i)
+        if (CompareKey(aves.Rec(i)->city.Text().trimmed()) == key)
+            return QStringLiteral("This name is already being used.");
     if (name.contains(QLatin1Char(',')))
         return QStringLiteral("Commas are not allowed in User-Defined Average names.");
     return {};

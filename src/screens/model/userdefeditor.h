@@ -18,11 +18,16 @@ struct TStateDataRec;
 
 constexpr int kMaxAverageAreas = 100;
 
+// The name of a new or restored average as typed: its leading and trailing
+// blanks go before anything else, so that "Det Tol " and "Det Tol" are one
+// name (an average stored with a blank keeps it where it is named).
+QString TypedAverageName(const QString& typed);
 // The name of a new or restored average: empty when valid, else the reason.
-// Names are compared as the file stores them with every average, also
-// those the region filter hides; characters the file cannot hold are
-// refused by name.
-QString UserDefNameProblem(const TUserAves& aves, const QString& name);
+// The rules apply to the name as TypedAverageName gives it; names are
+// compared as the file stores them with every average, also those the
+// region filter hides, and without their own leading and trailing blanks;
+// characters the file cannot hold are refused by name.
+QString UserDefNameProblem(const TUserAves& aves, const QString& typed);
 
 // States that cannot be averaged: code 0, the national entries (69, 70)
 // and the "All ..." entries.

@@ -48,10 +48,12 @@ protected:
     {
         const QString path = folder.WriteFile(name, bytes);
         ImportCityList(*table, path,
-                       TCityListImportUi{[this](const QStringList& lines, const QString& file, QChar delimiter) {
+                       TCityListImportUi{[this](const QStringList& lines, const QString& file, QChar delimiter,
+                                                const QStringList& notes) {
                            notFound = lines;
                            notFoundFile = file;
                            notFoundDelimiter = delimiter;
+                           zipNotes = notes;
                        }});
     }
     // Each row up to the last area: "name" or "name [ZIP]".
@@ -80,12 +82,17 @@ protected:
     QStringList notFound;
     QString notFoundFile;
     QChar notFoundDelimiter;
+    QStringList zipNotes;
 };
 
 const QString kSomeNotFound =
     QStringLiteral("Not all areas in the CSV file could be identified.  Would you like to view these areas?");
 const QString kNoneFound =
     QStringLiteral("The CSV file selected does not contain any areas that can be found in the Zentrimo's database.");
+const QString kShortZipCodes =
+    QStringLiteral("All areas in the CSV file were identified, but some ZIP codes had three or four digits and were "
+                   "read with leading zeros.  Would you like to view these lines?");
+const QString kOverwriteOrAppend = QStringLiteral("Data in table already exists.  Overwrite or append imported data?");
 
 TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
 {
@@ -119,24 +126,43 @@ TEST(CityListHeader, NamesTheColumnsItsFieldsContain)
     }
 }
 
+// A line of a ";"-file is cleaned by the rule of a ","-file with its own
+// separator: it reads as the same line of a ","-file would.
 TEST(CityListNotFound, EntriesAndTheDialogsText)
 {
     const struct {
-        QString entry, shown;
+        QString entry;
+        char delimiter;
+        QString shown;
     } cases[] = {
-        {QStringLiteral("  Paris,  "), QStringLiteral("Paris")},
-        {QStringLiteral("Atlantis,,MA,,"), QStringLiteral("Atlantis,MA,")},
-        {QStringLiteral("a,,,,b"), QStringLiteral("a,,b")},
-        {QStringLiteral("All cities beyond Boston, row 3 of the CSV file."),
+        {QStringLiteral("  Paris,  "), ',', QStringLiteral("Paris")},
+        {QStringLiteral("Atlantis,,MA,,"), ',', QStringLiteral("Atlantis,MA,")},
+        {QStringLiteral("a,,,,b"), ',', QStringLiteral("a,,b")},
+        {QStringLiteral("Nowhere,TX,"), ',', QStringLiteral("Nowhere,TX")},
+        {QString::fromUtf8("Köln,,"), ',', QString::fromUtf8("Köln,")},
+        {QStringLiteral("All cities beyond Boston, row 3 of the CSV file."), ',',
          QStringLiteral("All cities beyond Boston, row 3 of the CSV file.")},
+        // The same lines written with ";".
+        {QStringLiteral("  Paris;  "), ';', QStringLiteral("Paris")},
+        {QStringLiteral("Atlantis;;MA;;"), ';', QStringLiteral("Atlantis;MA;")},
+        {QStringLiteral("a;;;;b"), ';', QStringLiteral("a;;b")},
+        {QStringLiteral("Nowhere;TX;"), ';', QStringLiteral("Nowhere;TX")},
+        {QString::fromUtf8("Köln;;"), ';', QString::fromUtf8("Köln;")},
+        // Commas inside its fields are text.
+        {QStringLiteral("\"Saint Louis, MO\";;"), ';', QStringLiteral("\"Saint Louis, MO\";")},
+        {QStringLiteral("Springfield,, IL;"), ';', QStringLiteral("Springfield,, IL")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NotFoundEntryText(c.entry), c.shown) << c.entry.toStdString();
+        EXPECT_EQ(NotFoundEntryText(c.entry, QLatin1Char(c.delimiter)), c.shown) << c.entry.toStdString();
+
     EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @FILE by the import; @file"), QStringLiteral("/a/b.csv"),
-                                QLatin1Char(',')),
+                                QLatin1Char(','), false),
               QStringLiteral("not found in the file \"/a/b.csv\" by the import; @file"));
-    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @file."), QStringLiteral("b.csv"), QLatin1Char(';')),
+    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in the file @file."), QStringLiteral("b.csv"), QLatin1Char(';'), false),
               QStringLiteral("not found in the file \"b.csv\".\n\nRead with ';' between fields"));
+    EXPECT_EQ(NotFoundLabelText(QStringLiteral("not found in @file."), QStringLiteral("b.csv"), QLatin1Char(','), true),
+              QStringLiteral("not found in \"b.csv\".\n\nThe lines ending in \"(ZIP code ... read as ...)\" were found: their "
+                             "ZIP codes of three or four digits were read as U.S. ZIP codes with leading zeros."));
 }
 
 TEST_F(CityListImport, EachWayALineNamesAnArea)
@@ -147,6 +173,7 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
         QStringList rows;
         QStringList notFound;
         char delimiter = ',';
+        QStringList zipNotes = {};
     } cases[] = {
         {"city and state",
          "City,State\r\nBoston,MA\r\nCambridge,Massachusetts\r\n\"Saint Louis, MO\",\r\nSt. Louis,Missouri\r\n"
@@ -176,6 +203,16 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
           QString::fromUtf8("Montréal, Quebec [H2X3Y7]"), "Saint Louis, Missouri [63101]",
           "Boston, Massachusetts [02108-1234]", "Boston, Massachusetts [021081234]"},
          {"ZZ99ZZ", "M5V2T9", "02110", "0210"}},
+        // A spreadsheet dropped the leading zero: three or four digits are
+        // read as five, stored so and noted; a padded code not listed is
+        // not found.
+        {"ZIP codes that lost their leading zeros",
+         "City,State,Zip\n,,2108\nCambridge,MA,2139\n,,210\n,,21\n,,2108 \n",
+         {"Boston, Massachusetts [02108]", "Cambridge, Massachusetts [02139]", "Boston, Massachusetts [02108]"},
+         {",,210", ",,21"},
+         ',',
+         {",,2108  (ZIP code 2108 read as 02108)", "Cambridge,MA,2139  (ZIP code 2139 read as 02139)",
+          ",,2108  (ZIP code 2108 read as 02108)"}},
         {"a city found by name keeps its ZIP code",
          "City,State,Zip\nCambridge,MA,99999\n,,02139\nAtlantis,MA,\n",
          {"Cambridge, Massachusetts [99999]", "Cambridge, Massachusetts [02139]"},
@@ -212,17 +249,32 @@ TEST_F(CityListImport, EachWayALineNamesAnArea)
         table->Clear(true);
         boxes.Clear();
         notFound.clear();
+        zipNotes.clear();
         if (!c.notFound.isEmpty())
             boxes.Answer(mrYes);
         Import(c.file);
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_EQ(notFound, c.notFound);
+        EXPECT_EQ(zipNotes, c.zipNotes);
         if (!c.notFound.isEmpty()) {
             EXPECT_EQ(notFoundDelimiter, QLatin1Char(c.delimiter));
         }
         EXPECT_EQ(boxes.Messages(), c.notFound.isEmpty() ? QStringList() : QStringList{kSomeNotFound});
         EXPECT_TRUE(table->Modified);
     }
+    EXPECT_EQ(notFoundFile, folder.PathOf(QStringLiteral("list.csv")));
+}
+
+// Every line found, but a ZIP code was read with leading zeros: the user is
+// offered the lines all the same.
+TEST_F(CityListImport, ZipCodesReadWithLeadingZerosAreShownWhenAllIsFound)
+{
+    boxes.Answer(mrYes);
+    Import("Zip\n2108\n02139\n");
+    EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts [02108]", "Cambridge, Massachusetts [02139]"}));
+    EXPECT_EQ(boxes.Messages(), QStringList{kShortZipCodes});
+    EXPECT_TRUE(notFound.isEmpty());
+    EXPECT_EQ(zipNotes, QStringList{"2108  (ZIP code 2108 read as 02108)"});
     EXPECT_EQ(notFoundFile, folder.PathOf(QStringLiteral("list.csv")));
 }
 
@@ -285,37 +337,48 @@ TEST_F(CityListImport, RefusalsLeaveTheTableAsItWas)
              QStringLiteral(" is longer than 65,536 characters: the file is no city list.  Nothing was imported.")},
         {"nothing matched", "City,State\nAtlantis,MA\n", kNoneFound},
     };
+    // The lone area in row 0 is data: the question comes first, and
+    // Append (its default) keeps the area.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.Clear();
         Import(c.file, QStringLiteral("refused.csv"));
-        EXPECT_EQ(boxes.Messages(), QStringList{c.message});
-        EXPECT_EQ(Rows(), QStringList({"Paris, France"})) << "a lone area in row 0 is only replaced by a match";
+        EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, c.message}));
+        EXPECT_EQ(Rows(), QStringList({"Paris, France"}));
         EXPECT_FALSE(table->Modified);
         EXPECT_TRUE(notFound.isEmpty());
     }
     // A file that cannot be opened.
     boxes.Clear();
     ImportCityList(*table, folder.PathOf(QStringLiteral("gone.csv")), {});
-    EXPECT_EQ(boxes.Messages(), QStringList({"Please close your file and try again."}));
+    EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, "Please close your file and try again."}));
 }
 
+// Any area in the table is asked about: two rows, and also one area alone
+// in row 0 (which a table of one area and an empty table share as their
+// last row). Only an empty table is filled without the question.
 TEST_F(CityListImport, OverwriteAppendOrCancel)
 {
     const struct {
+        int rowsBefore;
         int answer;
         QStringList rows;
         bool modified;
     } cases[] = {
-        {mrYes, {"Boston, Massachusetts"}, true},
-        {mrNo, {"Paris, France", "London, United Kingdom", "Boston, Massachusetts"}, true},
-        {mrCancel, {"Paris, France", "London, United Kingdom"}, false},
+        {2, mrYes, {"Boston, Massachusetts"}, true},
+        {2, mrNo, {"Paris, France", "London, United Kingdom", "Boston, Massachusetts"}, true},
+        {2, mrCancel, {"Paris, France", "London, United Kingdom"}, false},
+        {1, mrYes, {"Boston, Massachusetts"}, true},
+        {1, mrNo, {"Paris, France", "Boston, Massachusetts"}, true},
+        {1, mrCancel, {"Paris, France"}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::to_string(c.rowsBefore) + " rows, answer " + std::to_string(c.answer));
         table->Clear(true);
         table->SetCityRow(0, Named(fx::Paris));
-        table->SetCityRow(1, Named(fx::London));
+        if (c.rowsBefore > 1)
+            table->SetCityRow(1, Named(fx::London));
+        table->Modified = false;
         boxes.Clear();
         boxes.Answer(c.answer);
         Import("City,State\nBoston,MA\n");
@@ -324,10 +387,17 @@ TEST_F(CityListImport, OverwriteAppendOrCancel)
         ASSERT_EQ(boxes.Boxes().size(), 1);
         const MessageBoxRequest& box = boxes.Boxes().first();
         EXPECT_EQ(box.caption, QStringLiteral("Overwrite or Append To Data In Table"));
-        EXPECT_EQ(box.message, QStringLiteral("Data in table already exists.  Overwrite or append imported data?"));
+        EXPECT_EQ(box.message, kOverwriteOrAppend);
         EXPECT_EQ(box.buttonCaptions, QStringList({"Overwrite", "Append", "Cancel"}));
         EXPECT_EQ(box.defaultResult, int(mrNo)) << "Append is the default";
     }
+
+    // An empty table: no question.
+    table->Clear(true);
+    boxes.Clear();
+    Import("City,State\nBoston,MA\n");
+    EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts"}));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
 
     // Overwrite, and nothing matched: the table is empty and not modified.
     boxes.Clear();
@@ -393,35 +463,91 @@ TEST_F(SampleCityListImport, ZipCodesMatchWholeOrByTheirFiveDigits)
     // zipdata.dat lists G3B3W1 (Saint Jean sur Richelieu) beside G3B3W7
     // (Drummondville), 02108 (Boston) and SW194LG (Swindon); it lists no
     // 99999, M5V2T6 or SW1A1AA.
+    // A spreadsheet writes 02134 and 00501 as 2134 and 501.
     const struct {
         const char* zip;
         const char* area; // none: listed as not found
+        const char* stored = nullptr; // the ZIP code the row keeps when not as written
     } cases[] = {
         {"G3B3W1", "Saint Jean sur Richelieu, Quebec"},
         {"g3b 3w7", "Drummondville, Quebec"},
         {"02108", "Boston, Massachusetts"},
         {"02108-1234", "Boston, Massachusetts"},
         {"SW19 4LG", "Swindon, United Kingdom"},
+        {"2134", "Brookline, Massachusetts", "02134"},
+        {"501", "Holtsville, New York", "00501"},
         {"99999", nullptr},
         {"M5V 2T6", nullptr},
         {"sw1a 1aa", nullptr},
         {"G3B3W", nullptr},
+        {"50", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.zip);
         table->Clear(true);
         boxes.Clear();
         QStringList notFound;
+        QStringList zipNotes;
         const QString path = folder.WriteFile(QStringLiteral("zips.csv"), QByteArray("ZIP\n") + c.zip + "\n");
         ImportCityList(*table, path,
-                       TCityListImportUi{[&](const QStringList& lines, const QString&, QChar) { notFound = lines; }});
-        if (c.area) {
+                       TCityListImportUi{[&](const QStringList& lines, const QString&, QChar, const QStringList& notes) {
+                           notFound = lines;
+                           zipNotes = notes;
+                       }});
+        if (c.stored) {
+            EXPECT_EQ(table->CityName(0), QString::fromUtf8(c.area));
+            EXPECT_EQ(table->ZipCode(0), QString::fromLatin1(c.stored));
+            EXPECT_EQ(boxes.Messages(), QStringList{kShortZipCodes});
+            EXPECT_EQ(zipNotes, QStringList{QString::fromLatin1(c.zip) + QStringLiteral("  (ZIP code ") + c.zip +
+                                            QStringLiteral(" read as ") + c.stored + QLatin1Char(')')});
+        } else if (c.area) {
             EXPECT_EQ(table->CityName(0), QString::fromUtf8(c.area));
             EXPECT_EQ(table->LastRow(), 0);
             EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
         } else {
             EXPECT_TRUE(table->IsEmpty()) << table->CityName(0).toStdString();
             EXPECT_EQ(boxes.Messages(), QStringList{kNoneFound});
+        }
+    }
+}
+
+// The data hold "Saint John's", "Saint Jérôme", "Sainte Adèle", "Saint
+// Albert" and "Port Saint Lucie"; lists write St, St. and Saint (Ste, Ste.
+// and Sainte) for one another, with a blank, a hyphen or an apostrophe
+// after them, and the typographic apostrophe for a typed one.
+TEST_F(SampleCityListImport, SaintIsFoundHoweverItIsWritten)
+{
+    const struct {
+        const char* line;
+        const char* area; // none: not found
+    } cases[] = {
+        {"\"St. John’s, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"St John’s, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"Saint John's, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"St-John’s, NL\"", "Saint John's, Newfoundland & Labrador"},
+        {"\"St-Jérôme, QC\"", "Saint Jérôme, Quebec"},
+        {"\"St. Jérôme, QC\"", "Saint Jérôme, Quebec"},
+        {"\"St.-Jerome, Quebec\"", "Saint Jérôme, Quebec"},
+        {"\"St’Jérôme, QC\"", "Saint Jérôme, Quebec"},
+        {"\"Ste-Adèle, QC\"", "Sainte Adèle, Quebec"},
+        {"\"Ste. Adele, QC\"", "Sainte Adèle, Quebec"},
+        {"\"St-Albert, AB\"", "Saint Albert, Alberta"},
+        {"\"Port St. Lucie, FL\"", "Port Saint Lucie, Florida"},
+        // Not a whole word, or no word after it: nothing is read as Saint.
+        {"\"Stjerome, QC\"", nullptr},
+        {"\"Ste Jerome, QC\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        table->Clear(true);
+        boxes.Clear();
+        const QString path = folder.WriteFile(QStringLiteral("saints.csv"), QByteArray("City\n") + c.line + "\n");
+        ImportCityList(*table, path, {});
+        if (c.area) {
+            EXPECT_EQ(table->CityName(0), QString::fromUtf8(c.area));
+            EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Messages().join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_TRUE(table->IsEmpty()) << table->CityName(0).toStdString();
         }
     }
 }
@@ -438,7 +564,8 @@ TEST_F(SampleCityListImport, NamesAreFoundAsPeopleWriteThem)
     boxes.Answer(mrYes);
     QStringList notFound;
     ImportCityList(*table, path,
-                   TCityListImportUi{[&](const QStringList& lines, const QString&, QChar) { notFound = lines; }});
+                   TCityListImportUi{
+                       [&](const QStringList& lines, const QString&, QChar, const QStringList&) { notFound = lines; }});
     QStringList rows;
     for (int row = 0; row <= table->LastRow(); ++row)
         rows << table->CityName(row);

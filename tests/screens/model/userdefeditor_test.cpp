@@ -107,6 +107,8 @@ TEST_F(Editor, NameRules)
     Store("Bay", {"Boston, Massachusetts"});
     Store("Great Lakes", {"Toronto, Ontario"});
     Store(QString(59, QLatin1Char('y')).append(QLatin1Char('z')).toUtf8().constData(), {"Boston, Massachusetts"});
+    // Stored with a trailing blank before names were trimmed.
+    Store("Det Tol ", {"Boston, Massachusetts"});
     // The filter hides the Canadian average; its name is taken all the same.
     MardoData->SetVDataFilter(vdfUS);
     struct Case {
@@ -129,11 +131,24 @@ TEST_F(Editor, NameRules)
         {QStringLiteral("Lódz Test"), ""},
         // Names are compared as they are stored: cut to 60 characters.
         {QString(59, QLatin1Char('y')) + QStringLiteral("zz"), "This name is already being used."},
+        // Leading and trailing blanks go before the rules, and names are
+        // compared without them: no two names look alike.
+        {" A ", "Name must be two or more characters in length."},
+        {"  ", "Name must be two or more characters in length."},
+        {"Bay ", "This name is already being used."},
+        {" bay", "This name is already being used."},
+        {"Det Tol", "This name is already being used."},
+        {"Det Tol  ", "This name is already being used."},
+        {"  Ab  ", ""},
+        {" " + QString(60, QLatin1Char('x')) + " ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(UserDefNameProblem(Aves(), c.name), c.problem);
     }
+    EXPECT_EQ(TypedAverageName(QStringLiteral("  Det Tol ")), QStringLiteral("Det Tol"));
+    // The average stored with its blank is named as it always was.
+    EXPECT_GE(Aves().IndexOfName(QStringLiteral("Det Tol , User-Defined")), 0);
 }
 
 TEST_F(Editor, OverlapsAndRefusedStates)
