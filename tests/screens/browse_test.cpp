@@ -450,7 +450,9 @@ TEST_F(BrowseDialogs, NameDialogKeepsAPastedNameOnOneLine)
         dialog->OkButton->click();
     }, TModalEnd::MustClose);
     ASSERT_EQ(GetUserDefName(name), QDialog::Accepted);
-    EXPECT_EQ(name, QStringLiteral("North  Shore and Cape "));
+    // The control character at the end became a blank, which the name loses as
+    // every outer blank.
+    EXPECT_EQ(name, QStringLiteral("North  Shore and Cape"));
     EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("This name is already being used.")});
 }
 
