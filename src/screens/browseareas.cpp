@@ -122,6 +122,12 @@ TBrowseMenu::TBrowseMenu(QWidget* parent) : QDialog(parent)
     auto* orLayout = new QVBoxLayout(orGroup);
     orLayout->addWidget(AddToTableButton);
     orLayout->addWidget(CreateUserButton);
+    // Packed close: the eight buttons one below the other fit a screen
+    // 384 pixels high (a laptop's at twice the size) with the window's frame.
+    for (QVBoxLayout* group : {browseLayout, orLayout}) {
+        group->setSpacing(1);
+        group->setContentsMargins(6, 2, 6, 4);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* b : {BackButton, CancelButton, HelpButton})

@@ -110,7 +110,9 @@ TUserDefEditForm::TUserDefEditForm(QWidget* parent) : QDialog(parent), editor_(*
         list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setItemDelegate(new TAveAreaDelegate(list));
-        list->setMinimumWidth(220);
+        // Three of them side by side fit a screen 683 pixels wide (a
+        // laptop's at twice the size).
+        list->setMinimumWidth(190);
         add = Button(QStringLiteral("&Add"), this);
         del = Button(QStringLiteral("&Delete"), this);
         auto* label = new QLabel(caption, this);

@@ -13,6 +13,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/screenfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -199,10 +200,16 @@ TfrmBaseEmail::TfrmBaseEmail(QWidget* parent) : QDialog(parent)
     bottom->addWidget(btnClose);
     bottom->addStretch();
 
-    mainLayout_ = new QVBoxLayout(this);
+    // On a small screen the attachments and the message scroll; the
+    // buttons stay in sight.
+    auto* body = new QWidget;
+    mainLayout_ = new QVBoxLayout(body);
+    mainLayout_->setContentsMargins(0, 0, 0, 0);
     mainLayout_->addWidget(gbAttachments);
     mainLayout_->addWidget(PageControl1, 1);
-    mainLayout_->addLayout(bottom);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new TFitScrollArea(body), 1);
+    layout->addLayout(bottom);
 
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Save PDF File As"),
                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -574,6 +581,8 @@ void TfrmBaseEmail::Prepare(TEmailBaseObject* email, const QStringList& names)
     }
     cbAttachment1Click(nullptr);
     SetManagerAddresses();
+    // Wherever there is room, the whole form shows without scrolling.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TfrmBaseEmail::SetManagerAddresses()
