@@ -2,6 +2,7 @@
 // pixels, 683 x 384 at the scale of 2 this test program runs with): each
 // opens inside the screen, with room for what its layout needs.
 
+#include "graphfit.h"
 #include "screensfixture.h"
 
 #include "areas/cities.h"
@@ -12,10 +13,13 @@
 #include "foundation/widgets/helpwindow.h"
 #include "report/widgets/rpcprevform.h"
 #include "screens/browseareas.h"
+#include "screens/graphform.h"
 #include "screens/inputarea.h"
 #include "screens/salarysurveyform.h"
 #include "screens/userdefedit.h"
 #include "support/modaldriver.h"
+#include "support/samplecities.h"
+#include "areas/settingshub.h"
 
 #include <QDialog>
 #include <QImage>
@@ -124,6 +128,24 @@ TEST_F(SmallScreen, DialogsAndWindowsOpenInsideTheScreen)
     ShowHelpContext(5005);
     ASSERT_NE(CurrentHelpWindow(), nullptr);
     EXPECT_TRUE(FitsTheScreen(*CurrentHelpWindow()));
+}
+
+// The window as narrow as it goes, at the scale of 2 (the graph screen's
+// test program has the same at 1).
+TEST_F(SmallScreen, GraphsAtTheNarrowestWindowKeepTheLegendTheTypeBoxAndTheLabelsApart)
+{
+    InstallSampleWageLibrary(folder);
+    StartAndShow();
+    BaseCityRec = StoredCity(QStringLiteral("Chicago, Illinois"));
+    DestCityRec = StoredCity(QStringLiteral("Los Angeles, California"));
+    form->SetTabIndex(tabGraphs);
+    form->TabControl1Change();
+    Settle();
+    auto* screen = qobject_cast<TGraphForm*>(form->child);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->OesButton->text(), QStringLiteral("Hide Salary Dots"));
+    ExpectTheGraphFitsTheNarrowestWindow(*form, *screen);
+    EXPECT_TRUE(FitsTheScreen(*form)) << "the window fits the screen on the graph screen too";
 }
 
 } // namespace
