@@ -420,6 +420,9 @@ TBrowseAreaForm::TBrowseAreaForm(QWidget* parent) : QDialog(parent)
     StringGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the buttons (thousands of cells lie between them
+    // otherwise); the arrows move between the cells.
+    StringGrid->setTabKeyNavigation(false);
     StringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid->setWordWrap(false);

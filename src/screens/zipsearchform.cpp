@@ -61,6 +61,8 @@ TZipSearchForm::TZipSearchForm(QWidget* parent) : QDialog(parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to OK; the arrows move in the grid.
+    Grid->setTabKeyNavigation(false);
     for (int column = 0; column < 2; ++column)
         Grid->setItem(0, column, new QTableWidgetItem);
     Grid->setFixedHeight(Grid->horizontalHeader()->sizeHint().height() + Grid->rowHeight(0) + 2 * Grid->frameWidth());

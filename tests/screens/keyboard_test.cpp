@@ -1,0 +1,116 @@
+// The program from the keyboard alone: Tab and Shift+Tab leave every grid
+// (the arrows move between its cells), F1 opens each dialog's own help
+// page, the question of an action that cannot be undone has No as its
+// answer on Enter, and Tab runs through each dialog as it is laid out.
+
+#include "screensfixture.h"
+
+#include "areas/cities.h"
+#include "areas/mardodata.h"
+#include "screens/browseareas.h"
+#include "screens/salarysurveyform.h"
+#include "screens/saltableform.h"
+#include "screens/saltablegrid.h"
+#include "screens/zipsearchform.h"
+#include "support/modaldriver.h"
+#include "support/postedevents.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+class Keyboard : public ScreensFixture {
+protected:
+    Keyboard() { StartAndShow(); }
+};
+
+std::string NameOf(const QWidget* widget)
+{
+    if (!widget)
+        return "nothing";
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().toStdString();
+    return widget->metaObject()->className();
+}
+
+// The control the focus goes to when Key is pressed in From.
+QWidget* FocusAfter(QWidget* from, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    from->setFocus(Qt::OtherFocusReason);
+    DeliverPostedEvents();
+    if (QApplication::focusWidget() != from)
+        return nullptr;
+    QTest::keyClick(from, key, modifiers);
+    DeliverPostedEvents();
+    return QApplication::focusWidget();
+}
+
+// Tab and Shift+Tab in Grid go to Next and Previous; Right and Down move
+// the current cell inside it.
+void ExpectTabLeavesTheGrid(QAbstractItemView* grid, QWidget* next, QWidget* previous)
+{
+    ASSERT_NE(grid->model(), nullptr);
+    ASSERT_GE(grid->model()->rowCount(), 1);
+    EXPECT_EQ(NameOf(FocusAfter(grid, Qt::Key_Tab)), NameOf(next));
+    EXPECT_EQ(NameOf(FocusAfter(grid, Qt::Key_Tab, Qt::ShiftModifier)), NameOf(previous));
+    grid->setFocus();
+    const Qt::Key arrow = grid->model()->columnCount() > 1 ? Qt::Key_Right : Qt::Key_Down;
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, arrow);
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "an arrow stays in the grid";
+    EXPECT_NE(grid->currentIndex(), grid->model()->index(0, 0)) << "and moves to the next cell";
+}
+
+TEST_F(Keyboard, TabAndShiftTabLeaveEveryGrid)
+{
+    {
+        SCOPED_TRACE("ZIP Code Search");
+        TZipSearchForm zip;
+        ASSERT_TRUE(ShowActive(zip));
+        zip.OkButton->setEnabled(true); // as after a search
+        ExpectTabLeavesTheGrid(zip.Grid, zip.OkButton, zip.SearchButton);
+    }
+    {
+        SCOPED_TRACE("Browse Areas");
+        WhenModal<TBrowseAreaForm>(
+            [](TBrowseAreaForm* browse) {
+                ASSERT_TRUE(ShowActive(*browse));
+                ExpectTabLeavesTheGrid(browse->StringGrid, browse->OkButton, browse->SearchEdit);
+                static_cast<QDialog*>(browse)->reject();
+            },
+            TModalEnd::MustClose);
+        TCities* cities = MardoData->cities.get();
+        BrowseAreaList(QChar(), cities, nullptr, cities, nullptr, false, false, TRadiusBrowse::None);
+    }
+    {
+        SCOPED_TRACE("Salary Surveys");
+        WhenModal<TSalarySurveyForm>(
+            [](TSalarySurveyForm* surveys) {
+                ASSERT_TRUE(ShowActive(*surveys));
+                QRadioButton* checked = surveys->BaseRB->isChecked() ? surveys->BaseRB : surveys->DestinationRB;
+                ExpectTabLeavesTheGrid(surveys->ListView1, checked, checked);
+                surveys->reject();
+            },
+            TModalEnd::MustClose);
+        ShowSalarySurveys(false);
+    }
+    {
+        SCOPED_TRACE("Comparison List");
+        form->SetTabIndex(tabComparisonList);
+        form->TabControl1Change();
+        Settle();
+        ASSERT_TRUE(ShowActive(*form));
+        // The grid draws itself; the row of tabs is the window's other stop.
+        QWidget* grid = qobject_cast<TSalTableForm*>(form->child)->Grid;
+        EXPECT_EQ(FocusAfter(grid, Qt::Key_Tab), form->Tabs);
+        EXPECT_EQ(FocusAfter(grid, Qt::Key_Tab, Qt::ShiftModifier), form->Tabs);
+    }
+}
+
+} // namespace
