@@ -17,6 +17,7 @@
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/waitcursor.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -149,6 +150,7 @@ TBrowseMenu::TBrowseMenu(QWidget* parent) : QDialog(parent)
     connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kMenuHelp); });
+    ShowHelpOnF1(*this, kMenuHelp);
 }
 
 void TBrowseMenu::SetupBrowseMenuButtons(bool prevailingWageTab)
@@ -229,10 +231,6 @@ void TBrowseMenu::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         BackButtonClick();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kMenuHelp);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -499,6 +497,7 @@ TBrowseAreaForm::TBrowseAreaForm(QWidget* parent) : QDialog(parent)
     connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kWindowHelp); });
+    ShowHelpOnF1(*this, kWindowHelp);
 
     SearchEdit->installEventFilter(this);
     StringGrid->installEventFilter(this);
@@ -690,10 +689,6 @@ void TBrowseAreaForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         BackButtonClick();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kWindowHelp);
         return;
     }
     QDialog::keyPressEvent(event);

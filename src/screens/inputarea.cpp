@@ -14,6 +14,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -242,6 +243,7 @@ TInpAreaForm::TInpAreaForm(QWidget* parent) : TInpAreaBaseForm(parent)
     PromptLabel = new QLabel(this);
     PromptLabel->setAlignment(Qt::AlignCenter);
     topArea->insertWidget(0, PromptLabel);
+    ShowHelpOnF1(*this, TInpAreaForm::HelpContext());
 }
 
 TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
@@ -260,6 +262,7 @@ TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
     ZipCodeButton = new QPushButton(QStringLiteral("&ZIP Search"), this);
     buttonColumn->insertWidget(2, ZipCodeButton);
     ZipCodeButton->installEventFilter(this);
+    ShowHelpOnF1(*this, TInpCityForm::HelpContext());
     // Tab follows the buttons as they stand, ZIP Search among them; the
     // role, chosen least often, comes last.
     const QList<QWidget*> tabOrder = {SearchEdit, DrawGrid, OkButton,   BitBtn3,   ZipCodeButton,

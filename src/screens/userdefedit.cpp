@@ -12,6 +12,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,6 +167,7 @@ TUserDefEditForm::TUserDefEditForm(QWidget* parent) : QDialog(parent), editor_(*
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kEditorHelpButton); });
+    ShowHelpOnF1(*this, kEditorHelp);
 }
 
 QListWidget* TUserDefEditForm::ListOf(TAveAreaGroup group) const
@@ -315,10 +317,6 @@ void TUserDefEditForm::keyPressEvent(QKeyEvent* event)
         focusNextChild();
         return;
     }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kEditorHelp);
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -344,6 +342,7 @@ TGetUserDefForm::TGetUserDefForm(QWidget* parent) : QDialog(parent)
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kNameHelpButton); });
+    ShowHelpOnF1(*this, kNameHelp);
 }
 
 void TGetUserDefForm::OkButtonClick()
@@ -363,15 +362,6 @@ void TGetUserDefForm::OkButtonClick()
         return;
     }
     accept();
-}
-
-void TGetUserDefForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kNameHelp);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 int EditUserDefinedAverages(TCityDataRec& rec, bool LoadDeleted, const QString& DefaultName)

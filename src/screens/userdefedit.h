@@ -84,9 +84,6 @@ public:
     QPushButton* CancelButton;
     QPushButton* HelpButton;
     void OkButtonClick();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Runs the editor; on OK with an average selected, Rec is that average's

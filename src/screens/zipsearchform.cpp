@@ -9,6 +9,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -110,6 +111,7 @@ TZipSearchForm::TZipSearchForm(QWidget* parent) : QDialog(parent)
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kZipSearchHelpContext); });
+    ShowHelpOnF1(*this, kZipSearchHelpContext);
     ZipEdit->setFocus();
 }
 

@@ -7,7 +7,17 @@
 
 #include "areas/cities.h"
 #include "areas/mardodata.h"
+#include "areas/countries.h"
+#include "areas/states.h"
+#include "comms/emailaccounts.h"
+#include "comms/widgets/emailaccountdlg.h"
+#include "foundation/widgets/helpwindow.h"
+#include "screens/arearadius.h"
 #include "screens/browseareas.h"
+#include "screens/citylistdialogs.h"
+#include "screens/exchangerate.h"
+#include "screens/inputarea.h"
+#include "screens/userdefedit.h"
 #include "screens/salarysurveyform.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
@@ -17,6 +27,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -110,6 +121,56 @@ TEST_F(Keyboard, TabAndShiftTabLeaveEveryGrid)
         QWidget* grid = qobject_cast<TSalTableForm*>(form->child)->Grid;
         EXPECT_EQ(FocusAfter(grid, Qt::Key_Tab), form->Tabs);
         EXPECT_EQ(FocusAfter(grid, Qt::Key_Tab, Qt::ShiftModifier), form->Tabs);
+    }
+}
+
+// F1 anywhere in a dialog opens the dialog's own page (the one its Help
+// button names, or the dialog's where the two differ).
+TEST_F(Keyboard, F1OpensEachDialogsOwnHelpPage)
+{
+    TCities* cities = MardoData->cities.get();
+    TCityDataRec city{};
+    bool base = true;
+    int index = -1;
+    int radius = 0;
+    TArea* chosen = nullptr;
+    QString name;
+    TCountriesDataRec country = MardoData->countries->GetDataRec(0);
+    TEmailAccounts accounts;
+    const struct {
+        const char* dialog;
+        int topic;
+        std::function<void()> open;
+    } cases[] = {
+        {"Input City", 5185, [&] { InputCity(QChar(), base, false, city); }},
+        {"Input State", 5350,
+         [&] { InputArea(QChar(), MardoData->states.get(), index, chosen, nullptr, false, QString(), TRadiusBrowse::None); }},
+        {"ZIP Code Search", 5245, [] { TZipSearchForm().exec(); }},
+        {"Modify Income Levels", 5225, [] { TIncomeLevelsForm().exec(); }},
+        {"E-mail Account Information", 4415, [&] { TEmailAccountDlg(accounts).exec(); }},
+        {"Browse Areas Menu", 5125,
+         [&] { ShowBrowseMenu(nullptr, cities, nullptr, nullptr, true, false, false, TRadiusBrowse::None); }},
+        {"Browse Areas", 5115,
+         [&] { BrowseAreaList(QChar(), cities, nullptr, cities, nullptr, false, false, TRadiusBrowse::None); }},
+        {"Cities Within a Radius", 5250, [&] { ChooseRadiusCity(index, radius); }},
+        {"Edit User-Defined Averages", 5135, [&] { EditUserDefinedAverages(city, false, QString()); }},
+        {"Create User-Defined Average", 64, [&] { GetUserDefName(name); }},
+        {"Exchange Rate", 5370, [&] { EditExchangeRate(country); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        FreeHelpWindow();
+        WhenModal(
+            [](QWidget* dialog) {
+                ASSERT_TRUE(ShowActive(*dialog));
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : dialog, Qt::Key_F1);
+                static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+            },
+            TModalEnd::MustClose);
+        c.open();
+        Settle();
+        EXPECT_EQ(HelpPageShown(), QDir(folder.ProgramFolder()).filePath(QStringLiteral("help/%1.html").arg(c.topic)));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,7 @@ TEmailAccountDlg::TEmailAccountDlg(TEmailAccounts& AEmailAccounts, QWidget* pare
     connect(OKBtn, &QPushButton::clicked, this, &TEmailAccountDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(kAccountHelpContext); });
+    ShowHelpOnF1(*this, kAccountHelpContext);
 }
 
 void TEmailAccountDlg::ResetComboBox()
