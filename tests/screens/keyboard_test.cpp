@@ -21,12 +21,15 @@
 #include "screens/salarysurveyform.h"
 #include "screens/saltableform.h"
 #include "screens/saltablegrid.h"
+#include "screens/model/citytable.h"
 #include "screens/zipsearchform.h"
 #include "support/modaldriver.h"
 #include "support/postedevents.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,6 +175,34 @@ TEST_F(Keyboard, F1OpensEachDialogsOwnHelpPage)
         Settle();
         EXPECT_EQ(HelpPageShown(), QDir(folder.ProgramFolder()).filePath(QStringLiteral("help/%1.html").arg(c.topic)));
     }
+}
+
+// Enter answers a question with its default button: for an action that
+// cannot be undone, No. (The presenter answers with the default as Enter
+// would.)
+TEST_F(Keyboard, EnterKeepsWhatCannotBeUndone)
+{
+    form->SetTabIndex(tabComparisonList);
+    form->TabControl1Change();
+    Settle();
+    auto* list = qobject_cast<TSalTableForm*>(form->child);
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(CityTable->IsEmpty());
+    list->DeleteEntireTable1->trigger();
+    ASSERT_EQ(presenter.Messages().value(0), QStringLiteral("Delete Entire Table?"));
+    EXPECT_EQ(presenter.Boxes().constFirst().defaultResult, mrNo);
+    EXPECT_FALSE(CityTable->IsEmpty()) << "Enter keeps the table";
+
+    TEmailAccounts accounts;
+    TEmailAccountRec ann;
+    ann.displayName.Assign(QStringLiteral("Ann"));
+    accounts.Add(ann);
+    TEmailAccountDlg dialog(accounts);
+    dialog.ShowEntry(0);
+    dialog.chkDelete->click();
+    ASSERT_EQ(presenter.Messages().value(1), QStringLiteral("Are you sure you want to delete this acccount?"));
+    EXPECT_EQ(presenter.Boxes().value(1).defaultResult, mrNo);
+    EXPECT_EQ(accounts.Count(), 1) << "Enter keeps the account";
 }
 
 } // namespace

@@ -226,9 +226,10 @@ void TEmailAccountDlg::chkDeleteClick()
 {
     const int line = ComboBox1->currentIndex();
     if (chkDelete->isChecked() && IsAccountLine(line)) {
+        // A deleted account cannot be brought back: Enter answers No.
         const int answer = MessageDialog(QString(), QStringLiteral("Are you sure you want to delete this acccount?"),
                                          TMsgDlgType::mtConfirmation,
-                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrYes, 0);
+                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrNo, 0);
         if (answer == mrYes) {
             shownEntry_ = accounts_.Count();
             accounts_.DeleteRec(line);
