@@ -1,5 +1,6 @@
 #include "focusstyle.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -27,13 +28,23 @@ void TFocusStyle::drawControl(ControlElement element, const QStyleOption* option
                               const QWidget* widget) const
 {
     QProxyStyle::drawControl(element, option, painter, widget);
-    // Some styles show a button's focus only by its outline, which the
-    // default button has anyway: the frame goes round its caption.
-    if (element != CE_PushButton || !(option->state & State_HasFocus))
+    if (!(option->state & State_HasFocus))
         return;
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(*option);
-    focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+    if (element == CE_PushButton) {
+        // Some styles show a button's focus only by its outline, which the
+        // default button has anyway: the frame goes round its caption.
+        focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+    } else if (element == CE_ShapedFrame && qobject_cast<const QAbstractScrollArea*>(widget)) {
+        // A list, a text or a page view shows its focus on its current
+        // item or its cursor, if at all: an empty list, a read-only text
+        // shows none. Its border is drawn dotted (what lies inside it is
+        // the view's).
+        focus.rect = option->rect;
+    } else {
+        return;
+    }
     drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
 }
 

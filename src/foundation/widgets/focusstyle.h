@@ -1,7 +1,8 @@
 #pragma once
 // The program's look of the keyboard focus: a dotted frame around the
 // control that has it (a button's caption, a check box's text, the
-// current row of a list, a chart), drawn whether the focus came there by
+// current row of a list, the inside of a list's or a text's frame, a
+// chart), drawn whether the focus came there by
 // a key or not, so that a window opened from the keyboard shows at once
 // where its keys go.
 

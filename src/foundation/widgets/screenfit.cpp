@@ -71,6 +71,8 @@ TFitScrollArea::TFitScrollArea(QWidget* contents, QWidget* parent) : QScrollArea
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // Its controls take the focus, not the area around them.
+    setFocusPolicy(Qt::NoFocus);
     setWidget(contents);
 }
 
