@@ -263,10 +263,10 @@ TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
     buttonColumn->insertWidget(2, ZipCodeButton);
     ZipCodeButton->installEventFilter(this);
     ShowHelpOnF1(*this, TInpCityForm::HelpContext());
-    // Tab follows the buttons as they stand, ZIP Search among them; the
-    // role, chosen least often, comes last.
-    const QList<QWidget*> tabOrder = {SearchEdit, DrawGrid, OkButton,   BitBtn3,   ZipCodeButton,
-                                      BitBtn2,    HelpButton, BaseCityRb, DestCityRb};
+    // Tab runs as the dialog is laid out: the role above the search field,
+    // then the list, then the buttons beside them, ZIP Search among them.
+    const QList<QWidget*> tabOrder = {BaseCityRb, DestCityRb, SearchEdit, DrawGrid,  OkButton,
+                                      BitBtn3,    ZipCodeButton, BitBtn2, HelpButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     connect(ZipCodeButton, &QPushButton::clicked, this, [this] { CallGuarded(this, [this] { ZipCodeButtonClick(); }); });

@@ -24,6 +24,16 @@
 #include "screens/model/citytable.h"
 #include "screens/zipsearchform.h"
 #include "support/modaldriver.h"
+#include "support/tabchain.h"
+#include "support/focusshown.h"
+#include "comms/widgets/installinfoform.h"
+#include "comms/widgets/proxysetupform.h"
+#include "report/widgets/customreportform.h"
+#include "screens/relstatsform.h"
+#include "screens/wagereportsetup.h"
+#include "report/widgets/printoptionforms.h"
+#include "screens/informationdialog.h"
+#include "screens/updatedialogform.h"
 #include "support/postedevents.h"
 
 #include <QAbstractItemView>
@@ -203,6 +213,98 @@ TEST_F(Keyboard, EnterKeepsWhatCannotBeUndone)
     ASSERT_EQ(presenter.Messages().value(1), QStringLiteral("Are you sure you want to delete this acccount?"));
     EXPECT_EQ(presenter.Boxes().value(1).defaultResult, mrNo);
     EXPECT_EQ(accounts.Count(), 1) << "Enter keeps the account";
+}
+
+// The circle Tab runs in Window from its first stop, as names.
+QStringList TabCircle(QWidget& window, const QString& first)
+{
+    QStringList names = ControlNames(TabChain());
+    const qsizetype at = names.indexOf(first);
+    if (at > 0)
+        names = names.mid(at) + names.mid(0, at);
+    Q_UNUSED(window);
+    return names;
+}
+
+// Every stop of Tab shows where the focus is.
+void ExpectEveryStopShowsItsFocus()
+{
+    const QList<QWidget*> stops = TabChain();
+    ASSERT_GE(stops.size(), 2);
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        EXPECT_TRUE(ShowsItsFocus(*stops[i], *stops[(i + 1) % stops.size()])) << ControlName(stops[i]).toStdString();
+}
+
+// Tab runs top to bottom and left to right (down a column of controls,
+// then down the next), reaches every control that can be used and shows
+// where it is at every stop.
+TEST_F(Keyboard, TabRunsThroughEachDialogAsItIsLaidOut)
+{
+    StoreOneEmailAccount();
+    folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"),
+                           QStringLiteral("ZdUserDef.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    TCityDataRec city{};
+    bool base = true;
+    TEmailAccounts accounts;
+    const QStringList twoCityBoxes = {"Two City Table Comparison", "Two City Graph Comparison", "Methodology"};
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+        QStringList circle;
+    } cases[] = {
+        {"Print Selection", [] { TTwoCityPrintSetupForm().exec(); },
+         {"QComboBox", "Print Table", "Print Graph Comparison", "Print User Defined City List", "Print Methodology",
+          "Printer Setup", "Personalize", "OK", "Cancel"}},
+        {"Wage Report Setup", [] { TWageReportSetup().exec(); },
+         QStringList{"QComboBox", "Print OES Data", "Print Census Data", "Print SOC Description", "Print Methodology",
+                     "Print Immigration Analysis Methodology", "Print Job Zone", "FNameEdit", "LNameEdit", "TitleEdit",
+                     "CompanyEdit", "AddressEdit", "Address2Edit", "CityEdit", "StateEdit", "ZipEdit", "CountryEdit",
+                     "PhoneEdit", "FaxEdit", "EmailEdit", "InvNumEdit", "Printer Setup", "Personalize", "OK", "Cancel"}},
+        {"Proxy Server Setup",
+         [] {
+             TProxySetupForm proxy;
+             proxy.UseProxyCB->setChecked(true);
+             proxy.exec();
+         },
+         {"Use a proxy server", "QLineEdit", "Auto Detect", "QLineEdit", "QLineEdit", "QLineEdit", "OK", "Cancel"}},
+        {"Export to PDF", [&] { form->ExportToPDF->trigger(); },
+         twoCityBoxes + QStringList{"TabControl1", "QToolButton", "QToolButton", "QComboBox", "PreviewPDF", "Export",
+                                    "Close"}},
+        {"E-Mail Two City Comparison", [&] { form->EMailCurrentScreen->trigger(); },
+         twoCityBoxes + QStringList{"qt_tabwidget_tabbar", "From:", "cbFrom", "QEL Data Manager",
+                                    "QEL Programming Manager", "Recipient", "CC", "BCC", "MessageSubject",
+                                    "MessageText", "Send E-Mail"}},
+        {"Input City", [&] { InputCity(QChar(), base, false, city); },
+         {"Base City", "TSearchEdit", "QListView", "OK", "Browse", "ZIP Search", "Cancel", "Help"}},
+        {"Installation Information", [] { ShowInstallInfo(std::nullopt, true); },
+         {"Save", "Print", "Select All", "E-Mail QEL", "QTextBrowser"}},
+        {"Reliability Statistics",
+         [] { ShowRelStats(QStringLiteral("Boston, MA"), 3, 1234, QStringLiteral("Boston & Cambridge"), 193); },
+         {"THyperlinkLabel", "THyperlinkLabel", "Close"}},
+        {"Edit User-Defined Averages (none yet)", [&] { EditUserDefinedAverages(city, false, QString()); },
+         {"QComboBox", "New", "QListWidget", "QListWidget", "QListWidget", "OK", "Cancel", "Help"}},
+        {"E-mail Account Information", [&] { TEmailAccountDlg(accounts).exec(); },
+         {"ComboBox1", "edtDisplayName", "edtEmail", "edtServer", "edtUserName", "edtPassword",
+          "SMTP Server Requires Authentication", "Delete the selected acccount.", "OK", "Cancel", "Help"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        WhenModal(
+            [&c](QWidget* dialog) {
+                ASSERT_TRUE(ShowActive(*dialog));
+                QWidget* first = QApplication::focusWidget();
+                ASSERT_NE(first, nullptr);
+                const QString separator = QStringLiteral(" | ");
+                EXPECT_EQ(TabCircle(*dialog, c.circle.constFirst()).join(separator).toStdString(),
+                          c.circle.join(separator).toStdString());
+                ExpectEveryStopShowsItsFocus();
+                first->setFocus();
+                static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+            },
+            TModalEnd::MustClose);
+        c.open();
+        Settle();
+    }
 }
 
 } // namespace
