@@ -283,6 +283,26 @@ TEST_F(Keyboard, TabRunsThroughEachDialogAsItIsLaidOut)
          {"THyperlinkLabel", "THyperlinkLabel", "Close"}},
         {"Edit User-Defined Averages (none yet)", [&] { EditUserDefinedAverages(city, false, QString()); },
          {"QComboBox", "New", "QListWidget", "QListWidget", "QListWidget", "OK", "Cancel", "Help"}},
+        {"Browse Areas", [&] {
+             TCities* cities = MardoData->cities.get();
+             BrowseAreaList(QChar(), cities, nullptr, cities, nullptr, false, false, TRadiusBrowse::None);
+         },
+         {"QLineEdit", "TBrowseGrid", "OK", "Back", "Cancel", "Help", "Add Area(s)", "QListWidget"}},
+        {"Exchange Rate",
+         [&] {
+             TCountriesDataRec country = MardoData->countries->GetDataRec(0);
+             EditExchangeRate(country);
+         },
+         {"TNumEdit", "QDateEdit", "OK", "Cancel", "Default", "Help"}},
+        {"Import Not Found",
+         [] {
+             ShowImportNotFound({QStringLiteral("Paris,"), QStringLiteral("Atlantis,,MA")},
+                                QStringLiteral("/data/cities.csv"), QLatin1Char(','));
+         },
+         {"QPlainTextEdit", "Save", "Copy", "Exit"}},
+        {"Missing Areas", [] { ShowMissingAreas({QStringLiteral("ATLANTIS, MASSACHUSETTS")}); },
+         {"QPlainTextEdit", "OK"}},
+        {"Information", [] { ShowInformationDialog(); }, {"THyperlinkLabel", "OK"}},
         {"E-mail Account Information", [&] { TEmailAccountDlg(accounts).exec(); },
          {"ComboBox1", "edtDisplayName", "edtEmail", "edtServer", "edtUserName", "edtPassword",
           "SMTP Server Requires Authentication", "Delete the selected acccount.", "OK", "Cancel", "Help"}},
