@@ -1,8 +1,10 @@
 #include "foundation/widgets/screenfit.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,39 @@ TEST(ScreenFit, WindowsOpenInsideTheAvailableArea)
     dialog.show();
     EXPECT_TRUE(available.contains(dialog.frameGeometry()));
     EXPECT_EQ(dialog.size(), QSize(300, 200));
+}
+
+// A part that scrolls only where the window is smaller than its contents
+// need; the window opens as large as they need.
+TEST(TFitScrollArea, ScrollsOnlyWhenTheWindowIsSmallerThanItsContents)
+{
+    QWidget window;
+    auto* contents = new QWidget;
+    auto* rows = new QVBoxLayout(contents);
+    for (int i = 0; i < 10; ++i) {
+        auto* row = new QLabel(QStringLiteral("A row of the form that wraps when it must, row %1").arg(i));
+        row->setWordWrap(true);
+        row->setMinimumHeight(30);
+        rows->addWidget(row);
+    }
+    auto* area = new TFitScrollArea(contents);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    EXPECT_LT(window.minimumSizeHint().height(), 150) << "the window may be made small";
+    window.resize(window.sizeHint());
+    window.show();
+    EXPECT_GE(window.height(), 300) << "it opens with room for every row";
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+
+    window.resize(window.width(), 150);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_GE(contents->height(), 300) << "the rows keep their room and scroll";
+    window.resize(window.width(), 600);
+    QApplication::processEvents();
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(contents->height(), area->viewport()->height()) << "the contents grow with the window";
 }
 
 } // namespace

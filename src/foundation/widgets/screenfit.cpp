@@ -70,15 +70,28 @@ void FitWindowToScreen(QWidget& window)
 TFitScrollArea::TFitScrollArea(QWidget* contents, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
     // Its controls take the focus, not the area around them.
     setFocusPolicy(Qt::NoFocus);
+    // The contents are sized here, as large as the area and never smaller
+    // than their layout needs: the scroll area's own sizing keeps them at
+    // the height texts that wrap would like, and scrolls below that.
     setWidget(contents);
+    contents->installEventFilter(this);
+}
+
+QSize TFitScrollArea::Least() const
+{
+    return widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+}
+
+void TFitScrollArea::FitContents()
+{
+    widget()->resize(viewport()->size().expandedTo(Least()));
 }
 
 QSize TFitScrollArea::sizeHint() const
 {
-    return widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
+    return Least();
 }
 
 QSize TFitScrollArea::minimumSizeHint() const
@@ -86,6 +99,25 @@ QSize TFitScrollArea::minimumSizeHint() const
     // Room for the scroll bars and a little of the contents.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     return {4 * bar, 4 * bar};
+}
+
+bool TFitScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // Controls shown, hidden or moved between the pages change what the
+    // contents need.
+    const bool changed = watched == widget() && event->type() == QEvent::LayoutRequest;
+    const bool result = QScrollArea::eventFilter(watched, event);
+    if (changed)
+        FitContents();
+    return result;
+}
+
+bool TFitScrollArea::viewportEvent(QEvent* event)
+{
+    const bool result = QScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        FitContents();
+    return result;
 }
 
 void InstallScreenFit()

@@ -36,4 +36,13 @@ public:
     explicit TFitScrollArea(QWidget* contents, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    // The least room the contents' layout needs.
+    QSize Least() const;
+    void FitContents();
 };
