@@ -6,6 +6,7 @@
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/focusstyle.h"
+#include "foundation/widgets/screenfit.h"
 #include "screens/mainform.h"
 
 int main(int argc, char* argv[])
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Zentrimo"));
     QApplication::setApplicationVersion(QStringLiteral(ZENTRIMO_VERSION));
     InstallFocusStyle();
+    InstallScreenFit();
     // A second start hands its request to the running instance and ends.
     if (!EnforceSingleInstance())
         return 0;

@@ -11,6 +11,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/numedit.h"
+#include "foundation/widgets/helpkey.h"
 #include "model/pickermemory.h"
 #include "model/radiussearch.h"
 
@@ -95,6 +96,7 @@ TAreaRadiusForm::TAreaRadiusForm(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpTopic); });
+    ShowHelpOnF1(*this, kHelpTopic);
     AreaEdit->installEventFilter(this);
 }
 
@@ -175,10 +177,6 @@ void TAreaRadiusForm::keyPressEvent(QKeyEvent* event)
     // Enter moves to the next field instead of pressing OK.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kHelpTopic);
         return;
     }
     QDialog::keyPressEvent(event);

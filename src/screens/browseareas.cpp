@@ -17,6 +17,7 @@
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/waitcursor.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -122,6 +123,12 @@ TBrowseMenu::TBrowseMenu(QWidget* parent) : QDialog(parent)
     auto* orLayout = new QVBoxLayout(orGroup);
     orLayout->addWidget(AddToTableButton);
     orLayout->addWidget(CreateUserButton);
+    // Packed close: the eight buttons one below the other fit a screen
+    // 384 pixels high (a laptop's at twice the size) with the window's frame.
+    for (QVBoxLayout* group : {browseLayout, orLayout}) {
+        group->setSpacing(1);
+        group->setContentsMargins(6, 2, 6, 4);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* b : {BackButton, CancelButton, HelpButton})
@@ -143,6 +150,7 @@ TBrowseMenu::TBrowseMenu(QWidget* parent) : QDialog(parent)
     connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kMenuHelp); });
+    ShowHelpOnF1(*this, kMenuHelp);
 }
 
 void TBrowseMenu::SetupBrowseMenuButtons(bool prevailingWageTab)
@@ -223,10 +231,6 @@ void TBrowseMenu::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         BackButtonClick();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kMenuHelp);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -414,6 +418,9 @@ TBrowseAreaForm::TBrowseAreaForm(QWidget* parent) : QDialog(parent)
     StringGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     StringGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the buttons (thousands of cells lie between them
+    // otherwise); the arrows move between the cells.
+    StringGrid->setTabKeyNavigation(false);
     StringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid->setWordWrap(false);
@@ -490,6 +497,7 @@ TBrowseAreaForm::TBrowseAreaForm(QWidget* parent) : QDialog(parent)
     connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kWindowHelp); });
+    ShowHelpOnF1(*this, kWindowHelp);
 
     SearchEdit->installEventFilter(this);
     StringGrid->installEventFilter(this);
@@ -681,10 +689,6 @@ void TBrowseAreaForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         BackButtonClick();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kWindowHelp);
         return;
     }
     QDialog::keyPressEvent(event);

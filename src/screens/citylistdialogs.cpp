@@ -11,6 +11,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/numedit.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -90,6 +91,7 @@ TIncomeLevelsForm::TIncomeLevelsForm(QWidget* parent) : TBaseDialogForm(parent)
     connect(btnOk, &QPushButton::clicked, this, [this] { CallGuarded(this, [this] { btnOkClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kIncomeLevelsHelpContext); });
+    ShowHelpOnF1(*this, kIncomeLevelsHelpContext);
 }
 
 void TIncomeLevelsForm::SetUnmodified()

@@ -7,6 +7,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/numedit.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -99,6 +100,7 @@ TExchgRateForm::TExchgRateForm(QWidget* parent) : QDialog(parent)
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(DefaultButton, &QPushButton::clicked, this, &TExchgRateForm::DefaultButtonClick);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kHelpTopic); });
+    ShowHelpOnF1(*this, kHelpTopic);
     connect(RateField, &TCustomStrEdit::Exit, this, &TExchgRateForm::RateFieldExit);
 }
 
@@ -145,10 +147,6 @@ void TExchgRateForm::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
         event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kHelpTopic);
         return;
     }
     QDialog::keyPressEvent(event);

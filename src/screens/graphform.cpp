@@ -78,18 +78,18 @@ TGraphLayout TGraphChart::Layout() const
     return TGraphLayout(picture_, QRectF(rect()), Style(), 1.0);
 }
 
-void TGraphChart::SetCoveredBottomLeft(int pixels)
+void TGraphChart::SetCoveredBottomLeft(const QSize& covered)
 {
-    if (pixels == coveredBottomLeft_)
+    if (covered == coveredBottomLeft_)
         return;
-    coveredBottomLeft_ = pixels;
+    coveredBottomLeft_ = covered;
     update();
 }
 
 TGraphStyle TGraphChart::Style() const
 {
     TGraphStyle style = TGraphStyle::Screen();
-    style.coveredBottomLeft = coveredBottomLeft_;
+    style.coveredBottomLeft = QSizeF(coveredBottomLeft_);
     return style;
 }
 
@@ -142,6 +142,7 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
 
     Chart1 = new TGraphChart(model.picture, Panel1);
     Chart1->setFocusPolicy(Qt::StrongFocus);
+    Chart1->setMinimumSize(kGraphMinimumSize);
     GraphTypeRG = new QGroupBox(QStringLiteral("Graph Type"), Chart1);
     LineItem = new QRadioButton(QStringLiteral("Line"), GraphTypeRG);
     VerticalBarItem = new QRadioButton(QStringLiteral("Vertical Bar"), GraphTypeRG);
@@ -429,7 +430,7 @@ void TGraphForm::ChartMouseMove(const QPoint& pos)
     // legend's city part and the dots.
     const TGraphLayout layout = Chart1->Layout();
     const int dot = layout.DotAt(QPointF(pos));
-    const bool overLegend = LegendClickArea(model.picture.bars, Chart1->height()).contains(QPointF(pos));
+    const bool overLegend = layout.LegendClickArea().contains(QPointF(pos));
     Chart1->setCursor(overLegend || dot >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     if (HintWindow || GraphHintTimer->isActive() || dot < 0)
@@ -473,7 +474,7 @@ void TGraphForm::GraphHintTimerTimer()
 
 void TGraphForm::ChartMouseDown(const QPoint& pos)
 {
-    const QRectF area = LegendClickArea(model.picture.bars, Chart1->height());
+    const QRectF area = Chart1->Layout().LegendClickArea();
     if (!area.contains(QPointF(pos)))
         return;
     const double below = pos.y() - area.top();
@@ -503,8 +504,9 @@ void TGraphForm::PlaceChartControls()
     if (!Chart1)
         return;
     OesButton->move(3, Chart1->height() - 3 - OesButton->height());
-    Chart1->SetCoveredBottomLeft(OesButton->isVisibleTo(Chart1) ? OesButton->geometry().right() + 1 : 0);
-    GraphTypeRG->move(GraphTypeBoxPosition(model.picture.bars, Chart1->height()).toPoint());
+    const QSize covered(OesButton->geometry().right() + 1, Chart1->height() - OesButton->y());
+    Chart1->SetCoveredBottomLeft(OesButton->isVisibleTo(Chart1) ? covered : QSize());
+    GraphTypeRG->move(Chart1->Layout().GraphTypeBoxPosition().toPoint());
 }
 
 // ------------------------------------------------------------------ printing

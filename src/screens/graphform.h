@@ -11,6 +11,7 @@
 #include "model/graphmodel.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 class QComboBox;
@@ -27,8 +28,9 @@ class TGraphChart : public QWidget {
 public:
     explicit TGraphChart(const TGraphPicture& picture, QWidget* parent = nullptr);
     TGraphLayout Layout() const;
-    // The pixels at the bottom left a control over the chart covers.
-    void SetCoveredBottomLeft(int pixels);
+    // The pixels at the bottom left a control over the chart covers, from
+    // the chart's bottom left corner.
+    void SetCoveredBottomLeft(const QSize& covered);
 
 Q_SIGNALS:
     void MouseMoved(const QPoint& pos);
@@ -45,7 +47,7 @@ private:
     TGraphStyle Style() const;
 
     const TGraphPicture& picture_;
-    int coveredBottomLeft_ = 0;
+    QSize coveredBottomLeft_;
 };
 
 class TGraphForm : public TBaseForm {

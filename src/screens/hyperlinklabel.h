@@ -1,6 +1,7 @@
 #pragma once
 // A label that reads as a web link (blue, underlined, the hand cursor) and
-// runs its action when clicked.
+// runs its action when clicked, or when Enter or the space bar is pressed
+// while it has the focus (one Tab stop, framed while it has the focus).
 
 #include <QLabel>
 #include <functional>
@@ -12,6 +13,10 @@ public:
     void SetCaption(const QString& caption);
     // What a click does (tests click through it).
     void Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::function<void()> onClick_;

@@ -14,6 +14,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -242,6 +243,7 @@ TInpAreaForm::TInpAreaForm(QWidget* parent) : TInpAreaBaseForm(parent)
     PromptLabel = new QLabel(this);
     PromptLabel->setAlignment(Qt::AlignCenter);
     topArea->insertWidget(0, PromptLabel);
+    ShowHelpOnF1(*this, TInpAreaForm::HelpContext());
 }
 
 TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
@@ -260,10 +262,11 @@ TInpCityForm::TInpCityForm(QWidget* parent) : TInpAreaBaseForm(parent)
     ZipCodeButton = new QPushButton(QStringLiteral("&ZIP Search"), this);
     buttonColumn->insertWidget(2, ZipCodeButton);
     ZipCodeButton->installEventFilter(this);
-    // Tab follows the buttons as they stand, ZIP Search among them; the
-    // role, chosen least often, comes last.
-    const QList<QWidget*> tabOrder = {SearchEdit, DrawGrid, OkButton,   BitBtn3,   ZipCodeButton,
-                                      BitBtn2,    HelpButton, BaseCityRb, DestCityRb};
+    ShowHelpOnF1(*this, TInpCityForm::HelpContext());
+    // Tab runs as the dialog is laid out: the role above the search field,
+    // then the list, then the buttons beside them, ZIP Search among them.
+    const QList<QWidget*> tabOrder = {BaseCityRb, DestCityRb, SearchEdit, DrawGrid,  OkButton,
+                                      BitBtn3,    ZipCodeButton, BitBtn2, HelpButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     connect(ZipCodeButton, &QPushButton::clicked, this, [this] { CallGuarded(this, [this] { ZipCodeButtonClick(); }); });

@@ -62,6 +62,8 @@ TBaseListViewForm::TBaseListViewForm(QWidget* parent) : QDialog(parent)
     ListView1->verticalHeader()->setDefaultSectionSize(20);
     ListView1->setStyleSheet(QStringLiteral("QTableWidget { background: rgb(255, 255, 160); }"));
     ListView1->setSortingEnabled(false);
+    // Tab goes on to the controls below; the arrows move in the list.
+    ListView1->setTabKeyNavigation(false);
     ListView1->horizontalHeader()->setSectionsClickable(true);
     ListView1->horizontalHeader()->setSortIndicatorShown(false);
     StaticText2 = new QLabel(this);

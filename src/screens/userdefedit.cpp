@@ -12,6 +12,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/helpkey.h"
 #include "foundation/widgets/onelineedit.h"
 
 #include <QApplication>
@@ -111,7 +112,9 @@ TUserDefEditForm::TUserDefEditForm(QWidget* parent) : QDialog(parent), editor_(*
         list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setItemDelegate(new TAveAreaDelegate(list));
-        list->setMinimumWidth(220);
+        // Three of them side by side fit a screen 683 pixels wide (a
+        // laptop's at twice the size).
+        list->setMinimumWidth(190);
         add = Button(QStringLiteral("&Add"), this);
         del = Button(QStringLiteral("&Delete"), this);
         auto* label = new QLabel(caption, this);
@@ -165,6 +168,7 @@ TUserDefEditForm::TUserDefEditForm(QWidget* parent) : QDialog(parent), editor_(*
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kEditorHelpButton); });
+    ShowHelpOnF1(*this, kEditorHelp);
 }
 
 QListWidget* TUserDefEditForm::ListOf(TAveAreaGroup group) const
@@ -314,10 +318,6 @@ void TUserDefEditForm::keyPressEvent(QKeyEvent* event)
         focusNextChild();
         return;
     }
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kEditorHelp);
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -345,6 +345,7 @@ TGetUserDefForm::TGetUserDefForm(QWidget* parent) : QDialog(parent)
     connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kNameHelpButton); });
+    ShowHelpOnF1(*this, kNameHelp);
 }
 
 void TGetUserDefForm::OkButtonClick()
@@ -369,15 +370,6 @@ void TGetUserDefForm::OkButtonClick()
 QString TGetUserDefForm::Name() const
 {
     return TypedAverageName(Edit1->text());
-}
-
-void TGetUserDefForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpContext(kNameHelp);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 int EditUserDefinedAverages(TCityDataRec& rec, bool LoadDeleted, const QString& DefaultName)

@@ -86,9 +86,6 @@ public:
     void OkButtonClick();
     // The typed name without its leading and trailing blanks.
     QString Name() const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Runs the editor; on OK with an average selected, Rec is that average's

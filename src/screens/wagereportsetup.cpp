@@ -89,14 +89,16 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         {QStringLiteral("Phone:"), PhoneEdit},      {QStringLiteral("Fax:"), FaxEdit},
         {QStringLiteral("E-Mail:"), EmailEdit},     {QStringLiteral("Invoice #:"), InvNumEdit},
     };
-    QWidget* previous = nullptr;
+    // Tab runs as the dialog is laid out: the paper and the boxes (made by
+    // the base dialogs, in the left column), the address (the right
+    // column), then the row of buttons.
+    QWidget* previous = Options().constLast();
     for (const auto& [label, field] : rows) {
         if (field == CountryEdit)
             form->addRow(CountryLabel, field);
         else
             form->addRow(label, field);
-        if (previous)
-            setTabOrder(previous, field);
+        setTabOrder(previous, field);
         previous = field;
         labelledFields_.append({field == CountryEdit ? CountryLabel->text() : label, field});
         // Lines pasted into a field join into one: the bill shows the field
@@ -104,8 +106,6 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         if (field->inputMask().isEmpty())
             KeepOnOneLine(field);
     }
-    for (QCheckBox* box : Options())
-        setTabOrder(previous, box), previous = box;
     for (QPushButton* button : {Button1, Button2, OkButton, BitBtn2})
         setTabOrder(previous, button), previous = button;
 

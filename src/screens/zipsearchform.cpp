@@ -9,6 +9,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,6 +62,8 @@ TZipSearchForm::TZipSearchForm(QWidget* parent) : QDialog(parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to OK; the arrows move in the grid.
+    Grid->setTabKeyNavigation(false);
     for (int column = 0; column < 2; ++column)
         Grid->setItem(0, column, new QTableWidgetItem);
     Grid->setFixedHeight(Grid->horizontalHeader()->sizeHint().height() + Grid->rowHeight(0) + 2 * Grid->frameWidth());
@@ -108,6 +111,7 @@ TZipSearchForm::TZipSearchForm(QWidget* parent) : QDialog(parent)
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpContext(kZipSearchHelpContext); });
+    ShowHelpOnF1(*this, kZipSearchHelpContext);
     ZipEdit->setFocus();
 }
 

@@ -61,8 +61,9 @@ TEST_F(ProxySetupForm, TheFieldsFollowTheCheckBoxAndThePasswordIsMasked)
 TEST_F(ProxySetupForm, TabOrderRunsThroughTheControlsAsLaidDown)
 {
     TProxySetupForm form;
-    const QList<QWidget*> order = {form.UseProxyCB, form.AddrEdit, form.PortEdit, form.btnOk,
-                                   form.BitBtn2,    form.UserEdit, form.PassEdit, form.DetectBtn};
+    // Top to bottom, left to right: Auto Detect beside the address.
+    const QList<QWidget*> order = {form.UseProxyCB, form.AddrEdit, form.DetectBtn, form.PortEdit,
+                                   form.UserEdit,   form.PassEdit, form.btnOk,     form.BitBtn2};
     for (int i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (next && !(next->focusPolicy() & Qt::TabFocus))

@@ -4,6 +4,7 @@
 // reliability statistics, the clipboard picture, printing and the main
 // window's tab restore.
 
+#include "graphfit.h"
 #include "screensfixture.h"
 
 #include "areas/cities.h"
@@ -75,14 +76,7 @@ protected:
 
     // The sample wage library where the program looks for it first: the
     // "platform" folder beside the program folder.
-    void InstallLibrary()
-    {
-        const QDir built(QStringLiteral(ZENTRIMO_LIBRARY_DIR "/PL"));
-        const QString target = folder.PathOf(QStringLiteral("platform/PL"));
-        QDir().mkpath(target);
-        for (const QString& file : built.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(built.filePath(file), target + QLatin1Char('/') + file));
-    }
+    void InstallLibrary() { InstallSampleWageLibrary(folder); }
     // Starts the program and goes to the Graphs tab; the cities first when
     // given.
     void OpenGraphs(const char* base = nullptr, const char* dest = nullptr)
@@ -352,7 +346,7 @@ TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
     OpenGraphs();
     screen->resize(632, 400);
     Settle();
-    const QRectF area = LegendClickArea(false, screen->Chart1->height());
+    const QRectF area = screen->Chart1->Layout().LegendClickArea();
     struct Case {
         int kind;
         double below; // pixels below the legend's top
@@ -395,6 +389,16 @@ TEST_F(GraphScreen, TheLegendAndTheKeysPickCities)
     QChar enter(u'\r');
     form->FOnFormKeyPress(nullptr, enter);
     EXPECT_TRUE(enter.isNull());
+}
+
+// The window as narrow as it goes, at the scale of 1 (the small screen's
+// test program has the same at 2).
+TEST_F(GraphScreen, AtTheNarrowestWindowTheLegendTheTypeBoxAndTheLabelsFit)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    ASSERT_EQ(screen->OesButton->text(), QStringLiteral("Hide Salary Dots"));
+    ExpectTheGraphFitsTheNarrowestWindow(*form, *screen);
 }
 
 TEST_F(GraphScreen, TheChartShowsTheFocus)

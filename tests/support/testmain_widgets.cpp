@@ -1,9 +1,10 @@
 // Widget tests run inside a QApplication (the offscreen platform in ./test.sh)
-// with the program's style.
+// with the program's style, windows fitted to the screen as the program's are.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include "foundation/widgets/focusstyle.h"
+#include "foundation/widgets/screenfit.h"
 
 #include "threadsettle.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         InstallFocusStyle();
+        InstallScreenFit();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }

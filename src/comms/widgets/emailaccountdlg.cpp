@@ -4,6 +4,7 @@
 
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/helpkey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,6 +85,7 @@ TEmailAccountDlg::TEmailAccountDlg(TEmailAccounts& AEmailAccounts, QWidget* pare
     connect(OKBtn, &QPushButton::clicked, this, &TEmailAccountDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpContext(kAccountHelpContext); });
+    ShowHelpOnF1(*this, kAccountHelpContext);
 }
 
 void TEmailAccountDlg::ResetComboBox()
@@ -225,9 +227,10 @@ void TEmailAccountDlg::chkDeleteClick()
 {
     const int line = ComboBox1->currentIndex();
     if (chkDelete->isChecked() && IsAccountLine(line)) {
+        // A deleted account cannot be brought back: Enter answers No.
         const int answer = MessageDialog(QString(), QStringLiteral("Are you sure you want to delete this acccount?"),
                                          TMsgDlgType::mtConfirmation,
-                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrYes, 0);
+                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrNo, 0);
         if (answer == mrYes) {
             shownEntry_ = accounts_.Count();
             accounts_.DeleteRec(line);

@@ -13,6 +13,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/screenfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,6 +178,8 @@ TfrmBaseEmail::TfrmBaseEmail(QWidget* parent) : QDialog(parent)
     MessageText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MessageText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MessageText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab goes on to Send rather than into the message.
+    MessageText->setTabChangesFocus(true);
     Label2 = new QLabel(QStringLiteral("&Message (optional):"));
     Label2->setBuddy(MessageText);
 
@@ -199,10 +202,16 @@ TfrmBaseEmail::TfrmBaseEmail(QWidget* parent) : QDialog(parent)
     bottom->addWidget(btnClose);
     bottom->addStretch();
 
-    mainLayout_ = new QVBoxLayout(this);
+    // On a small screen the attachments and the message scroll; the
+    // buttons stay in sight.
+    auto* body = new QWidget;
+    mainLayout_ = new QVBoxLayout(body);
+    mainLayout_->setContentsMargins(0, 0, 0, 0);
     mainLayout_->addWidget(gbAttachments);
     mainLayout_->addWidget(PageControl1, 1);
-    mainLayout_->addLayout(bottom);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new TFitScrollArea(body), 1);
+    layout->addLayout(bottom);
 
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Save PDF File As"),
                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -404,6 +413,10 @@ QCheckBox* TfrmBaseEmail::AddAttachmentBox(const QString& objectName, const QStr
     // Two columns, filled down then across, leave the preview its room.
     const int tag = int(boxes_.size()) - 1;
     attachmentsLayout_->addWidget(box, tag % 3, tag / 3);
+    // Tab reaches the boxes first, in their order, as they stand at the
+    // top (descendants add theirs after the form's other controls).
+    if (tag > 0)
+        setTabOrder(boxes_[tag - 1], box);
     connect(box, &QCheckBox::toggled, this, [this, box] { cbAttachment1Click(box); });
     return box;
 }
@@ -520,6 +533,13 @@ void TfrmBaseEmail::ArrangeForSmtp()
         tsMAPI->layout()->removeWidget(widget);
     grid->addWidget(Label2, 7, 0, 1, 2);
     grid->addWidget(MessageText, 8, 0, 1, 2);
+    // The fields moved here come after the sender, as they stand.
+    QWidget* previous = cbProgrammingManager2;
+    for (QWidget* field : {static_cast<QWidget*>(Recipient), static_cast<QWidget*>(CC), static_cast<QWidget*>(BCC),
+                           static_cast<QWidget*>(MessageSubject), static_cast<QWidget*>(MessageText)}) {
+        setTabOrder(previous, field);
+        previous = field;
+    }
     PageControl1->setTabVisible(PageControl1->indexOf(tsSMTP), true);
     PageControl1->setTabVisible(PageControl1->indexOf(tsMAPI), false);
     resize(width(), height() + kSmtpExtraHeight);
@@ -574,6 +594,8 @@ void TfrmBaseEmail::Prepare(TEmailBaseObject* email, const QStringList& names)
     }
     cbAttachment1Click(nullptr);
     SetManagerAddresses();
+    // Wherever there is room, the whole form shows without scrolling.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TfrmBaseEmail::SetManagerAddresses()

@@ -88,6 +88,9 @@ TInstallInfoForm::TInstallInfoForm(const std::optional<TAccountIdentity>& identi
     sbEmail->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbEmail->setToolTip(QStringLiteral("E-mail the report and its log files to Qel's support"));
     WPToolBar1->addWidget(sbEmail);
+    // The tool bar's buttons are Tab stops like any other button.
+    for (QAction* action : {SaveButton, PrintButton, CopyButton, SelectAllButton})
+        WPToolBar1->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
 
     WPRichText1 = new QTextBrowser(this);
     // One line per fact however long: the view scrolls sideways instead.

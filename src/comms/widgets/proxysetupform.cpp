@@ -59,13 +59,11 @@ TProxySetupForm::TProxySetupForm(QWidget* parent) : TBaseDialogForm(parent)
     layout->addLayout(buttons);
     resize(377, 270);
 
-    setTabOrder(UseProxyCB, AddrEdit);
-    setTabOrder(AddrEdit, PortEdit);
-    setTabOrder(PortEdit, btnOk);
-    setTabOrder(btnOk, BitBtn2);
-    setTabOrder(BitBtn2, UserEdit);
-    setTabOrder(UserEdit, PassEdit);
-    setTabOrder(PassEdit, DetectBtn);
+    // Top to bottom, left to right: Auto Detect beside the address, the
+    // buttons last.
+    const QList<QWidget*> tabOrder = {UseProxyCB, AddrEdit, DetectBtn, PortEdit, UserEdit, PassEdit, btnOk, BitBtn2};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     AddrEdit->setFocus();
 
     // As the check box changes, also when the detection ticks it.

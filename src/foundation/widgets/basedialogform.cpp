@@ -1,5 +1,7 @@
 #include "basedialogform.h"
 
+#include "screenfit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -33,4 +35,7 @@ void TBaseDialogForm::FormCreate()
         return;
     const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     move(BaseDialogPlace(shownOn->geometry(), frameGeometry().size()));
+    // The place is taken on the whole screen: a panel of the desktop may
+    // lie there.
+    FitWindowToScreen(*this);
 }

@@ -210,6 +210,9 @@ QCheckBox* TAPrinterSetup::AddOption(const char* name, const QString& caption, b
     box->setObjectName(QString::fromLatin1(name));
     box->setChecked(checked);
     optionsLayout_->addWidget(box);
+    // Tab runs as the dialog is laid out: the paper, the boxes below it,
+    // then the row of buttons (the boxes are made after the buttons).
+    setTabOrder(options_.isEmpty() ? static_cast<QWidget*>(PaperCombo) : options_.constLast(), box);
     options_.append(box);
     connect(box, &QCheckBox::toggled, this, &TAPrinterSetup::EnableOkWhenSomethingPrints);
     EnableOkWhenSomethingPrints();

@@ -367,8 +367,9 @@ void TCityTable::DeleteRow(int Row)
 
 int TCityTable::Clear(bool noMes)
 {
+    // What is emptied cannot be brought back: Enter answers No.
     if (!noMes && MessageDialog(QString(), QStringLiteral("Delete Entire Table?"), TMsgDlgType::mtConfirmation,
-                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrNo, 0) != mrYes)
         return mrNo;
     Cities.FreeAllMemRecs();
     Modified = false;

@@ -34,6 +34,17 @@ constexpr double kRoundPoint = 3;
 constexpr int kSmoothingSteps = 8;       // points drawn per stretch between two levels
 constexpr double kLegendMarkLeft = 3;
 constexpr double kLegendTextOffset = 15; // from the colour mark's left edge
+const QSizeF kLegendSize(109, 149);
+const QPointF kBarLegendPlace(82, 38);   // from the chart's top left corner
+// The line legend's right edge from the chart's right edge, and its bottom
+// edge from the chart's bottom edge: at the screen's designed width it
+// stands from 500 to 609 pixels across.
+constexpr double kLineLegendRight = 13;
+constexpr double kLineLegendBottom = 54;
+constexpr double kLegendEdge = 2;        // the least room between the legend and the chart's edges
+constexpr double kLegendClickHeight = 84;
+const QPointF kGraphTypeBoxOffset(7, 90); // from the legend's top left corner
+constexpr double kLabelGap = 4;          // the least room between two labels of an axis
 constexpr double kNoteMargin = 4;        // of the currency note from the chart's edges
 constexpr int kHintOffset = 10;          // of a dot's hint from the mouse
 const QColor kGradientEnd(255, 255, 193);
@@ -161,17 +172,14 @@ void PaintAxes(QPainter& painter, const TGraphLayout& layout, const TGraphPictur
     for (double v : picture.xLabels) {
         const double x = layout.Map(v, 0).x();
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTick * s));
-        const QString text = LabelText(v);
-        const double w = metrics.horizontalAdvance(text);
-        painter.drawText(QPointF(x - w / 2, plot.bottom() + (kTick + kGap) * s + metrics.ascent()), text);
     }
     for (double v : picture.yLabels) {
         const double y = layout.Map(picture.xMinimum, v).y();
         painter.drawLine(QPointF(plot.left() - kTick * s, y), QPointF(plot.left(), y));
-        const QString text = LabelText(v);
-        const double w = metrics.horizontalAdvance(text);
-        painter.drawText(QPointF(plot.left() - (kTick + kGap) * s - w, y + metrics.ascent() / 2 - 1), text);
     }
+    for (const auto* labels : {&layout.XLabels(), &layout.YLabels()})
+        for (const TAxisLabel& label : *labels)
+            painter.drawText(QPointF(label.rect.left(), label.rect.top() + metrics.ascent()), label.text);
 
     const QFont titleFont = ChartFont(s, true);
     const QFontMetricsF titleMetrics(titleFont);
@@ -311,9 +319,92 @@ TGraphLayout::TGraphLayout(const TGraphPicture& picture, const QRectF& target, c
     const double right =
         target.right() - target.width() * style.rightMarginPercent / 100 - std::max(lastLabel, 8 * s) - depth;
     const double top = target.top() + target.height() * kTopMarginPercent / 100 + depth;
-    const double bottom = target.bottom() - (kTick + 3 * kGap) * s - label.height() - title.height();
+    double bottom = target.bottom() - (kTick + 3 * kGap) * s - label.height() - title.height();
     plot_ = QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
+    // Where what covers the bottom left (the dots button) would hide the
+    // first labels, the labels go above it.
+    const QRectF covered = Covered(style);
+    if (!covered.isEmpty()) {
+        PlaceXLabels({});
+        const bool hidden = std::any_of(xLabels_.cbegin(), xLabels_.cend(), [&covered](const TAxisLabel& l) {
+            return l.rect.left() < covered.right() && l.rect.bottom() > covered.top();
+        });
+        if (hidden)
+            bottom = std::min(bottom, covered.top() - kGap * s - label.height() - (kTick + kGap) * s);
+        plot_.setBottom(std::max(top + 1, bottom));
+    }
+    PlaceXLabels(covered);
+    PlaceYLabels();
+    PlaceLegend();
     PlaceBottomTexts(style);
+}
+
+QRectF TGraphLayout::Covered(const TGraphStyle& style) const
+{
+    const QSizeF& size = style.coveredBottomLeft;
+    if (size.isEmpty())
+        return {};
+    return {QPointF(target_.left(), target_.bottom() - size.height()), size};
+}
+
+void TGraphLayout::PlaceXLabels(const QRectF& covered)
+{
+    const QFontMetricsF metrics(ChartFont(scale_));
+    const double top = plot_.bottom() + (kTick + kGap) * scale_;
+    xLabels_.clear();
+    for (double v : picture_.xLabels) {
+        const QString text = LabelText(v);
+        const double width = metrics.horizontalAdvance(text);
+        const QRectF rect(Map(v, 0).x() - width / 2, top, width, metrics.height());
+        if (!xLabels_.empty() && rect.left() < xLabels_.back().rect.right() + kLabelGap * scale_)
+            continue;
+        if (rect.intersects(covered))
+            continue;
+        xLabels_.push_back({v, text, rect});
+    }
+}
+
+void TGraphLayout::PlaceYLabels()
+{
+    const QFontMetricsF metrics(ChartFont(scale_));
+    yLabels_.clear();
+    for (double v : picture_.yLabels) {
+        const QString text = LabelText(v);
+        const double width = metrics.horizontalAdvance(text);
+        const double y = Map(picture_.xMinimum, v).y();
+        const QRectF rect(plot_.left() - (kTick + kGap) * scale_ - width, y - metrics.ascent() / 2 - 1, width,
+                          metrics.height());
+        if (!yLabels_.empty() && rect.bottom() > yLabels_.back().rect.top() - scale_)
+            continue;
+        if (std::any_of(xLabels_.cbegin(), xLabels_.cend(), [&rect](const TAxisLabel& l) { return l.rect.intersects(rect); }))
+            continue;
+        yLabels_.push_back({v, text, rect});
+    }
+}
+
+void TGraphLayout::PlaceLegend()
+{
+    const double s = scale_;
+    const QSizeF size = kLegendSize * s;
+    QPointF topLeft = picture_.bars ? target_.topLeft() + kBarLegendPlace * s
+                                    : QPointF(target_.right() - kLineLegendRight * s - size.width(),
+                                              target_.bottom() - kLineLegendBottom * s - size.height());
+    // Above the bottom axis labels, inside the chart, however small it is.
+    const double labelsTop = plot_.bottom() + kTick * s;
+    const double edge = kLegendEdge * s;
+    topLeft.setY(std::max(std::min(topLeft.y(), labelsTop - size.height()), target_.top() + edge));
+    topLeft.setX(std::max(std::min(topLeft.x(), target_.right() - edge - size.width()), target_.left() + edge));
+    legend_ = QRectF(topLeft, size);
+}
+
+QRectF TGraphLayout::LegendClickArea() const
+{
+    return {legend_.topLeft(), QSizeF(legend_.width(), kLegendClickHeight * scale_)};
+}
+
+QPointF TGraphLayout::GraphTypeBoxPosition() const
+{
+    return legend_.topLeft() + kGraphTypeBoxOffset * scale_;
 }
 
 void TGraphLayout::PlaceBottomTexts(const TGraphStyle& style)
@@ -322,7 +413,7 @@ void TGraphLayout::PlaceBottomTexts(const TGraphStyle& style)
     const QFontMetricsF label(ChartFont(s));
     const QFontMetricsF title(ChartFont(s, true));
     const double titleLeftmost =
-        target_.left() + std::max(target_.width() * kLeftMarginPercent / 100, style.coveredBottomLeft);
+        target_.left() + std::max(target_.width() * kLeftMarginPercent / 100, style.coveredBottomLeft.width());
     double titleRightmost = target_.right() - kNoteMargin * s;
     if (style.legend) {
         currencyNote_ = QStringLiteral("All values in ") + picture_.currencyCaption;
@@ -349,13 +440,6 @@ QPointF TGraphLayout::Map(double x, double y) const
     const double px = plot_.left() + (xSpan > 0 ? (x - picture_.xMinimum) / xSpan : 0) * plot_.width();
     const double py = plot_.bottom() - (picture_.yMaximum > 0 ? y / picture_.yMaximum : 0) * plot_.height();
     return {px, py};
-}
-
-QRectF TGraphLayout::Legend() const
-{
-    const QRectF r = LegendRectangle(picture_.bars, target_.height() / scale_);
-    return QRectF(target_.left() + r.left() * scale_, target_.top() + r.top() * scale_, r.width() * scale_,
-                  r.height() * scale_);
 }
 
 double TGraphLayout::BarWidth() const
@@ -413,29 +497,11 @@ void PaintGraph(QPainter& painter, const QRectF& target, const TGraphPicture& pi
     painter.restore();
 }
 
-QRectF LegendRectangle(bool bars, double chartHeight)
-{
-    if (bars)
-        return QRectF(QPointF(82, 38), QPointF(191, 187));
-    return QRectF(QPointF(500, chartHeight - 203), QPointF(609, chartHeight - 54));
-}
-
-QRectF LegendClickArea(bool bars, double chartHeight)
-{
-    const QRectF legend = LegendRectangle(bars, chartHeight);
-    return QRectF(legend.left(), legend.top(), legend.width(), 84);
-}
-
-QPointF GraphTypeBoxPosition(bool bars, double chartHeight)
-{
-    return bars ? QPointF(89, 128) : QPointF(507, chartHeight - 113);
-}
-
 QString FitLegendName(const QString& name, double scale)
 {
     const QFontMetricsF metrics(ChartFont(scale));
     // No wider than the legend's room either, whatever the font's widths.
-    const double room = (LegendRectangle(false, 0).width() - kLegendMarkLeft - kLegendTextOffset - 2) * scale;
+    const double room = (kLegendSize.width() - kLegendMarkLeft - kLegendTextOffset - 2) * scale;
     const double widest = std::min(metrics.horizontalAdvance(QStringLiteral("U.S. National Avg.")), room);
     return FitToWidth(name, widest, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
 }

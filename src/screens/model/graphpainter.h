@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <array>
 #include <functional>
@@ -58,11 +59,24 @@ struct TGraphStyle {
     bool legend = true;
     QColor leftWall = QColor(255, 255, 128);
     double rightMarginPercent = 0;
-    // Device pixels at the bottom left that something over the chart (the
-    // screen's dots button) covers: the bottom axis title keeps right of them.
-    double coveredBottomLeft = 0;
+    // The device pixels at the bottom left that something over the chart
+    // (the screen's dots button) covers, from the chart's bottom left
+    // corner: the bottom axis labels stay above it, its title right of it.
+    QSizeF coveredBottomLeft;
     static TGraphStyle Screen() { return {}; }
-    static TGraphStyle Output() { return {false, false, Qt::white, 1}; }
+    static TGraphStyle Output() { return {false, false, Qt::white, 1, {}}; }
+};
+
+// The smallest chart (at 96 pixels per inch) whose legend, "Graph Type"
+// box and axis labels are whole and apart.
+inline constexpr QSize kGraphMinimumSize(300, 200);
+
+// A label of an axis as drawn: its value, its text and where the text
+// stands.
+struct TAxisLabel {
+    double value = 0;
+    QString text;
+    QRectF rect;
 };
 
 // Where the chart's parts lie in a target rectangle.
@@ -72,8 +86,19 @@ public:
 
     const QRectF& PlotArea() const { return plot_; }
     QPointF Map(double x, double y) const;
-    // The legend in device pixels (see LegendRectangle).
-    QRectF Legend() const;
+    // The axis labels drawn, from the lowest value: where the chart is too
+    // small for all of them, a label is left out rather than drawn over
+    // its neighbour (or under what covers the chart's bottom left).
+    const std::vector<TAxisLabel>& XLabels() const { return xLabels_; }
+    const std::vector<TAxisLabel>& YLabels() const { return yLabels_; }
+    // The screen's legend, inside the chart: at the top left of the plot for
+    // bars, at the bottom right for lines, above the bottom axis labels.
+    const QRectF& Legend() const { return legend_; }
+    // The part of the legend whose clicks choose a city: its width, its top
+    // 84 pixels.
+    QRectF LegendClickArea() const;
+    // Where the "Graph Type" box goes: inside the legend below its entries.
+    QPointF GraphTypeBoxPosition() const;
     // The index of the dot under Pos (the one drawn last when several
     // are), -1 when none.
     int DotAt(const QPointF& pos) const;
@@ -95,12 +120,20 @@ public:
     const QRectF& Target() const { return target_; }
 
 private:
+    void PlaceXLabels(const QRectF& covered);
+    void PlaceYLabels();
+    void PlaceLegend();
     void PlaceBottomTexts(const TGraphStyle& style);
+    // The bottom left part something covers, in device pixels.
+    QRectF Covered(const TGraphStyle& style) const;
 
     const TGraphPicture& picture_;
     QRectF target_;
     QRectF plot_;
     double scale_;
+    std::vector<TAxisLabel> xLabels_;
+    std::vector<TAxisLabel> yLabels_;
+    QRectF legend_;
     QString currencyNote_;
     QRectF currencyNoteRect_;
     QString bottomTitle_;
@@ -110,14 +143,6 @@ private:
 void PaintGraph(QPainter& painter, const QRectF& target, const TGraphPicture& picture, const TGraphStyle& style,
                 double scale);
 
-// The legend's rectangle in a chart ChartHeight pixels high, at 96 per
-// inch: top left for bars, bottom right for lines.
-QRectF LegendRectangle(bool bars, double chartHeight);
-// The part of the legend whose clicks choose a city: its width, its top 84
-// pixels.
-QRectF LegendClickArea(bool bars, double chartHeight);
-// Where the "Graph Type" box goes, inside the legend below its entries.
-QPointF GraphTypeBoxPosition(bool bars, double chartHeight);
 // A legend name cut from its end until it is no wider than "U.S. National
 // Avg." in the legend's font.
 QString FitLegendName(const QString& name, double scale);

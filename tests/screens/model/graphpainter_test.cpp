@@ -65,7 +65,7 @@ TEST(GraphLayout, TheBottomTitleKeepsClearOfTheCurrencyNote)
 
     // Nor does it slide under the dots button at the bottom left.
     TGraphStyle withButton = TGraphStyle::Screen();
-    withButton.coveredBottomLeft = 95;
+    withButton.coveredBottomLeft = QSizeF(95, 26);
     const TGraphPicture bonadelle = LinePicture(
         QStringLiteral("Bonadelle Ranchos Madera Ranchos, California Salary Levels"), QStringLiteral("Canadian Dollars"));
     const TGraphLayout narrow(bonadelle, QRectF(0, 0, 540, 400), withButton, 1);
@@ -83,6 +83,66 @@ TEST(GraphLayout, TheBottomTitleKeepsClearOfTheCurrencyNote)
     EXPECT_TRUE(paper.CurrencyNote().isEmpty());
     EXPECT_EQ(paper.BottomTitle(), longTitle);
     EXPECT_NEAR(paper.BottomTitleRect().center().x(), paper.PlotArea().center().x(), 0.01);
+}
+
+// At every size the screen lets the chart have, down to the smallest: the
+// legend and the "Graph Type" box whole inside the chart, the axis labels
+// inside it and apart, none under the legend or the dots button.
+TEST(GraphLayout, TheLegendAndTheLabelsFitEveryChartTheScreenAllows)
+{
+    const QSizeF typeBox(95, 56); // the screen's "Graph Type" box
+    const QSizeF dotsButton(103, 26);
+    const QSizeF sizes[] = {QSizeF(kGraphMinimumSize), {374, 200}, {374, 260}, {450, 300}, {622, 354}, {900, 500}};
+    for (const bool bars : {false, true}) {
+        for (const QSizeF& size : sizes) {
+            for (const bool button : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (bars ? "bars " : "lines ") << size.width() << "x" << size.height()
+                                                << (button ? " with the dots button" : ""));
+                TGraphPicture picture = LinePicture(QStringLiteral("United States Average Salary Levels"),
+                                                    QStringLiteral("U.S. Dollars"));
+                picture.bars = bars;
+                TGraphStyle style = TGraphStyle::Screen();
+                if (button)
+                    style.coveredBottomLeft = dotsButton;
+                const QRectF chart(QPointF(0, 0), size);
+                const QRectF covered(QPointF(0, size.height() - dotsButton.height()), button ? dotsButton : QSizeF());
+                const TGraphLayout layout(picture, chart, style, 1);
+                EXPECT_TRUE(chart.contains(layout.Legend()));
+                EXPECT_TRUE(layout.Legend().contains(QRectF(layout.GraphTypeBoxPosition(), typeBox)));
+                EXPECT_FALSE(layout.Legend().intersects(covered));
+                EXPECT_GE(layout.XLabels().size(), 3u);
+                EXPECT_EQ(layout.XLabels().front().value, picture.xLabels.front()) << "the first label shows";
+                EXPECT_GE(layout.YLabels().size(), 3u);
+                std::vector<QRectF> labels;
+                for (const auto* axis : {&layout.XLabels(), &layout.YLabels()})
+                    for (const TAxisLabel& label : *axis)
+                        labels.push_back(label.rect);
+                for (size_t i = 0; i < labels.size(); ++i) {
+                    EXPECT_TRUE(chart.contains(labels[i]));
+                    EXPECT_FALSE(labels[i].intersects(layout.Legend()));
+                    EXPECT_FALSE(labels[i].intersects(covered));
+                    for (size_t j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " and " << j;
+                }
+                EXPECT_FALSE(layout.BottomTitleRect().intersects(covered));
+            }
+        }
+    }
+
+    // Where there is room, every label shows, and the legend stands where
+    // the screen's design puts it: from 500 to 609 pixels across a chart of
+    // the designed width for lines, at 82, 38 for bars.
+    TGraphPicture picture = LinePicture(QStringLiteral("Toronto Salary Levels"), QStringLiteral("U.S. Dollars"));
+    const TGraphLayout lines(picture, QRectF(0, 0, 622, 354), TGraphStyle::Screen(), 1);
+    EXPECT_EQ(lines.XLabels().size(), picture.xLabels.size());
+    EXPECT_EQ(lines.YLabels().size(), picture.yLabels.size());
+    EXPECT_EQ(lines.Legend(), QRectF(500, 354 - 203, 109, 149));
+    EXPECT_EQ(lines.GraphTypeBoxPosition(), QPointF(507, 354 - 113));
+    picture.bars = true;
+    const TGraphLayout bars(picture, QRectF(0, 0, 622, 354), TGraphStyle::Screen(), 1);
+    EXPECT_EQ(bars.Legend(), QRectF(82, 38, 109, 149));
+    EXPECT_EQ(bars.GraphTypeBoxPosition(), QPointF(89, 128));
+    EXPECT_EQ(bars.LegendClickArea(), QRectF(82, 38, 109, 84));
 }
 
 // Seattle's levels: its minimum wage of 15.00 an hour (31,200 a year)
