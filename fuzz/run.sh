@@ -1,12 +1,14 @@
 #!/bin/sh
 # Builds the fuzz targets with clang-14 (libFuzzer + AddressSanitizer) in
 # build/Fuzz and runs one of them for a bounded time.
-#   fuzz/run.sh [seconds] [template|rtf|activity|prevwage|tablefile]  (default 300 seconds, template)
+#   fuzz/run.sh [seconds] [template|rtf|activity|prevwage|tablefile|webpage]  (default 300 seconds, template)
 # template: the template reader and interpreter; rtf: the RTF reader;
 # activity: the readers of the usage-activity service's answers and service
 # description; prevwage: the readers of the wage, occupation, ZIP-code and
 # position files; tablefile: the comparison list's table files and the city
-# lists it imports.
+# lists it imports; webpage: the census and survey pages from a server, read,
+# bounded and laid out (pages up to 256 KB; an input that takes longer than
+# the time-out fails the run).
 # Findings are written to build/Fuzz/findings/ (rtf: findings-rtf/, and so
 # on); the corpus grows in build/Fuzz/corpus/ (rtf: corpus-rtf/), seeded
 # from fuzz/corpus/ (rtf: fuzz/corpus-rtf/).
@@ -15,6 +17,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 target=${2:-template}
 build=build/Fuzz
+# Seconds one input may take before the run fails.
+timeout=20
 
 case "$target" in
   template) suffix= ; max_len=4096 ;;
@@ -22,7 +26,8 @@ case "$target" in
   activity) suffix=-activity ; max_len=8192 ;;
   prevwage) suffix=-prevwage ; max_len=4096 ;;
   tablefile) suffix=-tablefile ; max_len=4096 ;;
-  *) echo "unknown fuzz target: $target (template, rtf, activity, prevwage or tablefile)" >&2; exit 2 ;;
+  webpage) suffix=-webpage ; max_len=262144 ; timeout=10 ;;
+  *) echo "unknown fuzz target: $target (template, rtf, activity, prevwage, tablefile or webpage)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$build" -G Ninja \
@@ -36,6 +41,6 @@ mkdir -p "$build/corpus$suffix" "$build/findings$suffix"
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
   "$build/fuzz/${target}_fuzz" \
-  -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+  -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="$max_len" \
   -dict="fuzz/$target.dict" -artifact_prefix="$build/findings$suffix/" \
   "$build/corpus$suffix" "fuzz/corpus$suffix"
