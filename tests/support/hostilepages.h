@@ -81,6 +81,10 @@ inline QList<THostilePage> HostilePageCorpus()
          "images"},
         {"huge images", Repeated("huge ", "<img width=\"100000\" height=\"100000\">", 4096), "huge"},
         {"deep and wide", deepWide, "deep and wide"},
+        // Images given a width alone, one of them in a table cell before a
+        // paragraph's end: the view's layout used to go on for ever.
+        {"images sized by their width alone",
+         "<html><body>widths<img width=\"640\"><table><td><img width=\"640\"></p></table>", "widths"},
         {"many attributes", Numbered("attributes <div", [](const QByteArray& i) { return " a" + i; }, k126K) + ">x",
          "attributes"},
         {"formatting carried into each paragraph",

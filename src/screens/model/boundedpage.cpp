@@ -394,13 +394,21 @@ bool TPageWriter::MayWrite(TRole role, bool withinBounds)
 void TPageWriter::WriteStartTag(const TKept& kept, const GumboElement& element)
 {
     out_ += u'<' + QLatin1String(kept.name);
+    QString sides;
     for (const TAttribute& allowed : kept.attributes) {
         const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, allowed.name);
         if (attribute == nullptr)
             continue;
-        if (const std::optional<QString> value = CheckedValue(allowed.value, QString::fromUtf8(attribute->value)))
-            out_ += u' ' + QLatin1String(allowed.name) + QStringLiteral("=\"") + value->toHtmlEscaped() + u'"';
+        const std::optional<QString> value = CheckedValue(allowed.value, QString::fromUtf8(attribute->value));
+        if (!value)
+            continue;
+        const QString written = u' ' + QLatin1String(allowed.name) + QStringLiteral("=\"") + value->toHtmlEscaped() + u'"';
+        (allowed.value == TValue::ImageSide ? sides : out_) += written;
     }
+    // An image's size goes only whole: the view's layout does not come to
+    // an end for an image in a table cell that is given its width alone.
+    if (sides.count(u'=') == 2)
+        out_ += sides;
     out_ += u'>';
     ++elements_;
     if (kept.role == TRole::ListItem)

@@ -52,6 +52,9 @@ TEST(BoundedPage, AnOrdinaryPageKeepsItsTextTablesAndLinksInTheTagsTheViewIsGive
         {"an image: no source, its size bounded",
          QStringLiteral("<img src=\"file:///etc/passwd\" alt=\"Chart\" width=\"100000\" height=\"20\">"),
          QStringLiteral("<img alt=\"Chart\" width=\"1000\" height=\"20\">")},
+        {"an image's size only whole",
+         QStringLiteral("<img width=\"640\"><table><tr><td><img width=\"640\"></p></td></tr></table>"),
+         QStringLiteral("<img><table><tr><td><img><p></p></td></tr></table>")},
         {"nothing that makes the view read a file",
          QStringLiteral("<link rel=\"stylesheet\" href=\"file:///dev/zero\"><p style=\"background: "
                         "url(file:///dev/zero)\">x</p><object data=\"file:///dev/zero\">y</object>"),
