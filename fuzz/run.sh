@@ -19,6 +19,11 @@ target=${2:-template}
 build=build/Fuzz
 # Seconds one input may take before the run fails.
 timeout=20
+# Inputs grow to their longest step by step (-len_control); a target whose
+# inputs matter by their size starts at the longest.
+len_control=100
+# ASan options beyond finding leaks.
+asan_more=
 
 case "$target" in
   template) suffix= ; max_len=4096 ;;
@@ -26,7 +31,9 @@ case "$target" in
   activity) suffix=-activity ; max_len=8192 ;;
   prevwage) suffix=-prevwage ; max_len=4096 ;;
   tablefile) suffix=-tablefile ; max_len=4096 ;;
-  webpage) suffix=-webpage ; max_len=262144 ; timeout=10 ;;
+  # webpage: leaks are looked for after each input (libFuzzer does), not at
+  # the end, where the fonts that Qt keeps until then would count as leaked.
+  webpage) suffix=-webpage ; max_len=262144 ; timeout=10 ; len_control=0 ; asan_more=:leak_check_at_exit=0 ;;
   *) echo "unknown fuzz target: $target (template, rtf, activity, prevwage, tablefile or webpage)" >&2; exit 2 ;;
 esac
 
@@ -38,9 +45,9 @@ cmake --build "$build" --target "${target}_fuzz"
 
 mkdir -p "$build/corpus$suffix" "$build/findings$suffix"
 # Leaks inside system libraries (the font cache) are suppressed as in the tests.
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1$asan_more \
   LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
   "$build/fuzz/${target}_fuzz" \
-  -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="$max_len" \
+  -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="$max_len" -len_control="$len_control" \
   -dict="fuzz/$target.dict" -artifact_prefix="$build/findings$suffix/" \
   "$build/corpus$suffix" "fuzz/corpus$suffix"

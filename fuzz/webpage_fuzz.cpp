@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the census and survey pages' reader as a server's
 // answer: the page's text read, bounded and written again (what the page's
-// worker thread does), then laid out whole and its first screen painted
-// (what the view does on the GUI thread). Beyond crashes, sanitizer
+// worker thread does), then laid out whole (what the view does on the GUI
+// thread; painting is left out: the glyph caches it fills are Qt's to keep
+// until the process ends, which the leak check at exit would report). Beyond crashes, sanitizer
 // reports, time-outs and memory limits, a finding is a page that reaches
 // the HTML parser nested deeper than the estimate before it allows, or a
 // bounded page longer than its bound.
@@ -11,8 +12,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <cstddef>
@@ -77,10 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     document.setTextWidth(620);
     document.setHtml(view.html);
     document.documentLayout()->blockBoundingRect(document.lastBlock());
-    QImage sight(620, 300, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&sight);
-    document.drawContents(&painter, QRectF(0, 0, 620, 300));
-    painter.end();
 
     // Qt trims its font caches on timers; let them run as in the program.
     QCoreApplication::processEvents();
