@@ -1,9 +1,9 @@
 // The two-city screen's work per user action, over the sample data: one
 // keystroke in the type-ahead city picker, and one recomputation of the
 // figures. And the census page's work on the GUI thread to show what the
-// service sent, laid out whole: tables nested 40 deep, 3.9 MB of
-// paragraphs, and 3.9 MB of one table's rows. Goal: under 200 ms each, so
-// that no event waits longer.
+// service sent, laid out whole, for each page of the hostile corpus
+// (tests/support/hostilepages.h), beside the bounding on its worker thread.
+// Goal: under 200 ms each on the GUI thread, so that no event waits longer.
 
 #include "sampledatabase.h"
 
@@ -14,9 +14,12 @@
 #include "screens/model/twocityvalues.h"
 #include "screens/model/webpages.h"
 #include "screens/prevwagewebpages.h"
+#include "support/hostilepages.h"
 
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextBlock>
 #include <QLineEdit>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
@@ -52,42 +55,58 @@ void BM_TwoCityRecompute(benchmark::State& state)
 }
 BENCHMARK(BM_TwoCityRecompute)->Unit(benchmark::kMicrosecond);
 
-// What the census service may send: 0 tables nested 40 deep, 1 a page of
-// paragraphs, 2 a page of one table's rows; the last two of 3.9 MB.
-QByteArray CensusPage(int64_t kind)
+// What the census service may send: every page of the hostile corpus.
+const QList<THostilePage>& Corpus()
 {
-    QByteArray html = "<html><body>";
-    if (kind == 0) {
-        for (int level = 1; level <= 40; ++level)
-            html += "<table border=\"1\"><tr><td>level " + QByteArray::number(level) + " ";
-        for (int level = 40; level >= 1; --level)
-            html += "</td><td>beside</td></tr></table>";
-    } else {
-        if (kind == 2)
-            html += "<table border=\"1\">";
-        for (int row = 0; html.size() < 3'900'000; ++row)
-            html += kind == 1 ? "<p>Row " + QByteArray::number(row) + ": population 4,628,910</p>\n"
-                              : "<tr><td>Row " + QByteArray::number(row) + "</td><td>4,628,910</td></tr>\n";
-        if (kind == 2)
-            html += "</table>";
-    }
-    return html + "</body></html>";
+    static const QList<THostilePage> corpus = HostilePageCorpus();
+    return corpus;
 }
 
-void BM_CensusPageShown(benchmark::State& state)
+THttpAnswer CensusAnswer(const THostilePage& page)
 {
     THttpAnswer answer;
     answer.contentType = "text/html; charset=utf-8";
-    answer.body = CensusPage(state.range(0));
+    answer.body = page.body;
     answer.url = QUrl(QStringLiteral("http://127.0.0.1/census"));
+    return answer;
+}
+
+void ForEachPage(benchmark::internal::Benchmark* bench)
+{
+    for (int i = 0; i < Corpus().size(); ++i)
+        bench->Arg(i);
+}
+
+// The GUI thread's part, from the answer's arrival to the page shown: the
+// view takes the page, lays it out whole (not only the part in sight) and
+// paints what is in sight.
+void BM_CensusPageShown(benchmark::State& state)
+{
+    const THostilePage& page = Corpus()[state.range(0)];
+    state.SetLabel(page.name);
+    const TWebPageView view = CensusPageView(CensusAnswer(page));
     TWebPageBrowser browser;
     browser.resize(620, 300);
     browser.show();
+    QImage sight(browser.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        browser.Show(CensusPageView(answer));
-        benchmark::DoNotOptimize(browser.document()->documentLayout()->documentSize());
+        browser.Show(view);
+        QTextDocument* document = browser.document();
+        benchmark::DoNotOptimize(document->documentLayout()->blockBoundingRect(document->lastBlock()));
+        browser.viewport()->render(&sight);
     }
 }
-BENCHMARK(BM_CensusPageShown)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CensusPageShown)->Apply(ForEachPage)->Unit(benchmark::kMillisecond);
+
+// The page's worker thread: the text of the answer read and bounded.
+void BM_CensusPageBounded(benchmark::State& state)
+{
+    const THostilePage& page = Corpus()[state.range(0)];
+    state.SetLabel(page.name);
+    const THttpAnswer answer = CensusAnswer(page);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CensusPageView(answer));
+}
+BENCHMARK(BM_CensusPageBounded)->Apply(ForEachPage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-pdf-dev
-  libcurl4-openssl-dev ca-certificates libzip-dev libgif-dev libqpdf-dev
+  libcurl4-openssl-dev ca-certificates libzip-dev libgif-dev libqpdf-dev libgumbo-dev
   fonts-liberation
   xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb1-dev

@@ -26,6 +26,7 @@
 #include "screens/prevwageform.h"
 #include "screens/twocityform.h"
 #include "support/closedport.h"
+#include "support/hostilepages.h"
 #include "support/samplecities.h"
 #include "support/scriptedfinder.h"
 #include "support/loopbackhttpserver.h"
@@ -1000,10 +1001,11 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
     MardoData->states->Rec(stateIdx)->code = stateCode;
 }
 
-// Whatever the census service sends, the screen keeps answering: tables
-// nested 40 deep (whose layout time doubles with each level) and a flat
-// table of 3.9 MB (just under the answer bound; every cell costs layout
-// time) show without holding the event loop.
+// Whatever the census service sends, the screen keeps answering: every page
+// of the hostile corpus (deep nesting of each kind, many siblings, words
+// that never end, bytes that are no text, many and huge images), tables
+// nested 40 deep and a flat table of 3.9 MB (just under the answer bound)
+// show without holding the event loop.
 // The bound catches a freeze, not a slow machine: it holds under the
 // sanitizers; the speed itself is a benchmark's.
 TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
@@ -1018,21 +1020,16 @@ TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
     for (int row = 0; large.size() < 3'900'000; ++row)
         large += "<tr><td>Row " + QByteArray::number(row) + "</td><td>population 4,628,910</td></tr>\n";
     large += "</table></body></html>";
+    QList<THostilePage> pages = HostilePageCorpus();
+    pages.append({"tables nested 40 deep", nested, "level 40"});
+    pages.append({"a table of 3.9 MB", large, "Row 2000 population"});
     std::atomic<const QByteArray*> page{&nested};
     webServer.SetHandler([&](const RecordedRequest&) { return HtmlAnswer(*page.load()); });
     TPrevWageForm* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    const struct {
-        const char* what;
-        const QByteArray* body;
-        QString shows;
-    } cases[] = {
-        {"tables nested 40 deep", &nested, QStringLiteral("level 40")},
-        {"a table of 3.9 MB", &large, QStringLiteral("Row 2000 population")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        page = c.body;
+    for (const THostilePage& c : pages) {
+        SCOPED_TRACE(c.name);
+        page = &c.body;
         // The longest time the event loop went without running a timer.
         QElapsedTimer sinceTick;
         qint64 longestStall = 0;
@@ -1051,9 +1048,9 @@ TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
         QTest::qWait(50);
         ticks.stop();
         EXPECT_EQ(screen->PageControl->currentIndex(), TPrevWageForm::pgJobZone);
-        EXPECT_TRUE(Text(screen->CensusWebBrowser).contains(c.shows));
+        EXPECT_TRUE(Text(screen->CensusWebBrowser).contains(QString::fromUtf8(c.shows)));
         EXPECT_LT(longestStall, 3000) << "ms without an event";
-        RecordProperty(c.body == &nested ? "nested_stall_ms" : "large_stall_ms", int(longestStall));
+        RecordProperty(QByteArray(c.name).replace(' ', '_').toStdString() + "_stall_ms", int(longestStall));
     }
     EXPECT_TRUE(Text(screen->CensusWebBrowser).endsWith(QStringLiteral("it was shortened.")));
 }

@@ -5,6 +5,7 @@
 // the GUI thread, through the program's HTTP client) and what the census
 // page shows for each outcome: the report itself or a short notice.
 
+#include "boundedpage.h"
 #include "comms/httpclient.h"
 #include "foundation/workerthread.h"
 
@@ -61,24 +62,10 @@ struct TWebPageView {
     QUrl url;
     bool IsNotice() const { return url.isEmpty(); }
 };
-// What a page view may be given to lay out, however the page is made: the
-// view lays out on the GUI thread, nested tables cost it time that doubles
-// with each level, and every table cell costs far more than text. Tables
-// nested deeper than kMaxPageTableDepth, and all tables once the page's
-// first kMaxPageTableCells cells have gone by, lose their table markup
-// (their cells' contents stay, a row to a line); a page of more than
-// kMaxPageCharacters is cut there, at a tag or a blank, and ends with a
-// note that it was shortened.
-constexpr int kMaxPageTableDepth = 5;
-constexpr int kMaxPageTableCells = 500;
-constexpr qsizetype kMaxPageCharacters = 128 * 1024;
-QString BoundedPageHtml(const QString& html);
-// The note a shortened page ends with.
-extern const QString kShortenedPageNote;
-
 // The census page for an answer: the page when it came (even empty), else
 // the notice of the failure; a failure without a notice of its own shows
-// its kind and words as escaped plain text. A page is bounded as above.
+// its kind and words as escaped plain text. A page is bounded
+// (BoundedPageHtml).
 TWebPageView CensusPageView(const THttpAnswer& answer);
 // The survey page: the page, or the notice that the server cannot be
 // reached for any failure.

@@ -150,8 +150,8 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
         QString html;
         bool page;
     } cases[] = {
-        {server.Url(QStringLiteral("/page")), QStringLiteral("<html><body><h1>Census of Boston</h1></body></html>"),
-         true},
+        // The page as it is shown: in the tags the view is given.
+        {server.Url(QStringLiteral("/page")), QStringLiteral("<h1>Census of Boston</h1>"), true},
         // An empty answer is still the page.
         {server.Url(QStringLiteral("/empty")), QString(), true},
         {server.Url(QStringLiteral("/missing")), CensusNotice::NoServer, false},
@@ -212,78 +212,6 @@ TEST(WebPageText, TheAnswersCharsetElseThePagesOwnElseUtf8)
         answer.body = c.body;
         EXPECT_EQ(PageText(answer), c.text);
     }
-}
-
-// Tables nested Depth deep, each level's cells naming it.
-QString NestedTables(int depth)
-{
-    QString html = QStringLiteral("<html><body>");
-    for (int level = 1; level <= depth; ++level)
-        html += QStringLiteral("<table border=\"1\"><tr><td>level %1 ").arg(level);
-    for (int level = depth; level >= 1; --level)
-        html += QStringLiteral("</td><td>beside %1</td></tr><tr><td>below %1</td></tr></table>").arg(level);
-    return html + QStringLiteral("</body></html>");
-}
-
-TEST(BoundedPage, DeepTablesLoseTheirMarkupAndALongPageIsCut)
-{
-    const QString ordinary = QStringLiteral(
-        "<html><body><table><tr><td>a</td><td>b</td></tr></table><!-- <table><table> -->"
-        "<script>var t = '<table><table><table>';</script><p title=\"a > b\">text</p></body></html>");
-    EXPECT_EQ(BoundedPageHtml(ordinary), ordinary) << "an ordinary page as it came";
-    EXPECT_EQ(BoundedPageHtml(NestedTables(kMaxPageTableDepth)), NestedTables(kMaxPageTableDepth));
-
-    // 40 levels: the deepest lose their tables, not their contents.
-    const QString flattened = BoundedPageHtml(NestedTables(40));
-    EXPECT_EQ(flattened.count(QStringLiteral("<table")), kMaxPageTableDepth);
-    EXPECT_EQ(flattened.count(QStringLiteral("</table>")), kMaxPageTableDepth);
-    EXPECT_EQ(flattened.count(QStringLiteral("<td")), 3 * kMaxPageTableDepth);
-    QTextDocument shown;
-    shown.setHtml(flattened);
-    for (int level = 1; level <= 40; ++level) {
-        SCOPED_TRACE(level);
-        for (const QString& text : {QStringLiteral("level %1"), QStringLiteral("beside %1"), QStringLiteral("below %1")})
-            EXPECT_TRUE(shown.toPlainText().contains(text.arg(level)));
-    }
-    EXPECT_FALSE(flattened.endsWith(kShortenedPageNote));
-
-    // Tables of more cells than may be laid out: the tables open end at the
-    // last cell laid out, the rest of their rows become lines.
-    QString rows = QStringLiteral("<table><tr><td>heading</td></tr><tr><td><table>");
-    for (int row = 0; row < 2000; ++row)
-        rows += QStringLiteral("<tr><td>row %1</td><td>%2</td></tr>").arg(row).arg(row * 7);
-    rows += QStringLiteral("</table></td></tr></table><table><tr><td>after</td></tr></table><p>end</p>");
-    const QString fewerCells = BoundedPageHtml(rows);
-    EXPECT_EQ(fewerCells.count(QStringLiteral("<td")), kMaxPageTableCells);
-    EXPECT_EQ(fewerCells.count(QStringLiteral("<table")), 2);
-    EXPECT_EQ(fewerCells.count(QStringLiteral("</table>")), 2);
-    QTextDocument lines;
-    lines.setHtml(fewerCells);
-    for (const QString& text : {QStringLiteral("heading"), QStringLiteral("row 0\n0"), QStringLiteral("row 1999 13993"),
-                                QStringLiteral("after"), QStringLiteral("end")})
-        EXPECT_TRUE(lines.toPlainText().contains(text)) << text.toStdString();
-
-    // A page of 3.9 MB: cut where a tag or a word begins, and said so.
-    QString longPage = QStringLiteral("<html><body>");
-    for (int row = 0; longPage.size() < 3'900'000; ++row)
-        longPage += QStringLiteral("<p>Row %1: population 4,628,910</p>\n").arg(row);
-    const QString cut = BoundedPageHtml(longPage);
-    ASSERT_TRUE(cut.endsWith(kShortenedPageNote));
-    const QString kept = cut.chopped(kShortenedPageNote.size());
-    EXPECT_GE(kept.size(), kMaxPageCharacters);
-    EXPECT_LE(kept.size(), kMaxPageCharacters + 64);
-    EXPECT_TRUE(longPage.startsWith(kept));
-    const QChar next = longPage[kept.size()];
-    EXPECT_TRUE(next == QLatin1Char('<') || next.isSpace()) << int(next.unicode());
-    EXPECT_LT(kept.lastIndexOf(QLatin1Char('<')), kept.lastIndexOf(QLatin1Char('>'))) << "no tag cut in two";
-
-    // Words that never end are cut all the same.
-    const QString word = BoundedPageHtml(QString(3'900'000, QLatin1Char('x')));
-    EXPECT_LE(word.size(), kMaxPageCharacters + 1024 + kShortenedPageNote.size());
-    EXPECT_TRUE(word.endsWith(kShortenedPageNote));
-    // So are scripts.
-    const QString script = BoundedPageHtml(QStringLiteral("<script>") + QString(3'900'000, QLatin1Char('x')));
-    EXPECT_LE(script.size(), kMaxPageCharacters + kShortenedPageNote.size());
 }
 
 TEST(WebPageProgress, ThePositionInHundredthsOrNothing)
