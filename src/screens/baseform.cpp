@@ -10,6 +10,7 @@
 #include "areas/settingshub.h"
 #include "foundation/datafiles.h"
 #include "foundation/widgets/barwaitform.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/userfolders.h"
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
@@ -78,7 +79,7 @@ void TBaseForm::PrintScreen()
     MainWindowDisabled disabled;
     InitPrintForm(PrintForm);
     ShowCurrentPrinter(PrintForm);
-    if (PrintForm->exec() == QDialog::Accepted) {
+    if (RunModal(*PrintForm) == QDialog::Accepted) {
         const QStringList chosen = ChosenReports(PrintForm);
         PrintForm->hide();
         RunPrintCommand([this, &chosen] { CallReportPrinter(chosen); });

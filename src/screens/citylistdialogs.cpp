@@ -10,6 +10,7 @@
 #include "foundation/outputfile.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/numedit.h"
 
 #include <QApplication>
@@ -25,11 +26,6 @@
 namespace {
 
 constexpr int kIncomeLevelsHelpContext = 5225;
-
-QWidget* DialogParent()
-{
-    return QApplication::activeWindow() ? QApplication::activeWindow() : MainForm;
-}
 
 } // namespace
 
@@ -153,7 +149,7 @@ void TIncomeLevelsForm::keyPressEvent(QKeyEvent* event)
 int EditIncomeLevels()
 {
     TCityTable& table = *CityTable;
-    TIncomeLevelsForm form(DialogParent());
+    TIncomeLevelsForm form;
     form.TitleLabel->setText(BaseCityLevelsCaption(table));
     const TIncomeLevelBounds bounds = IncomeLevelBounds(table);
     for (size_t i = 0; i < form.NumEdits.size(); ++i) {
@@ -166,7 +162,7 @@ int EditIncomeLevels()
         edit->SetValue(table.IncomeLevels[i].v);
     }
     form.SetUnmodified();
-    int result = form.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    int result = RunModal(form) == QDialog::Accepted ? mrOk : mrCancel;
     if (!form.Modified())
         result = mrCancel;
     if (result == mrOk) {
@@ -240,13 +236,13 @@ void TfrmImportCitiesNotFound::btnCopyClick()
 
 void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter)
 {
-    TfrmImportCitiesNotFound form(DialogParent());
+    TfrmImportCitiesNotFound form;
     form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter));
     QStringList shown;
     for (const QString& line : lines)
         shown << NotFoundEntryText(line);
     form.Memo1->setPlainText(shown.join(QLatin1Char('\n')));
-    form.exec();
+    RunModal(form);
 }
 
 // ---------------------------------------------------------- missing areas
@@ -275,9 +271,9 @@ void TMissingAreas::FormCreate() {}
 
 void ShowMissingAreas(const QStringList& names)
 {
-    TMissingAreas form(DialogParent());
+    TMissingAreas form;
     form.Memo1->setPlainText(names.join(QLatin1Char('\n')));
-    form.exec();
+    RunModal(form);
 }
 
 // ------------------------------------------------------------ table files

@@ -3,6 +3,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -41,7 +42,7 @@ bool SaveNameAccepted(const TFileDialogSpec& spec, const QString& name)
 
 QString ChooseFileName(const TFileDialogSpec& spec)
 {
-    QFileDialog dialog(QApplication::activeWindow(), spec.title);
+    QFileDialog dialog(nullptr, spec.title);
     dialog.setNameFilters(spec.filters);
     dialog.setAcceptMode(spec.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(spec.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -56,7 +57,7 @@ QString ChooseFileName(const TFileDialogSpec& spec)
         QObject::connect(help, &QShortcut::activated, &dialog, [context = spec.helpContext] { ShowHelpContext(context); });
     }
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString name = dialog.selectedFiles().constFirst();
         if (!spec.forSaving) {

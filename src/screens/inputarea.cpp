@@ -14,6 +14,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -328,7 +329,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
     Form->fAreasChosen = AreasChosen;
     Form->fEditAve = EditAve;
     Form->firstKey = OpensPicker(FirstKey) ? FirstKey : QChar();
-    const int result = Form->exec();
+    const int result = RunModal(*Form);
     if (result == QDialog::Accepted && Form->fReturnArea && Form->fIdx >= 0 && Form->fIdx < Form->fReturnArea->VCount()) {
         Index = Form->fReturnArea->VData[size_t(Form->fIdx)];
         ReturnArea = Form->fReturnArea;
@@ -340,7 +341,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
 int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
               const QString& TypeName, TRadiusBrowse Radius)
 {
-    TInpAreaForm form(QApplication::activeWindow());
+    TInpAreaForm form;
     form.fRadius = Radius;
     const QString type = TypeName.isEmpty() ? Area->GetTypeName(0) : TypeName;
     form.PromptLabel->setText(QStringLiteral("Enter Beginning Letters of ") + type);
@@ -352,7 +353,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
 {
     if (LastCityType)
         IsBase = AreaPickerMemory().RememberedCityRole;
-    TInpCityForm form(QApplication::activeWindow());
+    TInpCityForm form;
     (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
     int index = -1;
     TArea* list = nullptr;
@@ -371,7 +372,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
 int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen,
                      bool EditAve, bool IsBase)
 {
-    TInpCityForm form(QApplication::activeWindow());
+    TInpCityForm form;
     (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
     (IsBase ? form.DestCityRb : form.BaseCityRb)->setEnabled(false);
     return RunAreaPicker(FirstKey, Cities, Index, ReturnArea, AreasChosen, EditAve, &form);

@@ -15,8 +15,8 @@
 #include "foundation/systemservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/waitcursor.h"
-#include "foundation/widgets/widgetpresenters.h"
 #include "comms/settingskeys.h"
 #include "foundation/settingskeys.h"
 
@@ -134,10 +134,12 @@ TMainForm::TMainForm()
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &TMainForm::ShowCurrentScreenHelp);
     qApp->installEventFilter(this);
+    SetProgramMainWindow(this);
 }
 
 TMainForm::~TMainForm()
 {
+    SetProgramMainWindow(nullptr);
     qApp->removeEventFilter(this);
     DiscardSplash();
     RemoveExceptHandler();

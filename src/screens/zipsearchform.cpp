@@ -9,6 +9,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -156,8 +157,8 @@ int RunZipSearch(int& AreaIndex)
 {
     if (!SiblingDataAvailable(QStringLiteral("search by Zip Code"), true, false))
         return 0;
-    TZipSearchForm form(QApplication::activeWindow());
-    const int result = form.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    TZipSearchForm form;
+    const int result = RunModal(form) == QDialog::Accepted ? mrOk : mrCancel;
     AreaIndex = form.AreaIndex;
     return result;
 }

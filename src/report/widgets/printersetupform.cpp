@@ -3,6 +3,7 @@
 #include "customreportform.h"
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 
@@ -171,7 +172,7 @@ bool TPrinterSetupForm::RunPrintSetupDialog()
     // The program prints the pages chosen itself, document by document, so
     // that a PDF file gets them too; the print system then never sees them.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModal(dialog) == QDialog::Accepted;
 }
 
 QString TPrinterSetupForm::AskForPrintFile(const QString& suggested)
