@@ -177,8 +177,11 @@ bool TPrinterSetupForm::RunPrintSetupDialog()
 
 QString TPrinterSetupForm::AskForPrintFile(const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Print to File"), suggested,
-                                        QStringLiteral("PDF files (*.pdf)"));
+    QFileDialog dialog(nullptr, QStringLiteral("Print to File"), suggested, QStringLiteral("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void TPrinterSetupForm::Button1Click()
