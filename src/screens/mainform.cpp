@@ -10,6 +10,7 @@
 #include "comms/proxysettings.h"
 #include "comms/updatecheck.h"
 #include "foundation/activityrecorder.h"
+#include "foundation/busyguard.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/systemservices.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 
@@ -135,16 +137,19 @@ TMainForm::TMainForm()
     connect(help, &QShortcut::activated, this, &TMainForm::ShowCurrentScreenHelp);
     qApp->installEventFilter(this);
     SetProgramMainWindow(this);
+    SetMainWindowInputSwitch([this](bool enabled) { SwitchInput(enabled); });
 }
 
 TMainForm::~TMainForm()
 {
+    SetMainWindowInputSwitch({});
     SetProgramMainWindow(nullptr);
     qApp->removeEventFilter(this);
     DiscardSplash();
     RemoveExceptHandler();
     // A start-up that ended early leaves the screen and the database behind.
     FreeChild();
+    FreeRetiredScreens();
     if (databaseOpen_) {
         CloseAreaDatabase();
         databaseOpen_ = false;
@@ -439,13 +444,38 @@ void TMainForm::SetTabIndex(int index)
 
 void TMainForm::CurrentTabChanged(int index)
 {
-    // The tab row has already moved: put it back until the guard agrees.
+    // The tab row has already moved: put it back until the change is
+    // carried out.
     const int previous = shownTabIndex_;
     SetTabIndex(previous);
-    if (index < 0 || index == previous || !TabControl1Changing(index))
+    if (index < 0 || index == previous)
         return;
-    SetTabIndex(index);
-    CallGuarded(this, [this] { TabControl1Change(); });
+    RequestTabChange(index, TTabChangeGuard::Asked);
+}
+
+void TMainForm::RequestTabChange(int tab, TTabChangeGuard guard)
+{
+    if (!ProgramBusy()) {
+        CallGuarded(this, [this, tab, guard] { CarryOutTabChange(tab, guard); });
+        return;
+    }
+    const bool waiting = waitingTab_.has_value();
+    waitingTab_ = TTabRequest{tab, guard};
+    if (waiting)
+        return;
+    WhenNotBusy(this, [this] {
+        if (const std::optional<TTabRequest> request = std::exchange(waitingTab_, std::nullopt))
+            RequestTabChange(request->tab, request->guard);
+    });
+}
+
+void TMainForm::CarryOutTabChange(int tab, TTabChangeGuard guard)
+{
+    if (guard == TTabChangeGuard::Asked && !TabControl1Changing(tab))
+        return;
+    SetTabIndex(tab);
+    if (isVisible() || isMinimized())
+        TabControl1Change();
 }
 
 int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers)
@@ -578,8 +608,21 @@ void TMainForm::FreeChild()
     // Whatever the screen installed goes before the screen does: nothing
     // may reach a handler of a screen half destroyed.
     ReleaseScreenItems(closing);
-    delete closing;
     FOnFormKeyPress = nullptr;
+    // Out of the window at once; freed only once every call on its stack
+    // has returned, so that nothing ever runs on a screen half destroyed.
+    ScreenArea->layout()->removeWidget(closing);
+    closing->hide();
+    closing->deleteLater();
+    retired_.removeIf([](const QPointer<TChildForm>& screen) { return screen.isNull(); });
+    retired_ << closing;
+}
+
+void TMainForm::FreeRetiredScreens()
+{
+    for (const QPointer<TChildForm>& screen : std::as_const(retired_))
+        delete screen.data();
+    retired_.clear();
 }
 
 void TMainForm::FormActivate()
@@ -587,7 +630,7 @@ void TMainForm::FormActivate()
     activationPending_ = false;
     if (!child) {
         FOnFormKeyPress = nullptr;
-        TabControl1Change();
+        RequestTabChange(TabIndex(), TTabChangeGuard::NotAsked);
     }
     if (child && !child->isVisible())
         child->show();
@@ -596,13 +639,28 @@ void TMainForm::FormActivate()
 void TMainForm::CopyDataReceived(const QString& text)
 {
     const int tab = CopyDataTabIndex(text, Tabs->count());
-    // Like a click, it waits for the splash and for a change under way, and
-    // the tab's own rule may refuse it.
-    if (tab < 0 || !TabControl1Changing(tab))
+    // Like a click: the guard may refuse it (the splash, a change under way,
+    // the tab's own rule).
+    if (tab >= 0)
+        RequestTabChange(tab, TTabChangeGuard::Asked);
+}
+
+void TMainForm::SwitchInput(bool enabled)
+{
+    if (!enabled) {
+        focusBeforeDisabled_ = focusWidget();
+        setEnabled(false);
         return;
-    SetTabIndex(tab);
-    if (isVisible() || isMinimized())
-        CallGuarded(this, [this] { TabControl1Change(); });
+    }
+    setEnabled(true);
+    // Disabling took the focus away: it comes back where it was, and the
+    // window is active again unless another window of the program is.
+    const QWidget* active = QApplication::activeWindow();
+    if (isVisible() && (!active || !active->isVisible()))
+        activateWindow();
+    if (focusBeforeDisabled_ && focusBeforeDisabled_->isVisible())
+        focusBeforeDisabled_->setFocus(Qt::ActiveWindowFocusReason);
+    focusBeforeDisabled_ = nullptr;
 }
 
 void TMainForm::ListenToOtherInstances(TInstanceGuard* guard)
@@ -958,6 +1016,12 @@ void TMainForm::FormClose()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // As under a modal window, whose window system refuses the close: the
+    // screen at work and the database it reads stay until the work ends.
+    if (ProgramBusy()) {
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -766,8 +766,10 @@ TEST_F(MainWindow, ClosingSavesTheSettingsInOrder)
     TestScreen::events.clear();
     EXPECT_TRUE(form->close());
     EXPECT_EQ(saved, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-    EXPECT_EQ(TestScreen::events, QStringList({QStringLiteral("closed tab 1"), QStringLiteral("freed tab 1")}));
+    EXPECT_EQ(TestScreen::events, QStringList{QStringLiteral("closed tab 1")}) << "freed from the event loop";
     EXPECT_EQ(form->child, nullptr);
+    Settle();
+    EXPECT_EQ(TestScreen::events, QStringList({QStringLiteral("closed tab 1"), QStringLiteral("freed tab 1")}));
     EXPECT_EQ(MardoData, nullptr) << "the area database is freed";
 }
 
