@@ -11,6 +11,8 @@
 #include "foundation/busyguard.h"
 #include "foundation/drivesearch.h"
 #include "foundation/messagedialog.h"
+#include "foundation/shellexec.h"
+#include "foundation/widgets/helpwindow.h"
 #include "foundation/widgets/barwaitform.h"
 #include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/numedit.h"
@@ -30,6 +32,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTest>
+#include <QTextBrowser>
+#include <QWindow>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -348,6 +352,55 @@ TEST_F(ScreenWork, TheMainWindowTakesNoInputWhileAScreenWritesItsReports)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen->SalaryEdit; }, 5000))
         << "the focus is on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                                                : "nothing");
+}
+
+// Help opened over a dialog of a screen, then the dialog and the help closed
+// in either order, then two quick tab changes and help over a dialog of
+// another screen: the help window holds on to no dialog and no screen that
+// is gone, and stays usable.
+TEST_F(ScreenWork, TheHelpWindowOutlivesTheDialogsAndScreensItWasOpenedOver)
+{
+    EnableTestScreen(tabComparisonList);
+    const struct {
+        const char* what;
+        bool helpFirst;
+    } orders[] = {{"the dialog closes first", false}, {"the help closes first", true}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.what);
+        form->RequestTabChange(tabTwoCity, TTabChangeGuard::NotAsked);
+        Settle();
+        ASSERT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);
+        WhenModal<QDialog>([&](QDialog* cityDialog) {
+            ShowHelpContext(5185);
+            ASSERT_NE(CurrentHelpWindow(), nullptr);
+            if (order.helpFirst)
+                CurrentHelpWindow()->close();
+            cityDialog->reject();
+        });
+        form->DestinationCity->trigger();
+        Settle();
+        ASSERT_NE(CurrentHelpWindow(), nullptr);
+        EXPECT_EQ(CurrentHelpWindow()->isVisible(), !order.helpFirst);
+
+        ASSERT_TRUE(ShowActive(*form));
+        PressKey(Qt::Key_Tab, Qt::ControlModifier);
+        PressKey(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(form->TabIndex(), tabComparisonList);
+
+        QDialog levels;
+        WhenModal<QDialog>([](QDialog* shown) {
+            ShowHelpContext(5225);
+            shown->accept();
+        });
+        RunModal(levels);
+        Settle();
+        ASSERT_NE(CurrentHelpWindow(), nullptr);
+        EXPECT_TRUE(CurrentHelpWindow()->isVisible());
+        EXPECT_EQ(CurrentHelpWindow()->windowHandle()->transientParent(), nullptr) << "kept above a dialog that is gone";
+        EXPECT_TRUE(HelpPageShown().endsWith(QStringLiteral("5225.html"))) << HelpPageShown().toStdString();
+        CurrentHelpWindow()->close();
+        EXPECT_FALSE(CurrentHelpWindow()->isVisible());
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -97,31 +98,28 @@ void THelpWindow::UpdateTitle()
 
 void THelpWindow::StayWith(QWidget* dialog)
 {
-    if (parentWidget() == dialog)
-        return;
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    MoveTo(dialog);
+    if (dialog_)
+        dialog_->removeEventFilter(this);
+    dialog_ = dialog;
     if (dialog)
         dialog->installEventFilter(this);
-}
-
-void THelpWindow::MoveTo(QWidget* owner)
-{
-    const bool shown = isVisible();
-    const QRect placed = geometry();
-    setParent(owner, Qt::Window);
-    setGeometry(placed);
-    if (shown)
-        show();
+    // A window kept above the dialog is not blocked by it; Qt forgets a
+    // dialog's window by itself when it goes.
+    winId();
+    windowHandle()->setTransientParent(dialog ? dialog->window()->windowHandle() : nullptr);
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The dialog closes: the help stays, a window of its own again.
-    if (watched == parentWidget() && event->type() == QEvent::Hide) {
-        watched->removeEventFilter(this);
-        MoveTo(nullptr);
+    // The dialog closes: the help stays, with the modal window still open
+    // under it, if any.
+    if (watched == dialog_ && event->type() == QEvent::Hide) {
+        QWidget* under = QApplication::activeModalWidget();
+        if (under == watched) {
+            QWidget* owner = dialog_->parentWidget() ? dialog_->parentWidget()->window() : nullptr;
+            under = owner && owner->isModal() && owner->isVisible() ? owner : nullptr;
+        }
+        StayWith(under);
     }
     return QWidget::eventFilter(watched, event);
 }
