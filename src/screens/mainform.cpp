@@ -349,7 +349,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
             SetDataDate(ReadDataFileDate());
             StatusPanels[0]->setText(QStringLiteral("Data as of: ") + LongDateText(DataDate()));
             // Data of this program's update: their files are read while the
-            // splash shows (a mismatch is told below, and nothing is read).
+            // splash is made (a mismatch is told below, and nothing is read).
             if (NumericDateText(DataDate()) == kProgramDataDate)
                 preload.emplace();
             ShowSplash();
