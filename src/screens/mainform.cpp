@@ -649,14 +649,16 @@ void TMainForm::SwitchInput(bool enabled)
 {
     if (!enabled) {
         focusBeforeDisabled_ = focusWidget();
+        activeBeforeDisabled_ = isActiveWindow();
         setEnabled(false);
         return;
     }
     setEnabled(true);
     // Disabling took the focus away: it comes back where it was, and the
-    // window is active again unless another window of the program is.
+    // window that was active is active again unless another window of the
+    // program is now.
     const QWidget* active = QApplication::activeWindow();
-    if (isVisible() && (!active || !active->isVisible()))
+    if (activeBeforeDisabled_ && isVisible() && (!active || !active->isVisible()))
         activateWindow();
     if (focusBeforeDisabled_ && focusBeforeDisabled_->isVisible())
         focusBeforeDisabled_->setFocus(Qt::ActiveWindowFocusReason);

@@ -297,8 +297,8 @@ private:
     // At the end, when no event loop runs any more: what FreeChild left is
     // freed at once.
     void FreeRetiredScreens();
-    // While the main window is disabled (TBusyGuard), the control that had
-    // its focus.
+    // Disables the main window for a TBusyGuard, and enables it again with
+    // its activation and focus back where they were.
     void SwitchInput(bool enabled);
     int FirstTab(const QStringList& arguments) const;
     // The tab's own rule (TTabScreenClass::mayEnter); Tell: its refusal is
@@ -332,6 +332,7 @@ private:
     // Screens replaced but not yet freed.
     QList<QPointer<TChildForm>> retired_;
     QPointer<QWidget> focusBeforeDisabled_;
+    bool activeBeforeDisabled_ = false;
     int shownTabIndex_ = 0;
     int childTab_ = -1;
     bool databaseOpen_ = false;
