@@ -634,6 +634,10 @@ void TMainForm::FormActivate()
     }
     if (child && !child->isVisible())
         child->show();
+    // The program comes to the front: without a window manager nothing
+    // else makes its window active, and the keyboard would reach none.
+    if (isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+        activateWindow();
 }
 
 void TMainForm::CopyDataReceived(const QString& text)

@@ -219,7 +219,8 @@ public:
     // The guard a user's change asks first: false refuses it (the tab's
     // own rule tells the user why).
     bool TabControl1Changing(int newIndex);
-    // Builds the first screen when there is none yet.
+    // Builds the first screen when there is none yet, and brings the
+    // window to the front when no window of the program is active.
     void FormActivate();
     // Another program's tab switch ("QVB" and a tab digit).
     void CopyDataReceived(const QString& text);

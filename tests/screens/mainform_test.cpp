@@ -431,6 +431,23 @@ TEST_F(MainWindow, TextMessagesWaitForTheSplashAndForAChangeUnderWay)
     EXPECT_EQ(ScreenShown(), QStringLiteral("two-city")) << "but its screen waits";
 }
 
+// On a desktop without a window manager nothing makes a new window active:
+// the program brings its window to the front itself, so that the keyboard
+// reaches it (the menus' Alt keys, F1).
+TEST_F(MainWindow, TheFirstActivationBringsTheWindowToTheFront)
+{
+    StartAndShow();
+    // Like the splash, a window that goes leaves no window active.
+    {
+        QWidget other;
+        ASSERT_TRUE(ShowActive(other));
+    }
+    Settle();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    form->FormActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
 TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
 {
     EnableTestScreen(tabComparisonList);
