@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -200,6 +201,36 @@ TEST_F(HelpWindow, FollowsTheModalWindowsItWasOpenedOverInEveryOrder)
         state.reset();
         CurrentHelpWindow()->close();
     }
+}
+
+// Closed (Escape), the help window gives the keyboard back to the window
+// it was opened from: nothing else would on a desktop without a window
+// manager.
+TEST_F(HelpWindow, ClosedItGivesTheKeyboardBackToTheWindowItWasOpenedFrom)
+{
+    QWidget main;
+    auto* box = new QLineEdit(&main);
+    ASSERT_TRUE(ShowActive(main));
+    box->setFocus();
+    ShowHelpWindow(contents);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(CurrentHelpWindow()));
+    CurrentHelpWindow()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 2000));
+
+    QDialog dialog;
+    auto* dialogBox = new QLineEdit(&dialog);
+    bool back = false;
+    WhenModal<QDialog>([&](QDialog* shown) {
+        dialogBox->setFocus();
+        ShowHelpWindow(twoCity);
+        if (QTest::qWaitForWindowActive(CurrentHelpWindow())) {
+            CurrentHelpWindow()->close();
+            back = QTest::qWaitFor([&] { return QApplication::focusWidget() == dialogBox; }, 2000);
+        }
+        shown->reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(back);
 }
 
 } // namespace

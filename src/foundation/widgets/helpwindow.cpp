@@ -1,5 +1,7 @@
 #include "helpwindow.h"
 
+#include "modalwindow.h"
+
 #include "foundation/shellexec.h"
 
 #include <QApplication>
@@ -124,11 +126,34 @@ bool THelpWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void THelpWindow::ReturnTo(QWidget* window)
+{
+    if (window != this)
+        returnTo_ = window;
+}
+
+void THelpWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing else gives the keyboard back on a desktop without a window
+    // manager: the window the help was asked from, else the one it stays
+    // with, else the window the program's modal windows open over.
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible())
+        return;
+    for (QWidget* next : {returnTo_.data(), dialog_.data(), ModalOwner()})
+        if (next && next != this && next->isVisible()) {
+            next->activateWindow();
+            return;
+        }
+}
+
 void ShowHelpWindow(const QString& page)
 {
     QPointer<THelpWindow>& window = HelpWindow();
     if (!window)
         window = new THelpWindow;
+    window->ReturnTo(QApplication::activeWindow());
     window->StayWith(QApplication::activeModalWidget());
     window->ShowPage(page);
     if (window->isMinimized())

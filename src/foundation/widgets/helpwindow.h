@@ -29,15 +29,20 @@ public:
     // and stays open. The help is no child of the dialog, only kept above
     // it: it is never freed with a dialog, nor does it hold on to one.
     void StayWith(QWidget* dialog);
+    // The window to give the keyboard back to when the help closes: the
+    // one that was active when it was asked for.
+    void ReturnTo(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FollowLink(const QUrl& link);
     void UpdateTitle();
 
     QPointer<QWidget> dialog_;
+    QPointer<QWidget> returnTo_;
 };
 
 // Shows Page in the help window, made on first use and reused afterwards,
