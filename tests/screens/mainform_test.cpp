@@ -448,6 +448,40 @@ TEST_F(MainWindow, TheFirstActivationBringsTheWindowToTheFront)
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
+// A second start while a dialog of the program is open brings the program
+// forward with the dialog on top, where the keyboard goes.
+TEST_F(MainWindow, ASecondStartBringsTheProgramForwardWithItsDialogOnTop)
+{
+    StartAndShow();
+    ASSERT_TRUE(EnforceSingleInstance());
+    form->ListenToOtherInstances(InstanceGuard());
+    struct RaiseOrder : QObject {
+        QList<QObject*> raised;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ZOrderChange)
+                raised << watched;
+            return false;
+        }
+    } order;
+    QWidget* dialog = nullptr;
+    QWidget* active = nullptr;
+    WhenModal<QDialog>([&](QDialog* editor) {
+        dialog = editor;
+        form->installEventFilter(&order);
+        editor->installEventFilter(&order);
+        Q_EMIT InstanceGuard()->ActivateRequested();
+        (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, 2000);
+        active = QApplication::activeWindow();
+        editor->reject();
+    });
+    form->UserDefinedAverage->trigger();
+    ReleaseSingleInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(order.raised, QList<QObject*>({form.get(), dialog})) << "the dialog raised last, over the window";
+    EXPECT_EQ(active, dialog);
+}
+
 TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
 {
     EnableTestScreen(tabComparisonList);
