@@ -103,20 +103,13 @@ void RegisterProgramScreens()
     RegisterCommand(TMenuCommand::LoadLibrary, [] { LoadLibraryProgram(); });
     // The wage data of the old library are gone: back to the first tab.
     RegisterCommand(TMenuCommand::PlatformLocation, [] {
-        if (ChangePlatformLocation() && MainForm) {
-            MainForm->SetTabIndex(tabTwoCity);
-            MainForm->TabControl1Change();
-        }
+        if (ChangePlatformLocation() && MainForm)
+            MainForm->RequestTabChange(tabTwoCity, TTabChangeGuard::NotAsked);
     });
     RegisterCommand(TMenuCommand::ProxyServerSetup, [] { EditProxySettings(); });
 
-    // The prevailing-wage data name the current tab in their questions and
-    // keep the main window disabled while the position library prepares.
-    SetPrevWageHost({[] { return MainForm ? MainForm->ScreenName() : QString(); },
-                     [](bool enabled) {
-                         if (MainForm)
-                             MainForm->setEnabled(enabled);
-                     }});
+    // The prevailing-wage data name the current tab in their questions.
+    SetPrevWageHost({[] { return MainForm ? MainForm->ScreenName() : QString(); }});
     RegisterCommand(TMenuCommand::InstallationInformation, [] { ShowInstallInfo(AccountIdentity(), true); });
     RegisterCommand(TMenuCommand::About, [] { ShowAbout(); });
 }

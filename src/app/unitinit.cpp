@@ -4,6 +4,7 @@
 
 #include "areas/settingshub.h"
 #include "comms/extmapiemail.h"
+#include "comms/mailclient.h"
 #include "comms/ombrantactivityrecorder.h"
 #include "comms/proxysettings.h"
 #include "foundation/singleinstance.h"
@@ -47,6 +48,8 @@ void InitializeUnits()
     InitializeMardoDataUnit();
     InitializeProxyUnit();
     DetectOutlookBitness();
+    // Asked now, in the background: a send later needs the answer at once.
+    AskMailClientHandler();
     ResetPersonalHeader();
     RegisterUnitSettings(QStringLiteral("personal report header"), LoadPersonalFileSetting, SavePersonalFileSetting);
     RegisterUnitSettings(QStringLiteral("prevailing wage screen"), {}, SavePrevWageSettings);

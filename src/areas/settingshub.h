@@ -57,8 +57,9 @@ bool SaveSettings();
 
 // The area database's files read on a thread of their own (the lists of a
 // TMardoData, nothing that shows or asks), so that the program's start goes
-// on meanwhile: the splash screen shows while they are read. A reading that
-// StartAreaDatabase never takes is waited for and freed with its owner.
+// on meanwhile: the splash screen is made while they are read, and Take
+// waits for the rest. A reading that StartAreaDatabase never takes is waited
+// for and freed with its owner.
 class TAreaDatabasePreload {
 public:
     TAreaDatabasePreload();

@@ -3,6 +3,7 @@
 #include "addresslist.h"
 #include "distinctnames.h"
 
+#include "foundation/desktopdefaults.h"
 #include "foundation/watchedprogram.h"
 #include "platform/userfolders.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -18,7 +18,7 @@ namespace {
 
 TMailClientCommands commands;
 
-constexpr int kQueryTimeoutMs = 5000;
+const QString kMailtoType = QStringLiteral("x-scheme-handler/mailto");
 constexpr qint64 kCopyLifetimeSeconds = 7 * 24 * 60 * 60;
 
 QString Executable(const QString& command)
@@ -67,20 +67,21 @@ bool MailClientInstalled()
     return !Executable(commands.xdgEmail).isEmpty();
 }
 
+void AskMailClientHandler()
+{
+    AskDefaultApplication(kMailtoType, commands.xdgMime);
+}
+
+bool MailClientHandlerAnswered()
+{
+    return DefaultApplicationAnswer(kMailtoType, commands.xdgMime).has_value();
+}
+
 bool MailClientHasHandler()
 {
-    const QString xdgMime = Executable(commands.xdgMime);
-    if (xdgMime.isEmpty())
-        return false;
-    QProcess query;
-    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-    if (!query.waitForFinished(kQueryTimeoutMs)) {
-        query.kill();
-        query.waitForFinished();
-        return false;
-    }
-    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-           !query.readAllStandardOutput().trimmed().isEmpty();
+    AskMailClientHandler();
+    const std::optional<QString> handler = DefaultApplicationAnswer(kMailtoType, commands.xdgMime);
+    return !handler || !handler->isEmpty();
 }
 
 int MailClientResolveName(const QString& entry, TMailRecipient& resolved)

@@ -55,8 +55,16 @@ TMailClientCommands MailClientCommands();
 
 // Whether xdg-email is installed (the mail library is there at all).
 bool MailClientInstalled();
+// Asks the desktop, in the background, whether it names a program for
+// "mailto:" addresses (xdg-mime may take seconds); the program asks at
+// start-up, so that the answer is there when the user sends.
+void AskMailClientHandler();
+// Whether that answer has come.
+bool MailClientHandlerAnswered();
 // Whether the desktop names a program for "mailto:" addresses (a session
-// with the mail program can be had).
+// with the mail program can be had), from the answer asked ahead. Before it
+// has come a program is assumed (and asked for): the hand-over itself then
+// says whether a program took the message.
 bool MailClientHasHandler();
 
 // An entry of an address box as a recipient: "name@example.com",

@@ -1,5 +1,7 @@
 #include "drivesearch.h"
 
+#include "busyguard.h"
+
 #include "platform/pathcase.h"
 #include "platform/volumes.h"
 
@@ -137,6 +139,9 @@ bool MatchesNameList(const QString& name, const QStringList& names)
 void SearchFolderTreeForFiles(const QString& startFolder, const QStringList& names, const QString& mask,
                               const TFolderAcceptFunc& accept, QString& foundName, int attr, QString& folder)
 {
+    // The search lets events through: nothing may replace the screen or
+    // free the dialog that searches while it runs.
+    const TBusyGuard searching;
     QCoreApplication::processEvents();
     folder.clear();
     foundName.clear();
@@ -167,6 +172,7 @@ void SearchDriveForFiles(QChar drive, const QStringList& names, const QString& m
     if (!volume) {
         folder.clear();
         foundName.clear();
+        const TBusyGuard searching;
         QCoreApplication::processEvents();
         return;
     }

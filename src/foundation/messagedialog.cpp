@@ -1,5 +1,7 @@
 #include "messagedialog.h"
 
+#include "busyguard.h"
+
 #include <QTextStream>
 #include <cstdio>
 
@@ -21,6 +23,14 @@ public:
 
 StandardErrorPresenter fallbackPresenter;
 MessagePresenter* installedPresenter = nullptr;
+
+// A box counts as an open modal window for as long as its presenter has it,
+// whatever the presenter is (a scripted one shows no window at all).
+int PresentBox(const MessageBoxRequest& request)
+{
+    const TBusyGuard open;
+    return CurrentMessagePresenter()->Present(request);
+}
 
 // Buttons appear in the standard order whatever order the caller listed them.
 TMsgDlgButtons InStandardOrder(const TMsgDlgButtons& buttons)
@@ -115,7 +125,7 @@ MessagePresenter* CurrentMessagePresenter()
 int MessageDialog(const QString& caption, const QString& msg, TMsgDlgType dlgType, const TMsgDlgButtons& buttons,
                   int defaultResult, int helpCtx)
 {
-    return CurrentMessagePresenter()->Present(BuildRequest(caption, msg, dlgType, buttons, defaultResult, helpCtx));
+    return PresentBox(BuildRequest(caption, msg, dlgType, buttons, defaultResult, helpCtx));
 }
 
 int MessageDialogCaptions(const QString& caption, const QString& msg, TMsgDlgType dlgType,
@@ -133,5 +143,5 @@ int MessageDialogCaptions(const QString& caption, const QString& msg, TMsgDlgTyp
             break;
         }
     }
-    return CurrentMessagePresenter()->Present(request);
+    return PresentBox(request);
 }

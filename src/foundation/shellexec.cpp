@@ -1,6 +1,7 @@
 #include "shellexec.h"
 
 #include "datafiles.h"
+#include "desktopdefaults.h"
 #include "messagedialog.h"
 #include "systemservices.h"
 #include "watchedprogram.h"
@@ -86,23 +87,6 @@ void ShowHelpPage(const QString& path)
         helpPresenter(path);
     else
         OpenURL(QUrl::fromLocalFile(path).toString());
-}
-
-// How long the desktop's tools may take to answer.
-constexpr int kToolMs = 5000;
-
-// The desktop entry of the default application for a MIME type, as
-// "xdg-mime query default" names it ("firefox-esr.desktop"); empty when none.
-QString DefaultApplication(const QString& mimeType)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!tool.waitForFinished(kToolMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished(kToolMs);
-        return {};
-    }
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
 // The file of a desktop entry: in the user's and then the system's
@@ -212,7 +196,10 @@ QString FileTypeOpenCommand(const QString& ext)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return {};
-    const QString entry = DesktopEntryPath(DefaultApplication(type.name()));
+    // Asked once in the background: the first call for a type is answered
+    // before the desktop has told.
+    AskDefaultApplication(type.name());
+    const QString entry = DesktopEntryPath(DefaultApplicationAnswer(type.name()).value_or(QString()));
     if (entry.isEmpty())
         return {};
     const QString command = DesktopEntryCommand(entry);

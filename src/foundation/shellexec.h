@@ -48,7 +48,9 @@ QString DesktopEntryCommand(const QString& path);
 // (".htm" or "htm", any letter case) is started with: the file type's MIME
 // type, its default application as "xdg-mime query default" names it, and
 // the Exec line of that application's desktop entry, cut before its first
-// "%" and trimmed. Empty when any of these is missing or fails.
+// "%" and trimmed. Empty when any of these is missing or fails, and while
+// the desktop has not answered: the first call for a type asks it in the
+// background (desktopdefaults.h), never waiting for it.
 QString FileTypeOpenCommand(const QString& ext);
 
 // Opens a web address in the user's browser. When the desktop cannot open

@@ -10,6 +10,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/numedit.h"
 #include "foundation/widgets/helpkey.h"
 #include "model/pickermemory.h"
@@ -201,7 +202,7 @@ bool TAreaRadiusForm::eventFilter(QObject* watched, QEvent* event)
 
 int ChooseRadiusCity(int& Centre, int& Radius)
 {
-    TAreaRadiusForm form(QApplication::activeWindow());
+    TAreaRadiusForm form;
     TAreaPickerMemory& memory = AreaPickerMemory();
     int last = -1;
     if (!memory.LastRadiusCity.isEmpty() && MardoData->cities->Find(memory.LastRadiusCity, true, false, last))
@@ -210,7 +211,7 @@ int ChooseRadiusCity(int& Centre, int& Radius)
         form.AreaEdit->setText(MardoData->cities->FullAreaName(form.fArea, false));
     form.MilesEdit->SetValue(memory.LastRadius);
     form.MilesEditChange();
-    const int result = form.exec();
+    const int result = RunModal(form);
     if (result != QDialog::Accepted)
         return result;
     Centre = form.fArea;

@@ -8,8 +8,10 @@
 
 #include "areas/cities.h"
 #include "areas/settingshub.h"
+#include "foundation/busyguard.h"
 #include "foundation/datafiles.h"
 #include "foundation/widgets/barwaitform.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/userfolders.h"
 #include "areas/mardodata.h"
 #include "comms/accountidentity.h"
@@ -25,26 +27,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
-
-namespace {
-
-// Re-enables the main window however the print frame ends.
-class MainWindowDisabled {
-public:
-    MainWindowDisabled()
-    {
-        if (MainForm)
-            MainForm->setEnabled(false);
-    }
-    ~MainWindowDisabled()
-    {
-        if (MainForm)
-            MainForm->setEnabled(true);
-    }
-};
-
-} // namespace
 
 TBaseForm::TBaseForm(QWidget* parent) : TChildForm(parent)
 {
@@ -69,16 +53,18 @@ void TBaseForm::PrintScreen()
 {
     if (!PrintFormClass)
         return;
+    // The screen works from the dialog to the end of the print: nothing
+    // replaces it meanwhile, and the main window takes no input.
+    const TBusyGuard working(TBusyGuard::DisableMainWindow);
     std::unique_ptr<QDialog> form(PrintFormClass(nullptr));
     PrintForm = form.get();
     struct ClearPrintForm {
         QDialog*& field;
         ~ClearPrintForm() { field = nullptr; }
     } clear{PrintForm};
-    MainWindowDisabled disabled;
     InitPrintForm(PrintForm);
     ShowCurrentPrinter(PrintForm);
-    if (PrintForm->exec() == QDialog::Accepted) {
+    if (RunModal(*PrintForm) == QDialog::Accepted) {
         const QStringList chosen = ChosenReports(PrintForm);
         PrintForm->hide();
         RunPrintCommand([this, &chosen] { CallReportPrinter(chosen); });
@@ -213,6 +199,9 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, const TScreenReports& reports)
     const auto written = [](const TScreenReport* report) { return report->storedDocument.isEmpty(); };
     const qsizetype toWrite = std::count_if(attached.cbegin(), attached.cend(), written);
 
+    // The screen works until the reports are sent or saved: nothing
+    // replaces it meanwhile.
+    const TBusyGuard working;
     TReportMailMemory& memory = ReportMailMemory(reports.emailCaption);
     if (memory.names.isEmpty())
         for (const TScreenReport* report : std::as_const(attached))
@@ -222,6 +211,10 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, const TScreenReports& reports)
     const QString folder = UserTempFolder();
     if (folder.isEmpty())
         throw EMyException(QStringLiteral("No private temporary folder could be made for the reports."));
+    // While the progress window lets events through, the main window takes
+    // no input: its menus would start other work on the screen, or free
+    // what the reports are written from.
+    std::optional<TBusyGuard> writing(std::in_place, TBusyGuard::DisableMainWindow);
     ShowWaitForm(ExportToPDFOnly ? QStringLiteral("Generating Exports") : QStringLiteral("Creating E-Mail Attachments"),
                  this, false);
     QStringList files(attached.size());
@@ -255,6 +248,7 @@ void TBaseForm::SendReports(bool ExportToPDFOnly, const TScreenReports& reports)
         throw;
     }
     HideWaitForm();
+    writing.reset();
     TReportEmailSetup form{reports.emailCaption, {}, &memory.checks};
     for (const TScreenReport* report : std::as_const(attached))
         form.boxes << TAttachmentBoxSetup{report->attachment.name, report->attachment.caption};

@@ -16,6 +16,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/waitcursor.h"
 #include "foundation/widgets/helpkey.h"
 
@@ -759,7 +760,7 @@ TBrowseResult BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea*
                           const TChosenAreas* ParentAreas, bool TakesSelection, bool EditAve, TRadiusBrowse Radius,
                           const TBrowseFilter& Filter, const QString& Title)
 {
-    TBrowseAreaForm form(MainForm ? static_cast<QWidget*>(MainForm) : QApplication::activeWindow());
+    TBrowseAreaForm form;
     {
         TWaitCursor wait;
         form.Area = form.curArea = Area;
@@ -778,7 +779,7 @@ TBrowseResult BrowseAreas(QChar FirstKey, TArea* Area, TArea* ParentArea, TArea*
     form.SetOkButton();
     if (!FirstKey.isNull() && FirstKey.isPrint())
         form.firstKey = FirstKey;
-    const int result = form.exec();
+    const int result = RunModal(form);
     if (result != mrOk)
         return EndedWith(result == mrCancel ? mrCancel : 0);
     return form.Chosen();

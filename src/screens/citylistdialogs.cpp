@@ -10,6 +10,7 @@
 #include "foundation/outputfile.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/numedit.h"
 #include "foundation/widgets/helpkey.h"
 
@@ -26,11 +27,6 @@
 namespace {
 
 constexpr int kIncomeLevelsHelpContext = 5225;
-
-QWidget* DialogParent()
-{
-    return QApplication::activeWindow() ? QApplication::activeWindow() : MainForm;
-}
 
 } // namespace
 
@@ -155,7 +151,7 @@ void TIncomeLevelsForm::keyPressEvent(QKeyEvent* event)
 int EditIncomeLevels()
 {
     TCityTable& table = *CityTable;
-    TIncomeLevelsForm form(DialogParent());
+    TIncomeLevelsForm form;
     form.TitleLabel->setText(BaseCityLevelsCaption(table));
     const TIncomeLevelBounds bounds = IncomeLevelBounds(table);
     for (size_t i = 0; i < form.NumEdits.size(); ++i) {
@@ -168,7 +164,7 @@ int EditIncomeLevels()
         edit->SetValue(table.IncomeLevels[i].v);
     }
     form.SetUnmodified();
-    int result = form.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    int result = RunModal(form) == QDialog::Accepted ? mrOk : mrCancel;
     if (!form.Modified())
         result = mrCancel;
     if (result == mrOk) {
@@ -244,14 +240,14 @@ void TfrmImportCitiesNotFound::btnCopyClick()
 void ShowImportNotFound(const QStringList& lines, const QString& fileName, QChar delimiter,
                         const QStringList& zipNotes)
 {
-    TfrmImportCitiesNotFound form(DialogParent());
+    TfrmImportCitiesNotFound form;
     form.Label1->setText(NotFoundLabelText(form.Label1->text(), fileName, delimiter, !zipNotes.isEmpty()));
     QStringList shown;
     for (const QString& line : lines)
         shown << NotFoundEntryText(line, delimiter);
     shown << zipNotes;
     form.Memo1->setPlainText(shown.join(QLatin1Char('\n')));
-    form.exec();
+    RunModal(form);
 }
 
 // ---------------------------------------------------------- missing areas
@@ -280,9 +276,9 @@ void TMissingAreas::FormCreate() {}
 
 void ShowMissingAreas(const QStringList& names)
 {
-    TMissingAreas form(DialogParent());
+    TMissingAreas form;
     form.Memo1->setPlainText(names.join(QLatin1Char('\n')));
-    form.exec();
+    RunModal(form);
 }
 
 // ------------------------------------------------------------ table files

@@ -6,6 +6,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/numedit.h"
 #include "foundation/widgets/helpkey.h"
 
@@ -165,9 +166,9 @@ void TExchgRateForm::accept()
 
 int EditExchangeRate(TCountriesDataRec& rec)
 {
-    TExchgRateForm form(QApplication::activeWindow());
+    TExchgRateForm form;
     form.Open(rec);
-    const int result = form.exec();
+    const int result = RunModal(form);
     if (result == QDialog::Accepted) {
         rec.exchg.rate = form.RateField->Value();
         rec.exchg.date = DateToDateTimeValue(form.DateField->date());

@@ -3,9 +3,9 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/userfolders.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QShortcut>
@@ -48,7 +48,7 @@ QString StartFolder(TFileKind kind)
 
 QString ChooseFileName(const TFileDialogSpec& spec)
 {
-    QFileDialog dialog(QApplication::activeWindow(), spec.title);
+    QFileDialog dialog(nullptr, spec.title);
     dialog.setDirectory(StartFolder(spec.kind));
     dialog.setNameFilters(spec.filters);
     dialog.setAcceptMode(spec.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -64,7 +64,7 @@ QString ChooseFileName(const TFileDialogSpec& spec)
         QObject::connect(help, &QShortcut::activated, &dialog, [context = spec.helpContext] { ShowHelpContext(context); });
     }
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString name = dialog.selectedFiles().constFirst();
         if (spec.forSaving ? SaveNameAccepted(spec, name) : QFileInfo(name).isFile()) {

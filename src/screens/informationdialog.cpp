@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "foundation/systemservices.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,6 @@ QString AreaDataPageAddress()
 
 void ShowInformationDialog()
 {
-    TInformationDialog dialog(MainForm);
-    dialog.exec();
+    TInformationDialog dialog;
+    RunModal(dialog);
 }

@@ -15,6 +15,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/helpkey.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -331,7 +332,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
     Form->fAreasChosen = AreasChosen;
     Form->fEditAve = EditAve;
     Form->firstKey = OpensPicker(FirstKey) ? FirstKey : QChar();
-    const int result = Form->exec();
+    const int result = RunModal(*Form);
     if (result == QDialog::Accepted && Form->fReturnArea && Form->fIdx >= 0 && Form->fIdx < Form->fReturnArea->VCount()) {
         Index = Form->fReturnArea->VData[size_t(Form->fIdx)];
         ReturnArea = Form->fReturnArea;
@@ -343,7 +344,7 @@ int RunAreaPicker(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, T
 int InputArea(QChar FirstKey, TArea* Area, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen, bool EditAve,
               const QString& TypeName, TRadiusBrowse Radius)
 {
-    TInpAreaForm form(QApplication::activeWindow());
+    TInpAreaForm form;
     form.fRadius = Radius;
     const QString type = TypeName.isEmpty() ? Area->GetTypeName(0) : TypeName;
     form.PromptLabel->setText(QStringLiteral("Enter Beginning Letters of ") + type);
@@ -355,7 +356,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
 {
     if (LastCityType)
         IsBase = AreaPickerMemory().RememberedCityRole;
-    TInpCityForm form(QApplication::activeWindow());
+    TInpCityForm form;
     (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
     int index = -1;
     TArea* list = nullptr;
@@ -374,7 +375,7 @@ int InputCity(QChar FirstKey, bool& IsBase, bool LastCityType, TCityDataRec& Cit
 int InputCityForRole(QChar FirstKey, TCities* Cities, int& Index, TArea*& ReturnArea, TChosenAreas* AreasChosen,
                      bool EditAve, bool IsBase)
 {
-    TInpCityForm form(QApplication::activeWindow());
+    TInpCityForm form;
     (IsBase ? form.BaseCityRb : form.DestCityRb)->setChecked(true);
     (IsBase ? form.DestCityRb : form.BaseCityRb)->setEnabled(false);
     return RunAreaPicker(FirstKey, Cities, Index, ReturnArea, AreasChosen, EditAve, &form);

@@ -10,13 +10,14 @@
 #include "comms/proxysettings.h"
 #include "comms/updatecheck.h"
 #include "foundation/activityrecorder.h"
+#include "foundation/busyguard.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/systemservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/waitcursor.h"
-#include "foundation/widgets/widgetpresenters.h"
 #include "comms/settingskeys.h"
 #include "foundation/settingskeys.h"
 
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 
@@ -134,15 +136,20 @@ TMainForm::TMainForm()
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &TMainForm::ShowCurrentScreenHelp);
     qApp->installEventFilter(this);
+    SetProgramMainWindow(this);
+    SetMainWindowInputSwitch([this](bool enabled) { SwitchInput(enabled); });
 }
 
 TMainForm::~TMainForm()
 {
+    SetMainWindowInputSwitch({});
+    SetProgramMainWindow(nullptr);
     qApp->removeEventFilter(this);
     DiscardSplash();
     RemoveExceptHandler();
     // A start-up that ended early leaves the screen and the database behind.
     FreeChild();
+    FreeRetiredScreens();
     if (databaseOpen_) {
         CloseAreaDatabase();
         databaseOpen_ = false;
@@ -342,7 +349,7 @@ bool TMainForm::FormCreate(const QStringList& arguments)
             SetDataDate(ReadDataFileDate());
             StatusPanels[0]->setText(QStringLiteral("Data as of: ") + LongDateText(DataDate()));
             // Data of this program's update: their files are read while the
-            // splash shows (a mismatch is told below, and nothing is read).
+            // splash is made (a mismatch is told below, and nothing is read).
             if (NumericDateText(DataDate()) == kProgramDataDate)
                 preload.emplace();
             ShowSplash();
@@ -437,13 +444,38 @@ void TMainForm::SetTabIndex(int index)
 
 void TMainForm::CurrentTabChanged(int index)
 {
-    // The tab row has already moved: put it back until the guard agrees.
+    // The tab row has already moved: put it back until the change is
+    // carried out.
     const int previous = shownTabIndex_;
     SetTabIndex(previous);
-    if (index < 0 || index == previous || !TabControl1Changing(index))
+    if (index < 0 || index == previous)
         return;
-    SetTabIndex(index);
-    CallGuarded(this, [this] { TabControl1Change(); });
+    RequestTabChange(index, TTabChangeGuard::Asked);
+}
+
+void TMainForm::RequestTabChange(int tab, TTabChangeGuard guard)
+{
+    if (!ProgramBusy()) {
+        CallGuarded(this, [this, tab, guard] { CarryOutTabChange(tab, guard); });
+        return;
+    }
+    const bool waiting = waitingTab_.has_value();
+    waitingTab_ = TTabRequest{tab, guard};
+    if (waiting)
+        return;
+    WhenNotBusy(this, [this] {
+        if (const std::optional<TTabRequest> request = std::exchange(waitingTab_, std::nullopt))
+            RequestTabChange(request->tab, request->guard);
+    });
+}
+
+void TMainForm::CarryOutTabChange(int tab, TTabChangeGuard guard)
+{
+    if (guard == TTabChangeGuard::Asked && !TabControl1Changing(tab))
+        return;
+    SetTabIndex(tab);
+    if (isVisible() || isMinimized())
+        TabControl1Change();
 }
 
 int TabStepOfKey(int key, Qt::KeyboardModifiers modifiers)
@@ -577,8 +609,21 @@ void TMainForm::FreeChild()
     // Whatever the screen installed goes before the screen does: nothing
     // may reach a handler of a screen half destroyed.
     ReleaseScreenItems(closing);
-    delete closing;
     FOnFormKeyPress = nullptr;
+    // Out of the window at once; freed only once every call on its stack
+    // has returned, so that nothing ever runs on a screen half destroyed.
+    ScreenArea->layout()->removeWidget(closing);
+    closing->hide();
+    closing->deleteLater();
+    retired_.removeIf([](const QPointer<TChildForm>& screen) { return screen.isNull(); });
+    retired_ << closing;
+}
+
+void TMainForm::FreeRetiredScreens()
+{
+    for (const QPointer<TChildForm>& screen : std::as_const(retired_))
+        delete screen.data();
+    retired_.clear();
 }
 
 void TMainForm::FormActivate()
@@ -586,22 +631,43 @@ void TMainForm::FormActivate()
     activationPending_ = false;
     if (!child) {
         FOnFormKeyPress = nullptr;
-        TabControl1Change();
+        RequestTabChange(TabIndex(), TTabChangeGuard::NotAsked);
     }
     if (child && !child->isVisible())
         child->show();
+    // The program comes to the front: without a window manager nothing
+    // else makes its window active, and the keyboard would reach none.
+    if (isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget())
+        activateWindow();
 }
 
 void TMainForm::CopyDataReceived(const QString& text)
 {
     const int tab = CopyDataTabIndex(text, Tabs->count());
-    // Like a click, it waits for the splash and for a change under way, and
-    // the tab's own rule may refuse it.
-    if (tab < 0 || !TabControl1Changing(tab))
+    // Like a click: the guard may refuse it (the splash, a change under way,
+    // the tab's own rule).
+    if (tab >= 0)
+        RequestTabChange(tab, TTabChangeGuard::Asked);
+}
+
+void TMainForm::SwitchInput(bool enabled)
+{
+    if (!enabled) {
+        focusBeforeDisabled_ = focusWidget();
+        activeBeforeDisabled_ = isActiveWindow();
+        setEnabled(false);
         return;
-    SetTabIndex(tab);
-    if (isVisible() || isMinimized())
-        CallGuarded(this, [this] { TabControl1Change(); });
+    }
+    setEnabled(true);
+    // Disabling took the focus away: it comes back where it was, and the
+    // window that was active is active again unless another window of the
+    // program is now.
+    const QWidget* active = QApplication::activeWindow();
+    if (activeBeforeDisabled_ && isVisible() && (!active || !active->isVisible()))
+        activateWindow();
+    if (focusBeforeDisabled_ && focusBeforeDisabled_->isVisible())
+        focusBeforeDisabled_->setFocus(Qt::ActiveWindowFocusReason);
+    focusBeforeDisabled_ = nullptr;
 }
 
 void TMainForm::ListenToOtherInstances(TInstanceGuard* guard)
@@ -957,6 +1023,12 @@ void TMainForm::FormClose()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // As under a modal window, whose window system refuses the close: the
+    // screen at work and the database it reads stay until the work ends.
+    if (ProgramBusy()) {
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -8,10 +8,13 @@
 #include "platform/exceptions.h"
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabBar>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -67,6 +70,9 @@ struct TTabScreenClass {
 // The registered tabs, in the order of the tab row.
 std::vector<TTabScreenClass>& TabScreenClasses();
 TTabScreenClass& TabScreenClass(int tab);
+
+// Whether a change of the tab asks the guard of a user's change first.
+enum class TTabChangeGuard { Asked, NotAsked };
 
 // Handler a screen installs for the key presses the main window previews;
 // setting Key to a null character consumes it.
@@ -197,17 +203,24 @@ public:
 
     // The tab whose screen is shown or being built.
     int TabIndex() const;
-    // Selects a tab without running the tab change.
-    void SetTabIndex(int index);
+    // Every change of the tab goes through here, whatever asks for it: a
+    // click, the keyboard, another program's message, a command of the
+    // program, the first activation. While the program is busy (a modal
+    // window open, a screen at work: ProgramBusy) nothing may replace the
+    // screen: the change waits and is carried out once the program is free
+    // again, and a later request replaces a waiting one (the last wins).
+    // When it is carried out, the guard of a user's change
+    // (TabControl1Changing) decides first where Guard asks for it; a hidden
+    // window only selects the tab (its first activation builds the screen).
+    void RequestTabChange(int tab, TTabChangeGuard guard);
     // Chooses the tab Step places to the right (left when negative), round
     // the row, as a click on it would (Ctrl+Tab, Ctrl+PageDown).
     void StepTab(int step);
     // The guard a user's change asks first: false refuses it (the tab's
     // own rule tells the user why).
     bool TabControl1Changing(int newIndex);
-    // Replaces the current screen by the screen of the current tab.
-    void TabControl1Change();
-    // Builds the first screen when there is none yet.
+    // Builds the first screen when there is none yet, and brings the
+    // window to the front when no window of the program is active.
     void FormActivate();
     // Another program's tab switch ("QVB" and a tab digit).
     void CopyDataReceived(const QString& text);
@@ -270,10 +283,24 @@ private:
     void RunSharedItem(TSharedMenuItem item);
     void MarkUnavailable(QAction* item);
     void CurrentTabChanged(int index);
+    // Selects a tab without running the tab change.
+    void SetTabIndex(int index);
+    // A change RequestTabChange lets through.
+    void CarryOutTabChange(int tab, TTabChangeGuard guard);
+    // Replaces the current screen by the screen of the current tab.
+    void TabControl1Change();
     bool BuildChecksPass(int tab);
     void RestoreLastTab();
     void CreateTabScreen();
+    // The screen leaves the window at once and is freed once every call on
+    // its stack has returned (from the event loop).
     void FreeChild();
+    // At the end, when no event loop runs any more: what FreeChild left is
+    // freed at once.
+    void FreeRetiredScreens();
+    // Disables the main window for a TBusyGuard, and enables it again with
+    // its activation and focus back where they were.
+    void SwitchInput(bool enabled);
     int FirstTab(const QStringList& arguments) const;
     // The tab's own rule (TTabScreenClass::mayEnter); Tell: its refusal is
     // shown.
@@ -297,6 +324,16 @@ private:
     std::array<TTakenItem, kSharedMenuItemCount> taken_;
     QObject* keyPressOwner_ = nullptr;
     QActionGroup* filterGroup_ = nullptr;
+    // A change that waits for the program to be free.
+    struct TTabRequest {
+        int tab;
+        TTabChangeGuard guard;
+    };
+    std::optional<TTabRequest> waitingTab_;
+    // Screens replaced but not yet freed.
+    QList<QPointer<TChildForm>> retired_;
+    QPointer<QWidget> focusBeforeDisabled_;
+    bool activeBeforeDisabled_ = false;
     int shownTabIndex_ = 0;
     int childTab_ = -1;
     bool databaseOpen_ = false;

@@ -6,6 +6,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -100,5 +101,5 @@ void ShowRelStats(const QString& city, int observations, int stdErr, const QStri
     form.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         form.move(screen->geometry().center() - form.rect().center());
-    form.exec();
+    RunModal(form);
 }

@@ -7,6 +7,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/textformat.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,7 +292,7 @@ void ShowSalarySurveys(bool ForDestination)
         Inform(QStringLiteral("Surveys not available for these areas at this time."));
         return;
     }
-    TSalarySurveyForm form(MainForm ? static_cast<QWidget*>(MainForm) : QApplication::activeWindow());
+    TSalarySurveyForm form;
     {
         const QSignalBlocker baseBlocked(form.BaseRB);
         const QSignalBlocker destBlocked(form.DestinationRB);
@@ -302,5 +303,5 @@ void ShowSalarySurveys(bool ForDestination)
     }
     form.CallFill();
     form.DefaultSort();
-    form.exec();
+    RunModal(form);
 }

@@ -17,6 +17,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printoptionforms.h"
 
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -54,6 +56,17 @@ QMenu* ItemHolder(QWidget* owner)
 void Inform(const QString& text)
 {
     MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+// A line of text the user types; none when Cancel closes the box.
+std::optional<QString> AskForText(const QString& title, const QString& label)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    if (RunModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 // The room between a cell's edge and its text.
@@ -542,12 +555,9 @@ bool TSalTableForm::Search(const QString& text, int start)
 
 void TSalTableForm::FindTextClick()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Find Text"),
-                                               QStringLiteral("Please enter text to find:"), QLineEdit::Normal,
-                                               QString(), &ok);
-    if (ok)
-        Search(text, CurrentTableRow() + 1);
+    if (const std::optional<QString> text =
+            AskForText(QStringLiteral("Find Text"), QStringLiteral("Please enter text to find:")))
+        Search(*text, CurrentTableRow() + 1);
 }
 
 void TSalTableForm::FindNextClick()
@@ -557,13 +567,11 @@ void TSalTableForm::FindNextClick()
 
 void TSalTableForm::GoToRowClick()
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(this, QStringLiteral("Go to row"),
-                                               QStringLiteral("Please enter the row number you would like to go to:"),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    const std::optional<QString> text =
+        AskForText(QStringLiteral("Go to row"), QStringLiteral("Please enter the row number you would like to go to:"));
+    if (!text)
         return;
-    const int64_t row = LenientStrToInt64(text);
+    const int64_t row = LenientStrToInt64(*text);
     // Every row of the table, the last one too.
     if (row < 1 || row > kCityTableCapacity) {
         Inform(QStringLiteral("Invalid row number"));

@@ -4,6 +4,8 @@
 #include "model/datadate.h"
 #include "mainform.h"
 
+#include "foundation/widgets/modalwindow.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsDropShadowEffect>
@@ -282,6 +284,8 @@ void ShowAbout()
     FillSplash(box);
     box.WaitLabel->setText(QStringLiteral("(Data Updated Quarterly)"));
     box.KeyDownEvent = false;
+    // A modal window of its own, counted and left as every other.
+    const TModalWindowScope modal;
     QEventLoop loop;
     AboutCloser closer(box, loop);
     qApp->installEventFilter(&closer);

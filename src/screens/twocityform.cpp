@@ -286,10 +286,6 @@ void TTwoCityForm::SalaryEditExit()
 
 void TTwoCityForm::ReturnFocusToScreen()
 {
-    // Without a window manager to hand the focus back, the main window
-    // stays inactive when a dialog closes and typed keys reach no control.
-    if (QWidget* mainWindow = window(); mainWindow->isVisible())
-        mainWindow->activateWindow();
     SalaryEdit->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "foundation/systemservices.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,6 @@ QString UpdatePageAddress()
 
 void ShowUpdateDialog()
 {
-    TUpdateDialogForm form(MainForm);
-    form.exec();
+    TUpdateDialogForm form;
+    RunModal(form);
 }

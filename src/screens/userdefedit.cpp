@@ -13,6 +13,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/helpkey.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/onelineedit.h"
 
 #include <QApplication>
@@ -374,9 +375,9 @@ QString TGetUserDefForm::Name() const
 
 int EditUserDefinedAverages(TCityDataRec& rec, bool LoadDeleted, const QString& DefaultName)
 {
-    TUserDefEditForm form(QApplication::activeWindow());
+    TUserDefEditForm form;
     form.Open(LoadDeleted, DefaultName);
-    const int result = form.exec();
+    const int result = RunModal(form);
     if (result != QDialog::Accepted || !form.Editor().SelectedAverage(rec))
         rec.city.Assign(QString());
     // Averages saved before Cancel are changed all the same: every screen
@@ -389,12 +390,12 @@ int EditUserDefinedAverages(TCityDataRec& rec, bool LoadDeleted, const QString& 
 
 int GetUserDefName(QString& Name, bool Restore)
 {
-    TGetUserDefForm form(QApplication::activeWindow());
+    TGetUserDefForm form;
     if (Restore) {
         form.setWindowTitle(QStringLiteral("Restore User-Defined Average"));
         form.Label1->setText(QStringLiteral("Please Enter a Name For the Restored User-Defined Average"));
     }
-    const int result = form.exec();
+    const int result = RunModal(form);
     if (result == QDialog::Accepted)
         Name = form.Name();
     return result;

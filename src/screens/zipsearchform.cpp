@@ -10,6 +10,7 @@
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/helpkey.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -160,8 +161,8 @@ int RunZipSearch(int& AreaIndex)
 {
     if (!SiblingDataAvailable(QStringLiteral("search by Zip Code"), true, false))
         return 0;
-    TZipSearchForm form(QApplication::activeWindow());
-    const int result = form.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    TZipSearchForm form;
+    const int result = RunModal(form) == QDialog::Accepted ? mrOk : mrCancel;
     AreaIndex = form.AreaIndex;
     return result;
 }

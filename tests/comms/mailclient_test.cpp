@@ -284,6 +284,29 @@ TEST_F(MailProgram, SimpleTransportTidiesTheBoxesAndHandsTheMessageOver)
     EXPECT_EQ(form.to.focused, 1);
 }
 
+// The desktop may take seconds to name its mail program: a send never
+// waits for it, the answer is asked ahead and kept.
+TEST_F(MailProgram, TheMailtoQuestionIsAskedAheadAndNeverWaitedFor)
+{
+    const QString go = folder.PathOf(QStringLiteral("answer-now"));
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "a program named" : "none named");
+        const QString tool = folder.WriteScript(
+            named ? QStringLiteral("named/xdg-mime") : QStringLiteral("silent/xdg-mime"),
+            "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.02; done\n" +
+                (named ? QByteArray("echo mailprogram.desktop\n") : QByteArray("exit 0\n")));
+        QFile::remove(go);
+        SetMailClientCommands({QStringLiteral("xdg-email"), tool});
+        AskMailClientHandler();
+        EXPECT_FALSE(MailClientHandlerAnswered()) << "the tool still runs";
+        EXPECT_TRUE(MailClientHasHandler()) << "assumed while no answer has come";
+        QFile(go).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QTest::qWaitFor(MailClientHandlerAnswered, 10000));
+        EXPECT_EQ(MailClientHasHandler(), named);
+    }
+    SetMailClientCommands({});
+}
+
 TEST_F(MailProgram, TransportsCannotBeMadeWithoutTheMailProgram)
 {
     {

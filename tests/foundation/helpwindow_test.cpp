@@ -1,17 +1,20 @@
 #include "foundation/shellexec.h"
 #include "foundation/widgets/helpwindow.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 
 #include <QDialog>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -109,15 +112,35 @@ TEST_F(HelpWindow, AMissingTopicIsSaidToBeMissing)
     EXPECT_TRUE(boxes.Messages()[0].contains(QStringLiteral("4242.html")));
 }
 
+// Whether an open modal window blocks a window (it then takes no input), as
+// the window is told.
+class BlockedState : public QObject {
+public:
+    explicit BlockedState(QWidget& window) { window.installEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked = true;
+        else if (event->type() == QEvent::WindowUnblocked)
+            blocked = false;
+        return false;
+    }
+};
+
 TEST_F(HelpWindow, OpenedFromADialogItWorksBesideIt)
 {
     QDialog dialog;
     bool besideIt = false;
     WhenModal<QDialog>([&](QDialog* modal) {
         ShowHelpWindow(twoCity);
-        // A window of the dialog: the dialog's modality does not block it.
-        besideIt = CurrentHelpWindow() && CurrentHelpWindow()->parentWidget() == modal &&
-                   CurrentHelpWindow()->isWindow() && CurrentHelpWindow()->isVisible();
+        ASSERT_NE(CurrentHelpWindow(), nullptr);
+        const BlockedState state(*CurrentHelpWindow());
+        DeliverPostedEvents();
+        // The dialog's modality does not block it.
+        besideIt = CurrentHelpWindow()->isWindow() && CurrentHelpWindow()->isVisible() && !state.blocked;
         modal->reject();
     });
     dialog.exec();
@@ -127,6 +150,87 @@ TEST_F(HelpWindow, OpenedFromADialogItWorksBesideIt)
     EXPECT_EQ(CurrentHelpWindow()->parentWidget(), nullptr);
     EXPECT_TRUE(CurrentHelpWindow()->isVisible());
     EXPECT_EQ(Shown(CurrentHelpWindow()), twoCity);
+}
+
+// Help opened over a dialog of a dialog goes back to the outer dialog when
+// the inner one closes; whichever closes first, dialog or help, the help
+// window outlives them and holds on to neither.
+TEST_F(HelpWindow, FollowsTheModalWindowsItWasOpenedOverInEveryOrder)
+{
+    const struct {
+        const char* what;
+        bool helpClosedFirst;
+    } orders[] = {{"the dialogs close first", false}, {"the help closes first", true}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.what);
+        auto outer = std::make_unique<QDialog>();
+        auto inner = std::make_unique<QDialog>(outer.get());
+        std::unique_ptr<BlockedState> state;
+        bool blockedOverInner = true;
+        bool blockedOverOuterAfterInner = true;
+        WhenModal<QDialog>([&](QDialog* first) {
+            WhenModal<QDialog>([&](QDialog* second) {
+                ShowHelpWindow(twoCity);
+                state = std::make_unique<BlockedState>(*CurrentHelpWindow());
+                DeliverPostedEvents();
+                blockedOverInner = state->blocked;
+                if (order.helpClosedFirst)
+                    CurrentHelpWindow()->close();
+                second->reject();
+            });
+            inner->exec();
+            // Freed at once, as a dialog on the stack is.
+            inner.reset();
+            DeliverPostedEvents();
+            blockedOverOuterAfterInner = CurrentHelpWindow() && CurrentHelpWindow()->isVisible() && state->blocked;
+            first->reject();
+        });
+        outer->exec();
+        outer.reset();
+        DeliverPostedEvents();
+        EXPECT_FALSE(blockedOverInner);
+        EXPECT_FALSE(blockedOverOuterAfterInner) << "the outer dialog blocks it";
+        ASSERT_NE(CurrentHelpWindow(), nullptr) << "the help window went with a dialog";
+        EXPECT_EQ(CurrentHelpWindow()->isVisible(), !order.helpClosedFirst);
+        // Shown again with no dialog open, it is a window of its own.
+        ShowHelpWindow(contents);
+        DeliverPostedEvents();
+        EXPECT_TRUE(CurrentHelpWindow()->isVisible());
+        EXPECT_FALSE(state->blocked);
+        EXPECT_EQ(Shown(CurrentHelpWindow()), contents);
+        state.reset();
+        CurrentHelpWindow()->close();
+    }
+}
+
+// Closed (Escape), the help window gives the keyboard back to the window
+// it was opened from: nothing else would on a desktop without a window
+// manager.
+TEST_F(HelpWindow, ClosedItGivesTheKeyboardBackToTheWindowItWasOpenedFrom)
+{
+    QWidget main;
+    auto* box = new QLineEdit(&main);
+    ASSERT_TRUE(ShowActive(main));
+    box->setFocus();
+    ShowHelpWindow(contents);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(CurrentHelpWindow()));
+    CurrentHelpWindow()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 2000));
+
+    QDialog dialog;
+    auto* dialogBox = new QLineEdit(&dialog);
+    bool back = false;
+    WhenModal<QDialog>([&](QDialog* shown) {
+        dialogBox->setFocus();
+        ShowHelpWindow(twoCity);
+        if (QTest::qWaitForWindowActive(CurrentHelpWindow())) {
+            CurrentHelpWindow()->close();
+            back = QTest::qWaitFor([&] { return QApplication::focusWidget() == dialogBox; }, 2000);
+        }
+        shown->reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(back);
 }
 
 } // namespace

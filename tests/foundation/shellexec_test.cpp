@@ -1,4 +1,5 @@
 #include "foundation/datafiles.h"
+#include "foundation/desktopdefaults.h"
 #include "foundation/shellexec.h"
 #include "support/environmentvalue.h"
 #include "support/qtprinters.h"
@@ -116,6 +117,18 @@ TEST(FileTypeOpenCommand, TheDefaultApplicationsCommandBeforeItsPlaceholder)
         {".nosuchextension", ""},       // no file type
         {"", ""},
     };
+    // The desktop is asked in the background, once for each type; the
+    // answers are there for the calls after.
+    for (const auto& c : cases)
+        FileTypeOpenCommand(QString::fromLatin1(c.ext));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            for (const char* type : {"text/html", "application/pdf", "image/png", "image/gif", "text/csv", "text/plain"})
+                if (!DefaultApplicationAnswer(QString::fromLatin1(type)))
+                    return false;
+            return true;
+        },
+        10000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
         EXPECT_EQ(FileTypeOpenCommand(QString::fromLatin1(c.ext)), QString::fromLatin1(c.command));
@@ -123,6 +136,25 @@ TEST(FileTypeOpenCommand, TheDefaultApplicationsCommandBeforeItsPlaceholder)
     // Without the tool there is no answer either.
     EnvironmentValue noTool("PATH", QFile::encodeName(folder.PathOf(QStringLiteral("none"))));
     EXPECT_EQ(FileTypeOpenCommand(QStringLiteral(".htm")), QString());
+}
+
+// The tool may take seconds: nothing waits for it.
+TEST(FileTypeOpenCommand, NeverWaitsForTheDesktopsAnswer)
+{
+    TestFolder folder;
+    const QString go = folder.PathOf(QStringLiteral("answer-now"));
+    folder.WriteScript(QStringLiteral("bin/xdg-mime"),
+                       "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.02; done\n"
+                       "echo browser.desktop\n");
+    folder.WriteFile(QStringLiteral("data/applications/browser.desktop"), "[Desktop Entry]\nExec=browser %u\n");
+    EnvironmentValue path("PATH", QFile::encodeName(folder.PathOf(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
+    EnvironmentValue data("XDG_DATA_HOME", QFile::encodeName(folder.PathOf(QStringLiteral("data"))));
+
+    EXPECT_EQ(FileTypeOpenCommand(QStringLiteral(".htm")), QString()) << "no answer yet";
+    EXPECT_FALSE(DefaultApplicationAnswer(QStringLiteral("text/html"))) << "the tool still runs";
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QTest::qWaitFor([] { return DefaultApplicationAnswer(QStringLiteral("text/html")).has_value(); }, 10000));
+    EXPECT_EQ(FileTypeOpenCommand(QStringLiteral(".htm")), QStringLiteral("browser"));
 }
 
 TEST(OpenURL, OpensThroughTheDesktopOrSaysNoBrowserWasFound)

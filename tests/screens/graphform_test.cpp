@@ -86,8 +86,7 @@ protected:
             BaseCityRec = StoredCity(QString::fromLatin1(base));
         if (dest)
             DestCityRec = StoredCity(QString::fromLatin1(dest));
-        form->SetTabIndex(tabGraphs);
-        form->TabControl1Change();
+        form->RequestTabChange(tabGraphs, TTabChangeGuard::NotAsked);
         Settle();
         screen = qobject_cast<TGraphForm*>(form->child);
         ASSERT_NE(screen, nullptr);
@@ -161,10 +160,8 @@ TEST_F(GraphScreen, OpensWithoutAskingForTheWageData)
     EXPECT_FALSE(graphState->SalaryDotsOn);
 
     // Every visit opens quietly.
-    form->SetTabIndex(tabTwoCity);
-    form->TabControl1Change();
-    form->SetTabIndex(tabGraphs);
-    form->TabControl1Change();
+    form->RequestTabChange(tabTwoCity, TTabChangeGuard::NotAsked);
+    form->RequestTabChange(tabGraphs, TTabChangeGuard::NotAsked);
     Settle();
     EXPECT_EQ(presenter.Boxes().size(), 1);
 }
@@ -208,11 +205,9 @@ TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
     EXPECT_TRUE(presenter.Messages().isEmpty());
 
     // The choice survives the next visit.
-    form->SetTabIndex(tabTwoCity);
-    form->TabControl1Change();
+    form->RequestTabChange(tabTwoCity, TTabChangeGuard::NotAsked);
     EXPECT_EQ(graphState->LastGraphBaseCode, BaseCityRec.cityCode);
-    form->SetTabIndex(tabGraphs);
-    form->TabControl1Change();
+    form->RequestTabChange(tabGraphs, TTabChangeGuard::NotAsked);
     Settle();
     screen = qobject_cast<TGraphForm*>(form->child);
     EXPECT_EQ(screen->TitleCB->currentIndex(), 5);
@@ -620,8 +615,7 @@ TEST_F(GraphScreen, BackOnTheLastTabWithoutWageDataTheDotsGoOff)
     FreePrevWageData();
     TabScreenClass(tabImmigration).create = [](QWidget* parent) -> TChildForm* { return new TChildForm(parent); };
     TabScreenClass(tabImmigration).buildChecks = [] { return false; };
-    form->SetTabIndex(tabImmigration);
-    form->TabControl1Change();
+    form->RequestTabChange(tabImmigration, TTabChangeGuard::NotAsked);
     EXPECT_EQ(form->child, screen);
     EXPECT_FALSE(graphState->SalaryDotsOn);
     EXPECT_FALSE(screen->model.picture.dotsActive);

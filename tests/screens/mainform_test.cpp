@@ -440,6 +440,57 @@ TEST_F(MainWindow, TextMessagesWaitForTheSplashAndForAChangeUnderWay)
     EXPECT_EQ(ScreenShown(), QStringLiteral("two-city")) << "but its screen waits";
 }
 
+// On a desktop without a window manager nothing makes a new window active:
+// the program brings its window to the front itself, so that the keyboard
+// reaches it (the menus' Alt keys, F1).
+TEST_F(MainWindow, TheFirstActivationBringsTheWindowToTheFront)
+{
+    StartAndShow();
+    // Like the splash, a window that goes leaves no window active.
+    {
+        QWidget other;
+        ASSERT_TRUE(ShowActive(other));
+    }
+    Settle();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    form->FormActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+// A second start while a dialog of the program is open brings the program
+// forward with the dialog on top, where the keyboard goes.
+TEST_F(MainWindow, ASecondStartBringsTheProgramForwardWithItsDialogOnTop)
+{
+    StartAndShow();
+    ASSERT_TRUE(EnforceSingleInstance());
+    form->ListenToOtherInstances(InstanceGuard());
+    struct RaiseOrder : QObject {
+        QList<QObject*> raised;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ZOrderChange)
+                raised << watched;
+            return false;
+        }
+    } order;
+    QWidget* dialog = nullptr;
+    QWidget* active = nullptr;
+    WhenModal<QDialog>([&](QDialog* editor) {
+        dialog = editor;
+        form->installEventFilter(&order);
+        editor->installEventFilter(&order);
+        Q_EMIT InstanceGuard()->ActivateRequested();
+        (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, 2000);
+        active = QApplication::activeWindow();
+        editor->reject();
+    });
+    form->UserDefinedAverage->trigger();
+    ReleaseSingleInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(order.raised, QList<QObject*>({form.get(), dialog})) << "the dialog raised last, over the window";
+    EXPECT_EQ(active, dialog);
+}
+
 TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
 {
     EnableTestScreen(tabComparisonList);
@@ -775,8 +826,10 @@ TEST_F(MainWindow, ClosingSavesTheSettingsInOrder)
     TestScreen::events.clear();
     EXPECT_TRUE(form->close());
     EXPECT_EQ(saved, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-    EXPECT_EQ(TestScreen::events, QStringList({QStringLiteral("closed tab 1"), QStringLiteral("freed tab 1")}));
+    EXPECT_EQ(TestScreen::events, QStringList{QStringLiteral("closed tab 1")}) << "freed from the event loop";
     EXPECT_EQ(form->child, nullptr);
+    Settle();
+    EXPECT_EQ(TestScreen::events, QStringList({QStringLiteral("closed tab 1"), QStringLiteral("freed tab 1")}));
     EXPECT_EQ(MardoData, nullptr) << "the area database is freed";
 }
 

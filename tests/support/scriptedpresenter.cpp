@@ -1,5 +1,7 @@
 #include "scriptedpresenter.h"
 
+#include <utility>
+
 ScriptedPresenter::ScriptedPresenter() : previous_(CurrentMessagePresenter())
 {
     SetMessagePresenter(this);
@@ -13,6 +15,8 @@ ScriptedPresenter::~ScriptedPresenter()
 int ScriptedPresenter::Present(const MessageBoxRequest& request)
 {
     boxes_ << request;
+    if (const std::function<void()> act = std::exchange(whileOpen_, {}))
+        act();
     if (!answers_.isEmpty())
         return answers_.dequeue();
     if (request.defaultResult != mrNone)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <functional>
 
 class ScriptedPresenter : public MessagePresenter {
 public:
@@ -13,6 +14,9 @@ public:
     ~ScriptedPresenter() override;
 
     void Answer(int modalResult) { answers_.enqueue(modalResult); }
+    // Act runs while the next box is open, as events that arrive under a
+    // real box would.
+    void WhileNextBoxOpen(std::function<void()> act) { whileOpen_ = std::move(act); }
     int Present(const MessageBoxRequest& request) override;
 
     const QList<MessageBoxRequest>& Boxes() const { return boxes_; }
@@ -22,5 +26,6 @@ public:
 private:
     MessagePresenter* previous_;
     QQueue<int> answers_;
+    std::function<void()> whileOpen_;
     QList<MessageBoxRequest> boxes_;
 };

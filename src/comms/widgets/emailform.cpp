@@ -13,6 +13,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/screenfit.h"
 
 #include <QCheckBox>
@@ -740,7 +741,7 @@ void TfrmBaseEmail::ExportFiles()
     }
     for (int i = 0; i < TabControl1->count(); ++i) {
         SaveDialog1->selectFile(TabControl1->tabText(i).replace(QLatin1Char('/'), QLatin1Char('-')));
-        if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        if (RunModal(*SaveDialog1) != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
             continue;
         const QString target = SaveDialog1->selectedFiles().constFirst();
         const QString source = Attachments.value(TabControl1->tabData(i).toInt());
@@ -809,7 +810,7 @@ void ShowEmailForm(TEmailBaseObject* Email, const TEmailFormClass& FormClass, co
 {
     std::unique_ptr<TfrmBaseEmail> form(FormClass(nullptr));
     form->Prepare(Email, Names);
-    form->exec();
+    RunModal(*form);
     form->Attachments.clear();
     form->LoadPDFFile();
     form->FinishOwnTransport();

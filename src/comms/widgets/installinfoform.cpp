@@ -11,6 +11,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/fonttwins.h"
 
 #include <QApplication>
@@ -184,7 +185,7 @@ void TInstallInfoForm::sbEmailClick()
 
 void TInstallInfoForm::SaveClick()
 {
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+    if (RunModal(*SaveDialog1) != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
     const QString zipPath = SaveDialog1->selectedFiles().constFirst();
     QString pdf;
@@ -203,7 +204,7 @@ void TInstallInfoForm::PrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (RunModal(dialog) == QDialog::Accepted)
         PrintInstallInfoReport(*document_, &printer);
 }
 
@@ -259,7 +260,7 @@ void TfrmInstallationInfo::AdjustAttachmentSize(qint64& size)
 
 void ShowInstallInfo(const std::optional<TAccountIdentity>& identity, bool AllowEmail)
 {
-    TInstallInfoForm form(identity, QApplication::activeWindow());
+    TInstallInfoForm form(identity);
     form.sbEmail->setEnabled(AllowEmail);
-    form.exec();
+    RunModal(form);
 }

@@ -2,6 +2,7 @@
 
 #include "comms/proxysettings.h"
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,14 +113,14 @@ void TProxySetupForm::DetectBtnClick()
 
 bool EditProxySettings()
 {
-    TProxySetupForm form(QApplication::activeWindow());
+    TProxySetupForm form;
     form.AddrEdit->setText(ProxySettings.address);
     form.PortEdit->setText(QString::number(ProxySettings.port));
     form.UseProxyCB->setChecked(ProxySettings.useProxy);
     form.UserEdit->setText(ProxySettings.userName);
     form.PassEdit->setText(ProxySettings.password);
     form.UseProxyCBClick();
-    if (form.exec() != QDialog::Accepted)
+    if (RunModal(form) != QDialog::Accepted)
         return false;
     ProxySettings.address = form.AddrEdit->text();
     ProxySettings.port = ProxyPortNumber(form.PortEdit->text());

@@ -4,6 +4,7 @@
 #include "emailpassworddlg.h"
 
 #include "foundation/widgets/barwaitform.h"
+#include "foundation/widgets/modalwindow.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,7 +21,7 @@ QWidget* OwnerWindow(QObject* owner)
 bool TWidgetSmtpDialogs::AskPassword(QObject* owner, int mode, QString& userName, QString& password)
 {
     TEmailPasswordDlg dialog(mode, userName, OwnerWindow(owner));
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return false;
     userName = dialog.UserName->text();
     password = dialog.Password->text();
@@ -32,7 +33,7 @@ bool TWidgetSmtpDialogs::EditAccounts(QObject* owner, TEmailAccounts& accounts, 
 {
     TEmailAccountDlg dialog(accounts, OwnerWindow(owner));
     dialog.ShowEntry(entry);
-    const bool ok = dialog.exec() == QDialog::Accepted;
+    const bool ok = RunModal(dialog) == QDialog::Accepted;
     comboBoxIdx = dialog.ComboBoxIdx;
     if (ok)
         entered = dialog.EnteredAccount();

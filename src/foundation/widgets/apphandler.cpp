@@ -1,6 +1,7 @@
 #include "apphandler.h"
 
 #include "exceptform.h"
+#include "modalwindow.h"
 #include "foundation/messagedialog.h"
 #include "foundation/myexceptions.h"
 
@@ -39,13 +40,13 @@ QString SystemErrorText(int code)
 
 void ShowErrorForm(const std::exception& e, int lastError)
 {
-    TExceptForm form(QApplication::activeWindow());
+    TExceptForm form;
     form.setWindowTitle(QStringLiteral("Error in ") + QCoreApplication::applicationName());
     form.mes1->setText(ExceptionMessage(e));
     form.Memo1->setPlainText(ExceptionDescription(e) + QStringLiteral("\n\nError: ") + QString::number(lastError) +
                              QStringLiteral(" - ") + SystemErrorText(lastError));
     QApplication::beep();
-    form.exec();
+    RunModal(form);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "barwaitform.h"
 
+#include "foundation/busyguard.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -9,12 +11,16 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <optional>
 
 bool WaitCancelled = false;
 
 namespace {
 
 TBarWaitForm* waitForm = nullptr;
+// From the window's first showing to the end of the events its hiding lets
+// through: the work it shows lets events through meanwhile.
+std::optional<TBusyGuard> waitBusy;
 
 constexpr int FormWidth = 290;
 constexpr int FormHeight = 111;
@@ -90,6 +96,7 @@ void ShowWaitForm(const QString& msg, QWidget* formToDisable, bool showCancel)
 {
     const bool created = !waitForm;
     if (created) {
+        waitBusy.emplace();
         waitForm = new TBarWaitForm;
         WaitCancelled = false;
     }
@@ -133,6 +140,7 @@ void HideWaitForm()
         waitForm = nullptr;
     }
     QCoreApplication::processEvents();
+    waitBusy.reset();
 }
 
 TBarWaitForm* BarWaitForm()

@@ -1,5 +1,7 @@
 #include "finddirectoryform.h"
 
+#include "modalwindow.h"
+
 #include "foundation/drivesearch.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
@@ -562,9 +564,9 @@ void TFindDirectoryForm::StopBtnClick()
 
 int WidgetFolderFinder::Find(const FindDirectoryRequest& request, QString& folder)
 {
-    TFindDirectoryForm form(QApplication::activeWindow());
+    TFindDirectoryForm form;
     form.Setup(request);
-    const int result = form.exec();
+    const int result = RunModal(form);
     if (result == mrOk)
         folder = form.ChosenFolder();
     return result;

@@ -1,5 +1,7 @@
 #include "helpwindow.h"
 
+#include "modalwindow.h"
+
 #include "foundation/shellexec.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -97,33 +100,52 @@ void THelpWindow::UpdateTitle()
 
 void THelpWindow::StayWith(QWidget* dialog)
 {
-    if (parentWidget() == dialog)
-        return;
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    MoveTo(dialog);
+    if (dialog_)
+        dialog_->removeEventFilter(this);
+    dialog_ = dialog;
     if (dialog)
         dialog->installEventFilter(this);
-}
-
-void THelpWindow::MoveTo(QWidget* owner)
-{
-    const bool shown = isVisible();
-    const QRect placed = geometry();
-    setParent(owner, Qt::Window);
-    setGeometry(placed);
-    if (shown)
-        show();
+    // A window kept above the dialog is not blocked by it; Qt forgets a
+    // dialog's window by itself when it goes.
+    winId();
+    windowHandle()->setTransientParent(dialog ? dialog->window()->windowHandle() : nullptr);
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The dialog closes: the help stays, a window of its own again.
-    if (watched == parentWidget() && event->type() == QEvent::Hide) {
-        watched->removeEventFilter(this);
-        MoveTo(nullptr);
+    // The dialog closes: the help stays, with the modal window still open
+    // under it, if any.
+    if (watched == dialog_ && event->type() == QEvent::Hide) {
+        QWidget* under = QApplication::activeModalWidget();
+        if (under == watched) {
+            QWidget* owner = dialog_->parentWidget() ? dialog_->parentWidget()->window() : nullptr;
+            under = owner && owner->isModal() && owner->isVisible() ? owner : nullptr;
+        }
+        StayWith(under);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void THelpWindow::ReturnTo(QWidget* window)
+{
+    if (window != this)
+        returnTo_ = window;
+}
+
+void THelpWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing else gives the keyboard back on a desktop without a window
+    // manager: the window the help was asked from, else the one it stays
+    // with, else the window the program's modal windows open over.
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible())
+        return;
+    for (QWidget* next : {returnTo_.data(), dialog_.data(), ModalOwner()})
+        if (next && next != this && next->isVisible()) {
+            next->activateWindow();
+            return;
+        }
 }
 
 void ShowHelpWindow(const QString& page)
@@ -131,6 +153,7 @@ void ShowHelpWindow(const QString& page)
     QPointer<THelpWindow>& window = HelpWindow();
     if (!window)
         window = new THelpWindow;
+    window->ReturnTo(QApplication::activeWindow());
     window->StayWith(QApplication::activeModalWidget());
     window->ShowPage(page);
     if (window->isMinimized())

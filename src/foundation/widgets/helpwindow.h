@@ -4,6 +4,7 @@
 // links between topics; one window, reused for every topic. Links to web
 // addresses open in the desktop's browser. Escape and Ctrl+W close it.
 
+#include <QPointer>
 #include <QWidget>
 
 class QTextBrowser;
@@ -22,17 +23,26 @@ public:
     QToolButton* BackButton = nullptr;
     QToolButton* ForwardButton = nullptr;
 
-    // Goes with Dialog while it is open (a window outside an open modal
-    // dialog would be blocked) and stays open on its own when it closes.
+    // Goes with Dialog (a modal window, or none) while it is open: a window
+    // outside an open modal window would be blocked. When Dialog closes, the
+    // help goes with the modal window still open under it, else with none,
+    // and stays open. The help is no child of the dialog, only kept above
+    // it: it is never freed with a dialog, nor does it hold on to one.
     void StayWith(QWidget* dialog);
+    // The window to give the keyboard back to when the help closes: the
+    // one that was active when it was asked for.
+    void ReturnTo(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FollowLink(const QUrl& link);
     void UpdateTitle();
-    void MoveTo(QWidget* owner);
+
+    QPointer<QWidget> dialog_;
+    QPointer<QWidget> returnTo_;
 };
 
 // Shows Page in the help window, made on first use and reused afterwards,

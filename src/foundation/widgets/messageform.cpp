@@ -1,5 +1,7 @@
 #include "messageform.h"
 
+#include "modalwindow.h"
+
 #include "foundation/shellexec.h"
 
 #include <QApplication>
@@ -133,6 +135,6 @@ void TMessageForm::showEvent(QShowEvent* event)
 
 int WidgetMessagePresenter::Present(const MessageBoxRequest& request)
 {
-    TMessageForm form(request, QApplication::activeWindow());
-    return form.exec();
+    TMessageForm form(request);
+    return RunModal(form);
 }

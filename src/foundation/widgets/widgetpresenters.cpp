@@ -6,8 +6,6 @@
 #include "foundation/shellexec.h"
 #include "messageform.h"
 
-#include <QWidget>
-
 namespace {
 
 WidgetMessagePresenter messagePresenter;
@@ -31,14 +29,4 @@ void RemoveWidgetPresenters()
     SetHelpPresenter({});
     FreeHelpWindow();
     SetProgressPresenter(nullptr);
-}
-
-void ActivateAppWindow(QWidget* window)
-{
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
 }

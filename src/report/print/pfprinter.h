@@ -4,6 +4,7 @@
 // and between words the program's windows get their turn, so that the
 // Cancel of the status window reaches the run.
 
+#include "foundation/busyguard.h"
 #include "report/print/printerjob.h"
 #include "report/printformat.h"
 
@@ -28,6 +29,9 @@ protected:
     void PageChanged() override;
 
 private:
+    // The run lets events through: nothing may replace the screen that
+    // prints, nor free it, while it runs.
+    TBusyGuard busy_;
     TPageGeometry geometry_;
     TPrintStatus* status_;
 };

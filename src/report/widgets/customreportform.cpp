@@ -2,6 +2,7 @@
 
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/cp1252.h"
 #include "platform/userfolders.h"
 
@@ -40,7 +41,7 @@ QString DesktopFileChooser(QWidget* parent, bool forSaving, const QString& folde
     dialog.setDefaultSuffix(QStringLiteral("prf"));
     dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -248,7 +249,7 @@ void PersonalizeReport(QWidget* parent)
     NormalizePhoneFields(PersonalHeader);
     TCustomReportForm form(parent);
     form.StoreDataInInputFields();
-    if (form.exec() != QDialog::Accepted)
+    if (RunModal(form) != QDialog::Accepted)
         return;
     form.StoreFieldsInData();
     if (!form.Modified())

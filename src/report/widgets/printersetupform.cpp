@@ -3,6 +3,7 @@
 #include "customreportform.h"
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/modalwindow.h"
 #include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 
@@ -172,13 +173,16 @@ bool TPrinterSetupForm::RunPrintSetupDialog()
     // The program prints the pages chosen itself, document by document, so
     // that a PDF file gets them too; the print system then never sees them.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModal(dialog) == QDialog::Accepted;
 }
 
 QString TPrinterSetupForm::AskForPrintFile(const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Print to File"), suggested,
-                                        QStringLiteral("PDF files (*.pdf)"));
+    QFileDialog dialog(nullptr, QStringLiteral("Print to File"), suggested, QStringLiteral("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void TPrinterSetupForm::Button1Click()

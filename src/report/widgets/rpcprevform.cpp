@@ -1,5 +1,6 @@
 #include "report/widgets/rpcprevform.h"
 
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/waitcursor.h"
 
 #include <QApplication>
@@ -242,5 +243,5 @@ void ShowPrintPreview(const QString& title, const QSizeF& pageInches, double pag
     }
     form.ZoomFieldChange();   // sizes the image without drawing
     form.PageFieldChange();   // page 1
-    form.exec();
+    RunModal(form);
 }

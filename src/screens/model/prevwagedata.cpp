@@ -9,6 +9,7 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "areas/states.h"
+#include "foundation/busyguard.h"
 #include "foundation/coderun.h"
 #include "foundation/datafiles.h"
 #include "foundation/drivesearch.h"
@@ -93,24 +94,6 @@ QString PurposeFromCurrentTab()
         return QStringLiteral("view the Salary Dots on the \"Graphs\" page.");
     return QStringLiteral("use the \"") + caption + QStringLiteral("\" page.");
 }
-
-// Disables the main window while the position library works; it is
-// enabled again however the call ends.
-class MainWindowDisabled {
-public:
-    MainWindowDisabled()
-    {
-        if (host.setMainWindowEnabled)
-            host.setMainWindowEnabled(false);
-    }
-    ~MainWindowDisabled()
-    {
-        if (host.setMainWindowEnabled)
-            host.setMainWindowEnabled(true);
-    }
-    MainWindowDisabled(const MainWindowDisabled&) = delete;
-    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
-};
 
 // A wage file of the library, opened; a missing one names where it was
 // looked for.
@@ -366,7 +349,9 @@ bool LoadPositionLibrary(bool* declined)
             throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.") +
                                   (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
         {
-            MainWindowDisabled disabled;
+            // The main window takes no input while the position library
+            // prepares.
+            const TBusyGuard preparing(TBusyGuard::DisableMainWindow);
             if (!session.PositionLibrary.LoadPeltoData(QFile::encodeName(WithSlash(session.SiblingFolder))))
                 throw ELoadPeltoError(QStringLiteral("Error loading Tarvel DLL files.\r\rThe folder name ") +
                                       session.SiblingFolder + QStringLiteral(" is too long."));

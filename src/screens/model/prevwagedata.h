@@ -62,7 +62,6 @@ struct TPosition {
 struct TPrevWageHost {
     // The caption of the main window's current tab.
     std::function<QString()> currentTabCaption;
-    std::function<void(bool enabled)> setMainWindowEnabled;
 };
 void SetPrevWageHost(TPrevWageHost host);
 

@@ -97,7 +97,7 @@ protected:
         FixtureWithUnservedState().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
-        SetPrevWageHost({[this] { return tabCaption; }, {}});
+        SetPrevWageHost({[this] { return tabCaption; }});
     }
     ~PrevWage() override
     {

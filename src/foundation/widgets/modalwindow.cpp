@@ -1,0 +1,91 @@
+#include "modalwindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QList>
+
+namespace {
+
+QPointer<QWidget>& MainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
+namespace {
+
+// A child window of a disabled window is disabled with it: a window opened
+// over one could never be used.
+bool CanOwn(const QWidget* window)
+{
+    return window && window->isVisible() && window->isEnabled();
+}
+
+} // namespace
+
+QWidget* ModalOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* main = MainWindow(); CanOwn(main))
+        return main;
+    QWidget* active = QApplication::activeWindow();
+    return CanOwn(active) ? active : nullptr;
+}
+
+void SetProgramMainWindow(QWidget* window)
+{
+    MainWindow() = window;
+}
+
+QWidget* ProgramMainWindow()
+{
+    return MainWindow();
+}
+
+TModalWindowScope::TModalWindowScope()
+{
+    window_ = QApplication::activeWindow();
+    if (!window_)
+        window_ = ModalOwner();
+    if (window_)
+        focus_ = window_->focusWidget();
+}
+
+TModalWindowScope::~TModalWindowScope()
+{
+    if (!window_ || !window_->isVisible())
+        return;
+    window_->activateWindow();
+    if (focus_ && focus_->window() == window_ && focus_->isVisible())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+int RunModal(QDialog& dialog)
+{
+    if (!dialog.parentWidget())
+        if (QWidget* owner = ModalOwner(); owner && owner != &dialog)
+            dialog.setParent(owner, dialog.windowFlags());
+    const TModalWindowScope scope;
+    return dialog.exec();
+}
+
+void ActivateAppWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    // The modal windows open over it, outermost first: without a window
+    // manager nothing keeps them above the window just raised.
+    QList<QWidget*> modals;
+    for (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isModal() && modal != window;
+         modal = modal->parentWidget() ? modal->parentWidget()->window() : nullptr)
+        modals.prepend(modal);
+    for (QWidget* modal : std::as_const(modals))
+        modal->raise();
+    (modals.isEmpty() ? window : modals.last())->activateWindow();
+}
