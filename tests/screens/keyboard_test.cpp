@@ -10,6 +10,7 @@
 #include "areas/countries.h"
 #include "areas/states.h"
 #include "comms/emailaccounts.h"
+#include "comms/mailprogramstandin.h"
 #include "comms/widgets/emailaccountdlg.h"
 #include "foundation/widgets/helpwindow.h"
 #include "screens/arearadius.h"
@@ -126,8 +127,7 @@ TEST_F(Keyboard, TabAndShiftTabLeaveEveryGrid)
     }
     {
         SCOPED_TRACE("Comparison List");
-        form->SetTabIndex(tabComparisonList);
-        form->TabControl1Change();
+        form->RequestTabChange(tabComparisonList, TTabChangeGuard::NotAsked);
         Settle();
         ASSERT_TRUE(ShowActive(*form));
         // The grid draws itself; the row of tabs is the window's other stop.
@@ -192,8 +192,7 @@ TEST_F(Keyboard, F1OpensEachDialogsOwnHelpPage)
 // would.)
 TEST_F(Keyboard, EnterKeepsWhatCannotBeUndone)
 {
-    form->SetTabIndex(tabComparisonList);
-    form->TabControl1Change();
+    form->RequestTabChange(tabComparisonList, TTabChangeGuard::NotAsked);
     Settle();
     auto* list = qobject_cast<TSalTableForm*>(form->child);
     ASSERT_NE(list, nullptr);
@@ -241,6 +240,9 @@ void ExpectEveryStopShowsItsFocus()
 TEST_F(Keyboard, TabRunsThroughEachDialogAsItIsLaidOut)
 {
     StoreOneEmailAccount();
+    // A desktop without a mail program: the e-mail form sends through the
+    // SMTP account, so its sender is among the stops.
+    MailProgramStandIn noMailProgram(folder.Path(), false);
     folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"),
                            QStringLiteral("ZdUserDef.prt"), QStringLiteral("ZDMethodUS.pdf")});
     TCityDataRec city{};

@@ -86,8 +86,7 @@ TEST_F(SmallScreen, TheMainWindowFitsOnEveryScreen)
     StartAndShow();
     for (int tab : {tabTwoCity, tabGraphs, tabComparisonList}) {
         SCOPED_TRACE(tab);
-        form->SetTabIndex(tab);
-        form->TabControl1Change();
+        form->RequestTabChange(tab, TTabChangeGuard::NotAsked);
         Settle();
         EXPECT_TRUE(FitsTheScreen(*form));
         // What lies at the bottom is on the screen: the status bar.
@@ -138,8 +137,7 @@ TEST_F(SmallScreen, GraphsAtTheNarrowestWindowKeepTheLegendTheTypeBoxAndTheLabel
     StartAndShow();
     BaseCityRec = StoredCity(QStringLiteral("Chicago, Illinois"));
     DestCityRec = StoredCity(QStringLiteral("Los Angeles, California"));
-    form->SetTabIndex(tabGraphs);
-    form->TabControl1Change();
+    form->RequestTabChange(tabGraphs, TTabChangeGuard::NotAsked);
     Settle();
     auto* screen = qobject_cast<TGraphForm*>(form->child);
     ASSERT_NE(screen, nullptr);
