@@ -9,8 +9,8 @@
 #include "areas/mardodata.h"
 #include "areas/states.h"
 #include "foundation/messagedialog.h"
-#include "screens/model/citylistimport.h"
-#include "screens/model/citytable.h"
+#include "screens/comparison/model/citylistimport.h"
+#include "screens/comparison/model/citytable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -11,8 +11,8 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "platform/volumes.h"
-#include "screens/model/graphmodel.h"
-#include "screens/model/prevwagedata.h"
+#include "screens/graphs/model/graphmodel.h"
+#include "screens/prevwage/model/prevwagedata.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,7 +8,7 @@
 
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "screens/model/prevwagedata.h"
+#include "screens/prevwage/model/prevwagedata.h"
 
 #include <QCoreApplication>
 #include <QFile>

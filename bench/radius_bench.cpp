@@ -4,8 +4,8 @@
 
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "screens/model/browsemodel.h"
-#include "screens/model/radiussearch.h"
+#include "screens/pickers/model/browsemodel.h"
+#include "screens/pickers/model/radiussearch.h"
 #include "sampledatabase.h"
 
 #include <benchmark/benchmark.h>

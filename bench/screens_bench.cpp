@@ -9,11 +9,11 @@
 
 #include "areas/cities.h"
 #include "areas/mardodata.h"
-#include "screens/inputarea.h"
-#include "screens/model/twocitysettings.h"
-#include "screens/model/twocityvalues.h"
-#include "screens/model/webpages.h"
-#include "screens/prevwagewebpages.h"
+#include "screens/pickers/inputarea.h"
+#include "screens/twocity/model/twocitysettings.h"
+#include "screens/twocity/model/twocityvalues.h"
+#include "screens/prevwage/model/webpages.h"
+#include "screens/prevwage/prevwagewebpages.h"
 #include "support/hostilepages.h"
 
 #include <QApplication>

@@ -1,7 +1,9 @@
 # The layering the build keeps (ARCHITECTURE.md).
 #
 # zentrimo_engine_library(<target> <folder> ALLOW <layer>...) marks an engine
-# library (platform, foundation, areas, report, comms, screens/model). It
+# library (platform, foundation, areas, report, comms, screens/model). Its
+# folder is the layer's folder; the screens/model layer is the model/ folder
+# of every screen's folder (src/screens/*/model), one library. It
 # compiles with two folders in front of its include path in which headers it
 # must not reach are stubs that stop the compilation with the rule:
 # - every header of every installed Qt module other than Core, Gui, Network
@@ -16,6 +18,22 @@
 # includes is held to the same rules, and every header stands on its own.
 
 set(ZENTRIMO_ENGINE_LAYERS platform foundation areas report comms screens/model)
+
+# The folders of an engine layer, as a pattern under src/.
+function(_zentrimo_layer_folders layer out)
+  if(layer STREQUAL "screens/model")
+    set(${out} screens/*/model PARENT_SCOPE)
+  else()
+    set(${out} ${layer} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The headers of an engine layer, relative to src/.
+function(_zentrimo_layer_headers layer out)
+  _zentrimo_layer_folders(${layer} folders)
+  file(GLOB headers RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${folders}/*.h)
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
 set(ZENTRIMO_ENGINE_QT_MODULES QtCore QtGui QtNetwork QtDBus)
 set(_layers_root ${CMAKE_BINARY_DIR}/layers)
 set(_layers_rule_qt
@@ -58,11 +76,14 @@ function(_zentrimo_make_windowed_stubs)
       endif()
     endforeach()
   endforeach()
+  # Every header in every folder of the screens is windowed, but for the
+  # screens' non-visual side (its model/ folders).
   file(GLOB_RECURSE windowed RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/*/widgets/*.h ${CMAKE_SOURCE_DIR}/src/report/print/*.h
        ${CMAKE_SOURCE_DIR}/src/screens/*.h ${CMAKE_SOURCE_DIR}/src/app/*.h)
+  _zentrimo_layer_headers(screens/model screens_model)
   foreach(header ${windowed})
-    if(NOT header MATCHES "^screens/model/")
+    if(NOT header IN_LIST screens_model)
       _zentrimo_write_stub(${dir}/${header} "${_layers_rule_windowed}")
     endif()
   endforeach()
@@ -71,9 +92,15 @@ _zentrimo_make_windowed_stubs()
 
 function(zentrimo_engine_library target folder)
   cmake_parse_arguments(L "" "" "ALLOW" ${ARGN})
-  get_filename_component(own_layer ${folder} NAME)
-  if(folder MATCHES "/screens/model$")
-    set(own_layer screens/model)
+  set(own_layer "")
+  foreach(layer ${ZENTRIMO_ENGINE_LAYERS})
+    _zentrimo_layer_folders(${layer} folders)
+    if(folder STREQUAL "${CMAKE_SOURCE_DIR}/src/${folders}")
+      set(own_layer ${layer})
+    endif()
+  endforeach()
+  if(NOT own_layer)
+    message(FATAL_ERROR "${target}: ${folder} is not the folder of an engine layer (${ZENTRIMO_ENGINE_LAYERS})")
   endif()
   set(stubs ${_layers_root}/${target})
   file(REMOVE_RECURSE ${stubs})
@@ -81,7 +108,7 @@ function(zentrimo_engine_library target folder)
     if(layer STREQUAL own_layer OR layer IN_LIST L_ALLOW)
       continue()
     endif()
-    file(GLOB headers RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.h)
+    _zentrimo_layer_headers(${layer} headers)
     foreach(header ${headers})
       _zentrimo_write_stub(${stubs}/${header}
                            "${target} may include only ${L_ALLOW}: ${layer} is not below it (ARCHITECTURE.md)")
@@ -105,8 +132,10 @@ function(zentrimo_engine_library target folder)
   set(checks "")
   foreach(header ${own_files})
     if(header MATCHES "\\.h$")
-      get_filename_component(name ${header} NAME_WE)
-      set(check ${CMAKE_CURRENT_BINARY_DIR}/${target}_headers/${name}.cpp)
+      # Named by the header's path: the screens' model folders may share a name.
+      file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/src ${header})
+      string(REGEX REPLACE "\\.h$" ".cpp" name ${name})
+      set(check ${CMAKE_CURRENT_BINARY_DIR}/${target}_headers/${name})
       file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${header}\"\n")
       list(APPEND checks ${check})
     endif()

@@ -6,8 +6,8 @@
 // file."); anything else is a finding.
 
 #include "platform/cp1252.h"
-#include "screens/model/prevwagedata.h"
-#include "screens/model/prevwagefiles.h"
+#include "screens/prevwage/model/prevwagedata.h"
+#include "screens/prevwage/model/prevwagefiles.h"
 
 #include <cstddef>
 #include <cstdint>

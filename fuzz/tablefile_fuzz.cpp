@@ -6,8 +6,8 @@
 // than it may, or a name longer than its field.
 
 #include "platform/exceptions.h"
-#include "screens/model/citylistimport.h"
-#include "screens/model/tablefile.h"
+#include "screens/comparison/model/citylistimport.h"
+#include "screens/comparison/model/tablefile.h"
 
 #include <cstddef>
 #include <cstdint>

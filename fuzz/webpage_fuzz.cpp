@@ -7,8 +7,8 @@
 // the HTML parser nested deeper than the estimate before it allows, or a
 // bounded page longer than its bound.
 
-#include "screens/model/shallowmarkup.h"
-#include "screens/model/webpages.h"
+#include "screens/prevwage/model/shallowmarkup.h"
+#include "screens/prevwage/model/webpages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

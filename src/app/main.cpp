@@ -7,7 +7,7 @@
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/focusstyle.h"
 #include "foundation/widgets/screenfit.h"
-#include "screens/mainform.h"
+#include "screens/shell/mainform.h"
 
 int main(int argc, char* argv[])
 {

@@ -11,9 +11,9 @@
 #include "foundation/systemservices.h"
 #include "foundation/widgets/widgetpresenters.h"
 #include "report/personalheader.h"
-#include "screens/mainform.h"
-#include "screens/model/citytable.h"
-#include "screens/saltableform.h"
+#include "screens/shell/mainform.h"
+#include "screens/comparison/model/citytable.h"
+#include "screens/comparison/saltableform.h"
 
 namespace {
 

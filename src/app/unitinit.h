@@ -6,12 +6,12 @@
 
 #include "foundation/runstate.h"
 #include "report/widgets/printchecks.h"
-#include "screens/model/filedialogfolders.h"
-#include "screens/model/graphvalues.h"
-#include "screens/model/pickermemory.h"
-#include "screens/model/prevwagedata.h"
-#include "screens/model/reportmailmemory.h"
-#include "screens/model/twocitysettings.h"
+#include "screens/comparison/model/filedialogfolders.h"
+#include "screens/graphs/model/graphvalues.h"
+#include "screens/pickers/model/pickermemory.h"
+#include "screens/prevwage/model/prevwagedata.h"
+#include "screens/shell/model/reportmailmemory.h"
+#include "screens/twocity/model/twocitysettings.h"
 
 #include <QStringList>
 

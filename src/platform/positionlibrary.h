@@ -31,7 +31,7 @@ using TRetrieveAltTitlesProc = void (*)(uint8_t* slots15x256, int32_t maxSlots, 
 using TFindPositionProc = int32_t (*)(const uint8_t* title256, uint16_t* positionNumber, int32_t one);
 }
 
-// The position record the library fills (its layout: screens/model/prevwagefiles.h).
+// The position record the library fills (its layout: screens/prevwage/model/prevwagefiles.h).
 constexpr int kPositionRecordSize = 228;
 // ReadLongDescription's buffer: at most 10,000 bytes of rich text and a NUL.
 constexpr int kLongDescriptionBufferSize = 10001;

@@ -8,7 +8,7 @@
 #include "foundation/shellexec.h"
 #include "foundation/widgets/helpwindow.h"
 #include "report/widgets/printersetupform.h"
-#include "screens/splashform.h"
+#include "screens/shell/splashform.h"
 #include "support/postedevents.h"
 
 #include <QApplication>
