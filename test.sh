@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test configuration (AddressSanitizer + UBSan) and runs every test;
 # then builds the engine libraries alone, with no Qt Widgets anywhere
-# (ZENTRIMO_WIDGETS=OFF), and runs their tests there too.
+# (ZENTRIMO_WIDGETS=OFF), and runs their tests there too; then builds the test
+# programs that run work on worker threads once more with ThreadSanitizer
+# (configuration Tsan, target zentrimo_thread_tests) and runs them (label
+# "threads").
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-deps.sh --test
@@ -9,6 +12,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null
 cmake --build build/test
 cmake -S . -B build/engine -G Ninja -DCMAKE_BUILD_TYPE=Test -DZENTRIMO_WIDGETS=OFF -DZENTRIMO_BUILD_BENCH=OFF >/dev/null
 cmake --build build/engine
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZENTRIMO_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan --target zentrimo_thread_tests
 
 # Every run gets fresh per-user folders, so no state survives from an earlier run.
 run_root=$(mktemp -d "${TMPDIR:-/tmp}/zentrimo-test.XXXXXX")
@@ -26,8 +31,11 @@ supp="$PWD/tests/sanitizer"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 
 echo "== The whole program"
 (cd build/test && ctest --output-on-failure -j "$(nproc)")
 echo "== The engine libraries without Widgets"
 (cd build/engine && ctest --output-on-failure -j "$(nproc)")
+echo "== The worker threads under ThreadSanitizer"
+(cd build/tsan && ctest --output-on-failure -j "$(nproc)" -L threads)

@@ -3,6 +3,9 @@
 // Cambridge 15 % and 30 %, Toronto 2 % and 4 %, Paris -5 % and -10 %, London
 // 10 % and 20 %, the French average -15 % and -30 %. Canada's rate today is
 // 1.30 against the 1.25 its data were made with; France's 0.90 against 0.85.
+// Two areas of these tests alone have equations that cross the axis away
+// from 0, by another amount at each level: Zanesville (U.S.) and Zapican
+// (Uruguay, whose data were made at 1.23456 pesos to the dollar, today 1.5).
 
 #include "areafixture.h"
 
@@ -13,12 +16,31 @@
 #include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
 // The coefficients are single precision: figures agree to about seven
 // digits, well within a cent.
 constexpr double kCent = 0.01;
+
+constexpr int kZanesville = fx::CityCount;
+constexpr int kZapican = fx::CityCount + 1;
+
+// A city whose salary and cost of living lie Sal and Col dollars above the
+// reference salaries (15,080, 24,000, ... 999,999).
+mkdata::City CityOffTheAxis(const char* name, int country, int state, uint16_t code, std::array<int32_t, 9> sal,
+                            std::array<int32_t, 9> col)
+{
+    mkdata::City c;
+    c.name = QString::fromUtf8(name);
+    c.cntryIdx = uint8_t(country);
+    c.stateIdx = int16_t(state);
+    c.sal = sal;
+    c.col = col;
+    c.cityCode = code;
+    return c;
+}
 
 class Calculation : public testing::Test {
 protected:
@@ -28,6 +50,13 @@ protected:
         fixture.countries[fx::Canada].exchgRate = 1.30;
         fixture.countries[fx::France].exchgRate = 0.90;
         fixture.states[fx::Missouri].minWage = 700; // below the national minimum
+        // After Young: the fixture's positions stay as they are.
+        fixture.cities.push_back(CityOffTheAxis("Zanesville", fx::UnitedStates, fx::Missouri, 19,
+                                                {4000, 2500, 3000, 1000, -2000, -5000, 6000, 20000, 30000},
+                                                {8000, 5000, 9000, 4000, -3000, -9000, 12000, 40000, 60000}));
+        fixture.cities.push_back(CityOffTheAxis("Zapican", fx::Uruguay, -1, 20,
+                                                {-3000, -1000, 2000, 5000, 9000, 4000, -6000, -10000, -50000},
+                                                {-6000, -2000, 4000, 10000, 18000, 8000, -12000, -20000, -100000}));
         fixture.WriteTo(folder);
         data = std::make_unique<TMardoData>();
         data->SetVData();
@@ -98,6 +127,32 @@ TEST_F(Calculation, AEuropeanBaseInEuros)
     EXPECT_NEAR(Calculator->CitySalary(City(fx::London), fx::UnitedKingdom), 1.1 * 49535.603715 * 0.75, kCent);
     // The base city itself: the salary typed.
     EXPECT_NEAR(Calculator->CitySalary(City(fx::Paris), fx::France), 40000, kCent);
+}
+
+// The base city's equation leads to the national value and back: compared
+// with itself, in its own currency, a base gives back the salary typed, at
+// whichever level the salary falls in, and so does its cost of living.
+TEST_F(Calculation, ABaseComparedWithItselfGivesBackItsSalaryAtEveryLevel)
+{
+    // Dollars today; from 17,000 to 300,000 they fall in every band of
+    // both bases (their thresholds are their own salaries at the
+    // references).
+    const double dollars[] = {17000, 22000, 30000, 35000, 45000, 60000, 80000, 100000, 125000, 180000, 300000};
+    for (const int base : {kZanesville, kZapican}) {
+        ASSERT_EQ(City(base).city.Text(), base == kZanesville ? QStringLiteral("Zanesville") : QStringLiteral("Zapican"));
+        const int currency = City(base).cntryIdx;
+        std::set<int> levels;
+        for (const double amount : dollars) {
+            const double salary = amount * CountryRate(currency);
+            SCOPED_TRACE(testing::Message() << City(base).city.Text().toStdString() << " at " << salary);
+            levels.insert(SetBase(base, salary, currency));
+            ASSERT_NE(Calculator->FBaseCity.salEq[size_t(Calculator->FSalLevel)].intr, 0.0f);
+            ASSERT_NE(Calculator->FBaseCity.colEq[size_t(Calculator->FColLevel)].intr, 0.0f);
+            EXPECT_NEAR(Calculator->CitySalary(City(base), currency), salary, kCent);
+            EXPECT_NEAR(Calculator->CityCOL(City(base), currency, false), salary, kCent);
+        }
+        EXPECT_EQ(levels.size(), 8u) << "every level met";
+    }
 }
 
 TEST_F(Calculation, MinimumWageFloors)

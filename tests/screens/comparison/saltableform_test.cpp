@@ -53,6 +53,8 @@
 #include <QStatusBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -237,6 +239,60 @@ TEST_F(ComparisonList, TenCitiesTypedSortedSavedLoadedAndPrinted)
     EXPECT_TRUE(InOrder(text.simplified(), expected));
     EXPECT_TRUE(text.contains(CityTable->TableValue(0, 6))) << "the last row's values";
     EXPECT_FALSE(text.contains(QStringLiteral("Account"))) << "no account number, no label";
+}
+
+// Saving over a file that is there asks first, and Enter (the box's
+// default) keeps the file: the save dialog comes back for another name.
+// Only Yes writes the table over it.
+TEST_F(ComparisonList, SavingOverAnExistingFileAsksAndEnterKeepsIt)
+{
+    ShowList();
+    CityTable->Clear(true);
+    for (int row = 0; row < 2; ++row)
+        CityTable->SetCityRow(row, PickedCity(kTenCities[row]));
+    CityTable->Modified = true;
+    const QByteArray older("an older table");
+    const QString file = folder.WriteFile(QStringLiteral("kept.tbl"), older);
+    const struct {
+        const char* what;
+        std::optional<int> answer; // none: Enter
+        bool replaced;
+    } cases[] = {
+        {"Enter", std::nullopt, false},
+        {"No", mrNo, false},
+        {"Yes", mrYes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter.Clear();
+        if (c.answer)
+            presenter.Answer(*c.answer);
+        int dialogsShown = 0;
+        QPointer<QTimer> shownAgain;
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            ++dialogsShown;
+            shownAgain = WhenModal<QFileDialog>([&](QFileDialog* again) {
+                ++dialogsShown;
+                again->reject();
+            });
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        screen->Save1->trigger();
+        delete shownAgain;
+
+        ASSERT_EQ(presenter.Boxes().size(), 1);
+        const MessageBoxRequest& box = presenter.Boxes().constFirst();
+        EXPECT_EQ(box.message, file + QStringLiteral(" already exists.\rDo you want to replace it?"));
+        EXPECT_EQ(box.buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+        EXPECT_EQ(box.defaultResult, int(mrNo));
+        EXPECT_EQ(dialogsShown, c.replaced ? 1 : 2);
+        if (c.replaced)
+            EXPECT_EQ(TestFolder::ReadFile(file).size(), 168 + 2 * 61);
+        else
+            EXPECT_EQ(TestFolder::ReadFile(file), older);
+        EXPECT_EQ(CityTable->Modified, !c.replaced);
+    }
 }
 
 // The pages and copies chosen in "Printer Setup" reach a PDF file: pages 2

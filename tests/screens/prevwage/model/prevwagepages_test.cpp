@@ -55,6 +55,10 @@ TEST(OesPage, TheVariablesOfTheTemplate)
     const TOesPageData loss = Page(Wages(132011, 66000, 50000, 80000), 75000, Destination(1.0f, 0.0f));
     // A projected wage above Level IV: nothing above it; unpublished wages.
     const TOesPageData none = Page(Wages(132011, 0, 0, 30000), 75000, Destination(1.0f, 0.0f));
+    // A projected 74,999.50 leaves exactly half a dollar over a whole one:
+    // 5,000.50 goes to the even 5,000 and 5,001.50 to the even 5,002.
+    const TOesPageData halfOverEven = Page(Wages(132011, 66000, 50000, 80000), 75000, Destination(1.0f, -0.5f));
+    const TOesPageData halfOverOdd = Page(Wages(132011, 66000, 50000, 80001), 75000, Destination(1.0f, -0.5f));
     const struct {
         const char* variable;
         const TOesPageData& page;
@@ -90,6 +94,10 @@ TEST(OesPage, TheVariablesOfTheTemplate)
         {"<potenloss>", none, "0"},
         {"<losssummary>", none,
          "the Level IV wage does not lie above the position\u2019s projected median: no loss is projected."},
+        {"<estoverpay>", halfOverEven, "US$ 5,000"},
+        {"<potenloss>", halfOverEven, "15,000"},
+        {"<estoverpay>", halfOverOdd, "US$ 5,002"},
+        {"<potenloss>", halfOverOdd, "15,006"},
         {"<mean3>", none, "N/A"},
         {"<levelic>", none, "N/A"},
         {"<level2c>", none, "10,000"},
