@@ -892,7 +892,8 @@ void TPrevWageForm::PrintTemplateReport(const TScreenReport& report)
     }
     // The pages are numbered on from the pages printed before them, and the
     // print range counts those numbers.
-    const TPageRangeGuard numberedOn(PrintPageRangeAfter(PrintedPagesBefore));
+    ReportProc->PagesPrintedBefore = PrintedPagesBefore;
+    const auto numberedAlone = qScopeGuard([this] { ReportProc->PagesPrintedBefore = 0; });
     TBaseForm::PrintTemplateReport(report);
     PrintedPagesBefore += printPages_->PageCount();
 }
