@@ -25,7 +25,6 @@ protected:
         folder.WriteFile(QStringLiteral("root/c/deep/qel.exe"), "x");
         folder.WriteFile(QStringLiteral("root/c/.setup.exe"), "x");
         QFile::link(Root() + QStringLiteral("/c"), Root() + QStringLiteral("/link"));
-        SearchCancelled = false;
     }
     void TearDown() override { SetVolumesForTesting(std::nullopt); }
 
@@ -84,18 +83,18 @@ TEST_F(DriveSearch, FilesFirstThenSubFoldersInNameOrder)
 TEST_F(DriveSearch, CancelStopsTheSearch)
 {
     int asked = 0;
+    bool cancelled = false;
     const auto cancelAtOnce = [&](const QString&) {
         ++asked;
-        SearchCancelled = true;
+        cancelled = true;
         return false;
     };
     QString found;
     QString foundName;
     SearchFolderTreeForFiles(Root(), {QStringLiteral("qel.exe")}, QStringLiteral("*.*"), cancelAtOnce, foundName,
-                             faArchive, found);
+                             faArchive, found, [&] { return cancelled; });
     EXPECT_EQ(found, QString());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(SearchCancelled);
 }
 
 TEST_F(DriveSearch, DrivesAreTheVolumeList)
