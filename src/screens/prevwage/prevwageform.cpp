@@ -923,7 +923,7 @@ void TPrevWageForm::AppendInvoiceRecords(const TWageReportSetup& dialog)
     const QByteArray line = InvoiceRecordLine(InvoiceRecordFields(
         dialog.InvNumEdit->text(), dialog.InvoiceContactFields(), WriteInvToFile(), ReportProcVariable(price),
         QDate::currentDate()));
-    for (const QString& file : InvoiceFiles())
+    for (const QString& file : InvoiceFiles(PrevWageSession().InvoiceDocumentsFolder()))
         if (!AppendInvoiceRecord(file, line))
             InformationBox(InvoiceWriteErrorText(file));
 }

@@ -105,6 +105,9 @@ struct TPrevWageSession {
     QString SurveyDestinationName;
     // The billed report dialog's contact details and added boxes.
     TWageReportMemory WageReportMemory;
+    // Where the invoice files outside the program folder go (InvoiceFiles):
+    // the user's documents folder; tests give a folder of their own.
+    std::function<QString()> InvoiceDocumentsFolder = DesktopDocumentsFolder;
 };
 // The run's session (the program's units own it).
 inline TPrevWageSession& PrevWageSession()
