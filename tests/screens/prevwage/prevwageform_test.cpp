@@ -120,7 +120,6 @@ protected:
     {
         form.reset();
         Settle();
-        SetWebPageTimeoutForTesting(std::nullopt);
         SetVolumesForTesting(std::nullopt);
     }
 
@@ -929,7 +928,7 @@ TEST_F(PrevWageScreen, TheCensusPageShowsTheReportForTheDestinationAndPosition)
 
 TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
 {
-    SetWebPageTimeoutForTesting(std::chrono::milliseconds(1500));
+    session->WebPageTimeout = std::chrono::milliseconds(1500);
     webServer.SetHandler([](const RecordedRequest& request) {
         ScriptedAnswer answer = HtmlAnswer("<p>census</p>");
         if (request.target.contains("qelcityid=") && QByteArray(qgetenv("ZT_CENSUS_CASE")) == "slow")

@@ -22,6 +22,7 @@
 #include "invoicerecords.h"
 #include "prevwagefiles.h"
 #include "surveyfields.h"
+#include "webpages.h"
 
 #include "foundation/runstate.h"
 #include "platform/positionlibrary.h"
@@ -108,6 +109,8 @@ struct TPrevWageSession {
     // Where the invoice files outside the program folder go (InvoiceFiles):
     // the user's documents folder; tests give a folder of their own.
     std::function<QString()> InvoiceDocumentsFolder = DesktopDocumentsFolder;
+    // How long the census and survey pages may take; tests shorten it.
+    std::chrono::milliseconds WebPageTimeout = kWebPageTimeout;
 };
 // The run's session (the program's units own it).
 inline TPrevWageSession& PrevWageSession()
