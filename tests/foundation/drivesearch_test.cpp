@@ -2,6 +2,7 @@
 #include "platform/volumes.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
         folder.WriteFile(QStringLiteral("root/c/.setup.exe"), "x");
         QFile::link(Root() + QStringLiteral("/c"), Root() + QStringLiteral("/link"));
     }
-    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+    void TearDown() override { UseTestVolumes(std::nullopt); }
 
     QString Root() const { return folder.PathOf(QStringLiteral("root")); }
 
@@ -99,7 +100,7 @@ TEST_F(DriveSearch, CancelStopsTheSearch)
 
 TEST_F(DriveSearch, DrivesAreTheVolumeList)
 {
-    SetVolumesForTesting(QList<Volume>{{Root(), QStringLiteral("ext4"), {}, true, false}});
+    UseTestVolumes(QList<Volume>{{Root(), QStringLiteral("ext4"), {}, true, false}});
     QString found;
     QString foundName;
     SearchDriveForFiles(u'c', {QStringLiteral("readme.txt")}, QStringLiteral("*.*"), {}, foundName, faArchive, found);

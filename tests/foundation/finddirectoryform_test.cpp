@@ -7,6 +7,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,10 +30,10 @@ protected:
         for (const char* file : {"drive/apps/lib1/qel.exe", "drive/apps/lib1/pl/data.dat", "drive/apps/lib2/QEL.EXE",
                                  "drive/apps/lib2/PL/data.dat", "drive/discs/sub/data.dat", "drive/empty/readme.txt"})
             folder.WriteFile(QString::fromLatin1(file), "x");
-        SetVolumesForTesting(QList<Volume>{{Drive(), QStringLiteral("ext4"), {}, true, false}});
+        UseTestVolumes(QList<Volume>{{Drive(), QStringLiteral("ext4"), {}, true, false}});
         ClearPathCaseCache();
     }
-    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+    void TearDown() override { UseTestVolumes(std::nullopt); }
 
     QString Drive() const { return folder.PathOf(QStringLiteral("drive")); }
     QString On(const char* relative) const { return Drive() + QLatin1Char('/') + QString::fromLatin1(relative); }

@@ -31,6 +31,7 @@
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
+#include "support/testvolumes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ class GraphScreen : public ScreensFixture {
 protected:
     GraphScreen()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
     }
@@ -71,7 +72,7 @@ protected:
     {
         form.reset();
         Settle();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
 
     // The sample wage library where the program looks for it first: the

@@ -34,6 +34,7 @@
 #include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
+#include "support/testvolumes.h"
 #include "comms/mailclient.h"
 #include "comms/settingskeys.h"
 #include "areas/states.h"
@@ -99,7 +100,7 @@ protected:
     LoopbackHttpServer webServer;
     PrevWageScreen()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         // The data library and the sibling where the build places them:
         // beside the program folder.
         CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("platform")));
@@ -120,7 +121,7 @@ protected:
     {
         form.reset();
         Settle();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
 
     // The invoice files the billed report writes, in the test's folder.
