@@ -167,6 +167,27 @@ TEST_F(GraphScreen, OpensWithoutAskingForTheWageData)
     EXPECT_EQ(presenter.Boxes().size(), 1);
 }
 
+TEST_F(GraphScreen, BackOnTheLastTabWithoutWageDataTheShownGraphLosesItsDots)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    ASSERT_TRUE(screen->model.picture.dotsActive);
+    // The last tab's destination has no wage data.
+    PrevWageSession().DestOesRecords.reset();
+    const auto restore = TabScreenClass(tabGraphs).restoreHook;
+    ASSERT_TRUE(restore);
+
+    // Another screen shown: only the choice goes off.
+    restore(nullptr);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
+    EXPECT_TRUE(screen->model.picture.dotsActive);
+
+    graphState->SalaryDotsOn = true;
+    restore(screen);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
+    EXPECT_FALSE(screen->model.picture.dotsActive);
+}
+
 TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)
 {
     InstallLibrary();

@@ -1011,7 +1011,7 @@ TEST_F(MainWindow, GoingBackToTheLastTabRunsTheScreensRestoreHooks)
 {
     int restored = 0;
     EnableTestScreen(tabImmigration, [] { return false; });
-    TabScreenClass(tabGraphs).restoreHook = [&restored] { ++restored; };
+    TabScreenClass(tabGraphs).restoreHook = [&restored](TChildForm*) { ++restored; };
     StartAndShow();
     DestCityRec = MardoData->cities->UsNatCity;
     form->CopyDataReceived(QStringLiteral("QVB 3"));
