@@ -752,7 +752,9 @@ void TPrintFormat::ApplyUnitsPerInch(int upi)
 {
     unitsPerInch = upi;
     // The stored distances are pixels already; they go through the
-    // conversion once more, as the command has always done.
+    // conversion once more because the report templates on disk set their
+    // distances for exactly that: converting them only once would move what
+    // every stored template prints.
     const auto x = [&](int& v) { v = UnitsToPixelsX(v); };
     const auto y = [&](int& v) { v = UnitsToPixelsY(v); };
     y(yPos);
