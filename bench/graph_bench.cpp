@@ -36,7 +36,9 @@ bool OpenPair()
     if (opened)
         return true;
     OpenSampleDatabase();
-    SetVolumesForTesting(QList<Volume>{});
+    // No drives: the library is looked for in its folder only.
+    static const TVolumeList noDrives({});
+    UseVolumeSource(&noDrives);
     static TRunState<TGraphState> graphState;
     static TRunState<TPrevWageSession> session;
     session->LibraryFolder = QStringLiteral(ZENTRIMO_LIBRARY_DIR "/");

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TTextRecordingCanvas canvas;
     const uint16_t from = (mode & 16) ? 2 : 1;
     const uint16_t to = (mode & 32) ? 3 : 65535;
-    TPageRangeGuard range(from, to);
+    proc.PrintPageRange = {from, to};
     try {
         proc.PreviewReport(canvas, 0, 0, 2550, 3300, TPrintDestination::pdOther);
     } catch (const ETemplateError&) {

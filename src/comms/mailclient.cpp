@@ -150,7 +150,7 @@ int MailClientSendMail(const TMailClientMessage& message, const QObject* context
         if (!end.ok && !folder.isEmpty())
             QDir(folder).removeRecursively();
         done(end.ok ? mcSuccess : mcNotHandedOver, end.exitCode);
-    });
+    }, commands.watchPeriod);
     return mcSuccess;
 }
 

@@ -11,6 +11,8 @@
 // The result codes are the mail library's numbers, which the mail-client
 // transports already tell apart: 0 is success.
 
+#include "foundation/watchedprogram.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,10 +46,12 @@ struct TMailClientMessage {
     QStringList attachments; // full paths
 };
 
-// The programs the layer runs: names looked up on the PATH, or full paths.
+// The programs the layer runs: names looked up on the PATH, or full paths,
+// and how long xdg-email is watched (watchedprogram.h).
 struct TMailClientCommands {
     QString xdgEmail = QStringLiteral("xdg-email");
     QString xdgMime = QStringLiteral("xdg-mime");
+    std::chrono::milliseconds watchPeriod = kWatchPeriod;
 };
 // Tests put recording stand-ins here; the default commands otherwise.
 void SetMailClientCommands(const TMailClientCommands& commands);

@@ -15,8 +15,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-bool SearchCancelled = false;
-
 namespace {
 
 // Pending events run this often while a search walks the tree: often enough
@@ -43,8 +41,9 @@ QString Join(const QString& folder, const QString& name)
 
 class DriveSearch {
 public:
-    DriveSearch(const QStringList& names, const QString& mask, const TFolderAcceptFunc& accept, int attr)
-        : names_(names), accept_(accept), includeHidden_(attr & faHidden)
+    DriveSearch(const QStringList& names, const QString& mask, const TFolderAcceptFunc& accept, int attr,
+                const TSearchCancelled& cancelled)
+        : names_(names), accept_(accept), cancelled_(cancelled), includeHidden_(attr & faHidden)
     {
         // As on Windows, "*.*" is every file, with or without an extension.
         if (!mask.isEmpty() && mask != QLatin1String("*.*") && mask != QLatin1String("*"))
@@ -55,12 +54,12 @@ public:
     // Depth first: the files of a folder, then each sub-folder in turn.
     bool Search(const QString& folder, dev_t device)
     {
-        if (SearchCancelled)
+        if (Cancelled())
             return false;
         const FolderEntries entries = List(folder, device);
         for (const QString& name : entries.files) {
             Pump();
-            if (SearchCancelled)
+            if (Cancelled())
                 return false;
             if (!MatchesNameList(name, names_) || (mask_ && !mask_->match(name).hasMatch()))
                 continue;
@@ -72,7 +71,7 @@ public:
         }
         for (const QString& sub : entries.folders) {
             Pump();
-            if (SearchCancelled)
+            if (Cancelled())
                 return false;
             if (Search(Join(folder, sub), device))
                 return true;
@@ -111,6 +110,8 @@ private:
         return entries;
     }
 
+    bool Cancelled() const { return cancelled_ && cancelled_(); }
+
     void Pump()
     {
         if (pumpTimer_.elapsed() < PumpIntervalMs)
@@ -122,6 +123,7 @@ private:
     QStringList names_;
     std::optional<QRegularExpression> mask_; // none: every file
     TFolderAcceptFunc accept_;
+    TSearchCancelled cancelled_;
     bool includeHidden_;
     QElapsedTimer pumpTimer_;
 };
@@ -137,7 +139,8 @@ bool MatchesNameList(const QString& name, const QStringList& names)
 }
 
 void SearchFolderTreeForFiles(const QString& startFolder, const QStringList& names, const QString& mask,
-                              const TFolderAcceptFunc& accept, QString& foundName, int attr, QString& folder)
+                              const TFolderAcceptFunc& accept, QString& foundName, int attr, QString& folder,
+                              const TSearchCancelled& cancelled)
 {
     // The search lets events through: nothing may replace the screen or
     // free the dialog that searches while it runs.
@@ -157,8 +160,7 @@ void SearchFolderTreeForFiles(const QString& startFolder, const QStringList& nam
     struct stat info;
     if (start.isEmpty() || ::stat(QFile::encodeName(start).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return;
-    SearchCancelled = false;
-    DriveSearch search(names, fileMask, accept, attr);
+    DriveSearch search(names, fileMask, accept, attr, cancelled);
     if (search.Search(start, info.st_dev)) {
         folder = search.foundFolder_;
         foundName = search.foundName_;
@@ -166,7 +168,7 @@ void SearchFolderTreeForFiles(const QString& startFolder, const QStringList& nam
 }
 
 void SearchDriveForFiles(QChar drive, const QStringList& names, const QString& mask, const TFolderAcceptFunc& accept,
-                         QString& foundName, int attr, QString& folder)
+                         QString& foundName, int attr, QString& folder, const TSearchCancelled& cancelled)
 {
     const std::optional<Volume> volume = VolumeOfDrive(drive.toUpper());
     if (!volume) {
@@ -176,5 +178,5 @@ void SearchDriveForFiles(QChar drive, const QStringList& names, const QString& m
         QCoreApplication::processEvents();
         return;
     }
-    SearchFolderTreeForFiles(volume->rootPath, names, mask, accept, foundName, attr, folder);
+    SearchFolderTreeForFiles(volume->rootPath, names, mask, accept, foundName, attr, folder, cancelled);
 }

@@ -1,15 +1,13 @@
 #pragma once
 // The whole-drive search for a folder that holds one of a list of files, as
 // the folder finder's "Search Entire Drive" runs it. The search keeps the
-// window responsive by letting pending events run, and stops when the user
-// sets SearchCancelled (the finder's "Abort Search" and Cancel buttons).
+// window responsive by letting pending events run, and stops when its
+// caller says it is cancelled (the finder's "Abort Search" and Cancel
+// buttons).
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-// Set by the Cancel and "Abort Search" buttons; cleared when a search starts.
-extern bool SearchCancelled;
 
 // File attributes, by their Windows values, that a search considers besides
 // the normal files: on Linux a hidden file is one whose name begins with ".".
@@ -23,6 +21,9 @@ enum TFileAttr : int {
 
 // Whether a folder (its real path, no trailing "/") is acceptable.
 using TFolderAcceptFunc = std::function<bool(const QString& folder)>;
+// Asked between the steps of a search, after pending events ran: true
+// stops it. None: the search runs to its end.
+using TSearchCancelled = std::function<bool()>;
 
 // True for every file when Names is empty or its first name is; otherwise
 // when Name equals one of Names without regard to letter case.
@@ -35,13 +36,14 @@ bool MatchesNameList(const QString& name, const QStringList& names);
 // the drive's root. Within a folder its files come first, then its
 // sub-folders, each in name order; symbolic links to folders, other volumes
 // and the system folders /proc, /sys, /dev and /run are never entered.
-// Folder receives the folder found (empty when none), FoundName the file
-// name that matched there. The search never changes the process's current
-// folder.
+// Folder receives the folder found (empty when none, also when Cancelled
+// stopped the search), FoundName the file name that matched there. The
+// search never changes the process's current folder.
 void SearchDriveForFiles(QChar drive, const QStringList& names, const QString& mask, const TFolderAcceptFunc& accept,
-                         QString& foundName, int attr, QString& folder);
+                         QString& foundName, int attr, QString& folder, const TSearchCancelled& cancelled = {});
 
 // The same from a given folder instead of a drive's root (the folder finder
-// and the tests search below a known folder). Clears SearchCancelled first.
+// and the tests search below a known folder).
 void SearchFolderTreeForFiles(const QString& startFolder, const QStringList& names, const QString& mask,
-                              const TFolderAcceptFunc& accept, QString& foundName, int attr, QString& folder);
+                              const TFolderAcceptFunc& accept, QString& foundName, int attr, QString& folder,
+                              const TSearchCancelled& cancelled = {});

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kDefaultWatchPeriod(5000);
-std::chrono::milliseconds watchPeriod = kDefaultWatchPeriod;
-
 // Helpers still running. Destroying a QProcess kills its program, so those
 // left to run are never destroyed while they run, not even when this
 // program ends; the set is never freed for the same reason.
@@ -24,7 +21,7 @@ QSet<QProcess*>& Running()
 } // namespace
 
 void StartWatchedProgram(const QString& program, const QStringList& arguments, const QObject* context,
-                         TWatchedDone done)
+                         TWatchedDone done, std::chrono::milliseconds period)
 {
     auto* process = new QProcess;
     process->setProgram(program);
@@ -79,11 +76,6 @@ void StartWatchedProgram(const QString& program, const QStringList& arguments, c
             },
             Qt::QueuedConnection);
     });
-    timer->start(watchPeriod);
+    timer->start(period);
     process->start(QIODevice::NotOpen);
-}
-
-void SetWatchPeriod(std::chrono::milliseconds period)
-{
-    watchPeriod = period.count() > 0 ? period : kDefaultWatchPeriod;
 }

@@ -24,12 +24,12 @@ struct TWatchedEnd {
 };
 using TWatchedDone = std::function<void(const TWatchedEnd&)>;
 
+// How long a helper is watched: long enough for xdg-open or xdg-email to
+// fail on a desktop that has no program for the job.
+inline constexpr std::chrono::milliseconds kWatchPeriod{5000};
+
 // Starts Program with Arguments (no shell, no input, its output discarded)
 // and, from the event loop, calls Done once with the outcome; never when
-// Context was given and is gone by then.
+// Context was given and is gone by then. The helper is watched for Period.
 void StartWatchedProgram(const QString& program, const QStringList& arguments, const QObject* context,
-                         TWatchedDone done);
-
-// How long a helper is watched: 5 seconds. Tests shorten it; a zero or
-// negative period restores it.
-void SetWatchPeriod(std::chrono::milliseconds period);
+                         TWatchedDone done, std::chrono::milliseconds period = kWatchPeriod);

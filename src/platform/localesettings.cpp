@@ -3,10 +3,12 @@
 #include <QLocale>
 #include <QMutex>
 
+#include <utility>
+
 namespace {
 
-QMutex overrideMutex;
-std::optional<int> codeOverride;
+QMutex sourceMutex;
+const TTerritorySource* usedSource = nullptr;
 
 int CodeOfTerritory(QLocale::Territory territory)
 {
@@ -42,15 +44,15 @@ int CodeOfTerritory(QLocale::Territory territory)
 int WindowsCountryCode()
 {
     {
-        QMutexLocker lock(&overrideMutex);
-        if (codeOverride)
-            return *codeOverride;
+        QMutexLocker lock(&sourceMutex);
+        if (usedSource)
+            return CodeOfTerritory(usedSource->Territory());
     }
     return CodeOfTerritory(QLocale::system().territory());
 }
 
-void SetWindowsCountryCodeForTesting(std::optional<int> code)
+const TTerritorySource* UseTerritorySource(const TTerritorySource* source)
 {
-    QMutexLocker lock(&overrideMutex);
-    codeOverride = code;
+    QMutexLocker lock(&sourceMutex);
+    return std::exchange(usedSource, source);
 }

@@ -11,8 +11,9 @@
 namespace {
 
 constexpr int kShortStringBufferSize = 256;
-// ReadLongDescription's option block: bytes 2 and 6 set, as the caller of
-// the library has always passed it.
+// ReadLongDescription's option block: bytes 2 and 6 set. The block is part
+// of the library's calling convention for the long description; the library
+// is not ours to change, so it gets the block it reads.
 constexpr uint8_t kLongDescriptionOptions[8] = {0, 0, 1, 0, 0, 0, 1, 0};
 
 template <typename Proc>

@@ -5,11 +5,29 @@
 #include <QMutex>
 #include <QStorageInfo>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-QMutex overrideMutex;
-std::optional<QList<Volume>> volumeOverride;
+std::optional<Volume> SystemVolumeOf(const QString& path);
+
+// The system's mounts.
+class TSystemVolumes : public TVolumeSource {
+public:
+    QList<Volume> Volumes() const override { return SystemVolumes(); }
+    std::optional<Volume> VolumeOf(const QString& path) const override { return SystemVolumeOf(path); }
+};
+
+// Asked from the folder search's and the data location's threads alike.
+QMutex sourceMutex;
+const TVolumeSource* usedSource = nullptr;
+
+const TVolumeSource& Source()
+{
+    static const TSystemVolumes system;
+    QMutexLocker lock(&sourceMutex);
+    return usedSource ? *usedSource : system;
+}
 
 bool IsPseudoFileSystem(const QString& type)
 {
@@ -66,20 +84,15 @@ QList<Volume> SystemVolumes()
     return root + others;
 }
 
-QList<Volume> CurrentVolumes()
+const TVolumeSource* UseVolumeSource(const TVolumeSource* source)
 {
-    {
-        QMutexLocker lock(&overrideMutex);
-        if (volumeOverride)
-            return *volumeOverride;
-    }
-    return SystemVolumes();
+    QMutexLocker lock(&sourceMutex);
+    return std::exchange(usedSource, source);
 }
 
-void SetVolumesForTesting(std::optional<QList<Volume>> volumes)
+QList<Volume> CurrentVolumes()
 {
-    QMutexLocker lock(&overrideMutex);
-    volumeOverride = std::move(volumes);
+    return Source().Volumes();
 }
 
 std::optional<Volume> VolumeOfDrive(QChar upperLetter)
@@ -96,21 +109,27 @@ std::optional<Volume> VolumeOfDrive(QChar upperLetter)
 
 std::optional<Volume> VolumeOfPath(const QString& path)
 {
-    {
-        QMutexLocker lock(&overrideMutex);
-        if (volumeOverride) {
-            std::optional<Volume> holder;
-            for (const Volume& volume : *volumeOverride) {
-                QString root = volume.rootPath;
-                if (!root.endsWith(QLatin1Char('/')))
-                    root += QLatin1Char('/');
-                const bool holds = path == volume.rootPath || path.startsWith(root);
-                if (holds && (!holder || volume.rootPath.size() > holder->rootPath.size()))
-                    holder = volume;
-            }
-            return holder;
-        }
+    return Source().VolumeOf(path);
+}
+
+std::optional<Volume> TVolumeList::VolumeOf(const QString& path) const
+{
+    std::optional<Volume> holder;
+    for (const Volume& volume : volumes_) {
+        QString root = volume.rootPath;
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        const bool holds = path == volume.rootPath || path.startsWith(root);
+        if (holds && (!holder || volume.rootPath.size() > holder->rootPath.size()))
+            holder = volume;
     }
+    return holder;
+}
+
+namespace {
+
+std::optional<Volume> SystemVolumeOf(const QString& path)
+{
     const QStorageInfo storage(path);
     if (!storage.isValid())
         return std::nullopt;
@@ -122,6 +141,8 @@ std::optional<Volume> VolumeOfPath(const QString& path)
     volume.removable = DeviceIsRemovable(volume.device);
     return volume;
 }
+
+} // namespace
 
 bool DeviceIsRemovable(const QString& device, const QString& root)
 {

@@ -17,7 +17,7 @@ void TPfCanvas::DeviceNewPage()
     // Pages of a plain canvas are stacked below each other; a PDF document
     // goes on to its next page.
     if (PrintDestination == TPrintDestination::pdOther)
-        RunningPageOffset += PageHeight();
+        Report().RunningPageOffset += PageHeight();
     else if (PrintDestination == TPrintDestination::pdPDF)
         Report().Owner().ChangePDFPage();
 }

@@ -26,7 +26,8 @@ QByteArray ReadWholeFile(const QString& path)
 
 } // namespace
 
-TPfReport::TPfReport(TReportProcessor& owner, const TFormatFactory& makeFormat) : owner_(owner)
+TPfReport::TPfReport(TReportProcessor& owner, const TFormatFactory& makeFormat, const TPrintPageRange& range)
+    : PrintPageRange(range), owner_(owner)
 {
     fileBuf = OpenTemplate(owner.TemplateStream(), owner.TxtFileName, owner.ResetStream, owner.Encrypted);
     report = makeFormat(*this, TPrintFormat::TRole::Body);

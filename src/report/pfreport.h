@@ -17,10 +17,11 @@ public:
     using TFormatFactory = std::function<std::unique_ptr<TPrintFormat>(TPfReport& run, TPrintFormat::TRole role)>;
 
     // Opens the template the processor names (its stream, or its file plain
-    // or enciphered) and creates the three interpreters. Failures: the file
-    // error of a template that cannot be opened; EPrintAborted (after the
-    // error box) for an invalid enciphered template.
-    TPfReport(TReportProcessor& owner, const TFormatFactory& makeFormat);
+    // or enciphered) and creates the three interpreters, which draw the
+    // pages of Range. Failures: the file error of a template that cannot be
+    // opened; EPrintAborted (after the error box) for an invalid enciphered
+    // template.
+    TPfReport(TReportProcessor& owner, const TFormatFactory& makeFormat, const TPrintPageRange& range);
     ~TPfReport();
     TPfReport(const TPfReport&) = delete;
     TPfReport& operator=(const TPfReport&) = delete;
@@ -50,6 +51,12 @@ public:
     bool abortPrintout = false;
     bool headerPrinting = false;
     bool footerPrinting = false;
+    // The pages the run draws; it stops reading once it has started a page
+    // beyond them.
+    const TPrintPageRange PrintPageRange;
+    // Added to every drawn y while pages are stacked on one canvas: grows by
+    // a page at every page break of such a canvas.
+    int RunningPageOffset = 0;
 
 private:
     TReportProcessor& owner_;

@@ -79,7 +79,7 @@ void TPrintFormat::DrawBox(int slot, bool twice)
     const QString* p = SlotText(slot);
     const QString text = p ? GetParam(*p, 6, false) : QString();
     const int xOff = xAdjust + report_.Owner().GlobalXAdjustPx();
-    const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + RunningPageOffset;
+    const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + report_.RunningPageOffset;
 
     const auto box = [&](qint64 x1, qint64 y1, qint64 x2, qint64 y2, int shade) {
         TReportPen pen = canvas_->Pen();
@@ -122,7 +122,7 @@ void TPrintFormat::DrawLine(int slot)
 {
     const auto v = ReadNumericParams(slot, 1, 5, 5, 1, 4, true);
     const int xOff = xAdjust + report_.Owner().GlobalXAdjustPx();
-    const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + RunningPageOffset;
+    const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + report_.RunningPageOffset;
     TReportPen pen = canvas_->Pen();
     pen.style = fPenStyle.style;
     pen.color = fPenStyle.color;
@@ -149,7 +149,7 @@ void TPrintFormat::DrawCustom(int slot)
     const QString* p = SlotText(slot);
     const QString text = p ? GetParam(*p, 6, false) : QString();
     const int xOff = xAdjust + owner.GlobalXAdjustPx();
-    const int yOff = yAdjust + owner.GlobalYAdjustPx() + RunningPageOffset;
+    const int yOff = yAdjust + owner.GlobalYAdjustPx() + report_.RunningPageOffset;
     const QRect bounds = GdiRect(Clamp(qint64(v[0]) + xOff), Clamp(qint64(v[1]) + yOff), Clamp(qint64(v[2]) + xOff),
                                  Clamp(qint64(v[3]) + yOff));
     const TTextAlign saved = canvas_->TextAlign();

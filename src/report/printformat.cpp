@@ -79,7 +79,6 @@ TPrintFormat::TPrintFormat(TPfReport& report, TRole role, TReportCanvas& canvas,
     saveFont = canvas.Font();
     FBrush = TReportBrush{};
     canvas.SetBrush(FBrush);
-    RunningPageOffset = 0;
 }
 
 TPrintFormat::~TPrintFormat() = default;
@@ -96,7 +95,7 @@ int TPrintFormat::PixelsToUnits(qint64 px, int dpi) const { return HalfEven(doub
 
 int TPrintFormat::BlankWidth() const { return canvas_->CharWidth(QLatin1Char(' ')); }
 
-bool TPrintFormat::InRange() const { return InPrintPageRange(pageNum); }
+bool TPrintFormat::InRange() const { return report_.PrintPageRange.Holds(pageNum); }
 
 int TPrintFormat::DrawX(int pageX) const
 {
@@ -105,7 +104,7 @@ int TPrintFormat::DrawX(int pageX) const
 
 int TPrintFormat::DrawY(int pageY) const
 {
-    return Clamp(qint64(pageY) + yAdjust + report_.Owner().GlobalYAdjustPx() + RunningPageOffset - unprintTop);
+    return Clamp(qint64(pageY) + yAdjust + report_.Owner().GlobalYAdjustPx() + report_.RunningPageOffset - unprintTop);
 }
 
 // ---------------------------------------------------------------- slots
@@ -163,7 +162,7 @@ void TPrintFormat::Run(TBuffer& buffer)
 
 bool TPrintFormat::NextWord()
 {
-    if (absPageNum > PrintPageRange.To || !curBuf)
+    if (absPageNum > report_.PrintPageRange.To || !curBuf)
         return false;
     while (curBuf->eob) {
         if (!curBuf->prevBuf)
@@ -557,7 +556,7 @@ void TPrintFormat::ExecCommand(int code, int slot, int posInWord, bool dispose)
     case cmdLINE: DrawLine(slot); break;
     case cmdSHADE: {
         const auto v = ReadNumericParams(slot, 1, 5, 4, 1, 4, true);
-        const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + RunningPageOffset;
+        const int yOff = yAdjust + report_.Owner().GlobalYAdjustPx() + report_.RunningPageOffset;
         const int xOff = xAdjust + report_.Owner().GlobalXAdjustPx();
         ShadeRect(GdiRect(Clamp(qint64(v[0]) + xOff), Clamp(qint64(v[1]) + yOff), Clamp(qint64(v[2]) + xOff),
                           Clamp(qint64(v[3]) + yOff)),
@@ -753,7 +752,9 @@ void TPrintFormat::ApplyUnitsPerInch(int upi)
 {
     unitsPerInch = upi;
     // The stored distances are pixels already; they go through the
-    // conversion once more, as the command has always done.
+    // conversion once more because the report templates on disk set their
+    // distances for exactly that: converting them only once would move what
+    // every stored template prints.
     const auto x = [&](int& v) { v = UnitsToPixelsX(v); };
     const auto y = [&](int& v) { v = UnitsToPixelsY(v); };
     y(yPos);

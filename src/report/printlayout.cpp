@@ -335,7 +335,7 @@ void TPrintFormat::NewPage(bool columnBreak)
         TReportProcessor& owner = report_.Owner();
         if (owner.OnNewPage)
             owner.OnNewPage(owner);
-        if (InRange() && pageNum < PrintPageRange.To) {
+        if (InRange() && pageNum < report_.PrintPageRange.To) {
             DeviceNewPage();
             ++pageNum;
             PageChanged();
@@ -354,7 +354,7 @@ void TPrintFormat::EnsurePageStarted()
 {
     if (absPageNum != 0)
         return;
-    if (role_ == TRole::Body && PrintPageRange.From == 1)
+    if (role_ == TRole::Body && report_.PrintPageRange.From == 1)
         PrintHeader();
     if (absPageNum == 0)
         NewPage(false);

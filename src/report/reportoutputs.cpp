@@ -83,8 +83,7 @@ void TReportProcessor::PrintToBitmap(QImage& bmp, int Width, int Height)
             width = Width;
             height = Height;
         }
-        PreviewReport(probe.Canvas(), 0, 0, width, height, TPrintDestination::pdOther);
-        stacked = RunningPageOffset;
+        stacked = PreviewPasses(probe.Canvas(), 0, 0, width, height, TPrintDestination::pdOther).runningPageOffset;
     }
     TImageOutput image(width, int(std::min<qint64>(qint64(stacked) + height, INT32_MAX)));
     PreviewReport(image.Canvas(), 0, 0, width, height, TPrintDestination::pdOther);

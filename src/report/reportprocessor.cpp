@@ -57,21 +57,23 @@ QString TReportProcessor::LookupVariable(const TVariable& v)
     return retStr;
 }
 
-int TReportProcessor::RunPass(const TPfReport::TFormatFactory& makeFormat, int totalPages)
+TReportProcessor::TPassEnd TReportProcessor::RunPass(const TPfReport::TFormatFactory& makeFormat, int totalPages,
+                                                     const TPrintPageRange& range)
 {
-    TPfReport run(*this, makeFormat);
+    TPfReport run(*this, makeFormat, range);
     for (auto role : {TPrintFormat::TRole::Body, TPrintFormat::TRole::Header, TPrintFormat::TRole::Footer})
         run.FormatOf(role)->PageWidthHeightMult = PageWidthHeightMult;
     run.Body().totPages = totalPages;
     RunScope scope(run_, &run);
     run.Run();
-    return run.Body().absPageNum;
+    return {run.Body().absPageNum, run.RunningPageOffset};
 }
 
 void TReportProcessor::SetZoomMapping(TReportCanvas& canvas) const { canvas.SetZoom(Zoom); }
 
-int TReportProcessor::CanvasPass(TReportCanvas& canvas, int left, int top, int width, int height,
-                                 TPrintDestination destination, int totalPages)
+TReportProcessor::TPassEnd TReportProcessor::CanvasPass(TReportCanvas& canvas, int left, int top, int width,
+                                                        int height, TPrintDestination destination, int totalPages,
+                                                        const TPrintPageRange& range)
 {
     SetZoomMapping(canvas);
     return RunPass(
@@ -80,18 +82,22 @@ int TReportProcessor::CanvasPass(TReportCanvas& canvas, int left, int top, int w
             format->PrintDestination = destination;
             return format;
         },
-        totalPages);
+        totalPages, range);
+}
+
+TReportProcessor::TPassEnd TReportProcessor::PreviewPasses(TReportCanvas& canvas, int left, int top, int width,
+                                                           int height, TPrintDestination destination)
+{
+    int totalPages = 0;
+    if (CalcTotalPages)
+        totalPages = CanvasPass(canvas, left, top, width, height, destination, 0, kCountingPageRange).pages;
+    return CanvasPass(canvas, left, top, width, height, destination, totalPages, PrintPageRange);
 }
 
 void TReportProcessor::PreviewReport(TReportCanvas& canvas, int left, int top, int width, int height,
                                      TPrintDestination destination)
 {
-    int totalPages = 0;
-    if (CalcTotalPages) {
-        TPageRangeGuard counting(65535, 65535);
-        totalPages = CanvasPass(canvas, left, top, width, height, destination, 0);
-    }
-    CanvasPass(canvas, left, top, width, height, destination, totalPages);
+    PreviewPasses(canvas, left, top, width, height, destination);
 }
 
 void TReportProcessor::GetCanvasWidthHeight(const TReportCanvas& canvas, int& w, int& h,
@@ -119,8 +125,7 @@ int TReportProcessor::TotalPagesFuncCanvas(TReportCanvas& canvas, TPrintDestinat
     int w = 0, h = 0;
     GetCanvasWidthHeight(canvas, w, h, destination);
     canvas.TextOut(w, 1, QStringLiteral(" "));
-    TPageRangeGuard counting(65535, 65535);
-    return CanvasPass(canvas, 0, 0, w, h, destination, 0);
+    return CanvasPass(canvas, 0, 0, w, h, destination, 0, kCountingPageRange).pages;
 }
 
 // ---------------------------------------------------------------- for event handlers
@@ -146,7 +151,7 @@ int TReportProcessor::ActualX(int u) const
 int TReportProcessor::ActualY(int u) const
 {
     const TPrintFormat& f = BodyFormat();
-    return Units2PY(u) + f.yAdjust + globalYAdjust_ + RunningPageOffset - f.unprintTop;
+    return Units2PY(u) + f.yAdjust + globalYAdjust_ + run_->RunningPageOffset - f.unprintTop;
 }
 
 void TReportProcessor::RPCMoveTo(int x, int y) { GetCanvas().MoveTo(ActualX(x), ActualY(y)); }

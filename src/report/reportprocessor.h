@@ -71,6 +71,14 @@ public:
     // with ETemplateError: a template whose loop never ends must not hang
     // the program.
     qint64 MaxLoopPasses = 1000000;
+    // The pages its runs draw, as the report numbers them: every page
+    // unless the caller narrows it (the preview to the page it shows). On
+    // the printer a run draws those of them that the print command under
+    // way chose.
+    TPrintPageRange PrintPageRange;
+    // Pages numbered ahead of the report's own in one print: the pages a
+    // print command chose count the printed numbers.
+    int PagesPrintedBefore = 0;
 
     // Report units, kept in device pixels of the running report.
     int GlobalXAdjust() const;
@@ -100,11 +108,17 @@ public:
     // resolution. The printer's page comes from the printer side.
     void GetCanvasWidthHeight(const TReportCanvas& canvas, int& w, int& h, TPrintDestination destination) const;
 
+    // What a pass ends with: the number of pages the body started, and how
+    // far down its last page began on a canvas that stacks its pages.
+    struct TPassEnd {
+        int pages = 0;
+        int runningPageOffset = 0;
+    };
     // One pass on any device: creates the run with interpreters from the
-    // factory, gives them PageWidthHeightMult and the total page count, runs
-    // it and frees it. Returns the number of pages the body started. The
-    // printer and PDF outputs build their passes on this.
-    int RunPass(const TPfReport::TFormatFactory& makeFormat, int totalPages);
+    // factory, gives them PageWidthHeightMult, the total page count and the
+    // pages to draw, runs it and frees it. The printer and PDF outputs build
+    // their passes on this.
+    TPassEnd RunPass(const TPfReport::TFormatFactory& makeFormat, int totalPages, const TPrintPageRange& range);
     void SetZoomMapping(TReportCanvas& canvas) const;
 
     // PDF and image outputs (reportoutputs.cpp).
@@ -167,8 +181,11 @@ public:
 private:
     TPrintFormat& BodyFormat() const;
     const TPrintFormat& ActiveFormat(TGetLineBufType& type) const;
-    int CanvasPass(TReportCanvas& canvas, int left, int top, int width, int height, TPrintDestination destination,
-                   int totalPages);
+    TPassEnd CanvasPass(TReportCanvas& canvas, int left, int top, int width, int height,
+                        TPrintDestination destination, int totalPages, const TPrintPageRange& range);
+    // PreviewReport's passes; the real pass's end.
+    TPassEnd PreviewPasses(TReportCanvas& canvas, int left, int top, int width, int height,
+                           TPrintDestination destination);
 
     void PrintToImageFile(const QString& fileName, int width, int height, TImageFileFormat format);
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-TPrintPageRange PrintPageRange;
-int RunningPageOffset = 0;
-
 QString BoolToTF(bool value) { return value ? QStringLiteral("T") : QStringLiteral("F"); }
 
 QString DefaultVariableText(const TVariable& v)
@@ -29,28 +26,18 @@ bool IsLiteralText(const QString& value) { return value.startsWith(QChar(kLitera
 
 QString WithoutLiteralMark(const QString& value) { return IsLiteralText(value) ? value.mid(1) : value; }
 
-bool InPrintPageRange(int pageNum) { return PrintPageRange.From <= pageNum && pageNum <= PrintPageRange.To; }
-
-bool AnyPageInPrintRange(int pageCount)
+TPrintPageRange TPrintPageRange::After(int pagesBefore) const
 {
-    return PrintPageRange.From <= PrintPageRange.To && PrintPageRange.From <= pageCount;
-}
-
-TPrintPageRange PrintPageRangeAfter(int pagesBefore)
-{
-    const int to = int(PrintPageRange.To) - pagesBefore;
+    const int to = int(To) - pagesBefore;
     if (to < 1)
         return {2, 1};
-    return {uint16_t(std::max(1, int(PrintPageRange.From) - pagesBefore)), uint16_t(to)};
+    return {uint16_t(std::max(1, int(From) - pagesBefore)), uint16_t(to)};
 }
 
-TPageRangeGuard::TPageRangeGuard(uint16_t from, uint16_t to) : saved_(PrintPageRange)
+TPrintPageRange TPrintPageRange::Within(const TPrintPageRange& other) const
 {
-    PrintPageRange.From = from;
-    PrintPageRange.To = to;
+    return {std::max(From, other.From), std::min(To, other.To)};
 }
-
-TPageRangeGuard::~TPageRangeGuard() { PrintPageRange = saved_; }
 
 EPrintAborted::EPrintAborted() : EAbort() {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // What a report run shares with the screens that print through it: the
 // description of one template variable handed to the host, the Boolean
-// convention every template tests, the process-wide print range and the
-// failures a run raises.
+// convention every template tests, the pages a run draws and the failures a
+// run raises.
 
 #include "foundation/myexceptions.h"
 
@@ -44,40 +44,30 @@ enum class TGetLineBufType { glbBody, glbHeader, glbFooter };
 // Left, top, right, bottom.
 using TMargins = std::array<int, 4>;
 
-// The pages a run draws, From..To; one pair for the whole process, since one
-// run happens at a time. Counting passes and the preview change it and put
-// it back.
+// The pages a run draws, From..To, counted as the report numbers its pages.
+// Each run has its own (TPfReport): the print command gives the pages chosen
+// in the printer's dialog, the preview the page it shows, a counting pass
+// none.
 struct TPrintPageRange {
     uint16_t From = 1;
     uint16_t To = 65535;
+
+    // Whether page PageNum (counted from 1) is in the range.
+    bool Holds(int pageNum) const { return From <= pageNum && pageNum <= To; }
+    // Whether a document of PageCount pages has a page in the range.
+    bool HoldsAnyOf(int pageCount) const { return From <= To && From <= pageCount; }
+    // The range for a document whose pages are numbered on from PagesBefore
+    // pages printed ahead of it: the same pages by their printed numbers.
+    // From is above To when none of its pages can be in range.
+    TPrintPageRange After(int pagesBefore) const;
+    // The pages in both ranges; From is above To when there are none.
+    TPrintPageRange Within(const TPrintPageRange& other) const;
+
+    bool operator==(const TPrintPageRange&) const = default;
 };
-extern TPrintPageRange PrintPageRange;
 
-// Whether page PageNum of the document printing (counted from 1 within it)
-// is in PrintPageRange.
-bool InPrintPageRange(int pageNum);
-// Whether a document of PageCount pages has a page in PrintPageRange.
-bool AnyPageInPrintRange(int pageCount);
-// PrintPageRange for a document whose pages are numbered on from
-// PagesBefore pages printed ahead of it: the same pages by their printed
-// numbers. From is above To when none of its pages can be in range.
-TPrintPageRange PrintPageRangeAfter(int pagesBefore);
-
-// Added to every drawn y while pages are stacked on one canvas.
-extern int RunningPageOffset;
-
-// Sets PrintPageRange for a scope and restores it however the scope ends.
-class TPageRangeGuard {
-public:
-    TPageRangeGuard(uint16_t from, uint16_t to);
-    explicit TPageRangeGuard(const TPrintPageRange& range) : TPageRangeGuard(range.From, range.To) {}
-    ~TPageRangeGuard();
-    TPageRangeGuard(const TPageRangeGuard&) = delete;
-    TPageRangeGuard& operator=(const TPageRangeGuard&) = delete;
-
-private:
-    TPrintPageRange saved_;
-};
+// A counting pass: it lays out every page and draws none.
+inline constexpr TPrintPageRange kCountingPageRange{65535, 65535};
 
 // The user cancelled a run, or an enciphered template could not be read:
 // silent, like every abort.

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
+#include "support/testterritory.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -35,8 +36,8 @@ private:
 
 class DefaultArea : public testing::Test {
 protected:
-    DefaultArea() { SetWindowsCountryCodeForTesting(1); }
-    ~DefaultArea() override { SetWindowsCountryCodeForTesting(std::nullopt); }
+    DefaultArea() { UseTestTerritory(QLocale::UnitedStates); }
+    ~DefaultArea() override { UseTestTerritory(std::nullopt); }
 
     void Cookie(const char* fileName, const QByteArray& text)
     {
@@ -73,28 +74,28 @@ TEST_F(DefaultArea, CookieCandidatesInOrder)
 {
     struct Case {
         const char* line;
-        int windowsCountry;
+        QLocale::Territory territory; // the user's country
         const char* expected;
         QStringList asked;
     };
     const Case cases[] = {
         // An abbreviation and a country that is no national average: the
         // city with the state, then with the user's country, then that country.
-        {"Nowhere%7CON%7CZZ", 2, "Canada AVERAGE",
+        {"Nowhere%7CON%7CZZ", QLocale::Canada, "Canada AVERAGE",
          {QStringLiteral("ZZ AVERAGE"), QStringLiteral("Canada Average"), QStringLiteral("NOWHERE, Ontario"),
           QStringLiteral("NOWHERE, Canada"), QStringLiteral("Canada AVERAGE")}},
-        {"Toronto%7Cxx%7Cqq", 2, "TORONTO, Canada",
+        {"Toronto%7Cxx%7Cqq", QLocale::Canada, "TORONTO, Canada",
          {QStringLiteral("QQ AVERAGE"), QStringLiteral("Canada Average"), QStringLiteral("TORONTO, XX"),
           QStringLiteral("TORONTO, Canada")}},
-        {"London%7C%7CU.K.", 1, "LONDON, UNITED KINGDOM",
+        {"London%7C%7CU.K.", QLocale::UnitedStates, "LONDON, UNITED KINGDOM",
          {QStringLiteral("UNITED KINGDOM AVERAGE"), QStringLiteral("LONDON, "), QStringLiteral("LONDON, UNITED KINGDOM")}},
-        {"%20london%20%7C%7Cuk", 1, "LONDON, UNITED KINGDOM",
+        {"%20london%20%7C%7Cuk", QLocale::UnitedStates, "LONDON, UNITED KINGDOM",
          {QStringLiteral("UNITED KINGDOM AVERAGE"), QStringLiteral("LONDON, "), QStringLiteral("LONDON, UNITED KINGDOM")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         TestFolder own;
-        SetWindowsCountryCodeForTesting(c.windowsCountry);
+        UseTestTerritory(c.territory);
         own.WriteFile(QStringLiteral("config/QEL/Cookies/qel.txt"), QByteArray("QELQELLOC\n") + c.line + "\n");
         FakeAreas areas(known);
         EXPECT_EQ(areas.GetDefault(QStringLiteral("Mardo")), QString::fromLatin1(c.expected));
@@ -122,20 +123,20 @@ TEST_F(DefaultArea, TheRememberedAreaThenTheUsersCountry)
     {
         // An area that no longer exists is passed over, and kept.
         Store(QStringLiteral("Gone Town, Missouri"));
-        SetWindowsCountryCodeForTesting(44);
+        UseTestTerritory(QLocale::UnitedKingdom);
         FakeAreas areas(known);
         EXPECT_EQ(areas.GetDefault(QStringLiteral("Mardo")), QStringLiteral("United Kingdom Average"));
         EXPECT_EQ(Stored(), QStringLiteral("Gone Town, Missouri"));
     }
     {
         // Germany has no average here: the United States' is taken.
-        SetWindowsCountryCodeForTesting(49);
+        UseTestTerritory(QLocale::Germany);
         FakeAreas areas(known);
         EXPECT_EQ(areas.GetDefault(QStringLiteral("Mardo")), QStringLiteral("United States Average"));
     }
     {
         // A country the table does not know.
-        SetWindowsCountryCodeForTesting(0);
+        UseTestTerritory(QLocale::AnyTerritory);
         FakeAreas areas(known);
         EXPECT_EQ(areas.GetDefault(QStringLiteral("Mardo")), QStringLiteral("United States Average"));
     }

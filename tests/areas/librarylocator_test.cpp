@@ -9,6 +9,7 @@
 #include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ const QDate LibraryDate(2017, 10, 1);
 
 class LibraryLocator : public ::testing::Test {
 protected:
-    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+    void TearDown() override { UseTestVolumes(std::nullopt); }
 
     // Drive C and the further drives, each a folder of the test.
     void Drives(const QList<std::pair<QString, QString>>& mountsAndTypes, bool removableD = false)
@@ -29,7 +30,7 @@ protected:
             QDir().mkpath(folder.PathOf(mount));
             volumes << Volume{folder.PathOf(mount), type, {}, true, removableD && !volumes.isEmpty()};
         }
-        SetVolumesForTesting(volumes);
+        UseTestVolumes(volumes);
         ClearPathCaseCache();
     }
 

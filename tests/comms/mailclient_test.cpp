@@ -117,7 +117,9 @@ TEST_F(MailProgram, GetsTheMessageAsAnArgumentListWithCopiesOfTheAttachments)
 
 TEST_F(MailProgram, TheHandOverEndsAsXdgEmailSays)
 {
-    SetWatchPeriod(std::chrono::milliseconds(300));
+    TMailClientCommands shortWatch;
+    shortWatch.watchPeriod = std::chrono::milliseconds(300);
+    SetMailClientCommands(shortWatch);
     const struct {
         const char* ending;
         int result;
@@ -147,7 +149,7 @@ TEST_F(MailProgram, TheHandOverEndsAsXdgEmailSays)
         EXPECT_EQ(handOver.exitStatus, c.exitStatus);
         EXPECT_EQ(QFileInfo::exists(copies[0]), c.copiesKept);
     }
-    SetWatchPeriod(std::chrono::milliseconds(0));
+    SetMailClientCommands({});
     EXPECT_EQ(MailClientHandOverFailure(4), QStringLiteral("Your e-mail program did not take the message. The desktop's "
                                                            "xdg-email reports that the e-mail program could not be "
                                                            "started (exit status 4)."));

@@ -31,7 +31,8 @@ public:
         Script(xdgEmail_, "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n" +
                               ending + "\n");
         Script(xdgMime_, withHandler ? "#!/bin/sh\necho mailprogram.desktop\n" : "#!/bin/sh\nexit 0\n");
-        SetMailClientCommands({xdgEmail_, xdgMime_});
+        // The watch period stays what the test chose.
+        SetMailClientCommands({xdgEmail_, xdgMime_, saved_.watchPeriod});
         AskMailClientHandler();
         EXPECT_TRUE(QTest::qWaitFor(MailClientHandlerAnswered, 10000)) << "xdg-mime never answered";
     }

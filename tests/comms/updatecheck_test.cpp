@@ -5,6 +5,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ TEST_F(UpdateCheck, AFailedCopyStartsNothingThatWasThereBefore)
 TEST_F(UpdateCheck, RunsOnlyATrustedUpdaterAndAsksForOneOnARemovableOrNetworkDrive)
 {
     const QString root = QFileInfo(folder.Path()).canonicalFilePath();
-    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+    UseTestVolumes(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
                                        {root + QStringLiteral("/usb"), QStringLiteral("vfat"), {}, true, true},
                                        {root + QStringLiteral("/share"), QStringLiteral("nfs4"), {}, true, false}});
     ScriptedPresenter boxes;
@@ -223,7 +224,7 @@ TEST_F(UpdateCheck, RunsOnlyATrustedUpdaterAndAsksForOneOnARemovableOrNetworkDri
         EXPECT_EQ(whyNot, expand(c.whyNot));
         EXPECT_EQ(boxes.Messages(), c.question.isEmpty() ? QStringList() : QStringList{expand(c.question)});
     }
-    SetVolumesForTesting(std::nullopt);
+    UseTestVolumes(std::nullopt);
 }
 
 TEST_F(UpdateCheck, KeepsOnlyAQualifyingFolder)

@@ -26,7 +26,6 @@ TEST(BarWaitForm, CancelSetsTheFlagAndEveryDisabledWindowComesBack)
     QWidget main;
     QWidget dialog;
     ASSERT_TRUE(ShowActive(main));
-    WaitCancelled = true;
 
     ShowWaitForm(QStringLiteral("Loading area data index.\rPlease wait."), &main, true);
     TBarWaitForm* form = BarWaitForm();
@@ -36,12 +35,12 @@ TEST(BarWaitForm, CancelSetsTheFlagAndEveryDisabledWindowComesBack)
     EXPECT_EQ(form->MesLabel->text(), QStringLiteral("Loading area data index.\rPlease wait."));
     EXPECT_EQ(form->ProgressBar->value(), 0);
     EXPECT_TRUE(form->CancelBtn->isVisible());
-    EXPECT_FALSE(WaitCancelled);
+    EXPECT_FALSE(form->WaitCancelled);
     EXPECT_FALSE(main.isEnabled());
 
     SetWaitProgress(40, true);
     QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
-    EXPECT_TRUE(WaitCancelled);
+    EXPECT_TRUE(form->WaitCancelled);
 
     // A second call changes the message and the button, keeps bar and flag,
     // and the window it names comes back too.
@@ -50,19 +49,19 @@ TEST(BarWaitForm, CancelSetsTheFlagAndEveryDisabledWindowComesBack)
     EXPECT_EQ(form->MesLabel->text(), QStringLiteral("Generating Exports"));
     EXPECT_FALSE(form->CancelBtn->isVisible());
     EXPECT_EQ(form->ProgressBar->value(), 40);
-    EXPECT_TRUE(WaitCancelled);
+    EXPECT_TRUE(form->WaitCancelled);
     EXPECT_FALSE(dialog.isEnabled());
 
     HideWaitForm();
     EXPECT_EQ(BarWaitForm(), nullptr);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(dialog.isEnabled());
-    EXPECT_TRUE(WaitCancelled); // kept until the next window
 
+    // The next window starts without the cancel of the last.
     ShowWaitForm(QStringLiteral("Again"), nullptr, true);
-    EXPECT_FALSE(WaitCancelled);
+    EXPECT_FALSE(BarWaitForm()->WaitCancelled);
     QTest::keyClick(BarWaitForm(), Qt::Key_Escape);
-    EXPECT_TRUE(WaitCancelled);
+    EXPECT_TRUE(BarWaitForm()->WaitCancelled);
     BarWaitForm()->close(); // the window cannot be closed by the user
     EXPECT_TRUE(BarWaitForm()->isVisible());
     HideWaitForm();
@@ -120,8 +119,7 @@ TEST(BarWaitForm, WorkWithoutWidgetsShowsItThroughItsPresenter)
     }
     EXPECT_FALSE(BarWaitForm());
     EXPECT_TRUE(main.isEnabled());
-    EXPECT_TRUE(WaitCancelled) << "the flag keeps its value";
-    EXPECT_FALSE(WaitCancelRequested()) << "but no later work sees it";
+    EXPECT_FALSE(WaitCancelRequested()) << "no later work sees the Cancel";
     SetProgressPresenter(nullptr);
     TWaitProgress unseen(QStringLiteral("nobody sees this"), true);
     EXPECT_FALSE(BarWaitForm());

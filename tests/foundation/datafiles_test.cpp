@@ -3,6 +3,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,9 +240,9 @@ protected:
         Volume stick{folder.Path(), QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"), true, true};
         Volume share{folder.Path(), QStringLiteral("nfs4"), QStringLiteral("server:/x"), true, false};
         Volume disc{folder.PathOf(QStringLiteral("gone")), QStringLiteral("iso9660"), QStringLiteral("/dev/sr0"), false, true};
-        SetVolumesForTesting(QList<Volume>{root, stick, share, disc});
+        UseTestVolumes(QList<Volume>{root, stick, share, disc});
     }
-    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+    void TearDown() override { UseTestVolumes(std::nullopt); }
     TestFolder folder;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/volumes.h"
 #include "support/qtprinters.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -25,9 +26,8 @@ protected:
         folder.WriteFile(QStringLiteral("root/c/deep/qel.exe"), "x");
         folder.WriteFile(QStringLiteral("root/c/.setup.exe"), "x");
         QFile::link(Root() + QStringLiteral("/c"), Root() + QStringLiteral("/link"));
-        SearchCancelled = false;
     }
-    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+    void TearDown() override { UseTestVolumes(std::nullopt); }
 
     QString Root() const { return folder.PathOf(QStringLiteral("root")); }
 
@@ -84,23 +84,23 @@ TEST_F(DriveSearch, FilesFirstThenSubFoldersInNameOrder)
 TEST_F(DriveSearch, CancelStopsTheSearch)
 {
     int asked = 0;
+    bool cancelled = false;
     const auto cancelAtOnce = [&](const QString&) {
         ++asked;
-        SearchCancelled = true;
+        cancelled = true;
         return false;
     };
     QString found;
     QString foundName;
     SearchFolderTreeForFiles(Root(), {QStringLiteral("qel.exe")}, QStringLiteral("*.*"), cancelAtOnce, foundName,
-                             faArchive, found);
+                             faArchive, found, [&] { return cancelled; });
     EXPECT_EQ(found, QString());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(SearchCancelled);
 }
 
 TEST_F(DriveSearch, DrivesAreTheVolumeList)
 {
-    SetVolumesForTesting(QList<Volume>{{Root(), QStringLiteral("ext4"), {}, true, false}});
+    UseTestVolumes(QList<Volume>{{Root(), QStringLiteral("ext4"), {}, true, false}});
     QString found;
     QString foundName;
     SearchDriveForFiles(u'c', {QStringLiteral("readme.txt")}, QStringLiteral("*.*"), {}, foundName, faArchive, found);

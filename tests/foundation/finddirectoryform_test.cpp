@@ -7,6 +7,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,11 +30,10 @@ protected:
         for (const char* file : {"drive/apps/lib1/qel.exe", "drive/apps/lib1/pl/data.dat", "drive/apps/lib2/QEL.EXE",
                                  "drive/apps/lib2/PL/data.dat", "drive/discs/sub/data.dat", "drive/empty/readme.txt"})
             folder.WriteFile(QString::fromLatin1(file), "x");
-        SetVolumesForTesting(QList<Volume>{{Drive(), QStringLiteral("ext4"), {}, true, false}});
+        UseTestVolumes(QList<Volume>{{Drive(), QStringLiteral("ext4"), {}, true, false}});
         ClearPathCaseCache();
-        SearchCancelled = false;
     }
-    void TearDown() override { SetVolumesForTesting(std::nullopt); }
+    void TearDown() override { UseTestVolumes(std::nullopt); }
 
     QString Drive() const { return folder.PathOf(QStringLiteral("drive")); }
     QString On(const char* relative) const { return Drive() + QLatin1Char('/') + QString::fromLatin1(relative); }
@@ -149,6 +149,27 @@ TEST_F(FindDirectory, DriveSearchWithNothingToFind)
     EXPECT_FALSE(form.BitBtn1->isEnabled());
 }
 
+// "Abort Search" during a search stops it where it is: nothing found, no
+// message, the folder shown stays.
+TEST_F(FindDirectory, AbortSearchStopsTheDriveSearch)
+{
+    TFindDirectoryForm form;
+    int asked = 0;
+    form.Setup(Request(true, [&](const QString&, const QStringList&) {
+        ++asked;
+        form.StopBtn->click();
+        return false;
+    }));
+    form.show();
+    form.SetDirectory(On("empty"));
+    form.SearchBtn->click();
+    EXPECT_EQ(asked, 1) << "the search went on after Abort Search";
+    EXPECT_TRUE(boxes.Messages().isEmpty());
+    EXPECT_EQ(form.Directory(), On("empty"));
+    EXPECT_FALSE(form.StopBtn->isEnabled());
+    EXPECT_TRUE(form.SearchBtn->isEnabled());
+}
+
 TEST_F(FindDirectory, NamesLinkAndStartFolder)
 {
     TFindDirectoryForm form;
@@ -247,13 +268,13 @@ TEST_F(FindDirectory, TypedFoldersEscapeAndCancel)
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), int(mrCancel));
-    EXPECT_FALSE(SearchCancelled);
+    EXPECT_FALSE(form.SearchCancelled);
 
     TFindDirectoryForm cancelled;
     cancelled.Setup(Request(true));
     cancelled.show();
     QTest::mousePress(cancelled.BitBtn2, Qt::LeftButton);
-    EXPECT_TRUE(SearchCancelled);
+    EXPECT_TRUE(cancelled.SearchCancelled);
     EXPECT_EQ(cancelled.result(), int(mrCancel));
     EXPECT_FALSE(cancelled.isVisible());
 }

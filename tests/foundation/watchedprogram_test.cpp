@@ -13,16 +13,11 @@ using namespace std::chrono_literals;
 
 // The watch period of a test, short enough that a helper which sleeps
 // outlasts it by far.
-class ShortWatch {
-public:
-    ShortWatch() { SetWatchPeriod(300ms); }
-    ~ShortWatch() { SetWatchPeriod(0ms); }
-};
+constexpr std::chrono::milliseconds kShortWatch = 300ms;
 
 TEST(WatchedProgram, TheExitStatusOrStillRunningDecides)
 {
     TestFolder folder;
-    ShortWatch watch;
     const struct {
         const char* name;
         QByteArray script; // empty: no such program
@@ -46,7 +41,7 @@ TEST(WatchedProgram, TheExitStatusOrStillRunningDecides)
         StartWatchedProgram(path, {QStringLiteral("an argument")}, nullptr, [&](const TWatchedEnd& e) {
             end = e;
             ++calls;
-        });
+        }, kShortWatch);
         EXPECT_FALSE(end.has_value()) << "only from the event loop";
         ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 10000));
         EXPECT_EQ(end->ok, c.ok);
@@ -63,8 +58,8 @@ TEST(WatchedProgram, NobodyHearsWhenTheAskerIsGone)
     auto asker = std::make_unique<QObject>();
     bool told = false;
     bool toldOther = false;
-    StartWatchedProgram(failing, {}, asker.get(), [&](const TWatchedEnd&) { told = true; });
-    StartWatchedProgram(failing, {}, nullptr, [&](const TWatchedEnd&) { toldOther = true; });
+    StartWatchedProgram(failing, {}, asker.get(), [&](const TWatchedEnd&) { told = true; }, kShortWatch);
+    StartWatchedProgram(failing, {}, nullptr, [&](const TWatchedEnd&) { toldOther = true; }, kShortWatch);
     asker.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return toldOther; }, 10000));
     QTest::qWait(100);

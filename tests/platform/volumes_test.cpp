@@ -1,5 +1,6 @@
 #include "platform/volumes.h"
 #include "support/qtprinters.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,20 @@ TEST(SystemVolumes, RootIsFirstAndPseudoFileSystemsAreLeftOut)
 
 TEST(VolumeOfDrive, LettersCountFromC)
 {
-    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+    UseTestVolumes(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
                                        {QStringLiteral("/media/a"), QStringLiteral("vfat"), {}, true, true}});
     EXPECT_EQ(VolumeOfDrive(u'C')->rootPath, QStringLiteral("/"));
     EXPECT_EQ(VolumeOfDrive(u'D')->rootPath, QStringLiteral("/media/a"));
     EXPECT_FALSE(VolumeOfDrive(u'E'));
     EXPECT_FALSE(VolumeOfDrive(u'A'));
     EXPECT_FALSE(VolumeOfDrive(u'B'));
-    SetVolumesForTesting(std::nullopt);
+    UseTestVolumes(std::nullopt);
     EXPECT_EQ(VolumeOfDrive(u'C')->rootPath, QStringLiteral("/"));
 }
 
 TEST(VolumeOfPath, IsTheLongestMountPointThatHoldsThePath)
 {
-    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+    UseTestVolumes(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
                                        {QStringLiteral("/media/a"), QStringLiteral("vfat"), {}, true, true},
                                        {QStringLiteral("/media/a/inner"), QStringLiteral("nfs4"), {}, true, false}});
     const struct {
@@ -50,9 +51,9 @@ TEST(VolumeOfPath, IsTheLongestMountPointThatHoldsThePath)
     };
     for (const auto& c : cases)
         EXPECT_EQ(VolumeOfPath(QString::fromLatin1(c.path))->rootPath, QString::fromLatin1(c.mount)) << c.path;
-    SetVolumesForTesting(QList<Volume>{});
+    UseTestVolumes(QList<Volume>{});
     EXPECT_FALSE(VolumeOfPath(QStringLiteral("/opt/lib.so"))) << "a list without the volume";
-    SetVolumesForTesting(std::nullopt);
+    UseTestVolumes(std::nullopt);
     EXPECT_EQ(VolumeOfPath(QStringLiteral("/"))->rootPath, QStringLiteral("/")) << "the system's own";
 }
 

@@ -49,7 +49,7 @@ TPrintFormat& ReportBench::Open(const QByteArray& tpl)
         auto f = std::make_unique<TPfCanvas>(run, role, canvas, 0, 0, 2550, 3300);
         f->PrintDestination = TPrintDestination::pdOther;
         return f;
-    });
+    }, proc.PrintPageRange);
     run_->Body().curBuf = run_->fileBuf.get();
     return run_->Body();
 }

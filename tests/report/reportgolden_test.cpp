@@ -43,7 +43,7 @@ TEST(Golden, TemplatesDrawWhatTheyDrewWhenCheckedByHand)
             canvas.TextOut(r.left(), r.top(), QStringLiteral("custom %1 %2x%3 %4").arg(id).arg(r.width()).arg(r.height()).arg(text));
             p.RPCLine(0, 0, 100, 100, 2);
         };
-        TPageRangeGuard range(c.from, c.to);
+        bench.proc.PrintPageRange = {c.from, c.to};
         const QString dump = bench.Run(c.tpl);
         if (qEnvironmentVariableIsSet("REPORT_GOLDEN_PRINT"))
             std::printf("=== %s\n%s\n", c.name, qPrintable(dump));

@@ -72,7 +72,7 @@ TEST(Layout, PageNumbersAndInsertedCharactersAddNothingOutsideThePrintRange)
     for (uint16_t from : {1, 2}) {
         ReportBench bench;
         bench.proc.OnVariable = [&](TReportProcessor&, const TVariable& v, QString&) { seenX << v.xPos; };
-        TPageRangeGuard range(from, 65535);
+        bench.proc.PrintPageRange = {from, 65535};
         bench.Run("p{PAGENUM}{TOTPAGES}{ASCII(65)} <9>");
     }
     EXPECT_EQ(seenX, (QList<int>{300 + 4 * 21, 300 + 21}));
@@ -171,8 +171,7 @@ TEST(Canvas, LetterPagesAtTheCanvasResolutionAndPageCounts)
     EXPECT_EQ(bench.proc.TotalPagesFuncCanvas(bench.canvas, TPrintDestination::pdOther), 3);
     EXPECT_EQ(bench.canvas.Lines(), QStringList{"font Times New Roman 10"} + QStringList{"align top-left"} +
                                         QStringList{"text 3300,1 \" \""});
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
+    EXPECT_EQ(bench.proc.PrintPageRange, TPrintPageRange()) << "a count leaves the pages to draw alone";
 
     bench.canvas.Clear();
     bench.proc.Orientation = TPrinterOrientation::poPortrait;
@@ -187,10 +186,9 @@ TEST(Canvas, CountingFirstGivesTheTotalAndAlwaysRestoresTheRange)
     EXPECT_EQ(bench.Printed("{TOTPAGES}\fx"), (QStringList{"2", "x"}));
 
     bench.proc.MaxLoopPasses = 10;
-    TPageRangeGuard range(2, 7);
+    bench.proc.PrintPageRange = {2, 7};
     EXPECT_THROW(bench.Run("{LOOP}x\r\n{ENDLOOP}"), ETemplateError);
-    EXPECT_EQ(PrintPageRange.From, 2);
-    EXPECT_EQ(PrintPageRange.To, 7);
+    EXPECT_EQ(bench.proc.PrintPageRange, (TPrintPageRange{2, 7}));
 }
 
 // The range of a document whose pages are numbered on from pages printed
@@ -211,17 +209,42 @@ TEST(PrintRange, ForADocumentNumberedOnFromEarlierPages)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << "-" << c.to << " after " << c.pagesBefore);
-        const TPageRangeGuard chosen(c.from, c.to);
-        const TPageRangeGuard numberedOn(PrintPageRangeAfter(c.pagesBefore));
+        const TPrintPageRange numberedOn = TPrintPageRange{c.from, c.to}.After(c.pagesBefore);
         std::vector<int> inRange;
         for (int page = 1; page <= 4; ++page)
-            if (InPrintPageRange(page))
+            if (numberedOn.Holds(page))
                 inRange.push_back(page);
         EXPECT_EQ(inRange, c.inRange);
-        EXPECT_EQ(AnyPageInPrintRange(4), !c.inRange.empty());
+        EXPECT_EQ(numberedOn.HoldsAnyOf(4), !c.inRange.empty());
     }
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
+}
+
+// The pages a print command chose, of those a caller draws (the preview's
+// page): the pages in both.
+TEST(PrintRange, OfThosePagesTheOnesInBoth)
+{
+    const struct {
+        TPrintPageRange chosen, drawn;
+        std::vector<int> inRange; // of pages 1 to 6
+    } cases[] = {
+        {{1, 65535}, {1, 65535}, {1, 2, 3, 4, 5, 6}},
+        {{2, 5}, {1, 65535}, {2, 3, 4, 5}},
+        {{1, 65535}, {3, 3}, {3}},
+        {{2, 5}, {4, 9}, {4, 5}},
+        {{2, 3}, {5, 5}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chosen.From << "-" << c.chosen.To << " of " << c.drawn.From << "-"
+                                        << c.drawn.To);
+        const TPrintPageRange both = c.chosen.Within(c.drawn);
+        EXPECT_EQ(both, c.drawn.Within(c.chosen));
+        std::vector<int> inRange;
+        for (int page = 1; page <= 6; ++page)
+            if (both.Holds(page))
+                inRange.push_back(page);
+        EXPECT_EQ(inRange, c.inRange);
+        EXPECT_EQ(both.HoldsAnyOf(6), !c.inRange.empty());
+    }
 }
 
 } // namespace

@@ -75,7 +75,7 @@ QString Field(ReportBench& bench, const QString& name)
             .arg(f.yPos)
             .arg(f.boxLinesW);
     if (name == QLatin1String("pages"))
-        return QStringLiteral("abs=%1 page=%2 offset=%3").arg(f.absPageNum).arg(f.pageNum).arg(RunningPageOffset);
+        return QStringLiteral("abs=%1 page=%2 offset=%3").arg(f.absPageNum).arg(f.pageNum).arg(run.RunningPageOffset);
     if (name == QLatin1String("recorded"))
         return QStringLiteral("header=%1 footer=%2 recording=%3")
             .arg(run.headerBuf.Text(), run.footerBuf.Text())

@@ -82,7 +82,6 @@ class PrinterRuns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PrintPageRange = {1, 65535};
         output = dir.filePath(QStringLiteral("printed.pdf"));
         QPrinter& printer = Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -98,7 +97,6 @@ protected:
     {
         if (PrinterPrinting())
             AbortPrinterDoc();
-        PrintPageRange = {1, 65535};
     }
 
     // Notes what the host sees of the status window while it answers.
@@ -212,7 +210,7 @@ TEST_F(PrinterRuns, CancelStopsAtTheNextWord)
     };
     proc.OnCustom = [&](TReportProcessor&, int, const QRect&, const QString&, TReportCanvas&) { ++customs; };
     proc.Orientation = TPrinterOrientation::poLandscape;
-    PrintPageRange = {1, 9};
+    proc.PrintPageRange = {1, 9};
 
     EXPECT_THROW(PrintInit(proc, kTitle, tpl, true, true), EPrintAborted);
     EXPECT_TRUE(clicked);
@@ -222,11 +220,10 @@ TEST_F(PrinterRuns, CancelStopsAtTheNextWord)
     EXPECT_FALSE(PrinterPrinting());
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait);
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 9);
+    EXPECT_EQ(proc.PrintPageRange, (TPrintPageRange{1, 9}));
     EXPECT_EQ(StatusWindow(), nullptr);
 
-    PrintPageRange = {1, 65535};
+    proc.PrintPageRange = {};
     ExpectTheNextPrintWorks();
 }
 
@@ -253,16 +250,15 @@ TEST_F(PrinterRuns, AnyFailureEndsTheJobAndPutsThePrinterBack)
         QFile::remove(output);
         c.arrange();
         proc.Orientation = TPrinterOrientation::poLandscape;
-        PrintPageRange = {2, 7};
+        proc.PrintPageRange = {2, 7};
         EXPECT_THROW(PrintInit(proc, kTitle, tpl, true, true), Exception) << c.what;
         EXPECT_FALSE(PrinterPrinting()) << c.what;
         EXPECT_FALSE(QFile::exists(output)) << c.what;
         EXPECT_EQ(PrinterOrientationNow(), QPageLayout::Portrait) << c.what;
-        EXPECT_EQ(PrintPageRange.From, 2) << c.what;
-        EXPECT_EQ(PrintPageRange.To, 7) << c.what;
+        EXPECT_EQ(proc.PrintPageRange, (TPrintPageRange{2, 7})) << c.what;
         EXPECT_EQ(StatusWindow(), nullptr) << c.what;
 
-        PrintPageRange = {1, 65535};
+        proc.PrintPageRange = {};
         Printer().setOutputFileName(output);
         tpl = tableTpl;
         ExpectTheNextPrintWorks();
@@ -320,14 +316,12 @@ TEST_F(PrinterRuns, ACommandPrintsTheChosenPagesOfEachDocument)
     Printer().setFromTo(2, 3);
     {
         TPrintCommand command(kProgramInfo);
-        EXPECT_EQ(PrintPageRange.From, 2);
-        EXPECT_EQ(PrintPageRange.To, 3);
+        EXPECT_EQ(PrinterPageRange(), (TPrintPageRange{2, 3}));
         PrintTableGraphAndText(census);
         command.Finish();
     }
     Printer().setPrintRange(QPrinter::AllPages);
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
+    EXPECT_EQ(PrinterPageRange(), TPrintPageRange());
 
     const QList<QStringList> table = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
     ASSERT_EQ(table.size(), 3);
@@ -502,7 +496,7 @@ TEST_F(PrinterRuns, TheStatusWindowShowsLargePageNumbersWithSeparators)
             retStr = BoolToTF(v.loopIdx[0] <= 1001);
     };
     WatchStatus();
-    PrintPageRange = {1000, 1001};
+    proc.PrintPageRange = {1000, 1001};
     PrintInit(proc, kTitle, tpl, true, false);
     EXPECT_EQ(pageLabels, (QStringList{QStringLiteral("Printing Page #1"), QStringLiteral("Printing Page #1,001")}));
     EXPECT_EQ(PdfPagesText(output), PagesText({{QStringLiteral("Page 1,000")}, {QStringLiteral("Page 1,001")}}));
@@ -510,13 +504,12 @@ TEST_F(PrinterRuns, TheStatusWindowShowsLargePageNumbersWithSeparators)
 
 TEST_F(PrinterRuns, ThePrintRangeLimitsThePagesAndStays)
 {
-    PrintPageRange = {2, 2};
+    proc.PrintPageRange = {2, 2};
     PrintInit(proc, kTitle, tpl, true, true);
     const QList<QStringList> all = ExpectedTablePages(kTitle, kRows, kRowsPerPage);
     ASSERT_GE(all.size(), 3);
     EXPECT_EQ(PdfPagesText(output), PagesText({all[1]}));
-    EXPECT_EQ(PrintPageRange.From, 2);
-    EXPECT_EQ(PrintPageRange.To, 2);
+    EXPECT_EQ(proc.PrintPageRange, (TPrintPageRange{2, 2}));
 }
 
 TEST_F(PrinterRuns, AStreamPrintedAfterAPdfCountsItsPages)
@@ -548,8 +541,7 @@ TEST_F(PrinterRuns, TotalPagesFuncCountsWithoutPrinting)
     EXPECT_EQ(TotalPagesFunc(proc), int(ExpectedTablePages(kTitle, kRows, kRowsPerPage).size()));
     EXPECT_FALSE(PrinterPrinting());
     EXPECT_FALSE(QFile::exists(output));
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
+    EXPECT_EQ(proc.PrintPageRange, TPrintPageRange()) << "a count leaves the pages to draw alone";
 }
 
 TEST_F(PrinterRuns, TheInterpreterOnThePrinterPage)
@@ -579,7 +571,7 @@ TEST_F(PrinterRuns, TheInterpreterOnThePrinterPage)
         };
         proc.RunPass([&](TPfReport& run, TPrintFormat::TRole role) {
             return std::make_unique<TPfPrinter>(run, role, canvas, sheet, nullptr);
-        }, 0);
+        }, 0, TPrintPageRange());
         ASSERT_EQ(canvas.Texts().size(), 1);
         EXPECT_TRUE(canvas.Texts()[0].startsWith(QStringLiteral("250,"))) << canvas.Texts()[0].toStdString();
         EXPECT_EQ(width, qRound(2550 * mult));
@@ -593,7 +585,7 @@ TEST_F(PrinterRuns, TheInterpreterOnThePrinterPage)
     proc.OnPrePrint = [](TReportProcessor& sender, TReportCanvas&) { sender.Running()->abortPrintout = true; };
     EXPECT_THROW(proc.RunPass([&](TPfReport& run, TPrintFormat::TRole role) {
         return std::make_unique<TPfPrinter>(run, role, canvas, sheet, nullptr);
-    }, 0), EPrintAborted);
+    }, 0, TPrintPageRange()), EPrintAborted);
     EXPECT_TRUE(canvas.Texts().isEmpty());
 }
 
@@ -621,8 +613,7 @@ TEST_F(PrinterRuns, ThePreviewShowsPagesAndPrintsTheOneShown)
     ASSERT_GE(all.size(), 2);
     EXPECT_EQ(PdfPagesText(output), PagesText({all[1]}));
     // A later print is not cut to the page last shown.
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
+    EXPECT_EQ(proc.PrintPageRange, TPrintPageRange());
 }
 
 TEST_F(PrinterRuns, WhatHandlersLearnOfThePrinter)

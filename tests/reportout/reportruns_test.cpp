@@ -28,7 +28,6 @@ class ReportRuns : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PrintPageRange = {1, 65535};
         proc.TxtFileName = WriteTemplate(dir.path(), QStringLiteral("table.prt"), TableTemplate());
         proc.Title = kTitle;
         AnswerTable(proc, kTitle, kRows);
@@ -191,8 +190,7 @@ TEST_F(ReportRuns, AHostThatNeverEndsItsLoopStillEndsTheRun)
     };
     TTextRecordingCanvas canvas;
     EXPECT_EQ(proc.TotalPagesFuncCanvas(canvas, TPrintDestination::pdOther), 65536);
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
+    EXPECT_EQ(proc.PrintPageRange, TPrintPageRange()) << "a count leaves the pages to draw alone";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The print preview with a page drawer that records what it is asked to
-// draw: the page, the zoom, the image size and the print range in force.
+// draw: the page, the zoom and the image size.
 
-#include "report/reportvariable.h"
 #include "report/widgets/rpcprevform.h"
 
 #include <QLabel>
@@ -18,24 +17,20 @@ namespace {
 struct Drawn {
     int zoom;
     QSize size;
-    int from, to;
+    int page;
 };
 
 class Preview : public testing::Test {
 protected:
     Preview()
     {
-        PrintPageRange = {1, 65535};
         form = std::make_unique<TRpcprevForm>(
             QStringLiteral("Two City"), QSizeF(8.5, 11), 1.0,
-            [this](QImage& image, int zoom) {
-                drawn.push_back({zoom, image.size(), PrintPageRange.From, PrintPageRange.To});
-            },
-            [this] { printed.push_back(PrintPageRange.From); });
+            [this](QImage& image, int zoom, int page) { drawn.push_back({zoom, image.size(), page}); },
+            [this](int page) { printed.push_back(page); });
         form->ZoomField->setValue(40);   // as the preview opens: sizes only
         form->PageFieldChange();
     }
-    ~Preview() override { PrintPageRange = {1, 65535}; }
 
     std::vector<Drawn> drawn;
     std::vector<int> printed;
@@ -48,8 +43,7 @@ TEST_F(Preview, OpensOnPageOneAtFortyPercent)
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].zoom, 40);
     EXPECT_EQ(drawn[0].size, QSize(qRound(0.4 * form->imageW100), qRound(0.4 * form->imageH100)));
-    EXPECT_EQ(drawn[0].from, 1);
-    EXPECT_EQ(drawn[0].to, 1);
+    EXPECT_EQ(drawn[0].page, 1);
     EXPECT_EQ(form->imageW100, qRound(8.5 * form->logicalDpiX()));
 }
 
@@ -79,7 +73,7 @@ TEST_F(Preview, ArrowKeysWaitForEnterLikeEveryOtherKey)
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_EQ(drawn.size(), before + 1);
     }
-    EXPECT_EQ(drawn.back().from, 2);
+    EXPECT_EQ(drawn.back().page, 2);
     EXPECT_EQ(drawn.back().zoom, 60);
 }
 
@@ -97,9 +91,9 @@ TEST_F(Preview, PageArrowClicksActAfterTyping)
     EXPECT_EQ(drawn.size(), 1u) << "not while typing";
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, up);
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn.back().from, 4);
+    EXPECT_EQ(drawn.back().page, 4);
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, up);
-    EXPECT_EQ(drawn.back().from, 5);
+    EXPECT_EQ(drawn.back().page, 5);
 }
 
 TEST_F(Preview, ZoomStaysWithinTwentyAndTwoHundred)
@@ -132,23 +126,13 @@ TEST_F(Preview, MouseZoomsInAndOut)
 TEST_F(Preview, PagesAndPrintingThePageShown)
 {
     form->PageField->setValue(3);
-    EXPECT_EQ(drawn.back().from, 3);
-    EXPECT_EQ(drawn.back().to, 3);
+    EXPECT_EQ(drawn.back().page, 3);
     form->oxButton1->click();
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0], 3);
     form->PageField->setValue(0);
-    EXPECT_EQ(drawn.back().from, 1) << "page 0 shows page 1";
+    EXPECT_EQ(drawn.back().page, 1) << "page 0 shows page 1";
     EXPECT_EQ(form->PageField->value(), 1);
-}
-
-TEST_F(Preview, ClosingRestoresThePrintRange)
-{
-    form->PageField->setValue(4);
-    EXPECT_EQ(PrintPageRange.From, 4);
-    form.reset();
-    EXPECT_EQ(PrintPageRange.From, 1);
-    EXPECT_EQ(PrintPageRange.To, 65535);
 }
 
 } // namespace

@@ -13,8 +13,6 @@
 #include <QWindow>
 #include <optional>
 
-bool WaitCancelled = false;
-
 namespace {
 
 TBarWaitForm* waitForm = nullptr;
@@ -98,7 +96,6 @@ void ShowWaitForm(const QString& msg, QWidget* formToDisable, bool showCancel)
     if (created) {
         waitBusy.emplace();
         waitForm = new TBarWaitForm;
-        WaitCancelled = false;
     }
     if (formToDisable && !waitForm->FDisabledForms.contains(formToDisable)) {
         formToDisable->setEnabled(false);
@@ -160,7 +157,7 @@ void WidgetProgressPresenter::SetProgress(int position)
 
 bool WidgetProgressPresenter::CancelPressed() const
 {
-    return waitForm && WaitCancelled;
+    return waitForm && waitForm->WaitCancelled;
 }
 
 void WidgetProgressPresenter::Hide()

@@ -1,8 +1,8 @@
 #pragma once
 // The progress window of long work on the GUI thread: "Please Wait..." with a
 // message, a progress bar and an optional Cancel button. It shows without
-// blocking while the calling window is disabled; the work polls
-// WaitCancelled between steps.
+// blocking while the calling window is disabled; the work polls the
+// window's WaitCancelled between steps.
 
 #include "foundation/waitprogress.h"
 
@@ -12,10 +12,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-
-// Set by the Cancel button; cleared when a new progress window is created and
-// kept after the window is gone until then.
-extern bool WaitCancelled;
 
 class TBarWaitForm : public QWidget {
     Q_OBJECT
@@ -29,6 +25,10 @@ public:
     void SetMes(const QString& mes);
     void CancelBtnClick();
 
+    // Set by the Cancel button (and Escape while it shows); a new window
+    // starts without it.
+    bool WaitCancelled = false;
+
     // The windows disabled while this one shows; each is enabled again when
     // it hides, also when a later call named another window.
     QList<QPointer<QWidget>> FDisabledForms;
@@ -38,8 +38,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Shows the window with Msg, creating it (bar at 0, WaitCancelled cleared)
-// when it does not exist. FormToDisable (may be null) is disabled until
+// Shows the window with Msg, creating it (bar at 0, not cancelled) when it
+// does not exist. FormToDisable (may be null) is disabled until
 // HideWaitForm. A call while the window shows changes the message and the
 // Cancel button but keeps the bar and the flag.
 void ShowWaitForm(const QString& msg, QWidget* formToDisable, bool showCancel);

@@ -526,9 +526,10 @@ void TFindDirectoryForm::SearchBtnClick(bool searchNext)
 
     QString found;
     QString foundName;
+    SearchCancelled = false;
     try {
         SearchDriveForFiles(SelectedDrive(), fNames, fMask, [this](const QString& folder) { return FolderQualifies(folder); },
-                            foundName, fileAttr, found);
+                            foundName, fileAttr, found, [this] { return SearchCancelled; });
     } catch (...) {
         found.clear();
     }

@@ -49,6 +49,10 @@ public:
     bool GoToEditFolder();
 
     QString NotFoundMes;
+    // Set by Cancel and "Abort Search" (and Escape or the close box during
+    // a search): the drive search under way stops. Cleared when a search
+    // starts.
+    bool SearchCancelled = false;
 
     QLabel* lblDownloadPL = nullptr;
     QProgressBar* Animate1 = nullptr;

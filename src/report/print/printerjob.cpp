@@ -22,8 +22,8 @@ struct PrinterDoc {
     std::unique_ptr<TPrintFile> file;
     std::unique_ptr<TQPainterCanvas> canvas;
     bool open = false;
-    // A print command is under way, and what its file says of itself.
-    bool command = false;
+    // The print command under way, and what its file says of itself.
+    const TPrintCommand* command = nullptr;
     TPdfDocumentInfo info;
     // A document of the command was abandoned: its file is not written.
     bool abandoned = false;
@@ -117,12 +117,12 @@ TReportCanvas& TMeasuringPage::Canvas()
     return *canvas_;
 }
 
-TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : chosen_(ChosenPageRange(Printer())), range_(chosen_)
+TPrintCommand::TPrintCommand(const TPdfDocumentInfo& info) : chosen_(ChosenPageRange(Printer()))
 {
     PrinterDoc& doc = Doc();
     if (doc.command)
         throw std::logic_error("print commands do not nest");
-    doc.command = true;
+    doc.command = this;
     doc.info = info;
     doc.abandoned = false;
     doc.begun = 0;
@@ -141,7 +141,7 @@ TPrintCommand::~TPrintCommand()
         AbortPrinterDoc();
     PrinterDoc& doc = Doc();
     doc.file.reset();
-    doc.command = false;
+    doc.command = nullptr;
 }
 
 int TPrintCommand::Repeats() const
@@ -156,7 +156,7 @@ void TPrintCommand::Finish()
     EndPrinterDoc();
     PrinterDoc& doc = Doc();
     finished_ = true;
-    doc.command = false;
+    doc.command = nullptr;
     const std::unique_ptr<TPrintFile> file = std::move(doc.file);
     if (file && !doc.abandoned)
         file->Finish();
@@ -263,11 +263,18 @@ void PrinterPlaceStoredPage(const QString& file, int page)
     Doc().file->PlaceStoredPage(file, page);
 }
 
+TPrintPageRange PrinterPageRange()
+{
+    const PrinterDoc& doc = Doc();
+    return doc.command ? doc.command->PageRange() : TPrintPageRange();
+}
+
 void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage)
 {
+    const TPrintPageRange range = PrinterPageRange();
     bool first = true;
     for (int pageNum = 1; pageNum <= pageCount; ++pageNum) {
-        if (!InPrintPageRange(pageNum))
+        if (!range.Holds(pageNum))
             continue;
         if (!first)
             PrinterNewPage();

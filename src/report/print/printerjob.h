@@ -72,8 +72,12 @@ QPainter& PrinterPainter();
 // Ends the page and starts the next one; the canvas keeps its state.
 void PrinterNewPage();
 
+// The pages each document of the print command under way prints, counted
+// as its own page numbers count them; every page outside a command.
+TPrintPageRange PrinterPageRange();
+
 // Draws the pages of a PageCount-page document (numbered from 1) that are in
-// PrintPageRange, each on a page of its own from the document's first.
+// PrinterPageRange, each on a page of its own from the document's first.
 void DrawPagesInRange(int pageCount, const std::function<void(int pageNum)>& drawPage);
 
 // Whether the document under way goes into a PDF file, where the pages of
@@ -123,9 +127,9 @@ private:
 // when the command finishes. Commands do not nest.
 //
 // The pages the user chose in the printer's dialog are the command's
-// PrintPageRange: each document prints the pages of its own in that range,
-// counted as its page numbers count them. The print system never sees the
-// range. The pages and copies chosen hold for this command only.
+// PrinterPageRange: each document prints the pages of its own in that
+// range, counted as its page numbers count them. The print system never
+// sees the range. The pages and copies chosen hold for this command only.
 class TPrintCommand {
 public:
     explicit TPrintCommand(const TPdfDocumentInfo& info);
@@ -146,8 +150,9 @@ public:
     // command, and an older file stays as it was.
     void Finish();
 
+    const TPrintPageRange& PageRange() const { return chosen_; }
+
 private:
-    TPrintPageRange chosen_;
-    TPageRangeGuard range_;
+    const TPrintPageRange chosen_;
     bool finished_ = false;
 };

@@ -49,7 +49,8 @@ void BeginReportDoc(TReportProcessor& proc)
 }
 
 // A pass on the printer's page, drawn on Canvas.
-int PrinterPass(TReportProcessor& proc, TReportCanvas& canvas, int totalPages, const TPrintStatusFactory* makeStatus)
+int PrinterPass(TReportProcessor& proc, TReportCanvas& canvas, int totalPages, const TPrintPageRange& range,
+                const TPrintStatusFactory* makeStatus)
 {
     // The window outlives the run that it reports on.
     std::unique_ptr<TPrintStatus> status;
@@ -62,14 +63,21 @@ int PrinterPass(TReportProcessor& proc, TReportCanvas& canvas, int totalPages, c
             format->PrintDestination = TPrintDestination::pdPrinter;
             return format;
         },
-        totalPages);
+        totalPages, range)
+        .pages;
 }
 
 // The pages the template starts, counted on Canvas without drawing.
 int CountingPass(TReportProcessor& proc, TReportCanvas& canvas)
 {
-    TPageRangeGuard counting(65535, 65535);
-    return PrinterPass(proc, canvas, 0, nullptr);
+    return PrinterPass(proc, canvas, 0, kCountingPageRange, nullptr);
+}
+
+// The pages of the report the print command under way chose, by the
+// numbers they print with, of those the processor draws.
+TPrintPageRange PagesToPrint(const TReportProcessor& proc)
+{
+    return PrinterPageRange().After(proc.PagesPrintedBefore).Within(proc.PrintPageRange);
 }
 
 } // namespace
@@ -91,15 +99,16 @@ void PrintTemplateOnPrinter(TReportProcessor& proc, const TPrintStatusFactory& m
     RefuseWhilePrinting(proc.Title);
     RefreshPrinterSelection();
     const TPrinterOrientation saved = ApplyReportOrientation(proc);
+    const TPrintPageRange range = PagesToPrint(proc);
     std::optional<int> pages;
     try {
         // A print range that leaves out the first page may leave out every
         // page: such a report does not begin, so nothing of it is printed.
-        if (!InPrintPageRange(1)) {
+        if (!range.Holds(1)) {
             TMeasuringPage measuring;
             proc.SetZoomMapping(measuring.Canvas());
             pages = CountingPass(proc, measuring.Canvas());
-            if (!AnyPageInPrintRange(*pages)) {
+            if (!range.HoldsAnyOf(*pages)) {
                 RestorePrinterOrientation(saved);
                 return;
             }
@@ -114,7 +123,7 @@ void PrintTemplateOnPrinter(TReportProcessor& proc, const TPrintStatusFactory& m
         int totalPages = 0;
         if (proc.CalcTotalPages)
             totalPages = pages ? *pages : CountingPass(proc, PrinterCanvas());
-        PrinterPass(proc, PrinterCanvas(), totalPages, &makeStatus);
+        PrinterPass(proc, PrinterCanvas(), totalPages, range, &makeStatus);
     } catch (...) {
         // A cancel, and equally a template that cannot be read or a printer
         // that fails: the half printed document goes, and the printer is

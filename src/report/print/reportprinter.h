@@ -46,8 +46,11 @@ void RememberPrintFile();
 // (none when it is empty). With EndPrintJob false the document stays open
 // for the caller, who ends it with FinishPrintJob: that also puts back the
 // orientation the run found. A print or page count while any document is
-// open is refused (Exception) and leaves that document alone. A report
-// none of whose pages is in PrintPageRange begins no document at all.
+// open is refused (Exception) and leaves that document alone. The run
+// prints the pages of the processor's PrintPageRange that the print command
+// under way chose (PrinterPageRange, its numbers counted on from
+// PagesPrintedBefore); a report none of whose pages is among them begins no
+// document at all.
 void PrintTemplateOnPrinter(TReportProcessor& proc, const TPrintStatusFactory& makeStatus);
 void FinishPrintJob();
 // The number of pages the template starts on the printer; the document begun

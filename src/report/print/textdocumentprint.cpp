@@ -68,7 +68,7 @@ void PrintTextDocument(const QTextDocument& document, const QString& title)
     frame.setBottomMargin(verticalMargin);
     copy->rootFrame()->setFrameFormat(frame);
     copy->setPageSize(body);
-    if (!AnyPageInPrintRange(copy->pageCount()))
+    if (!PrinterPageRange().HoldsAnyOf(copy->pageCount()))
         return;
 
     const QPointF numberAt(body.width() - horizontalMargin * page.dpiX / screenDpi.x(),

@@ -95,8 +95,9 @@ TCustomReportForm::TCustomReportForm(QWidget* parent) : TBaseDialogForm(parent)
         edit->setProperty("tag", i + 1);
         if (IsPhone(i)) {
             // Digits go into "(999) 999-9999", up to 13 more characters
-            // after them; the literals and the blanks stay in the text, as
-            // the header fields have always held them.
+            // after them; the literals and the blanks stay in the text,
+            // because the stored header file keeps the number in that form
+            // and the reports print the field as it is stored.
             edit->setInputMask(QStringLiteral("(000) 000-0000xxxxxxxxxxxxx; "));
         } else {
             edit->setMaxLength(kPersonalFieldLength);

@@ -60,15 +60,23 @@ void PrintInitStream(TReportProcessor& proc, const QString& pTitle, QIODevice* p
 
 void PrintPreview(TReportProcessor& proc)
 {
+    // The preview narrows the processor's pages to the page it shows; a
+    // later print must not be cut to the page last previewed.
     struct Restore {
         TPrinterOrientation saved;
-        ~Restore() { RestorePrinterOrientation(saved); }
-    } restore{ApplyReportOrientation(proc)};
+        TReportProcessor& proc;
+        TPrintPageRange pages;
+        ~Restore()
+        {
+            proc.PrintPageRange = pages;
+            RestorePrinterOrientation(saved);
+        }
+    } restore{ApplyReportOrientation(proc), proc, proc.PrintPageRange};
 
     // The preview shows the printer's sheet in the orientation just set.
     const TPageGeometry sheet = PrinterPageGeometry();
     const QSizeF inches(double(sheet.physicalWidth) / sheet.dpiX, double(sheet.physicalHeight) / sheet.dpiY);
-    auto drawPage = [&proc](QImage& image, int zoom) {
+    auto drawPage = [&proc](QImage& image, int zoom, int page) {
         QPainter painter(&image);
         TQPainterCanvas canvas(painter);
         // The image holds the page at Zoom percent: the report is laid out
@@ -79,12 +87,16 @@ void PrintPreview(TReportProcessor& proc)
             ~ZoomScope() { zoom = saved; }
         } scope{proc.Zoom, proc.Zoom};
         proc.Zoom = zoom;
+        proc.PrintPageRange = {uint16_t(page), uint16_t(page)};
         const int width = int(std::nearbyint(image.width() * 100.0 / zoom));
         const int height = int(std::nearbyint(image.height() * 100.0 / zoom));
         proc.PreviewReport(canvas, 0, 0, width, height, TPrintDestination::pdOther);
     };
-    // "Print Page": the print range holds the page shown.
-    ShowPrintPreview(proc.Title, inches, proc.PageWidthHeightMult, drawPage, [&proc] { PrintReport(proc); });
+    // "Print Page": the page shown.
+    ShowPrintPreview(proc.Title, inches, proc.PageWidthHeightMult, drawPage, [&proc](int page) {
+        proc.PrintPageRange = {uint16_t(page), uint16_t(page)};
+        PrintReport(proc);
+    });
 }
 
 void PrintPreviewInit(TReportProcessor& proc, const QString& pTitle, const QString& pTxtFileName, bool pEndPrintJob,

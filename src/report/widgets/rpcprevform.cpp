@@ -60,9 +60,8 @@ bool OnSpinArrow(const QSpinBox* spin, const QPoint& pos)
 } // namespace
 
 TRpcprevForm::TRpcprevForm(const QString& title, const QSizeF& pageInches, double pageWidthHeightMult,
-                           TDrawPage drawPage, std::function<void()> printPage, QWidget* parent)
-    : QDialog(parent), drawPage_(std::move(drawPage)), printPage_(std::move(printPage)), mult_(pageWidthHeightMult),
-      savedRange_(PrintPageRange)
+                           TDrawPage drawPage, TPrintPage printPage, QWidget* parent)
+    : QDialog(parent), drawPage_(std::move(drawPage)), printPage_(std::move(printPage)), mult_(pageWidthHeightMult)
 {
     setWindowTitle(QStringLiteral("Print Preview: ") + title);
     QFont font(QStringLiteral("Arial"));
@@ -137,12 +136,10 @@ TRpcprevForm::TRpcprevForm(const QString& title, const QSizeF& pageInches, doubl
     });
     connect(oxButton1, &QPushButton::clicked, this, [this] {
         if (printPage_)
-            printPage_();
+            printPage_(page_);
     });
     connect(oxButton2, &QPushButton::clicked, this, &QDialog::accept);
 }
-
-TRpcprevForm::~TRpcprevForm() { PrintPageRange = savedRange_; }
 
 int TRpcprevForm::Zoom() const { return std::clamp(ZoomField->value(), kMinZoom, kMaxZoom); }
 
@@ -169,8 +166,7 @@ void TRpcprevForm::PageFieldChange()
         const QSignalBlocker block(PageField);
         PageField->setValue(page);
     }
-    PrintPageRange.From = uint16_t(page);
-    PrintPageRange.To = uint16_t(page);
+    page_ = page;
     DrawPage();
 }
 
@@ -179,7 +175,7 @@ void TRpcprevForm::DrawPage()
     TWaitCursor wait;
     image_.fill(Qt::white);
     if (drawPage_)
-        drawPage_(image_, Zoom());
+        drawPage_(image_, Zoom(), page_);
     Image1->setPixmap(QPixmap::fromImage(image_));
     Image1->resize(image_.size());
 }
@@ -234,7 +230,7 @@ bool TRpcprevForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 void ShowPrintPreview(const QString& title, const QSizeF& pageInches, double pageWidthHeightMult,
-                      TRpcprevForm::TDrawPage drawPage, std::function<void()> printPage)
+                      TRpcprevForm::TDrawPage drawPage, TRpcprevForm::TPrintPage printPage)
 {
     TRpcprevForm form(title, pageInches, pageWidthHeightMult, std::move(drawPage), std::move(printPage));
     {

@@ -2,9 +2,7 @@
 // The print preview: one page of a report at a time as an image, zoomed
 // between 20 and 200 percent, with the page shown printable on its own.
 // The window knows nothing of templates: it is given how to draw a page on
-// an image and how to print, and sets the print range to the page shown.
-
-#include "report/reportvariable.h"
+// an image and how to print a page, and hands them the page shown.
 
 #include <QDialog>
 #include <QImage>
@@ -20,13 +18,14 @@ class QSpinBox;
 class TRpcprevForm : public QDialog {
     Q_OBJECT
 public:
-    // Draws the current print range's page on Image, whose size is the
-    // page at Zoom percent; the image is already white.
-    using TDrawPage = std::function<void(QImage& image, int zoom)>;
+    // Draws page Page (from 1) on Image, whose size is the page at Zoom
+    // percent; the image is already white.
+    using TDrawPage = std::function<void(QImage& image, int zoom, int page)>;
+    // Prints page Page.
+    using TPrintPage = std::function<void(int page)>;
 
     TRpcprevForm(const QString& title, const QSizeF& pageInches, double pageWidthHeightMult, TDrawPage drawPage,
-                 std::function<void()> printPage, QWidget* parent = nullptr);
-    ~TRpcprevForm() override;
+                 TPrintPage printPage, QWidget* parent = nullptr);
 
     QFrame* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -57,17 +56,16 @@ private:
     void ZoomBy(int delta, const QPoint& at);
 
     TDrawPage drawPage_;
-    std::function<void()> printPage_;
+    TPrintPage printPage_;
     double mult_ = 1.0;
+    // The page shown.
+    int page_ = 1;
     QImage image_;
     bool init_ = true;
     bool noZoomChange_ = false;
     bool noPageChange_ = false;
-    // The print range before the preview: a later print must not be cut
-    // to the page last previewed.
-    TPrintPageRange savedRange_;
 };
 
 // Opens the preview on page 1 at 40 percent and runs it modally.
 void ShowPrintPreview(const QString& title, const QSizeF& pageInches, double pageWidthHeightMult,
-                      TRpcprevForm::TDrawPage drawPage, std::function<void()> printPage);
+                      TRpcprevForm::TDrawPage drawPage, TRpcprevForm::TPrintPage printPage);

@@ -215,12 +215,12 @@ TfrmImportCitiesNotFound::TfrmImportCitiesNotFound(QWidget* parent) : QDialog(pa
 
 void TfrmImportCitiesNotFound::btnSaveClick()
 {
-    TFileDialogSpec spec;
-    spec.kind = TFileKind::CityList;
-    spec.title = QStringLiteral("Save Not Found Cities To CSV File");
-    spec.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)"), QStringLiteral("Text File (*.txt *.TXT)")};
-    spec.forSaving = true;
-    const QString name = ChooseFileName(spec);
+    TFileDialogOptions options;
+    options.kind = TFileKind::CityList;
+    options.title = QStringLiteral("Save Not Found Cities To CSV File");
+    options.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)"), QStringLiteral("Text File (*.txt *.TXT)")};
+    options.forSaving = true;
+    const QString name = ChooseFileName(options);
     if (name.isEmpty())
         return;
     // UTF-8, each line ended; written whole, so a failed save leaves no half
@@ -285,21 +285,21 @@ void ShowMissingAreas(const QStringList& names)
 
 QString ChooseTableFileToSave(const QString& proposed)
 {
-    TFileDialogSpec spec;
-    spec.title = QStringLiteral("Save Comparison List Table to Disk");
-    spec.filters = {QStringLiteral("Zentrimo Table File (*.tbl *.TBL)")};
-    spec.defaultSuffix = QStringLiteral("tbl");
-    spec.proposed = proposed;
-    spec.forSaving = true;
-    spec.confirmCreate = true;
-    return ChooseFileName(spec);
+    TFileDialogOptions options;
+    options.title = QStringLiteral("Save Comparison List Table to Disk");
+    options.filters = {QStringLiteral("Zentrimo Table File (*.tbl *.TBL)")};
+    options.defaultSuffix = QStringLiteral("tbl");
+    options.proposed = proposed;
+    options.forSaving = true;
+    options.confirmCreate = true;
+    return ChooseFileName(options);
 }
 
 QString ChooseTableFileToLoad()
 {
-    TFileDialogSpec spec;
-    spec.title = QStringLiteral("Load Comparison List Table From Disk");
-    spec.filters = {QStringLiteral("Zentrimo Table File (*.tbl *.TBL)"), QStringLiteral("All Files (*)")};
-    spec.defaultSuffix = QStringLiteral("tbl");
-    return ChooseFileName(spec);
+    TFileDialogOptions options;
+    options.title = QStringLiteral("Load Comparison List Table From Disk");
+    options.filters = {QStringLiteral("Zentrimo Table File (*.tbl *.TBL)"), QStringLiteral("All Files (*)")};
+    options.defaultSuffix = QStringLiteral("tbl");
+    return ChooseFileName(options);
 }

@@ -20,21 +20,21 @@ bool Confirmed(const QString& question, int defaultResult)
 
 // The save dialog's own checks of a chosen name; false sends the user back
 // to the dialog.
-bool SaveNameAccepted(const TFileDialogSpec& spec, const QString& name)
+bool SaveNameAccepted(const TFileDialogOptions& options, const QString& name)
 {
     const QFileInfo file(name);
     if (file.exists()) {
-        if (spec.refuseReadOnly && !file.isWritable()) {
+        if (options.refuseReadOnly && !file.isWritable()) {
             MessageDialog(QString(), name + QStringLiteral("\rThis file is set to read-only.\rTry again with a different file name."),
                           TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
             return false;
         }
         // Enter keeps the file that is there.
-        return !spec.confirmOverwrite ||
+        return !options.confirmOverwrite ||
                Confirmed(ReplaceFileQuestion(name), mrNo);
     }
     // Enter saves under the new name the user typed.
-    return !spec.confirmCreate ||
+    return !options.confirmCreate ||
            Confirmed(name + QStringLiteral("\rThis file does not exist.\rDo you want to create it?"), mrYes);
 }
 
@@ -46,29 +46,29 @@ QString StartFolder(TFileKind kind)
 
 } // namespace
 
-QString ChooseFileName(const TFileDialogSpec& spec)
+QString ChooseFileName(const TFileDialogOptions& options)
 {
-    QFileDialog dialog(nullptr, spec.title);
-    dialog.setDirectory(StartFolder(spec.kind));
-    dialog.setNameFilters(spec.filters);
-    dialog.setAcceptMode(spec.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QFileDialog dialog(nullptr, options.title);
+    dialog.setDirectory(StartFolder(options.kind));
+    dialog.setNameFilters(options.filters);
+    dialog.setAcceptMode(options.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Its questions are asked here, in the program's own boxes.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!spec.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(spec.defaultSuffix);
-    if (!spec.proposed.isEmpty())
-        dialog.selectFile(spec.proposed);
-    if (spec.helpContext != 0) {
+    if (!options.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(options.defaultSuffix);
+    if (!options.proposed.isEmpty())
+        dialog.selectFile(options.proposed);
+    if (options.helpContext != 0) {
         auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
-        QObject::connect(help, &QShortcut::activated, &dialog, [context = spec.helpContext] { ShowHelpContext(context); });
+        QObject::connect(help, &QShortcut::activated, &dialog, [context = options.helpContext] { ShowHelpContext(context); });
     }
     for (;;) {
         if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString name = dialog.selectedFiles().constFirst();
-        if (spec.forSaving ? SaveNameAccepted(spec, name) : QFileInfo(name).isFile()) {
-            FileDialogFolders().lastFolder[size_t(spec.kind)] = QFileInfo(name).absolutePath();
+        if (options.forSaving ? SaveNameAccepted(options, name) : QFileInfo(name).isFile()) {
+            FileDialogFolders().lastFolder[size_t(options.kind)] = QFileInfo(name).absolutePath();
             return name;
         }
     }

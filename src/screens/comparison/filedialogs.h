@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-struct TFileDialogSpec {
+struct TFileDialogOptions {
     // The dialog opens where a file of this kind was last chosen in this
     // run, else in the user's documents folder; a proposed name with a
     // folder opens in that folder.
@@ -32,4 +32,4 @@ struct TFileDialogSpec {
 
 // The chosen file's name, or "" when the user cancelled. An open dialog
 // accepts only an existing file in an existing folder.
-QString ChooseFileName(const TFileDialogSpec& spec);
+QString ChooseFileName(const TFileDialogOptions& options);

@@ -583,13 +583,13 @@ void TSalTableForm::GoToRowClick()
 
 void TSalTableForm::Import1Click()
 {
-    TFileDialogSpec spec;
-    spec.kind = TFileKind::CityList;
-    spec.title = QStringLiteral("Select or Enter CSV File To Import");
-    spec.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)")};
-    spec.defaultSuffix = QStringLiteral("csv");
-    spec.helpContext = kImportHelpContext;
-    const QString fileName = ChooseFileName(spec);
+    TFileDialogOptions options;
+    options.kind = TFileKind::CityList;
+    options.title = QStringLiteral("Select or Enter CSV File To Import");
+    options.filters = {QStringLiteral("Comma Separated Value (CSV) File (*.csv *.CSV)")};
+    options.defaultSuffix = QStringLiteral("csv");
+    options.helpContext = kImportHelpContext;
+    const QString fileName = ChooseFileName(options);
     if (fileName.isEmpty())
         return;
     ImportCityList(*CityTable, fileName, TCityListImportUi{ShowImportNotFound});

@@ -46,8 +46,6 @@ constexpr int kHintMove = 2;     // pixels the mouse may move before a hint clos
 // Countries whose figures have no reliability statistics.
 constexpr uint8_t kNoStatisticsCountries[] = {58, 89};
 
-TGraphForm* currentGraphForm = nullptr;
-
 void InformationBox(const QString& text)
 {
     MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
@@ -180,7 +178,6 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
     FillTitleCB();
     DrawGraph();
 
-    currentGraphForm = this;
     AttachCityHandlers([this] { EditCity(true, false, QChar()); }, [this] { EditCity(false, false, QChar()); });
     TakeOverMenuItem(TSharedMenuItem::CopyToClipboard, [this] { CopyToClipboardClick(); });
     TakeOverMenuItem(TSharedMenuItem::ReliabilityStatistics, [this] { ReliabilityStatistics(); });
@@ -189,16 +186,7 @@ TGraphForm::TGraphForm(QWidget* parent) : TBaseForm(parent)
     InstallKeyPressHandler([this](QObject*, QChar& key) { FormKeyPress(key); });
 }
 
-TGraphForm::~TGraphForm()
-{
-    if (currentGraphForm == this)
-        currentGraphForm = nullptr;
-}
-
-TGraphForm* TGraphForm::Current()
-{
-    return currentGraphForm;
-}
+TGraphForm::~TGraphForm() = default;
 
 void TGraphForm::showEvent(QShowEvent* event)
 {
@@ -229,8 +217,6 @@ void TGraphForm::FormClose()
     model.picture.dots.Clear();
     state_.LastGraphBaseCode = BaseCityRec.cityCode;
     state_.LastGraphBaseCountry = BaseCityRec.cntryIdx;
-    if (currentGraphForm == this)
-        currentGraphForm = nullptr;
     TBaseForm::FormClose();
 }
 
@@ -621,11 +607,11 @@ void TGraphForm::ReportProcPostPrint(TReportCanvas& canvas)
 
 // -------------------------------------------------------------- tab restore
 
-void ResetSalaryDots()
+void ResetSalaryDots(TChildForm* shown)
 {
     if (PrevWageSession().DestOesRecords)
         return;
     GraphState().SalaryDotsOn = false;
-    if (TGraphForm* form = TGraphForm::Current())
+    if (auto* form = qobject_cast<TGraphForm*>(shown))
         form->DeactivateDots();
 }

@@ -112,9 +112,6 @@ public:
     void UpdateScreen(const TCityDataRec& dataRec) override;
     void FormClose() override;
 
-    // The graph screen on show, if any.
-    static TGraphForm* Current();
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -130,5 +127,5 @@ private:
 };
 
 // Run when the main window returns to the last tab: without wage data the
-// dots are switched off, on the graph screen too.
-void ResetSalaryDots();
+// dots are switched off, on the graph screen too when it is the one Shown.
+void ResetSalaryDots(TChildForm* shown);

@@ -892,7 +892,8 @@ void TPrevWageForm::PrintTemplateReport(const TScreenReport& report)
     }
     // The pages are numbered on from the pages printed before them, and the
     // print range counts those numbers.
-    const TPageRangeGuard numberedOn(PrintPageRangeAfter(PrintedPagesBefore));
+    ReportProc->PagesPrintedBefore = PrintedPagesBefore;
+    const auto numberedAlone = qScopeGuard([this] { ReportProc->PagesPrintedBefore = 0; });
     TBaseForm::PrintTemplateReport(report);
     PrintedPagesBefore += printPages_->PageCount();
 }
@@ -922,7 +923,7 @@ void TPrevWageForm::AppendInvoiceRecords(const TWageReportSetup& dialog)
     const QByteArray line = InvoiceRecordLine(InvoiceRecordFields(
         dialog.InvNumEdit->text(), dialog.InvoiceContactFields(), WriteInvToFile(), ReportProcVariable(price),
         QDate::currentDate()));
-    for (const QString& file : InvoiceFiles())
+    for (const QString& file : InvoiceFiles(PrevWageSession().InvoiceDocumentsFolder()))
         if (!AppendInvoiceRecord(file, line))
             InformationBox(InvoiceWriteErrorText(file));
 }

@@ -1,4 +1,5 @@
 #include "prevwagewebpages.h"
+#include "model/prevwagedata.h"
 
 #include "foundation/widgets/hyperlinklabel.h"
 
@@ -97,7 +98,8 @@ void TCensusDataPage::LoadCensusDataPage(int stateCode, const TCensusQuery& quer
         return;
     }
     CensusWebBrowserDownloadBegin();
-    fetch_->Start(WebPageRequest(CensusReportUrl(CensusServiceBase(), query)), CensusPageView);
+    fetch_->Start(WebPageRequest(CensusReportUrl(CensusServiceBase(), query), PrevWageSession().WebPageTimeout),
+                  CensusPageView);
 }
 
 void TCensusDataPage::Finished(const TWebPageView& view)
@@ -169,7 +171,7 @@ void TSurveyComparisonPage::Navigate()
     if (fetch_->Running() || (SRBrowser->HoldsDocument() && !SRBrowser->PageUrl().isEmpty()))
         return;
     setCursor(Qt::BusyCursor);
-    fetch_->Start(WebPageRequest(SurveyPageUrl(SurveyServiceBase())), SurveyPageView);
+    fetch_->Start(WebPageRequest(SurveyPageUrl(SurveyServiceBase()), PrevWageSession().WebPageTimeout), SurveyPageView);
 }
 
 void TSurveyComparisonPage::Label1Click()

@@ -579,7 +579,7 @@ void TMainForm::RestoreLastTab()
     SetTabIndex(LastTabIndex);
     for (const TTabScreenClass& screenClass : TabScreenClasses())
         if (screenClass.restoreHook)
-            screenClass.restoreHook();
+            screenClass.restoreHook(child);
 }
 
 void TMainForm::CreateTabScreen()

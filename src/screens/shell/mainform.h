@@ -63,8 +63,8 @@ struct TTabScreenClass {
     // the arguments ask for it (and mayEnter too); none: nothing to check.
     std::function<bool()> startChecks{};
     // Run whenever the main window goes back to the last tab after a
-    // refused or failed change, whatever screen is shown.
-    std::function<void()> restoreHook{};
+    // refused or failed change, with the screen shown (none: none is).
+    std::function<void(TChildForm* shown)> restoreHook{};
 };
 
 // The registered tabs, in the order of the tab row.

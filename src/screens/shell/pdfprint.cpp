@@ -22,7 +22,7 @@ void PrintPdfDocument(const QString& fileName, const QString& title)
     if (document.load(fileName) != QPdfDocument::Error::None || document.pageCount() <= 0)
         throw EFOpenError(QStringLiteral("Error opening file: ") + fileName);
 
-    if (!AnyPageInPrintRange(document.pageCount()))
+    if (!PrinterPageRange().HoldsAnyOf(document.pageCount()))
         return;
 
     BeginPrinterDoc(title);

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The next printer document, called Title: the document's pages in the
-// print range, nothing when it has none. Raises "Error opening file: "
+// print command's range (PrinterPageRange), nothing when it has none. Raises "Error opening file: "
 // and the name when the document cannot be read, and the printer's
 // failures (BeginPrinterDoc).
 void PrintPdfDocument(const QString& fileName, const QString& title);

@@ -45,7 +45,9 @@ struct TScreenReport {
     bool countPages = false;
 
     // The printer document's name, and the title of the PDF file written
-    // for an e-mail or export; some reports have always had two names.
+    // for an e-mail or export. They differ where the file a recipient opens
+    // names the report more fully than the printer queue does (the Two City
+    // table's PDF is "Printing Two City Comparison").
     QString printTitle{};
     QString pdfTitle{};
 

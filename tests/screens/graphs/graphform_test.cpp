@@ -31,6 +31,7 @@
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
+#include "support/testvolumes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ class GraphScreen : public ScreensFixture {
 protected:
     GraphScreen()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
     }
@@ -71,7 +72,7 @@ protected:
     {
         form.reset();
         Settle();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
 
     // The sample wage library where the program looks for it first: the
@@ -164,6 +165,27 @@ TEST_F(GraphScreen, OpensWithoutAskingForTheWageData)
     form->RequestTabChange(tabGraphs, TTabChangeGuard::NotAsked);
     Settle();
     EXPECT_EQ(presenter.Boxes().size(), 1);
+}
+
+TEST_F(GraphScreen, BackOnTheLastTabWithoutWageDataTheShownGraphLosesItsDots)
+{
+    InstallLibrary();
+    OpenGraphs("Chicago, Illinois", "Los Angeles, California");
+    ASSERT_TRUE(screen->model.picture.dotsActive);
+    // The last tab's destination has no wage data.
+    PrevWageSession().DestOesRecords.reset();
+    const auto restore = TabScreenClass(tabGraphs).restoreHook;
+    ASSERT_TRUE(restore);
+
+    // Another screen shown: only the choice goes off.
+    restore(nullptr);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
+    EXPECT_TRUE(screen->model.picture.dotsActive);
+
+    graphState->SalaryDotsOn = true;
+    restore(screen);
+    EXPECT_FALSE(graphState->SalaryDotsOn);
+    EXPECT_FALSE(screen->model.picture.dotsActive);
 }
 
 TEST_F(GraphScreen, TheDotsOfTheSampleLibrary)

@@ -24,6 +24,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ class PrevWageScreens : public testing::Test {
 protected:
     PrevWageScreens()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
@@ -55,14 +56,14 @@ protected:
     {
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
     const TCityDataRec& City(int i) const { return *MardoData->cities->Rec(i); }
     QString Sibling() const { return folder.PathOf(QStringLiteral("zudodida/")); }
     // The test's folder on a network drive of its own.
     void OnNetworkDrive() const
     {
-        SetVolumesForTesting(QList<Volume>{{folder.Path(), QStringLiteral("nfs4"), {}, true, false}});
+        UseTestVolumes(QList<Volume>{{folder.Path(), QStringLiteral("nfs4"), {}, true, false}});
     }
     // The sibling found as the prevailing-wage tab finds it, and its library.
     bool LoadLibrary()
@@ -479,7 +480,7 @@ TEST_F(PrevWageScreens, LoadLibraryStartsTheLibrarysProgram)
     for (int i = 0; i < 500 && !QFile::exists(ran); ++i)
         QTest::qWait(10);
     EXPECT_TRUE(QFile::exists(ran));
-    SetVolumesForTesting(QList<Volume>{});
+    UseTestVolumes(QList<Volume>{});
 
     // No library: the locator asks, and the answer No is a failure.
     QDir(folder.PathOf(QStringLiteral("platform"))).removeRecursively();

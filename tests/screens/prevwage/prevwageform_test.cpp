@@ -34,6 +34,7 @@
 #include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
+#include "support/testvolumes.h"
 #include "comms/mailclient.h"
 #include "comms/settingskeys.h"
 #include "areas/states.h"
@@ -99,7 +100,7 @@ protected:
     LoopbackHttpServer webServer;
     PrevWageScreen()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         // The data library and the sibling where the build places them:
         // beside the program folder.
         CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("platform")));
@@ -113,17 +114,18 @@ protected:
         // The maker's web pages come from a server on this computer.
         Setting::CensusServiceURL.Write(webServer.Base());
         Setting::SurveyServiceURL.Write(webServer.Base() + QStringLiteral("/surveys"));
-        SetInvoiceDocumentsFolderForTesting(folder.PathOf(QStringLiteral("Documents")));
+        session->InvoiceDocumentsFolder = [this] { return folder.PathOf(QStringLiteral("Documents")); };
         StartAndShow();
     }
     ~PrevWageScreen() override
     {
         form.reset();
         Settle();
-        SetInvoiceDocumentsFolderForTesting(std::nullopt);
-        SetWebPageTimeoutForTesting(std::nullopt);
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
+
+    // The invoice files the billed report writes, in the test's folder.
+    QStringList Invoices() const { return InvoiceFiles(folder.PathOf(QStringLiteral("Documents"))); }
 
     // The Immigration Analysis tab for the destination, as another
     // program's tab switch selects it.
@@ -927,7 +929,7 @@ TEST_F(PrevWageScreen, TheCensusPageShowsTheReportForTheDestinationAndPosition)
 
 TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
 {
-    SetWebPageTimeoutForTesting(std::chrono::milliseconds(1500));
+    session->WebPageTimeout = std::chrono::milliseconds(1500);
     webServer.SetHandler([](const RecordedRequest& request) {
         ScriptedAnswer answer = HtmlAnswer("<p>census</p>");
         if (request.target.contains("qelcityid=") && QByteArray(qgetenv("ZT_CENSUS_CASE")) == "slow")
@@ -1255,7 +1257,7 @@ TEST_F(PrevWageScreen, TheBilledReportPrintsItsDocumentsAndThenBillsOnce)
         else
             PressCtrlF11(screen);
     };
-    const QStringList files = InvoiceFiles();
+    const QStringList files = Invoices();
 
     // A print that fails bills nothing.
     bill(QStringLiteral("/proc/no-such-folder/billed.pdf"), true);
@@ -1341,7 +1343,7 @@ TEST_F(PrevWageScreen, TheBillsFieldsStayOnOneLineInTheInvoiceFilesCodePage)
     EXPECT_EQ(presenter.Messages(),
               QStringList{QStringLiteral("The field \"City\" holds characters that the invoice files cannot hold: "
                                          "Łź☃\r\rPlease replace them.")});
-    const QByteArray record = TestFolder::ReadFile(InvoiceFiles().constFirst());
+    const QByteArray record = TestFolder::ReadFile(Invoices().constFirst());
     EXPECT_EQ(record.count('\n'), 1) << record.constData();
     EXPECT_TRUE(record.startsWith("\"INV-7\",\"Smith & Co  Billing Dept.\",\"\",\"Lodz\",")) << record.constData();
 }
@@ -1377,7 +1379,7 @@ TEST_F(PrevWageScreen, ControlCharactersTypedForTheBillAreBlanksOnItAndInTheInvo
                                              QStringLiteral("Phone:"),
                                              QStringLiteral("E-Mail:"), QStringLiteral("Total")}))
         << PrintedPages(1, 1).toStdString();
-    for (const QString& file : InvoiceFiles()) {
+    for (const QString& file : Invoices()) {
         SCOPED_TRACE(file.toStdString());
         const QString lines = ToolOutput(
             QStringLiteral("python3"),
@@ -1425,7 +1427,7 @@ TEST_F(PrevWageScreen, TheBilledReportsChosenPagesAndCopiesBillOnce)
         EXPECT_TRUE(InOrder(PrintedPages(page, page), {QStringLiteral("Job Zone Four"),
                                                        page % 2 ? QStringLiteral("Page 2 of 3") : QStringLiteral("Page 3 of 3")}))
             << page;
-    for (const QString& file : InvoiceFiles())
+    for (const QString& file : Invoices())
         EXPECT_EQ(TestFolder::ReadFile(file).count("INV-1002"), 1) << file.toStdString();
 }
 
@@ -1445,7 +1447,7 @@ TEST_F(PrevWageScreen, AnInvoiceFileThatCannotBeWrittenIsNamedAndTheOthersGetThe
         },
         TModalEnd::MustClose);
     PressCtrlF11(screen);
-    const QStringList files = InvoiceFiles();
+    const QStringList files = Invoices();
     ASSERT_EQ(presenter.Messages().size(), 1);
     EXPECT_EQ(presenter.Messages()[0], InvoiceWriteErrorText(files[1]));
     EXPECT_TRUE(TestFolder::ReadFile(files[0]).startsWith("\"INV-2\","));

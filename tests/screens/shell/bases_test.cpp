@@ -14,6 +14,7 @@
 #include "screens/shell/baseform.h"
 #include "screens/shell/model/clipboardtext.h"
 #include "screens/shell/model/datadate.h"
+#include "report/print/printerjob.h"
 #include "report/print/reportprinter.h"
 #include "report/reportvariable.h"
 #include "report/widgets/printoptionforms.h"
@@ -561,8 +562,16 @@ TEST(PdfPrint, PrintsThePagesInThePrintRange)
         SCOPED_TRACE(QStringLiteral("pages %1 to %2").arg(c.from).arg(c.to).toStdString());
         const QString printed = folder.PathOf(QStringLiteral("printed %1-%2.pdf").arg(c.from).arg(c.to));
         Printer().setOutputFileName(printed);
-        const TPageRangeGuard range(c.from, c.to);
-        PrintPdfDocument(source, QStringLiteral("method.pdf"));
+        Printer().setPrintRange(QPrinter::PageRange);
+        Printer().setFromTo(c.from, c.to);
+        {
+            TPrintCommand command(TPdfDocumentInfo{});
+            PrintPdfDocument(source, QStringLiteral("method.pdf"));
+            if (c.pages.isEmpty())
+                EXPECT_THROW(command.Finish(), EMyException) << "nothing printed";
+            else
+                command.Finish();
+        }
         EXPECT_EQ(printedPages(printed), c.pages);
         EXPECT_EQ(QFile::exists(printed), !c.pages.isEmpty());
     }

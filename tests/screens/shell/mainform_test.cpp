@@ -13,6 +13,7 @@
 #include "screens/twocity/twocityform.h"
 #include "support/modaldriver.h"
 #include "support/qtprinters.h"
+#include "support/testvolumes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -732,7 +733,7 @@ TEST_F(MainWindow, ChecksForUpdatesOnDemand)
 
     // One on a removable drive runs only when the user says so.
     ::chmod(QFile::encodeName(pl).constData(), 0755);
-    SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+    UseTestVolumes(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
                                        {folder.Path(), QStringLiteral("vfat"), {}, true, true}});
     presenter.Clear();
     presenter.Answer(mrNo);
@@ -742,7 +743,7 @@ TEST_F(MainWindow, ChecksForUpdatesOnDemand)
     presenter.Answer(mrYes);
     form->CheckForUpdates->trigger();
     EXPECT_EQ(WaitForFile(ran), QByteArray("[/v]\n"));
-    SetVolumesForTesting(std::nullopt);
+    UseTestVolumes(std::nullopt);
 }
 
 TEST_F(MainWindow, StartsTheUpdaterWhenACheckIsDue)
@@ -779,14 +780,14 @@ TEST_P(StartUpUpdate, SkipsAnUpdaterThatMayNotRunUnasked)
     const QString ran = PlaceUpdater();
     ::chmod(QFile::encodeName(folder.PathOf(QStringLiteral("pl"))).constData(), c.folderMode);
     if (c.fileSystem)
-        SetVolumesForTesting(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
+        UseTestVolumes(QList<Volume>{{QStringLiteral("/"), QStringLiteral("ext4"), {}, true, false},
                                            {folder.Path(), QString::fromLatin1(c.fileSystem), {}, true, c.removable}});
     ASSERT_TRUE(Start());
     form->show();
     ASSERT_TRUE(StartUpFinished());
     EXPECT_FALSE(QFile::exists(ran));
     EXPECT_TRUE(presenter.Boxes().isEmpty()) << presenter.Messages().join(QLatin1Char('|')).toStdString();
-    SetVolumesForTesting(std::nullopt);
+    UseTestVolumes(std::nullopt);
 }
 
 const UnaskedUpdaterCase kUnaskedUpdaterCases[] = {
@@ -1010,7 +1011,7 @@ TEST_F(MainWindow, GoingBackToTheLastTabRunsTheScreensRestoreHooks)
 {
     int restored = 0;
     EnableTestScreen(tabImmigration, [] { return false; });
-    TabScreenClass(tabGraphs).restoreHook = [&restored] { ++restored; };
+    TabScreenClass(tabGraphs).restoreHook = [&restored](TChildForm*) { ++restored; };
     StartAndShow();
     DestCityRec = MardoData->cities->UsNatCity;
     form->CopyDataReceived(QStringLiteral("QVB 3"));

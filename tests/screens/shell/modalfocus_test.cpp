@@ -20,6 +20,7 @@
 #include "support/loopbackhttpserver.h"
 #include "support/modaldriver.h"
 #include "support/samplecities.h"
+#include "support/testvolumes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -55,7 +56,7 @@ class ModalFocus : public ScreensFixture {
 protected:
     ModalFocus()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("platform")));
         CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), folder.PathOf(QStringLiteral("zudodida")));
         folder.CopyBuiltFiles({QStringLiteral("oes2.rtf"), QStringLiteral("jobzone1.rtf"), QStringLiteral("jobzone2.rtf"),
@@ -76,7 +77,7 @@ protected:
         form.reset();
         Settle();
         FreeCityTable();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
 
     LoopbackHttpServer webServer;

@@ -109,7 +109,7 @@ TEST_F(SmallScreen, DialogsAndWindowsOpenInsideTheScreen)
         {"TReportEmailForm", [&] { form->EMailCurrentScreen->trigger(); }},
         {"TReportEmailForm", [&] { form->ExportToPDF->trigger(); }},
         {"TRpcprevForm",
-         [] { ShowPrintPreview(QStringLiteral("Preview"), QSizeF(8.5, 11), 1, [](QImage&, int) {}, [] {}); }},
+         [] { ShowPrintPreview(QStringLiteral("Preview"), QSizeF(8.5, 11), 1, [](QImage&, int, int) {}, [](int) {}); }},
         {"TBrowseMenu", [&] { ShowBrowseMenu(nullptr, cities, nullptr, nullptr, true, false, false, TRadiusBrowse::None); }},
         {"TBrowseAreaForm",
          [&] { BrowseAreaList(QChar(), cities, nullptr, cities, nullptr, false, false, TRadiusBrowse::None); }},

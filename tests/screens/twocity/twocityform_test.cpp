@@ -24,6 +24,7 @@
 #include "support/inorder.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
+#include "support/testterritory.h"
 #include "foundation/datafiles.h"
 #include "comms/mailclient.h"
 #include "platform/userfolders.h"
@@ -58,13 +59,13 @@ class TwoCityScreen : public ScreensFixture {
 protected:
     TwoCityScreen()
     {
-        SetWindowsCountryCodeForTesting(1);
+        UseTestTerritory(QLocale::UnitedStates);
         RegisterSettingsLoadProc(LoadTwoCitySettings);
         RegisterSettingsSaveFunc(SaveTwoCitySettings);
         StartAndShow();
         screen = qobject_cast<TTwoCityForm*>(form->child);
     }
-    ~TwoCityScreen() override { SetWindowsCountryCodeForTesting(std::nullopt); }
+    ~TwoCityScreen() override { UseTestTerritory(std::nullopt); }
 
     // Answers the city dialog that the next action opens.
     static void PickCity(const QString& typed, bool asBase)

@@ -11,8 +11,6 @@
 
 namespace {
 
-std::optional<QString> testDocumentsFolder;
-
 constexpr QFileDevice::Permissions kUserOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kUserOnlyFolder = kUserOnlyFile | QFileDevice::ExeOwner;
 
@@ -87,21 +85,14 @@ QStringList InvoiceRecordFields(const QString& invoiceNumber, const QStringList&
     return fields;
 }
 
-QString InvoiceDocumentsFolder()
+QString DesktopDocumentsFolder()
 {
-    if (testDocumentsFolder)
-        return WithSlash(*testDocumentsFolder);
-    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void SetInvoiceDocumentsFolderForTesting(std::optional<QString> folder)
+QStringList InvoiceFiles(const QString& documentsFolder)
 {
-    testDocumentsFolder = std::move(folder);
-}
-
-QStringList InvoiceFiles()
-{
-    const QString documents = InvoiceDocumentsFolder();
+    const QString documents = WithSlash(documentsFolder);
     return {DataPath(QStringLiteral("CertImport.txt")), documents + QStringLiteral("prevailing wage/invoice.txt"),
             documents + QStringLiteral("prevwageinv.txt")};
 }

@@ -37,15 +37,14 @@ QString WithoutTrailingBlanks(const QString& text);
 QStringList InvoiceRecordFields(const QString& invoiceNumber, const QStringList& contactFields,
                                 const QStringList& screenFields, const QString& price, const QDate& date);
 
-// The user's documents folder with a trailing "/" (tests put it elsewhere;
-// none: the desktop's).
-QString InvoiceDocumentsFolder();
-void SetInvoiceDocumentsFolderForTesting(std::optional<QString> folder);
+// The user's documents folder, as the desktop names it, whether or not it
+// exists yet (the invoice files' folders are made when the first is written).
+QString DesktopDocumentsFolder();
 
 // The three files, in the order they get the record: "CertImport.txt" in
 // the program folder, "prevailing wage/invoice.txt" and "prevwageinv.txt"
-// in the user's documents folder.
-QStringList InvoiceFiles();
+// in DocumentsFolder (the user's documents folder).
+QStringList InvoiceFiles(const QString& documentsFolder);
 
 // Appends the line to the file, whole or not at all: missing folders are
 // made (user only), a new file is made readable and writable by the user

@@ -22,6 +22,7 @@
 #include "invoicerecords.h"
 #include "prevwagefiles.h"
 #include "surveyfields.h"
+#include "webpages.h"
 
 #include "foundation/runstate.h"
 #include "platform/positionlibrary.h"
@@ -105,6 +106,11 @@ struct TPrevWageSession {
     QString SurveyDestinationName;
     // The billed report dialog's contact details and added boxes.
     TWageReportMemory WageReportMemory;
+    // Where the invoice files outside the program folder go (InvoiceFiles):
+    // the user's documents folder; tests give a folder of their own.
+    std::function<QString()> InvoiceDocumentsFolder = DesktopDocumentsFolder;
+    // How long the census and survey pages may take; tests shorten it.
+    std::chrono::milliseconds WebPageTimeout = kWebPageTimeout;
 };
 // The run's session (the program's units own it).
 inline TPrevWageSession& PrevWageSession()

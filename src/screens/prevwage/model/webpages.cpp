@@ -13,8 +13,6 @@ namespace {
 
 const QString kCensusPath = QStringLiteral("/dvdclientservices/report/zdcensus");
 const QString kSurveyPath = QStringLiteral("/index.cfm");
-constexpr std::chrono::milliseconds kWebPageTimeout{30000};
-std::optional<std::chrono::milliseconds> testTimeout;
 
 QString Notice(const char* text)
 {
@@ -63,16 +61,6 @@ const QString NoServer =
     Notice("Unable to communicate with the server. Please check your internet connection and try again.");
 const QString NoConnection = Notice("You must have an internet connection to view census data.");
 } // namespace CensusNotice
-
-std::chrono::milliseconds WebPageTimeout()
-{
-    return testTimeout.value_or(kWebPageTimeout);
-}
-
-void SetWebPageTimeoutForTesting(std::optional<std::chrono::milliseconds> timeout)
-{
-    testTimeout = timeout;
-}
 
 QUrl CensusServiceBase()
 {
@@ -169,13 +157,13 @@ TWebPageView SurveyPageView(const THttpAnswer& answer)
     return {CensusNotice::NoServer, {}};
 }
 
-THttpRequest WebPageRequest(const QUrl& url)
+THttpRequest WebPageRequest(const QUrl& url, std::chrono::milliseconds timeout)
 {
     THttpRequest request;
     request.url = url;
     request.proxy = THttpProxy::None;
-    request.connectTimeout = std::min(request.connectTimeout, WebPageTimeout());
-    request.totalTimeout = WebPageTimeout();
+    request.connectTimeout = std::min(request.connectTimeout, timeout);
+    request.totalTimeout = timeout;
     return request;
 }
 

@@ -17,10 +17,8 @@
 #include <list>
 #include <optional>
 
-// How long a page may take, connect included: 30 seconds. Tests shorten
-// it (none: back to 30 seconds).
-std::chrono::milliseconds WebPageTimeout();
-void SetWebPageTimeoutForTesting(std::optional<std::chrono::milliseconds> timeout);
+// How long a page may take, connect included.
+inline constexpr std::chrono::milliseconds kWebPageTimeout{30000};
 
 // The services' base addresses: the settings, else the maker's web address.
 QUrl CensusServiceBase();
@@ -74,8 +72,8 @@ TWebPageView SurveyPageView(const THttpAnswer& answer);
 // (byte-order mark or meta tag), else UTF-8.
 QString PageText(const THttpAnswer& answer);
 
-// A page request: GET, no proxy, the page's time-out.
-THttpRequest WebPageRequest(const QUrl& url);
+// A page request: GET, no proxy, ended after Timeout.
+THttpRequest WebPageRequest(const QUrl& url, std::chrono::milliseconds timeout = kWebPageTimeout);
 
 // The progress bar's position (0 to 100) for a progress report; none when
 // the report says nothing (no total known, or a negative count).

@@ -17,6 +17,7 @@
 #include "screens/prevwage/model/prevwagedata.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ class CityListImport : public testing::Test {
 protected:
     CityListImport()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         AreaFixture().WriteTo(folder);
         library.Write(folder);
         ClearPathCaseCache();
@@ -41,7 +42,7 @@ protected:
         table.reset();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
     // Imports Bytes as the file Name.
     void Import(const QByteArray& bytes, const QString& name = QStringLiteral("list.csv"))
@@ -437,7 +438,7 @@ class SampleCityListImport : public testing::Test {
 protected:
     SampleCityListImport()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         folder.CopySampleData();
         InitializeMardoDataUnit();
         StartAreaDatabase();
@@ -450,7 +451,7 @@ protected:
         table.reset();
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
     TestFolder folder;
     TRunState<TPrevWageSession> session;

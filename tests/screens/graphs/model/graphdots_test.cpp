@@ -18,6 +18,7 @@
 #include "screens/graphs/model/graphmodel.h"
 #include "screens/prevwage/model/prevwagedata.h"
 #include "support/qtprinters.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ class GraphDots : public SalaryDots {
 protected:
     GraphDots()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         const std::vector<LibraryArea> areas = {
             {30, 690999, pw::Canada, "CANADA (SYNTHETIC)",
              {{111011, 250000}, {132011, 100000}, {151132, 125000}, {291141, 87500}}},
@@ -308,7 +309,7 @@ protected:
         DestCityRec = City(fx::SaintLouis);
         EXPECT_TRUE(LoadOesAreaIndex());
     }
-    ~GraphDots() override { SetVolumesForTesting(std::nullopt); }
+    ~GraphDots() override { UseTestVolumes(std::nullopt); }
     // The dots of graph Kind, by colour.
     TGraphModel Draw(int kind, bool bars = false)
     {

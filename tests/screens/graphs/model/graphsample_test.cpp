@@ -19,6 +19,7 @@
 #include "screens/prevwage/model/prevwagedata.h"
 #include "support/samplecities.h"
 #include "support/testfolder.h"
+#include "support/testvolumes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ class SampleGraph : public testing::Test {
 protected:
     SampleGraph()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         folder.CopySampleData();
         InitializeMardoDataUnit();
         StartAreaDatabase();
@@ -41,7 +42,7 @@ protected:
     {
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
     TGraphModel Draw(int kind)
     {

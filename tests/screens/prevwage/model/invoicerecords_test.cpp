@@ -40,8 +40,7 @@ QList<QStringList> CsvRecords(const QString& file)
 
 class InvoiceRecords : public ::testing::Test {
 protected:
-    InvoiceRecords() { SetInvoiceDocumentsFolderForTesting(folder.PathOf(QStringLiteral("Documents"))); }
-    ~InvoiceRecords() override { SetInvoiceDocumentsFolderForTesting(std::nullopt); }
+    QStringList Files() const { return InvoiceFiles(folder.PathOf(QStringLiteral("Documents"))); }
     TestFolder folder;
 };
 
@@ -128,7 +127,7 @@ TEST_F(InvoiceRecords, ControlCharactersAreBlanksInEveryFieldOfEveryFile)
     const char16_t controls[] = {0x00, 0x01, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1B, 0x1C,
                                  0x1D, 0x1E, 0x1F, 0x7F, 0x80, 0x81, 0x85, 0x8D, 0x9B, 0x9F};
     enum Field { InvoiceNumber, Contact, Screen };
-    const QStringList files = InvoiceFiles();
+    const QStringList files = Files();
     QList<QStringList> expected;
     for (const char16_t control : controls)
         for (const Field field : {InvoiceNumber, Contact, Screen}) {
@@ -155,7 +154,7 @@ TEST_F(InvoiceRecords, ControlCharactersAreBlanksInEveryFieldOfEveryFile)
 
 TEST_F(InvoiceRecords, TheFilesAndTheirFoldersAreTheUsersAlone)
 {
-    const QStringList files = InvoiceFiles();
+    const QStringList files = Files();
     const QString documents = folder.PathOf(QStringLiteral("Documents/"));
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0], DataPath(QStringLiteral("CertImport.txt")));

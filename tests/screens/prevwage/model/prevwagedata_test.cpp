@@ -20,6 +20,7 @@
 #include "support/qtprinters.h"
 #include "support/scriptedfinder.h"
 #include "support/scriptedpresenter.h"
+#include "support/testvolumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ class PrevWage : public testing::Test {
 protected:
     PrevWage()
     {
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         FixtureWithUnservedState().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
@@ -104,7 +105,7 @@ protected:
         SetPrevWageHost({});
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetVolumesForTesting(std::nullopt);
+        UseTestVolumes(std::nullopt);
     }
 
     const TCityDataRec& City(int i) const { return *MardoData->cities->Rec(i); }
@@ -535,7 +536,7 @@ TEST_F(PrevWage, TheSiblingIsLookedForInOrderButNeverInTheCurrentFolder)
             QDir().mkpath(folder.PathOf(mount));
             volumes << Volume{folder.PathOf(mount), QStringLiteral("ext4"), {}, true, false};
         }
-        SetVolumesForTesting(volumes);
+        UseTestVolumes(volumes);
     };
     const Case cases[] = {
         {"the saved folder", [&] { sibling(QStringLiteral("saved")); Setting::PeltoDir.Write(folder.PathOf(QStringLiteral("saved"))); sibling(QStringLiteral("zudodida")); },
@@ -574,7 +575,7 @@ TEST_F(PrevWage, TheSiblingIsLookedForInOrderButNeverInTheCurrentFolder)
             QDir(folder.PathOf(QString::fromLatin1(gone))).removeRecursively();
         Setting::PeltoDir.Remove();
         Setting::ZudodIdaDir.Remove();
-        SetVolumesForTesting(QList<Volume>{});
+        UseTestVolumes(QList<Volume>{});
         session->LibraryFolder = folder.PathOf(QStringLiteral("platform/"));
         c.prepare();
         ClearPathCaseCache();

@@ -49,9 +49,12 @@ protected:
     {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
-        SetWebPageTimeoutForTesting(1500ms);
     }
-    ~WebPages() override { SetWebPageTimeoutForTesting(std::nullopt); }
+    // A page request with the tests' short time-out.
+    static THttpRequest Request(const QUrl& url, std::chrono::milliseconds timeout = 1500ms)
+    {
+        return WebPageRequest(url, timeout);
+    }
 
     TestFolder folder;
     LoopbackHttpServer server;
@@ -163,7 +166,7 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
     TWebPageFetch fetch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toString().toStdString());
-        const TWebPageView view = Fetch(fetch, WebPageRequest(c.url), CensusPageView);
+        const TWebPageView view = Fetch(fetch, Request(c.url), CensusPageView);
         EXPECT_EQ(view.html, c.html);
         EXPECT_EQ(view.IsNotice(), !c.page);
         if (c.page) {
@@ -172,7 +175,7 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
     }
 
     // Failures without a notice of their own name themselves, as text.
-    const TWebPageView loop = Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/loop"))), CensusPageView);
+    const TWebPageView loop = Fetch(fetch, Request(server.Url(QStringLiteral("/loop"))), CensusPageView);
     EXPECT_TRUE(loop.IsNotice());
     EXPECT_TRUE(loop.html.startsWith(QStringLiteral("ETooManyRedirects "))) << loop.html.toStdString();
     THttpAnswer odd;
@@ -186,8 +189,8 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
 
     // The survey page has one notice for every failure.
     for (const QString& path : {QStringLiteral("/missing"), QStringLiteral("/slow")})
-        EXPECT_EQ(Fetch(fetch, WebPageRequest(server.Url(path)), SurveyPageView).html, CensusNotice::NoServer);
-    EXPECT_FALSE(Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/page"))), SurveyPageView).IsNotice());
+        EXPECT_EQ(Fetch(fetch, Request(server.Url(path)), SurveyPageView).html, CensusNotice::NoServer);
+    EXPECT_FALSE(Fetch(fetch, Request(server.Url(QStringLiteral("/page"))), SurveyPageView).IsNotice());
 }
 
 TEST(WebPageText, TheAnswersCharsetElseThePagesOwnElseUtf8)
@@ -249,7 +252,7 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     // The page's view is made on the fetch's thread.
     Qt::HANDLE madeOn = nullptr;
     const TWebPageView big1 =
-        Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer) {
+        Fetch(fetch, Request(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer) {
             madeOn = QThread::currentThreadId();
             return body(answer);
         });
@@ -262,9 +265,9 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     // A second request while the first waits: only the second's answer.
     QStringList answers;
     QObject::connect(&fetch, &TWebPageFetch::Finished, [&](const TWebPageView& view) { answers << view.html; });
-    fetch.Start(WebPageRequest(server.Url(QStringLiteral("/first"))), body);
+    fetch.Start(Request(server.Url(QStringLiteral("/first"))), body);
     ASSERT_TRUE(server.WaitForRequests(2));
-    Fetch(fetch, WebPageRequest(server.Url(QStringLiteral("/second"))), body);
+    Fetch(fetch, Request(server.Url(QStringLiteral("/second"))), body);
     // The first request's answer has come back too, and was dropped.
     EXPECT_TRUE(QTest::qWaitFor([&] { return fetch.Idle(); }, 10000));
     EXPECT_EQ(answers, QStringList{QStringLiteral("/second")});
@@ -277,11 +280,10 @@ TEST_F(WebPages, FreeingTheFetchEndsTheRequestRunning)
         answer.never = true;
         return answer;
     });
-    SetWebPageTimeoutForTesting(60s);
     QElapsedTimer clock;
     {
         TWebPageFetch fetch;
-        fetch.Start(WebPageRequest(server.Url(QStringLiteral("/slow"))), CensusPageView);
+        fetch.Start(Request(server.Url(QStringLiteral("/slow")), 60s), CensusPageView);
         ASSERT_TRUE(server.WaitForRequests(1));
         clock.start();
     }

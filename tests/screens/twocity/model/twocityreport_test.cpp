@@ -14,6 +14,7 @@
 #include "screens/twocity/model/twocitysettings.h"
 #include "screens/twocity/model/twocityvalues.h"
 #include "support/testfolder.h"
+#include "support/testterritory.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class TwoCityReport : public testing::Test {
 protected:
     TwoCityReport()
     {
-        SetWindowsCountryCodeForTesting(1);
+        UseTestTerritory(QLocale::UnitedStates);
         AreaFixture().WriteTo(folder);
         InitializeMardoDataUnit();
         StartAreaDatabase();
@@ -60,7 +61,7 @@ protected:
     {
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetWindowsCountryCodeForTesting(std::nullopt);
+        UseTestTerritory(std::nullopt);
     }
 
     TestFolder folder;

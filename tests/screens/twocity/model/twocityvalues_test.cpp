@@ -16,6 +16,7 @@
 #include "screens/twocity/model/twocitysettings.h"
 #include "screens/twocity/model/twocityvalues.h"
 #include "support/qtprinters.h"
+#include "support/testterritory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     TwoCity() : TwoCity(AreaFixture()) {}
     explicit TwoCity(const AreaFixture& data)
     {
-        SetWindowsCountryCodeForTesting(1);
+        UseTestTerritory(QLocale::UnitedStates);
         data.WriteTo(folder);
         InitializeMardoDataUnit();
         RegisterSettingsLoadProc(LoadTwoCitySettings);
@@ -40,7 +41,7 @@ protected:
     {
         CloseAreaDatabase();
         FinalizeMardoDataUnit();
-        SetWindowsCountryCodeForTesting(std::nullopt);
+        UseTestTerritory(std::nullopt);
     }
     const TCityDataRec& City(int i) const { return *MardoData->cities->Rec(i); }
     QStringList Column(const TTwoCityValues& v, int column) const
