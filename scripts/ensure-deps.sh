@@ -18,8 +18,9 @@ if [ "${1:-}" = "--test" ]; then
   # What the tests and the look at the running program need besides the build;
   # the e-mail tests make their server certificate with openssl and read the
   # messages they sent back with Python's e-mail parser; the file manager's
-  # interface is tried on a message bus of a test's own (dbus-daemon).
-  packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3 dbus-daemon)
+  # interface is tried on a message bus of a test's own (dbus-daemon);
+  # scripts/list-process-state.sh reads the sources with Universal Ctags.
+  packages+=(xvfb xauth xdotool imagemagick poppler-utils openssl python3 dbus-daemon universal-ctags)
 fi
 
 missing=()
