@@ -11,8 +11,9 @@
 // refused like a number out of range rather than read as 450005 or 850; so
 // is, in a field that shows no decimals, a "." followed by three digits
 // ("85.000"), which would be read as 85. A text without a single digit
-// ("abc" pasted) is no number, not 0: it is refused too, and the value from
-// before stays.
+// ("abc" pasted), or whose digits are parted by anything but the number's
+// separators ("Level 3: 52000" pasted), is no number: it is refused too,
+// and the value from before stays (foundation/typednumber.h has the rule).
 
 #include <QLineEdit>
 #include <QPointer>

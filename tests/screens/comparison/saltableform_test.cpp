@@ -544,8 +544,12 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
     } rows[] = {
         {QStringLiteral("9,999"), 10000, {}}, {QStringLiteral("3"), 4, {}},
         {QStringLiteral("10000"), 4, QStringLiteral("Invalid row number")}, {QStringLiteral("0"), 4, QStringLiteral("Invalid row number")},
+        // A row number is whole and one number: not row 13, not row 4.
+        {QStringLiteral("1e3"), 4, QStringLiteral("Invalid row number")},
+        {QStringLiteral("3.7"), 4, QStringLiteral("Invalid row number")},
     };
     for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
         presenter.Clear();
         WhenModal<QInputDialog>([&r](QInputDialog* dialog) {
             ASSERT_NE(dialog, nullptr);
@@ -555,7 +559,7 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
             dialog->accept();
         });
         screen->GoToRow1->trigger();
-        EXPECT_EQ(screen->Grid->Row(), r.gridRow) << r.typed.toStdString();
+        EXPECT_EQ(screen->Grid->Row(), r.gridRow);
         EXPECT_EQ(presenter.Messages(), r.message.isEmpty() ? QStringList() : QStringList{r.message});
     }
 
