@@ -330,6 +330,7 @@ void TCustomNumEdit::TextChanged(const QString& changed)
 
 void TCustomNumEdit::DoEnter()
 {
+    FRefusedOnLeaving = false;
     FEnteredValue = FValue;
     setText(BareNumberText(text()));
     FMaxLength = FDigits;
@@ -378,6 +379,10 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 
 bool TCustomNumEdit::TypedTextAccepted()
 {
+    if (FRefusedOnLeaving) {
+        setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (!FEditing)
         return true;
     const TEntry entry = ReadEntry(text(), FDecimals);
@@ -414,6 +419,7 @@ void TCustomNumEdit::DoExit()
     else
         ShowRefusal(entry.refusal);
     FEditing = false;
+    FRefusedOnLeaving = !accepted;
     ApplyAlignment();
     if (accepted) {
         // Checked once, on the number typed: a percentage divided by 100 and
@@ -430,4 +436,10 @@ void TCustomNumEdit::DoExit()
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
     }
     Q_EMIT Exit();
+}
+
+bool TypedNumbersAccepted(QWidget& form)
+{
+    const QList<TCustomNumEdit*> edits = form.findChildren<TCustomNumEdit*>();
+    return std::all_of(edits.begin(), edits.end(), [](TCustomNumEdit* edit) { return edit->TypedTextAccepted(); });
 }

@@ -127,10 +127,15 @@ public:
     // instead of refusing it.
     void ShowRangeMessage();
 
-    // For a screen that reads Value while the user may still be typing in
-    // the edit: false when leaving the edit would refuse the typed text as
-    // no number (no digit, a misplaced separator), after the same refusal
-    // (the message, the value from before the typing, the focus kept).
+    // For a screen or dialog that reads Value while the user may still be
+    // typing in the edit: false when leaving the edit would refuse the typed
+    // text as no number (no digit, a misplaced separator), after the same
+    // refusal (the message, the value from before the typing, the focus
+    // kept). False too, with the focus taken back, when leaving the edit has
+    // just refused the text and the user has not been back in it: a click
+    // on OK first takes the focus (which refuses the text) and then clicks,
+    // and the click must not take the value from before the typing for what
+    // was typed.
     bool TypedTextAccepted();
 
     // Whether an edit may leave Text. While the user edits, typing stops at
@@ -167,7 +172,13 @@ private:
     int FMaxLength = 0; // digits, while the user edits
     int FTextDigits = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
+    bool FRefusedOnLeaving = false; // until the user enters the edit again
 };
+
+// Every numeric edit of Form takes what is typed in it (TypedTextAccepted),
+// in the order of the form's children; false at the first that refuses it.
+// For the OK of a dialog.
+bool TypedNumbersAccepted(QWidget& form);
 
 class TNumEdit : public TCustomNumEdit {
     Q_OBJECT

@@ -30,6 +30,7 @@
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
+#include "support/pastedtext.h"
 #include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
@@ -734,6 +735,35 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
     }, TModalEnd::MustClose);
     screen->IncomeLevels1->trigger();
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
+}
+
+// OK clicked with the mouse while a level holds a text that is no number:
+// the click takes the focus from the level first, which refuses the text;
+// the dialog stays open on that level rather than keeping the level from
+// before as if OK had taken the typed one.
+TEST_F(ComparisonList, OKClickedOverARefusedLevelKeepsTheDialogOpen)
+{
+    ShowList();
+    CityTable->Modified = false;
+    WhenModal<TIncomeLevelsForm>(
+        [this](TIncomeLevelsForm* dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            presenter.Clear();
+            ClickAndPaste(dialog->NumEdits[1], QStringLiteral("Level 3: 52000"));
+            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+            DeliverPostedEvents();
+            EXPECT_TRUE(dialog->isVisible()) << "closed with the level from before";
+            EXPECT_EQ(presenter.Messages(),
+                      QStringList{QStringLiteral("This is not a valid numeric value.  Pleas try again.")});
+            EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
+            EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
+            ClickAndPaste(dialog->NumEdits[1], QStringLiteral("52,000"));
+            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        },
+        TModalEnd::MustClose);
+    screen->IncomeLevels1->trigger();
+    EXPECT_EQ(CityTable->IncomeLevels[1].v, 52000);
+    EXPECT_TRUE(CityTable->Modified);
 }
 
 TEST_F(ComparisonList, ClosingOffersToSaveAndStaysOpenUnlessSaved)
