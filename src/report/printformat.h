@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 class TBuffer;
 class TVariableBuffer;
@@ -228,7 +229,25 @@ private:
     void DrawLine(int slot);
     void DrawCustom(int slot);
     void StartColumns(int slot);
-    void CutTabSegment(int tabIndexInLine, int clip);
+    // One text of the line between TABs (or the line's start or end).
+    struct TTabSegment {
+        qsizetype from, to;     // in lineBuf
+        TReportFont font;       // in force where it starts
+        int width;              // as drawn
+        TTabStop* stop;         // that places it; none for the line's first
+    };
+    // The line's texts between TABs as they will be drawn: each cut to its
+    // stop's clip width; in a line aligned left, each shortened ("...") where
+    // it would run into the text of the stop after it (a long company name
+    // into the date centred beside it). The canvas font is left as it was.
+    void SettleTabSegments();
+    void KeepTabSegmentsApart(std::vector<TTabSegment>& segments);
+    // Segment cut to Width, Ending (counted in Width) after the characters
+    // kept; the stored commands of the part cut away stay. Measured from the
+    // canvas font, which is left as it was.
+    QString CutToWidth(const QString& segment, int width, const QString& ending);
+    // Where the text after Stop starts, the text before it ending at X.
+    qint64 StopX(const TTabStop& stop, qint64 x) const;
     int Clamp(qint64 v) const;
     int BlankWidth() const;
 

@@ -26,6 +26,7 @@
 #include "screens/shell/model/settingskeys.h"
 #include "screens/comparison/saltableform.h"
 #include "screens/comparison/saltablegrid.h"
+#include "screens/shell/reportlink.h"
 #include "screens/averages/userdefedit.h"
 #include "support/samplecities.h"
 #include "support/inorder.h"
@@ -379,6 +380,42 @@ TEST_F(ComparisonList, EveryRowKeepsClearOfTheFooterOnLetterAndA4)
             }
         }
         EXPECT_EQ(rowsFound, kRows);
+    }
+}
+
+// The table file's name, centred in the footer, is shortened where it would
+// run into the page number at the right, and stays centred clear of the
+// program's name at the left: nothing prints over anything, on paper and
+// in a PDF file (their fonts differ).
+TEST_F(ComparisonList, ALongTableFileNameInTheFooterKeepsClearOfItsNeighbours)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt")});
+    ShowList();
+    CityTable->SetCityRow(0, PickedCity(kTenCities[0]));
+    const QString name = QStringLiteral("Comparison of West Coast, Mountain and Plains Technology Centres for the "
+                                        "Annual Salary Review of 2017 by Region and Job Family.tbl");
+    CityTable->ChangeTableFileName(folder.PathOf(name));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    for (const bool onPaper : {true, false}) {
+        SCOPED_TRACE(onPaper ? "on the printer" : "as a PDF file");
+        const QString pdf = folder.PathOf(onPaper ? QStringLiteral("printed.pdf") : QStringLiteral("table.pdf"));
+        if (onPaper) {
+            printer.setOutputFileName(pdf);
+            WhenModal<TSalTablePrintSetupForm>([](TSalTablePrintSetupForm* dialog) { dialog->OkButton->click(); },
+                                               TModalEnd::MustClose);
+            screen->PrintScreen();
+        } else {
+            WriteReportPDF(screen->ReportProc, QStringLiteral("Table"), QStringLiteral("ZdTable.prt"), pdf);
+        }
+        const QList<PdfPage> pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(FooterWordsApart(pages[0]));
+        const QString footer = FooterWords(pages[0]).join(QLatin1Char(' '));
+        EXPECT_TRUE(footer.startsWith(QStringLiteral("Zentrimo Table file: Comparison of West Coast,")))
+            << footer.toStdString();
+        EXPECT_TRUE(footer.contains(QStringLiteral("... Page 1 of 1"))) << footer.toStdString();
     }
 }
 
