@@ -10,9 +10,9 @@
 #include "report/reportvariable.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <memory>
-#include <vector>
 
 class TBuffer;
 class TVariableBuffer;
@@ -134,7 +134,7 @@ public:
     // Width of a text as the sum of its characters; stored font commands on
     // the way are executed. With limit >= 0, *fits receives how many
     // characters fit within it.
-    int MeasureText(const QString& text, int limit = -1, int* fits = nullptr);
+    int MeasureText(QStringView text, int limit = -1, int* fits = nullptr);
     void FireNewLine();
     void PrintHeader();
     void PrintFooter();
@@ -241,7 +241,8 @@ private:
     // it would run into the text of the stop after it (a long company name
     // into the date centred beside it). The canvas font is left as it was.
     void SettleTabSegments();
-    void KeepTabSegmentsApart(std::vector<TTabSegment>& segments);
+    // Gap: the room kept between a text and the next stop's (a blank).
+    void KeepTabSegmentsApart(QVarLengthArray<TTabSegment, 8>& segments, int gap);
     // Segment cut to Width, Ending (counted in Width) after the characters
     // kept; the stored commands of the part cut away stay. Measured from the
     // canvas font, which is left as it was.

@@ -69,7 +69,7 @@ void TPrintFormat::ClearLine()
     tabPos = 0;
 }
 
-int TPrintFormat::MeasureText(const QString& text, int limit, int* fits)
+int TPrintFormat::MeasureText(QStringView text, int limit, int* fits)
 {
     qint64 width = 0;
     int count = 0;
@@ -229,10 +229,16 @@ qsizetype SegmentEnd(const QString& line, qsizetype from)
 
 void TPrintFormat::SettleTabSegments()
 {
-    if (!lineBuf.contains(QLatin1Char('\t')))
+    // In a line aligned otherwise, stops that are not relative do not move
+    // the text, so nothing can run into a stop's text.
+    const bool keepApart = align == QLatin1Char('L') && !justify && !lineBuf.contains(QLatin1Char('\f'));
+    const auto stopsUsed = tabs.begin() + std::clamp(tabPos, 0, kTabCount);
+    const bool clips = std::any_of(tabs.begin(), stopsUsed, [](const TTabStop& stop) { return stop.clipWidth > 0; });
+    if (!lineBuf.contains(QLatin1Char('\t')) || (!keepApart && !clips))
         return;
     const TReportFont lineFont = canvas_->Font();
-    std::vector<TTabSegment> segments;
+    const int blank = BlankWidth();
+    QVarLengthArray<TTabSegment, 8> segments;
     qsizetype from = 0;
     for (int tabN = 0;; tabN = std::min(tabN + 1, kTabCount)) {
         TTabStop* stop = tabN > 0 ? &tabs[tabN - 1] : nullptr;
@@ -246,7 +252,7 @@ void TPrintFormat::SettleTabSegments()
         const qsizetype to = SegmentEnd(lineBuf, from);
         // Measuring executes the segment's font commands: the next segment
         // is measured in the font it is drawn in.
-        const int width = MeasureText(lineBuf.mid(from, to - from));
+        const int width = MeasureText(QStringView(lineBuf).mid(from, to - from));
         if (clipped)
             stop->segWidth = width;
         segments.push_back({from, to, font, width, stop});
@@ -254,32 +260,30 @@ void TPrintFormat::SettleTabSegments()
             break;
         from = to + 1;
     }
-    // In a line aligned otherwise, stops that are not relative do not move
-    // the text, so nothing can run into a stop's text.
-    if (align == QLatin1Char('L') && !justify && !lineBuf.contains(QLatin1Char('\f')))
-        KeepTabSegmentsApart(segments);
-    canvas_->SetFont(lineFont);
+    if (keepApart)
+        KeepTabSegmentsApart(segments, blank);
+    if (!(canvas_->Font() == lineFont))
+        canvas_->SetFont(lineFont);
 }
 
-void TPrintFormat::KeepTabSegmentsApart(std::vector<TTabSegment>& segments)
+void TPrintFormat::KeepTabSegmentsApart(QVarLengthArray<TTabSegment, 8>& segments, int gap)
 {
     // Where each text starts as drawn, the line starting at x.
-    std::vector<qint64> starts(segments.size());
+    QVarLengthArray<qint64, 8> starts(segments.size());
     qint64 x = xPos;
-    for (size_t k = 0; k < segments.size(); ++k) {
+    for (qsizetype k = 0; k < segments.size(); ++k) {
         starts[k] = segments[k].stop ? StopX(*segments[k].stop, x) : x;
         x = starts[k] + segments[k].width;
     }
     // From the right: a centred text that is shortened stands clear of more
     // of the text before it.
-    for (size_t k = segments.size() - 1; k-- > 0;) {
+    for (qsizetype k = segments.size() - 1; k-- > 0;) {
         TTabSegment& segment = segments[k];
         const TTabStop& next = *segments[k + 1].stop;
         // A relative stop follows the text before it.
         if (next.relative && next.align != QLatin1Char('C'))
             continue;
-        canvas_->SetFont(segment.font);
-        const qint64 limit = starts[k + 1] - BlankWidth();
+        const qint64 limit = starts[k + 1] - gap;
         if (starts[k] + segment.width <= limit)
             continue;
         const bool centred = segment.stop && segment.stop->align == QLatin1Char('C');
@@ -289,6 +293,7 @@ void TPrintFormat::KeepTabSegmentsApart(std::vector<TTabSegment>& segments)
         if ((segment.stop && segment.stop->align == QLatin1Char('R')) || limit <= (centred ? centre : starts[k]))
             continue;
         const qint64 room = centred ? 2 * (limit - centre) : limit - starts[k];
+        canvas_->SetFont(segment.font);
         const QString shortened = CutToWidth(lineBuf.mid(segment.from, segment.to - segment.from),
                                              int(std::min<qint64>(room, segment.width)), QStringLiteral("..."));
         lineBuf.replace(segment.from, segment.to - segment.from, shortened);
