@@ -6,6 +6,7 @@
 #include "foundation/typednumber.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QValidator>
@@ -328,9 +329,17 @@ void TCustomNumEdit::TextChanged(const QString& changed)
     FValue = FromRangeUnits(LenientStrToFloat(text));
 }
 
+void TCustomNumEdit::focusInEvent(QFocusEvent* event)
+{
+    // Back in the field, unless the mouse button that took the focus away
+    // is still held: its release still clicks where it was pressed.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        FRefusedOnLeaving = false;
+    TCustomStrEdit::focusInEvent(event);
+}
+
 void TCustomNumEdit::DoEnter()
 {
-    FRefusedOnLeaving = false;
     FEnteredValue = FValue;
     setText(BareNumberText(text()));
     FMaxLength = FDigits;
@@ -351,6 +360,7 @@ void TCustomNumEdit::MoveDecimalSeparator()
 
 void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 {
+    FRefusedOnLeaving = false;
     const QString typed = event->text();
     // The focus came with the window's activation, which enters no control:
     // the first key typed enters it, so that Digits limits what is typed.
@@ -379,10 +389,10 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 
 bool TCustomNumEdit::TypedTextAccepted()
 {
-    if (FRefusedOnLeaving) {
-        setFocus(Qt::OtherFocusReason);
+    // The click that took the focus away and so refused the text: the
+    // refusal is shown, and the focus is on its way back.
+    if (FRefusedOnLeaving)
         return false;
-    }
     if (!FEditing)
         return true;
     const TEntry entry = ReadEntry(text(), FDecimals);

@@ -131,10 +131,10 @@ public:
     // typing in the edit: false when leaving the edit would refuse the typed
     // text as no number (no digit, a misplaced separator), after the same
     // refusal (the message, the value from before the typing, the focus
-    // kept). False too, with the focus taken back, when leaving the edit has
-    // just refused the text and the user has not been back in it: a click
-    // on OK first takes the focus (which refuses the text) and then clicks,
-    // and the click must not take the value from before the typing for what
+    // kept). False too when leaving the edit has just refused the text and
+    // the user has not been back in it: a click on OK first takes the focus
+    // (which refuses the text and sends the focus back) and then clicks, and
+    // that click must not take the value from before the typing for what
     // was typed.
     bool TypedTextAccepted();
 
@@ -148,6 +148,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void DoEnter() override;
     void DoExit() override;
@@ -172,7 +173,7 @@ private:
     int FMaxLength = 0; // digits, while the user edits
     int FTextDigits = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
-    bool FRefusedOnLeaving = false; // until the user enters the edit again
+    bool FRefusedOnLeaving = false; // until the user is back in the edit
 };
 
 // Every numeric edit of Form takes what is typed in it (TypedTextAccepted),
