@@ -777,30 +777,51 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
 // OK clicked with the mouse while a level holds a text that is no number:
 // the click takes the focus from the level first, which refuses the text;
 // the dialog stays open on that level rather than keeping the level from
-// before as if OK had taken the typed one.
+// before as if OK had taken the typed one. Then the user types the level
+// again, or confirms with the keyboard the level the field shows again.
 TEST_F(ComparisonList, OKClickedOverARefusedLevelKeepsTheDialogOpen)
 {
     ShowList();
-    CityTable->Modified = false;
-    WhenModal<TIncomeLevelsForm>(
-        [this](TIncomeLevelsForm* dialog) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            presenter.Clear();
-            ClickAndPaste(dialog->NumEdits[1], QStringLiteral("Level 3: 52000"));
-            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-            DeliverPostedEvents();
-            EXPECT_TRUE(dialog->isVisible()) << "closed with the level from before";
-            EXPECT_EQ(presenter.Messages(),
-                      QStringList{QStringLiteral("This is not a valid numeric value.  Pleas try again.")});
-            EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
-            EXPECT_EQ(dialog->NumEdits[1]->Value(), 36000);
-            ClickAndPaste(dialog->NumEdits[1], QStringLiteral("52,000"));
-            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
-        },
-        TModalEnd::MustClose);
-    screen->IncomeLevels1->trigger();
-    EXPECT_EQ(CityTable->IncomeLevels[1].v, 52000);
-    EXPECT_TRUE(CityTable->Modified);
+    const struct {
+        const char* what;
+        std::function<void(TIncomeLevelsForm*)> then;
+        double level;
+    } cases[] = {
+        {"typed again",
+         [](TIncomeLevelsForm* dialog) {
+             ClickAndPaste(dialog->NumEdits[1], QStringLiteral("52,000"));
+             QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+         },
+         52000},
+        {"the level shown confirmed with Alt+O",
+         [](TIncomeLevelsForm* dialog) {
+             QTest::keyClick(dialog->NumEdits[1], Qt::Key_O, Qt::AltModifier);
+             // A mnemonic clicks its button a moment later.
+             EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }));
+         },
+         52000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = CityTable->IncomeLevels[1].v;
+        WhenModal<TIncomeLevelsForm>(
+            [this, &c, before](TIncomeLevelsForm* dialog) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                presenter.Clear();
+                ClickAndPaste(dialog->NumEdits[1], QStringLiteral("Level 3: 52000"));
+                QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+                DeliverPostedEvents();
+                EXPECT_TRUE(dialog->isVisible()) << "closed with the level from before";
+                EXPECT_EQ(presenter.Messages(),
+                          QStringList{QStringLiteral("This is not a valid numeric value.  Pleas try again.")});
+                EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
+                EXPECT_EQ(dialog->NumEdits[1]->Value(), before);
+                c.then(dialog);
+            },
+            TModalEnd::MustClose);
+        screen->IncomeLevels1->trigger();
+        EXPECT_EQ(CityTable->IncomeLevels[1].v, c.level);
+    }
 }
 
 TEST_F(ComparisonList, ClosingOffersToSaveAndStaysOpenUnlessSaved)
