@@ -148,7 +148,7 @@ bool WritePersonalFile(const QString& fileName)
     return true;
 }
 
-void SavePersonalFileAs(const QString& chosenName)
+bool SavePersonalFileAs(const QString& chosenName)
 {
     QString name = chosenName;
     const qsizetype tick = name.indexOf(QLatin1Char('`'));
@@ -156,13 +156,15 @@ void SavePersonalFileAs(const QString& chosenName)
     if (overrideReadOnly)
         name.remove(tick, 1);
     CheckDefaultPersonalFile(name);
+    bool written = false;
     if (PersonalDefaultFile && !overrideReadOnly)
         MessageDialog(QString(), QStringLiteral("QEL.PRF is a read-only file."), TMsgDlgType::mtInformation,
                       {TMsgDlgBtn::mbOK}, mrOk, 0);
     else
-        WritePersonalFile(name);
+        written = WritePersonalFile(name);
     if (!overrideReadOnly)
         PersonalDefaultFile = false;
+    return written;
 }
 
 void CheckDefaultPersonalFile(const QString& fileName)

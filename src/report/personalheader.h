@@ -82,8 +82,9 @@ bool WritePersonalFile(const QString& fileName);
 // The "&Save" of the dialog once the user has chosen a name: the first "`"
 // in the name is dropped and lets the default file's name through; without
 // it, saving as QEL.PRF (in any folder) is refused with "QEL.PRF is a
-// read-only file.", and at the end the default flag is cleared.
-void SavePersonalFileAs(const QString& chosenName);
+// read-only file.", and at the end the default flag is cleared. True when
+// the file was written.
+bool SavePersonalFileAs(const QString& chosenName);
 
 // Default flag := the name without its folder, upper-cased, is "QEL.PRF".
 void CheckDefaultPersonalFile(const QString& fileName);

@@ -10,6 +10,7 @@
 #include "report/reportvariable.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <memory>
 
@@ -133,7 +134,7 @@ public:
     // Width of a text as the sum of its characters; stored font commands on
     // the way are executed. With limit >= 0, *fits receives how many
     // characters fit within it.
-    int MeasureText(const QString& text, int limit = -1, int* fits = nullptr);
+    int MeasureText(QStringView text, int limit = -1, int* fits = nullptr);
     void FireNewLine();
     void PrintHeader();
     void PrintFooter();
@@ -228,7 +229,26 @@ private:
     void DrawLine(int slot);
     void DrawCustom(int slot);
     void StartColumns(int slot);
-    void CutTabSegment(int tabIndexInLine, int clip);
+    // One text of the line between TABs (or the line's start or end).
+    struct TTabSegment {
+        qsizetype from, to;     // in lineBuf
+        TReportFont font;       // in force where it starts
+        int width;              // as drawn
+        TTabStop* stop;         // that places it; none for the line's first
+    };
+    // The line's texts between TABs as they will be drawn: each cut to its
+    // stop's clip width; in a line aligned left, each shortened ("...") where
+    // it would run into the text of the stop after it (a long company name
+    // into the date centred beside it). The canvas font is left as it was.
+    void SettleTabSegments();
+    // Gap: the room kept between a text and the next stop's (a blank).
+    void KeepTabSegmentsApart(QVarLengthArray<TTabSegment, 8>& segments, int gap);
+    // Segment cut to Width, Ending (counted in Width) after the characters
+    // kept; the stored commands of the part cut away stay. Measured from the
+    // canvas font, which is left as it was.
+    QString CutToWidth(const QString& segment, int width, const QString& ending);
+    // Where the text after Stop starts, the text before it ending at X.
+    qint64 StopX(const TTabStop& stop, qint64 x) const;
     int Clamp(qint64 v) const;
     int BlankWidth() const;
 

@@ -69,7 +69,7 @@ void TPrintFormat::ClearLine()
     tabPos = 0;
 }
 
-int TPrintFormat::MeasureText(const QString& text, int limit, int* fits)
+int TPrintFormat::MeasureText(QStringView text, int limit, int* fits)
 {
     qint64 width = 0;
     int count = 0;
@@ -182,26 +182,127 @@ void TPrintFormat::AddWord(const QString& wordIn)
     xPos = Clamp(xPos + w);
 }
 
-void TPrintFormat::CutTabSegment(int tabIndexInLine, int clip)
+QString TPrintFormat::CutToWidth(const QString& segment, int width, const QString& ending)
 {
-    const int start = tabIndexInLine + 1;
-    qsizetype end = lineBuf.indexOf(QLatin1Char('\t'), start);
-    if (end < 0)
-        end = lineBuf.size();
-    const QString segment = lineBuf.mid(start, end - start);
     const TReportFont font = canvas_->Font();
+    const int endingWidth = ending.isEmpty() ? 0 : MeasureText(ending);
+    const bool ended = endingWidth > 0 && endingWidth <= width;
     int fits = 0;
-    MeasureText(segment, clip, &fits);
+    MeasureText(segment, ended ? width - endingWidth : width, &fits);
     canvas_->SetFont(font);
-    // The characters past the clip width go; stored commands among them stay,
-    // so the fonts that follow are what the template says.
     QString kept = segment.left(fits);
+    if (ended) {
+        while (kept.endsWith(QLatin1Char(' ')))
+            kept.chop(1);
+        kept += ending;
+    }
+    // The characters past the width go; stored commands among them stay,
+    // so the fonts that follow are what the template says.
     for (int k = fits; k < segment.size(); ++k)
         if (storedcmd::IsMark(segment[k])) {
             kept += segment.mid(k, 2);
             ++k;
         }
-    lineBuf.replace(start, end - start, kept);
+    return kept;
+}
+
+qint64 TPrintFormat::StopX(const TTabStop& stop, qint64 x) const
+{
+    const qint64 lm = margins[0];
+    if (stop.align == QLatin1Char('C'))
+        return lm + stop.position - stop.segWidth / 2;
+    if (stop.align == QLatin1Char('R'))
+        return (stop.relative ? x : lm) + stop.position - stop.segWidth;
+    return (stop.relative ? x : lm) + stop.position;
+}
+
+namespace {
+
+// The end of the line's text that begins at From: its next TAB, or the end.
+qsizetype SegmentEnd(const QString& line, qsizetype from)
+{
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+    return tab < 0 ? line.size() : tab;
+}
+
+} // namespace
+
+void TPrintFormat::SettleTabSegments()
+{
+    // In a line aligned otherwise, stops that are not relative do not move
+    // the text, so nothing can run into a stop's text.
+    const bool keepApart = align == QLatin1Char('L') && !justify && !lineBuf.contains(QLatin1Char('\f'));
+    const auto stopsUsed = tabs.begin() + std::clamp(tabPos, 0, kTabCount);
+    const bool clips = std::any_of(tabs.begin(), stopsUsed, [](const TTabStop& stop) { return stop.clipWidth > 0; });
+    if (!lineBuf.contains(QLatin1Char('\t')) || (!keepApart && !clips))
+        return;
+    const TReportFont lineFont = canvas_->Font();
+    const int blank = BlankWidth();
+    QVarLengthArray<TTabSegment, 8> segments;
+    qsizetype from = 0;
+    for (int tabN = 0;; tabN = std::min(tabN + 1, kTabCount)) {
+        TTabStop* stop = tabN > 0 ? &tabs[tabN - 1] : nullptr;
+        const TReportFont font = canvas_->Font();
+        const bool clipped = stop && (align == QLatin1Char('L') || stop->relative) && stop->clipWidth > 0 &&
+                             stop->clipWidth < stop->segWidth;
+        if (clipped) {
+            const qsizetype end = SegmentEnd(lineBuf, from);
+            lineBuf.replace(from, end - from, CutToWidth(lineBuf.mid(from, end - from), stop->clipWidth, {}));
+        }
+        const qsizetype to = SegmentEnd(lineBuf, from);
+        // Measuring executes the segment's font commands: the next segment
+        // is measured in the font it is drawn in.
+        const int width = MeasureText(QStringView(lineBuf).mid(from, to - from));
+        if (clipped)
+            stop->segWidth = width;
+        segments.push_back({from, to, font, width, stop});
+        if (to >= lineBuf.size())
+            break;
+        from = to + 1;
+    }
+    if (keepApart)
+        KeepTabSegmentsApart(segments, blank);
+    if (!(canvas_->Font() == lineFont))
+        canvas_->SetFont(lineFont);
+}
+
+void TPrintFormat::KeepTabSegmentsApart(QVarLengthArray<TTabSegment, 8>& segments, int gap)
+{
+    // Where each text starts as drawn, the line starting at x.
+    QVarLengthArray<qint64, 8> starts(segments.size());
+    qint64 x = xPos;
+    for (qsizetype k = 0; k < segments.size(); ++k) {
+        starts[k] = segments[k].stop ? StopX(*segments[k].stop, x) : x;
+        x = starts[k] + segments[k].width;
+    }
+    // From the right: a centred text that is shortened stands clear of more
+    // of the text before it.
+    for (qsizetype k = segments.size() - 1; k-- > 0;) {
+        TTabSegment& segment = segments[k];
+        const TTabStop& next = *segments[k + 1].stop;
+        // A relative stop follows the text before it.
+        if (next.relative && next.align != QLatin1Char('C'))
+            continue;
+        const qint64 limit = starts[k + 1] - gap;
+        if (starts[k] + segment.width <= limit)
+            continue;
+        const bool centred = segment.stop && segment.stop->align == QLatin1Char('C');
+        const qint64 centre = centred ? qint64(margins[0]) + segment.stop->position : 0;
+        // A text that ends at its stop cannot be shortened away from the next
+        // one, and a text the next one starts before on purpose is left alone.
+        if ((segment.stop && segment.stop->align == QLatin1Char('R')) || limit <= (centred ? centre : starts[k]))
+            continue;
+        const qint64 room = centred ? 2 * (limit - centre) : limit - starts[k];
+        canvas_->SetFont(segment.font);
+        const QString shortened = CutToWidth(lineBuf.mid(segment.from, segment.to - segment.from),
+                                             int(std::min<qint64>(room, segment.width)), QStringLiteral("..."));
+        lineBuf.replace(segment.from, segment.to - segment.from, shortened);
+        segment.width = MeasureText(shortened);
+        if (segment.stop) {
+            segment.stop->segWidth = segment.width;
+            starts[k] = StopX(*segment.stop, starts[k]);
+        }
+    }
 }
 
 void TPrintFormat::OutputLine(bool advance)
@@ -220,6 +321,7 @@ void TPrintFormat::OutputLine(bool advance)
         xPos = Clamp(pageRight + margins[0] - xPos);
     else
         xPos = StartLineX();
+    SettleTabSegments();
 
     QString run;
     double accumulator = 0;
@@ -251,27 +353,9 @@ void TPrintFormat::OutputLine(bool advance)
         if (c == QLatin1Char('\t')) {
             flush();
             tabN = std::min(tabN + 1, kTabCount);
-            TTabStop& stop = tabs[tabN - 1];
-            if (align == QLatin1Char('L') || stop.relative) {
-                if (stop.clipWidth > 0 && stop.clipWidth < stop.segWidth) {
-                    CutTabSegment(i, stop.clipWidth);
-                    const int start = i + 1;
-                    qsizetype end = lineBuf.indexOf(QLatin1Char('\t'), start);
-                    if (end < 0)
-                        end = lineBuf.size();
-                    const TReportFont font = canvas_->Font();
-                    stop.segWidth = MeasureText(lineBuf.mid(start, end - start));
-                    canvas_->SetFont(font);
-                }
-                const qint64 lm = margins[0];
-                if (stop.align == QLatin1Char('C'))
-                    xPos = Clamp(lm + stop.position - stop.segWidth / 2);
-                else if (stop.align == QLatin1Char('R'))
-                    xPos = Clamp(stop.relative ? qint64(xPos) + stop.position - stop.segWidth
-                                               : lm + stop.position - stop.segWidth);
-                else
-                    xPos = Clamp(stop.relative ? qint64(xPos) + stop.position : lm + stop.position);
-            }
+            const TTabStop& stop = tabs[tabN - 1];
+            if (align == QLatin1Char('L') || stop.relative)
+                xPos = Clamp(StopX(stop, xPos));
             continue;
         }
         if (c == QLatin1Char('\f')) {

@@ -130,6 +130,8 @@ TEST_F(NumEdit, TypedAndPastedTexts)
         {"a - makes room for itself", fourDigits, QStringLiteral("-1234"), {}, QStringLiteral("($1,234)"), -1234, {}},
         {"a pasted amount", {}, {}, QStringLiteral("$1,234.56"), QStringLiteral("$1,234.56"), 1234.56, {}},
         {"a pasted amount in parentheses", {}, {}, QStringLiteral("(12)"), QStringLiteral("($12.00)"), -12, {}},
+        {"an amount in parentheses meets the range", ranged, {}, QStringLiteral("(45,000)"), QStringLiteral("10"), 10,
+         rangeMessage},
         {"a pasted text that is no number", {}, {}, QStringLiteral("1.2.3"), QStringLiteral("0.00"), 0, notANumber},
         {"a pasted text without digits is no number", ranged, {}, QStringLiteral("abc"), QStringLiteral("10"), 10,
          notANumber},
@@ -213,6 +215,19 @@ TEST_F(NumEdit, TypedAndPastedTextsInEachKindOfField)
         {QStringLiteral("45,000.50"), {}, {{45000, {}}, {45000.5, {}}, {45000.5, {}}}},
         {QStringLiteral("1,234,567"), {}, {{1234567, {}}, {1234567, {}}, {1234567, {}}}},
         {QStringLiteral("\b"), {}, {{0, {}}, {0, {}}, {0, {}}}},
+        // Digits parted by anything but the number's separators are no one
+        // number: not 352,000, 120,000 or 15.
+        {{}, QStringLiteral("Level 3: 52000"), {{kept, notANumber}, {kept, notANumber}, {kept, notANumber}}},
+        {{}, QStringLiteral("120abc000"), {{kept, notANumber}, {kept, notANumber}, {kept, notANumber}}},
+        {{}, QStringLiteral("1e5"), {{kept, notANumber}, {kept, notANumber}, {kept, notANumber}}},
+        {{}, QStringLiteral("85 00"), {{kept, notANumber}, {kept, notANumber}, {kept, notANumber}}},
+        // Currency signs or codes and parentheses around one number.
+        {{}, QStringLiteral("US$ 45,000"), {{45000, {}}, {45000, {}}, {45000, {}}}},
+        {{}, QStringLiteral("(45,000)"), {{-45000, {}}, {-45000, {}}, {-45000, {}}}},
+        // Blanks between groups of three digits separate thousands.
+        {{}, QStringLiteral(" 85 000"), {{85000, {}}, {85000, {}}, {85000, {}}}},
+        {{}, QStringLiteral("85\u00A0000"), {{85000, {}}, {85000, {}}, {85000, {}}}},
+        {{}, QStringLiteral("1\u202F234\u202F567"), {{1234567, {}}, {1234567, {}}, {1234567, {}}}},
     };
     for (const auto& c : cases)
         for (size_t f = 0; f < std::size(fields); ++f) {

@@ -66,6 +66,37 @@ TEST(Layout, PagesLinesAndStops)
     }
 }
 
+// Text before a tab stop that would run into the text of the next stop is
+// shortened to end a blank before it, whatever the template: a long company
+// name beside the centred date of a footer. A character is 21 pixels wide
+// here, a blank 10; the line starts at 300.
+TEST(Layout, TextBeforeAStopKeepsClearOfTheNextStopsText)
+{
+    const QByteArray letters = "abcdefghijklmnopqrstuvwxyz";
+    const QByteArray digits = QByteArray("0123456789").repeated(10);
+    const struct {
+        const char* what;
+        QByteArray tpl;
+        QStringList texts;
+    } cases[] = {
+        {"before a centred text", "{TABS(C1000,R2000)}" + letters + letters + "\tcentre\tend",
+         {"300,342 \"" + letters + "abcdefghijklmno...\"", "1237,342 \"centre\"", "2237,342 \"end\""}},
+        {"a centred text before a right-aligned one keeps its centre", "{TABS(C1000,R2000)}a\t" + digits + "\tend",
+         {"300,342 \"a\"", "376,342 \"" + digits.left(85) + "...\"", "2237,342 \"end\""}},
+        {"before a left stop", "{TABS(L500)}" + letters + "\tx", {"300,342 \"abcdefghijklmnopqrst...\"", "800,342 \"x\""}},
+        {"no blank before the dots", "{TABS(L170)}abcd efghijkl\tx", {"300,342 \"abcd...\"", "470,342 \"x\""}},
+        {"a text that fits stays whole", "{TABS(C1000,R2000)}" + letters + "\tcentre\tend",
+         {"300,342 \"" + letters + "\"", "1237,342 \"centre\"", "2237,342 \"end\""}},
+        {"a stop the template sets back over its own text", "{TABS(L500,L100)}abc\tdef\tghi",
+         {"300,342 \"abc\"", "800,342 \"def\"", "400,342 \"ghi\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportBench bench;
+        EXPECT_EQ(bench.RunTexts(c.tpl), c.texts);
+    }
+}
+
 TEST(Layout, PageNumbersAndInsertedCharactersAddNothingOutsideThePrintRange)
 {
     QList<int> seenX;

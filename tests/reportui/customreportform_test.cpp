@@ -316,17 +316,93 @@ TEST_F(Personalize, OkRefusesCharactersTheFileCannotHold)
     EXPECT_TRUE(f.presenter.Messages().last().startsWith(QStringLiteral("The field \"First Name\" holds")));
 }
 
-TEST_F(Personalize, CancelKeepsWhatClearDidButNotWhatWasTyped)
+// Load, Default and Clear act on the record and the file in use at once;
+// Cancel puts back the header, the default flag and the file in use as they
+// were when the dialog opened, so the next print shows the header from
+// before and the setting names its file.
+TEST_F(Personalize, CancelRestoresTheHeaderAndTheFileInUse)
 {
-    PersonalHeader[pfFirstName] = QStringLiteral("Ann");
-    WhenModal<TCustomReportForm>([](TCustomReportForm* form) {
-        form->ClearButton->click();
-        QTest::keyClicks(form->Edit(1), QStringLiteral("Bob"));
-        form->CancelButton->click();
-    });
-    PersonalizeReport();
-    EXPECT_EQ(PersonalHeader, TPersonalHeader::ClearedForEditing());
-    EXPECT_TRUE(f.presenter.Boxes().isEmpty());
+    const QString before = HeaderFile(QStringLiteral("ann.prf"), QStringLiteral("Ann"));
+    const QString loaded = HeaderFile(QStringLiteral("bob.prf"), QStringLiteral("Bob"));
+    HeaderFile(QStringLiteral("program/QEL.PRF"), QStringLiteral("Default"));
+    const struct {
+        const char* what;
+        QPushButton* TCustomReportForm::*button;
+        QString chosen;
+    } cases[] = {
+        {"load", &TCustomReportForm::LoadButton, loaded},
+        {"default", &TCustomReportForm::DefaultButton, {}},
+        {"clear", &TCustomReportForm::ClearButton, {}},
+        {"save", &TCustomReportForm::SaveButton, f.folder.PathOf(QStringLiteral("saved.prf"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadPersonalFile(before));
+        NormalizePhoneFields(PersonalHeader);
+        const TPersonalHeader opened = PersonalHeader;
+        ASSERT_FALSE(PersonalDefaultFile);
+        chosen = c.chosen;
+        f.presenter.Clear();
+        WhenModal<TCustomReportForm>(
+            [&](TCustomReportForm* form) {
+                QTest::keyClicks(form->Edit(2), QStringLiteral("Lee"));
+                QTest::mouseClick(form->*c.button, Qt::LeftButton);
+                EXPECT_TRUE(PersonalHeader != opened || PersonalFileName != before) << "the button acts at once";
+                QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+            },
+            TModalEnd::MustClose);
+        PersonalizeReport();
+        EXPECT_EQ(PersonalHeader.fields, opened.fields);
+        EXPECT_FALSE(PersonalDefaultFile);
+        EXPECT_EQ(PersonalFileName, before);
+        EXPECT_TRUE(f.presenter.Boxes().isEmpty()) << f.presenter.Messages().join(QLatin1Char('|')).toStdString();
+    }
+    // What the next print shows.
+    EXPECT_EQ(PersonalHeaderVariable(201, QString()).text, QStringLiteral("Ann"));
+}
+
+// A change saved to a file is saved: OK asks no more whether to save it,
+// and opens no second Save dialog; a change after the save is asked about.
+TEST_F(Personalize, SaveThenOkAsksNothingMore)
+{
+    const struct {
+        const char* what;
+        bool clear;
+        bool typedAfterSaving;
+    } cases[] = {
+        {"typed, saved", false, false},
+        {"cleared, saved", true, false},
+        {"typed, saved, typed", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PersonalHeader = TPersonalHeader::Empty();
+        PersonalDefaultFile = true;
+        PersonalFileName = DefaultPersonalFileName;
+        saveAsked = 0;
+        chosen = f.folder.PathOf(QStringLiteral("mine.prf"));
+        f.presenter.Clear();
+        f.presenter.Answer(mrNo);
+        WhenModal<TCustomReportForm>(
+            [&c](TCustomReportForm* form) {
+                if (c.clear)
+                    QTest::mouseClick(form->ClearButton, Qt::LeftButton);
+                QTest::keyClicks(form->Edit(2), QStringLiteral("Lee"));
+                QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+                if (c.typedAfterSaving)
+                    QTest::keyClicks(form->Edit(3), QStringLiteral("Analyst"));
+                QTest::mouseClick(form->OkButton, Qt::LeftButton);
+            },
+            TModalEnd::MustClose);
+        PersonalizeReport();
+        EXPECT_EQ(f.presenter.Messages(), c.typedAfterSaving
+                                              ? QStringList{QStringLiteral("Would you like to save changes to a file?")}
+                                              : QStringList());
+        EXPECT_EQ(saveAsked, 1);
+        EXPECT_EQ(PersonalHeader[pfLastName], QStringLiteral("Lee"));
+        EXPECT_EQ(PersonalFileName, chosen);
+        EXPECT_FALSE(PersonalDefaultFile);
+    }
 }
 
 } // namespace

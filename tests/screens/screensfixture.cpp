@@ -76,6 +76,69 @@ QList<PdfPage> PdfPages(const QString& pdf)
     return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+QList<PdfWord> FooterWordList(const PdfPage& page)
+{
+    const auto found = std::find_if(page.words.cbegin(), page.words.cend(),
+                                    [](const PdfWord& w) { return w.text == QLatin1String("Page"); });
+    if (found == page.words.cend())
+        return {};
+    const double top = found->box.top() - 1;
+    QList<PdfWord> words;
+    for (const PdfWord& w : page.words)
+        if (w.box.top() >= top)
+            words << w;
+    return words;
+}
+
+// Two words stand on one line when their boxes share most of their height.
+bool OnOneLine(const QRectF& a, const QRectF& b)
+{
+    return std::abs(a.center().y() - b.center().y()) < std::min(a.height(), b.height()) / 2;
+}
+
+} // namespace
+
+::testing::AssertionResult FooterWordsApart(const PdfPage& page)
+{
+    const QList<PdfWord> words = FooterWordList(page);
+    if (words.isEmpty())
+        return ::testing::AssertionFailure() << "no footer on the page";
+    const QRectF paper(QPointF(0, 0), page.size);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const PdfWord& w = words[i];
+        if (!paper.contains(w.box))
+            return ::testing::AssertionFailure() << "\"" << w.text.toStdString() << "\" leaves the page";
+        for (qsizetype j = i + 1; j < words.size(); ++j) {
+            const PdfWord& other = words[j];
+            if (OnOneLine(w.box, other.box) && w.box.left() < other.box.right() && other.box.left() < w.box.right())
+                return ::testing::AssertionFailure() << "\"" << w.text.toStdString() << "\" and \""
+                                                     << other.text.toStdString() << "\" overprint each other";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QStringList FooterWords(const PdfPage& page)
+{
+    QList<PdfWord> words = FooterWordList(page);
+    std::sort(words.begin(), words.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.box.center().y() < b.box.center().y(); });
+    QStringList texts;
+    for (qsizetype first = 0; first < words.size();) {
+        qsizetype end = first + 1;
+        while (end < words.size() && OnOneLine(words[first].box, words[end].box))
+            ++end;
+        QList<PdfWord> line = words.mid(first, end - first);
+        std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        for (const PdfWord& w : line)
+            texts << w.text;
+        first = end;
+    }
+    return texts;
+}
+
 void StoreOneEmailAccount()
 {
     TEmailAccounts accounts;

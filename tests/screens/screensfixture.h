@@ -87,6 +87,11 @@ QList<PdfPage> PdfPages(const QString& pdf);
 // Whether the page's footer (its word "Page") stands near the page's real
 // bottom and on the page; Footer gets its box.
 ::testing::AssertionResult FooterNearTheBottom(const PdfPage& page, QRectF* footer = nullptr);
+// Whether the footer's words (those from its word "Page" down) lie on the
+// page, each clear of the others on its line: none prints over another.
+::testing::AssertionResult FooterWordsApart(const PdfPage& page);
+// The footer's words from left to right, line by line.
+QStringList FooterWords(const PdfPage& page);
 
 class ScreensFixture : public ::testing::Test {
 protected:

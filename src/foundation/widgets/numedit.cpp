@@ -3,20 +3,20 @@
 #include "foundation/messagedialog.h"
 #include "foundation/numberpicture.h"
 #include "foundation/textformat.h"
+#include "foundation/typednumber.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace {
 
 constexpr int DefaultWidth = 85;
-constexpr int MaxEnteredLength = 80;
 
 // Refuses any change that makes the text longer than the edit allows while
 // the user edits it, typed or pasted alike.
@@ -42,74 +42,11 @@ int DigitCount(const QString& text)
     return int(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
-// The digits and "." (and "," when kept), with "-" in front when the text
-// began with "-" or "(" or ended with "-": currency signs and parentheses go.
-QString BareNumber(const QString& shown, bool keepThousands)
-{
-    const QString text = shown.trimmed();
-    const bool negative = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('(')) ||
-                          text.endsWith(QLatin1Char('-'));
-    QString bare = negative ? QStringLiteral("-") : QString();
-    for (QChar c : text)
-        if (IsDigit(c) || c == QLatin1Char('.') || (keepThousands && c == QLatin1Char(',')))
-            bare += c;
-    return bare;
-}
-
-// Whether every "," of a typed number separates thousands as the program
-// writes them: three digits after it and then ",", "." or the end, and none
-// after the ".". The separators are fixed whatever the locale, so "45000,5"
-// typed under a German habit would otherwise be read as 450005.
-bool ThousandsSeparatorsInPlace(const QString& typed)
-{
-    const QString number = BareNumber(typed, true);
-    const qsizetype point = number.indexOf(QLatin1Char('.'));
-    for (qsizetype comma = number.indexOf(QLatin1Char(',')); comma >= 0;
-         comma = number.indexOf(QLatin1Char(','), comma + 1)) {
-        if (point >= 0 && comma > point)
-            return false;
-        for (qsizetype digit = comma + 1; digit <= comma + 3; ++digit)
-            if (digit >= number.size() || !IsDigit(number[digit]))
-                return false;
-        const qsizetype after = comma + 4;
-        if (after < number.size() && number[after] != QLatin1Char(',') && number[after] != QLatin1Char('.'))
-            return false;
-    }
-    return true;
-}
-
-// Whether a "." is followed by exactly three digits: "85.000" and
-// "1.000.000" as a German user writes 85,000 and 1,000,000. In a field that
-// shows no decimals they are read as thousands nowhere, so they are refused
-// rather than taken as 85 and 1.
-bool PointSeparatesThousands(const QString& typed)
-{
-    const QString number = BareNumber(typed, true);
-    for (qsizetype point = number.indexOf(QLatin1Char('.')); point >= 0;
-         point = number.indexOf(QLatin1Char('.'), point + 1)) {
-        qsizetype digits = 0;
-        while (point + 1 + digits < number.size() && IsDigit(number[point + 1 + digits]))
-            ++digits;
-        if (digits == 3)
-            return true;
-    }
-    return false;
-}
-
-bool ParseNumber(const QString& text, double& value)
-{
-    const QByteArray bytes = text.toLatin1();
-    const char* last = bytes.constData() + bytes.size();
-    const auto result = std::from_chars(bytes.constData(), last, value, std::chars_format::fixed);
-    return result.ec == std::errc() && result.ptr == last;
-}
-
 const QString kNotANumber = QStringLiteral("This is not a valid numeric value.  Pleas try again.");
 const QString kTypeNumbersAs = QStringLiteral("Please type numbers as 45,000.50.");
 
 // What leaving a field makes of its typed text: the number, or the message
-// that refuses the text. An empty text is 0; a text without a single digit
-// (pasted words, a stray letter) is no number at all, not 0.
+// that refuses the text.
 struct TEntry {
     double number = 0;
     QString refusal;
@@ -117,19 +54,13 @@ struct TEntry {
 
 TEntry ReadEntry(const QString& typed, int decimals)
 {
-    TEntry entry;
-    if (!ThousandsSeparatorsInPlace(typed) || (decimals == 0 && PointSeparatesThousands(typed))) {
-        entry.refusal = kTypeNumbersAs;
-        return entry;
+    const TTypedNumber read = ReadTypedNumber(typed, decimals == 0);
+    switch (read.fault) {
+    case TTypedNumberFault::None: return {read.value, {}};
+    case TTypedNumberFault::MisplacedSeparator: return {0, kTypeNumbersAs};
+    case TTypedNumberFault::NotANumber: break;
     }
-    const QString entered = BareNumber(typed, false).left(MaxEnteredLength);
-    if (entered.isEmpty()) {
-        if (!typed.trimmed().isEmpty())
-            entry.refusal = kNotANumber;
-    } else if (!ParseNumber(entered, entry.number)) {
-        entry.refusal = kNotANumber;
-    }
-    return entry;
+    return {0, kNotANumber};
 }
 
 void ShowRefusal(const QString& refusal)
@@ -398,10 +329,19 @@ void TCustomNumEdit::TextChanged(const QString& changed)
     FValue = FromRangeUnits(LenientStrToFloat(text));
 }
 
+void TCustomNumEdit::focusInEvent(QFocusEvent* event)
+{
+    // Back in the field, unless the mouse button that took the focus away
+    // is still held: its release still clicks where it was pressed.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        FRefusedOnLeaving = false;
+    TCustomStrEdit::focusInEvent(event);
+}
+
 void TCustomNumEdit::DoEnter()
 {
     FEnteredValue = FValue;
-    setText(BareNumber(text(), true));
+    setText(BareNumberText(text()));
     FMaxLength = FDigits;
     TCustomStrEdit::DoEnter();
     selectAll();
@@ -420,6 +360,7 @@ void TCustomNumEdit::MoveDecimalSeparator()
 
 void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 {
+    FRefusedOnLeaving = false;
     const QString typed = event->text();
     // The focus came with the window's activation, which enters no control:
     // the first key typed enters it, so that Digits limits what is typed.
@@ -448,6 +389,10 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 
 bool TCustomNumEdit::TypedTextAccepted()
 {
+    // The click that took the focus away and so refused the text: the
+    // refusal is shown, and the focus is on its way back.
+    if (FRefusedOnLeaving)
+        return false;
     if (!FEditing)
         return true;
     const TEntry entry = ReadEntry(text(), FDecimals);
@@ -458,7 +403,7 @@ bool TCustomNumEdit::TypedTextAccepted()
     // goes on editing it.
     FValue = FEnteredValue;
     Display();
-    setText(BareNumber(text(), true));
+    setText(BareNumberText(text()));
     selectAll();
     setFocus(Qt::OtherFocusReason);
     return false;
@@ -484,6 +429,7 @@ void TCustomNumEdit::DoExit()
     else
         ShowRefusal(entry.refusal);
     FEditing = false;
+    FRefusedOnLeaving = !accepted;
     ApplyAlignment();
     if (accepted) {
         // Checked once, on the number typed: a percentage divided by 100 and
@@ -500,4 +446,10 @@ void TCustomNumEdit::DoExit()
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
     }
     Q_EMIT Exit();
+}
+
+bool TypedNumbersAccepted(QWidget& form)
+{
+    const QList<TCustomNumEdit*> edits = form.findChildren<TCustomNumEdit*>();
+    return std::all_of(edits.begin(), edits.end(), [](TCustomNumEdit* edit) { return edit->TypedTextAccepted(); });
 }

@@ -11,8 +11,9 @@
 // refused like a number out of range rather than read as 450005 or 850; so
 // is, in a field that shows no decimals, a "." followed by three digits
 // ("85.000"), which would be read as 85. A text without a single digit
-// ("abc" pasted) is no number, not 0: it is refused too, and the value from
-// before stays.
+// ("abc" pasted), or whose digits are parted by anything but the number's
+// separators ("Level 3: 52000" pasted), is no number: it is refused too,
+// and the value from before stays (foundation/typednumber.h has the rule).
 
 #include <QLineEdit>
 #include <QPointer>
@@ -126,10 +127,15 @@ public:
     // instead of refusing it.
     void ShowRangeMessage();
 
-    // For a screen that reads Value while the user may still be typing in
-    // the edit: false when leaving the edit would refuse the typed text as
-    // no number (no digit, a misplaced separator), after the same refusal
-    // (the message, the value from before the typing, the focus kept).
+    // For a screen or dialog that reads Value while the user may still be
+    // typing in the edit: false when leaving the edit would refuse the typed
+    // text as no number (no digit, a misplaced separator), after the same
+    // refusal (the message, the value from before the typing, the focus
+    // kept). False too when leaving the edit has just refused the text and
+    // the user has not been back in it: a click on OK first takes the focus
+    // (which refuses the text and sends the focus back) and then clicks, and
+    // that click must not take the value from before the typing for what
+    // was typed.
     bool TypedTextAccepted();
 
     // Whether an edit may leave Text. While the user edits, typing stops at
@@ -142,6 +148,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void DoEnter() override;
     void DoExit() override;
@@ -166,7 +173,13 @@ private:
     int FMaxLength = 0; // digits, while the user edits
     int FTextDigits = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
+    bool FRefusedOnLeaving = false; // until the user is back in the edit
 };
+
+// Every numeric edit of Form takes what is typed in it (TypedTextAccepted),
+// in the order of the form's children; false at the first that refuses it.
+// For the OK of a dialog.
+bool TypedNumbersAccepted(QWidget& form);
 
 class TNumEdit : public TCustomNumEdit {
     Q_OBJECT

@@ -177,6 +177,13 @@ void TCustomReportForm::StoreDataInInputFields()
     }
 }
 
+void TCustomReportForm::SetUnmodified()
+{
+    for (int i = 0; i < kPersonalFieldCount; ++i)
+        shown_[size_t(i)] = EditText(i);
+    modified_ = false;
+}
+
 void TCustomReportForm::StoreFieldsInData()
 {
     // A change is what the user did to the text shown, not the blanks a
@@ -229,7 +236,8 @@ void TCustomReportForm::SaveButtonClick()
     if (name.isEmpty())
         return;
     StoreFieldsInData();
-    SavePersonalFileAs(name);
+    if (SavePersonalFileAs(name))
+        SetUnmodified();
 }
 
 void TCustomReportForm::DefaultButtonClick()
@@ -245,13 +253,34 @@ void TCustomReportForm::ClearButtonClick()
     StoreDataInInputFields();
 }
 
+namespace {
+
+// The header in use with what names it: what Cancel goes back to.
+struct TPersonalHeaderInUse {
+    TPersonalHeader header = PersonalHeader;
+    bool defaultFile = PersonalDefaultFile;
+    QString fileName = PersonalFileName;
+
+    void Restore() const
+    {
+        PersonalHeader = header;
+        PersonalDefaultFile = defaultFile;
+        PersonalFileName = fileName;
+    }
+};
+
+} // namespace
+
 void PersonalizeReport(QWidget* parent)
 {
     NormalizePhoneFields(PersonalHeader);
+    const TPersonalHeaderInUse opened;
     TCustomReportForm form(parent);
     form.StoreDataInInputFields();
-    if (RunModal(form) != QDialog::Accepted)
+    if (RunModal(form) != QDialog::Accepted) {
+        opened.Restore();
         return;
+    }
     form.StoreFieldsInData();
     if (!form.Modified())
         return;

@@ -35,6 +35,8 @@ public:
     // the dialog modified.
     void StoreFieldsInData();
     bool Modified() const { return modified_; }
+    // What the edits hold counts as unchanged from now on: it is in a file.
+    void SetUnmodified();
 
     // The edit of field number Tag (1..11).
     QLineEdit* Edit(int tag) const { return edits_[size_t(tag - 1)]; }
@@ -70,7 +72,10 @@ private:
 };
 
 // The dialog run from the print dialogs: phone and fax normalized, the
-// record edited; OK stores the edits and, when something changed, leaves
-// the default file and offers to save the header to a file. Cancel keeps
-// what Load, Default and Clear did to the record.
+// record edited; OK stores the edits and, when something changed since the
+// dialog opened or was last saved to a file, leaves the default file and
+// offers to save the header to a file. Load, Default and Clear change the
+// record and the file in use at once, so that the reports answer what the
+// edits show; Cancel (or Escape, or closing the window) puts back the
+// header, the default flag and the file in use as they were on opening.
 void PersonalizeReport(QWidget* parent = nullptr);

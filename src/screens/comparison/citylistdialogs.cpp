@@ -119,10 +119,10 @@ void TIncomeLevelsForm::DefaultBtnClick()
 
 void TIncomeLevelsForm::btnOkClick()
 {
-    // Alt+O confirms while a level may still be typed in its field.
-    for (TNumEdit* edit : NumEdits)
-        if (!edit->TypedTextAccepted())
-            return;
+    // Alt+O confirms while a level may still be typed in its field, and a
+    // click on OK comes after its field refused what was typed.
+    if (!TypedNumbersAccepted(*this))
+        return;
     for (TNumEdit* edit : NumEdits) {
         if (edit->Value() < edit->Min() || edit->Value() > edit->Max()) {
             TIncomeLevelBounds bounds;

@@ -16,6 +16,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
+#include "foundation/typednumber.h"
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/modalwindow.h"
 #include "report/reportprocessor.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -571,9 +573,12 @@ void TSalTableForm::GoToRowClick()
         AskForText(QStringLiteral("Go to row"), QStringLiteral("Please enter the row number you would like to go to:"));
     if (!text)
         return;
-    const int64_t row = LenientStrToInt64(*text);
+    // A row number is whole and typed as one number: "3.7" or "1e3" names
+    // no row, rather than row 4 or row 13.
+    const TTypedNumber typed = ReadTypedNumber(*text, true);
+    const double row = typed.value;
     // Every row of the table, the last one too.
-    if (row < 1 || row > kCityTableCapacity) {
+    if (!typed.IsNumber() || row != std::trunc(row) || row < 1 || row > kCityTableCapacity) {
         Inform(QStringLiteral("Invalid row number"));
         return;
     }

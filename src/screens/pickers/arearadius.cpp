@@ -153,6 +153,9 @@ void TAreaRadiusForm::AreaEditKeyPress(QChar key)
 
 bool TAreaRadiusForm::FormCloseQuery()
 {
+    // A click on OK comes after a radius field refused what was typed.
+    if (!TypedNumbersAccepted(*this))
+        return false;
     if (fArea < 0) {
         ShowBox(QStringLiteral("No area specified."), TMsgDlgType::mtError);
         AreaEdit->setFocus();

@@ -155,6 +155,9 @@ void TExchgRateForm::keyPressEvent(QKeyEvent* event)
 
 void TExchgRateForm::accept()
 {
+    // A click on OK comes after the rate's field refused what was typed.
+    if (!TypedNumbersAccepted(*this))
+        return;
     // A rate of zero or below would make every converted amount meaningless.
     if (!(RateField->Value() > 0)) {
         MessageDialog(QString(), kRateMustBePositive, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, kHelpTopic);

@@ -26,10 +26,12 @@
 #include "screens/shell/model/settingskeys.h"
 #include "screens/comparison/saltableform.h"
 #include "screens/comparison/saltablegrid.h"
+#include "screens/shell/reportlink.h"
 #include "screens/averages/userdefedit.h"
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
+#include "support/pastedtext.h"
 #include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/userfolderenv.h"
@@ -381,6 +383,42 @@ TEST_F(ComparisonList, EveryRowKeepsClearOfTheFooterOnLetterAndA4)
     }
 }
 
+// The table file's name, centred in the footer, is shortened where it would
+// run into the page number at the right, and stays centred clear of the
+// program's name at the left: nothing prints over anything, on paper and
+// in a PDF file (their fonts differ).
+TEST_F(ComparisonList, ALongTableFileNameInTheFooterKeepsClearOfItsNeighbours)
+{
+    folder.CopyBuiltFiles({QStringLiteral("ZdTable.prt")});
+    ShowList();
+    CityTable->SetCityRow(0, PickedCity(kTenCities[0]));
+    const QString name = QStringLiteral("Comparison of West Coast, Mountain and Plains Technology Centres for the "
+                                        "Annual Salary Review of 2017 by Region and Job Family.tbl");
+    CityTable->ChangeTableFileName(folder.PathOf(name));
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    for (const bool onPaper : {true, false}) {
+        SCOPED_TRACE(onPaper ? "on the printer" : "as a PDF file");
+        const QString pdf = folder.PathOf(onPaper ? QStringLiteral("printed.pdf") : QStringLiteral("table.pdf"));
+        if (onPaper) {
+            printer.setOutputFileName(pdf);
+            WhenModal<TSalTablePrintSetupForm>([](TSalTablePrintSetupForm* dialog) { dialog->OkButton->click(); },
+                                               TModalEnd::MustClose);
+            screen->PrintScreen();
+        } else {
+            WriteReportPDF(screen->ReportProc, QStringLiteral("Table"), QStringLiteral("ZdTable.prt"), pdf);
+        }
+        const QList<PdfPage> pages = PdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(FooterWordsApart(pages[0]));
+        const QString footer = FooterWords(pages[0]).join(QLatin1Char(' '));
+        EXPECT_TRUE(footer.startsWith(QStringLiteral("Zentrimo Table file: Comparison of West Coast,")))
+            << footer.toStdString();
+        EXPECT_TRUE(footer.contains(QStringLiteral("... Page 1 of 1"))) << footer.toStdString();
+    }
+}
+
 TEST_F(ComparisonList, CopiesAThreeRowTableInTheClipboardLayout)
 {
     ShowList();
@@ -544,8 +582,12 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
     } rows[] = {
         {QStringLiteral("9,999"), 10000, {}}, {QStringLiteral("3"), 4, {}},
         {QStringLiteral("10000"), 4, QStringLiteral("Invalid row number")}, {QStringLiteral("0"), 4, QStringLiteral("Invalid row number")},
+        // A row number is whole and one number: not row 13, not row 4.
+        {QStringLiteral("1e3"), 4, QStringLiteral("Invalid row number")},
+        {QStringLiteral("3.7"), 4, QStringLiteral("Invalid row number")},
     };
     for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
         presenter.Clear();
         WhenModal<QInputDialog>([&r](QInputDialog* dialog) {
             ASSERT_NE(dialog, nullptr);
@@ -555,7 +597,7 @@ TEST_F(ComparisonList, EndHomeGoToRowAndFind)
             dialog->accept();
         });
         screen->GoToRow1->trigger();
-        EXPECT_EQ(screen->Grid->Row(), r.gridRow) << r.typed.toStdString();
+        EXPECT_EQ(screen->Grid->Row(), r.gridRow);
         EXPECT_EQ(presenter.Messages(), r.message.isEmpty() ? QStringList() : QStringList{r.message});
     }
 
@@ -730,6 +772,56 @@ TEST_F(ComparisonList, TheIncomeLevelsDialog)
     }, TModalEnd::MustClose);
     screen->IncomeLevels1->trigger();
     EXPECT_EQ(CityTable->IncomeLevels[1].v, 36000);
+}
+
+// OK clicked with the mouse while a level holds a text that is no number:
+// the click takes the focus from the level first, which refuses the text;
+// the dialog stays open on that level rather than keeping the level from
+// before as if OK had taken the typed one. Then the user types the level
+// again, or confirms with the keyboard the level the field shows again.
+TEST_F(ComparisonList, OKClickedOverARefusedLevelKeepsTheDialogOpen)
+{
+    ShowList();
+    const struct {
+        const char* what;
+        std::function<void(TIncomeLevelsForm*)> then;
+        double level;
+    } cases[] = {
+        {"typed again",
+         [](TIncomeLevelsForm* dialog) {
+             ClickAndPaste(dialog->NumEdits[1], QStringLiteral("52,000"));
+             QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+         },
+         52000},
+        {"the level shown confirmed with Alt+O",
+         [](TIncomeLevelsForm* dialog) {
+             QTest::keyClick(dialog->NumEdits[1], Qt::Key_O, Qt::AltModifier);
+             // A mnemonic clicks its button a moment later.
+             EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }));
+         },
+         52000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = CityTable->IncomeLevels[1].v;
+        WhenModal<TIncomeLevelsForm>(
+            [this, &c, before](TIncomeLevelsForm* dialog) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                presenter.Clear();
+                ClickAndPaste(dialog->NumEdits[1], QStringLiteral("Level 3: 52000"));
+                QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+                DeliverPostedEvents();
+                EXPECT_TRUE(dialog->isVisible()) << "closed with the level from before";
+                EXPECT_EQ(presenter.Messages(),
+                          QStringList{QStringLiteral("This is not a valid numeric value.  Pleas try again.")});
+                EXPECT_TRUE(dialog->NumEdits[1]->hasFocus());
+                EXPECT_EQ(dialog->NumEdits[1]->Value(), before);
+                c.then(dialog);
+            },
+            TModalEnd::MustClose);
+        screen->IncomeLevels1->trigger();
+        EXPECT_EQ(CityTable->IncomeLevels[1].v, c.level);
+    }
 }
 
 TEST_F(ComparisonList, ClosingOffersToSaveAndStaysOpenUnlessSaved)

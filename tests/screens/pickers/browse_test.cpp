@@ -22,6 +22,7 @@
 #include "screens/averages/userdefedit.h"
 #include "support/focusshown.h"
 #include "support/modaldriver.h"
+#include "support/pastedtext.h"
 #include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
@@ -300,6 +301,41 @@ TEST_F(BrowseDialogs, ARadiusWithAPointBeforeThreeDigitsIsRefused)
         EXPECT_EQ(radius.KMEdit->Value(), 40);
         EXPECT_TRUE(field->hasFocus());
     }
+}
+
+// OK clicked with the mouse while a radius field holds a text that is no
+// number: the click takes the focus from the field first, which refuses the
+// text; the dialog stays open on that field rather than closing with the
+// radius from before.
+TEST_F(BrowseDialogs, OKClickedOverARefusedRadiusKeepsTheDialogOpen)
+{
+    memory->LastRadiusCity = QStringLiteral("Boston, Massachusetts");
+    int centre = -1;
+    int miles = 0;
+    WhenModal<TAreaRadiusForm>(
+        [&](TAreaRadiusForm* radius) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(radius));
+            ASSERT_EQ(radius->MilesEdit->Value(), 25);
+            for (TNumEdit* field : {radius->KMEdit, radius->MilesEdit}) {
+                SCOPED_TRACE(field == radius->KMEdit ? "kilometres" : "miles");
+                boxes.Clear();
+                ClickAndPaste(field, QStringLiteral("1e5"));
+                QTest::mouseClick(radius->BitBtn1, Qt::LeftButton);
+                DeliverPostedEvents();
+                EXPECT_TRUE(radius->isVisible()) << "closed with the radius from before";
+                EXPECT_EQ(boxes.Messages(),
+                          QStringList{QStringLiteral("This is not a valid numeric value.  Pleas try again.")});
+                EXPECT_TRUE(field->hasFocus());
+                EXPECT_EQ(radius->MilesEdit->Value(), 25);
+                EXPECT_EQ(radius->KMEdit->Value(), 40);
+            }
+            ClickAndPaste(radius->MilesEdit, QStringLiteral("30"));
+            QTest::mouseClick(radius->BitBtn1, Qt::LeftButton);
+        },
+        TModalEnd::MustClose);
+    ASSERT_EQ(ChooseRadiusCity(centre, miles), QDialog::Accepted);
+    EXPECT_EQ(centre, CityIndex("Boston, Massachusetts"));
+    EXPECT_EQ(miles, 30);
 }
 
 TEST_F(BrowseDialogs, RadiusSearchAroundACity)

@@ -16,6 +16,7 @@
 #include "foundation/widgets/numedit.h"
 #include "platform/pathcase.h"
 #include "platform/volumes.h"
+#include "report/personalheader.h"
 #include "report/print/reportprinter.h"
 #include "report/reportprocessor.h"
 #include "report/widgets/printoptionforms.h"
@@ -674,6 +675,34 @@ TEST_F(PrevWageScreen, PrintsTheTickedPagesInOrderNumberedThroughout)
     EXPECT_EQ(PrintedPages(7, 6 + immigrationMethod + method).toStdString(),
               (StoredText(QStringLiteral("ZPCertMethod.pdf")) + StoredText(QStringLiteral("ZDMethodUS.pdf"))).toStdString());
     EXPECT_EQ(screen->PrintMemo, nullptr);
+}
+
+// A company name of 60 characters, the most the personal header holds,
+// in the footer of every page: shortened where it would run into the date
+// centred beside it, never printed over it, and every word on the page.
+TEST_F(PrevWageScreen, ALongCompanyNameInTheFooterKeepsClearOfTheDate)
+{
+    const QString company = QStringLiteral("Consolidated Compensation Analysts of North America, Limited");
+    ASSERT_EQ(company.size(), 60);
+    PersonalHeader[pfCompany] = company;
+    PersonalDefaultFile = false;
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    PrintWith(screen, [](TCPrinterSetup* dialog) {
+        for (QCheckBox* box : {dialog->PrintOESDataCb, dialog->PrintOESDesCb, dialog->PrintDOTCb, dialog->PrintJobZoneCB})
+            box->setChecked(true);
+    });
+    const QList<PdfPage> pages = PdfPages(Printed());
+    ASSERT_EQ(pages.size(), 4);
+    for (qsizetype n = 0; n < pages.size(); ++n) {
+        SCOPED_TRACE("page " + std::to_string(n + 1));
+        EXPECT_TRUE(FooterWordsApart(pages[n]));
+        const QString footer = FooterWords(pages[n]).join(QLatin1Char(' '));
+        EXPECT_TRUE(footer.startsWith(QStringLiteral("Consolidated Compensation Analysts"))) << footer.toStdString();
+        EXPECT_TRUE(footer.contains(QStringLiteral("... Data as of October 1, 2017 Page %1 of 4").arg(n + 1)))
+            << footer.toStdString();
+    }
+    ResetPersonalHeader();
 }
 
 TEST_F(PrevWageScreen, TheReportVariables)

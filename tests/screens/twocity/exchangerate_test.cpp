@@ -5,6 +5,8 @@
 #include "foundation/widgets/numedit.h"
 #include "screens/twocity/exchangerate.h"
 #include "support/modaldriver.h"
+#include "support/pastedtext.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 
@@ -116,6 +118,33 @@ TEST_F(ExchangeRate, ARateOfZeroIsRefused)
     });
     EXPECT_EQ(EditExchangeRate(rec), QDialog::Rejected);
     EXPECT_EQ(rec.exchg.rate, 1.25);
+}
+
+// OK clicked with the mouse while the rate holds a text that is no number:
+// the click takes the focus from the field first, which refuses the text;
+// the dialog stays open on the field and keeps no rate for the typed one.
+TEST_F(ExchangeRate, OKClickedOverARefusedRateKeepsTheDialogOpen)
+{
+    TCountriesDataRec rec = Canada(1.25);
+    ScriptedPresenter boxes;
+    WhenModal<TExchgRateForm>(
+        [&boxes](TExchgRateForm* form) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            ClickAndPaste(form->RateField, QStringLiteral("Level 3: 52000"));
+            QTest::mouseClick(form->OkButton, Qt::LeftButton);
+            DeliverPostedEvents();
+            EXPECT_TRUE(form->isVisible()) << "closed with the rate from before";
+            EXPECT_EQ(boxes.Messages(),
+                      QStringList{QStringLiteral("This is not a valid numeric value.  Pleas try again.")});
+            EXPECT_TRUE(form->RateField->hasFocus());
+            EXPECT_DOUBLE_EQ(form->RateField->Value(), 1.25);
+            // The rate typed again is what OK takes.
+            ClickAndPaste(form->RateField, QStringLiteral("1.31"));
+            QTest::mouseClick(form->OkButton, Qt::LeftButton);
+        },
+        TModalEnd::MustClose);
+    ASSERT_EQ(EditExchangeRate(rec), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(rec.exchg.rate, 1.31);
 }
 
 } // namespace

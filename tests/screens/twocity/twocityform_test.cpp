@@ -406,6 +406,7 @@ TEST_F(TwoCityScreen, ATextThatIsNoSalaryIsRefusedHoweverTheFieldIsRead)
         {QStringLiteral("85.000"), {}, separators},
         {{}, QStringLiteral("1.000.000"), separators},
         {{}, QStringLiteral("abc"), notANumber},
+        {{}, QStringLiteral("Level 3: 52000"), notANumber},
     };
     // A letter and a click open the city dialog while the field still has
     // the focus; Enter and moving the focus leave the field.
@@ -441,6 +442,14 @@ TEST_F(TwoCityScreen, ATextThatIsNoSalaryIsRefusedHoweverTheFieldIsRead)
             EXPECT_EQ(screen->values.Cells[1][0], 36000);
             EXPECT_TRUE(screen->SalaryEdit->hasFocus());
             EXPECT_EQ(screen->SalaryEdit->text(), QStringLiteral("36,000")) << "the old salary, to be typed over";
+            // Back in the field, the salary shown is taken: the click opens the city dialog.
+            cityDialog = WhenModal<TInpCityForm>([&cityDialogOpened](TInpCityForm* dialog) {
+                cityDialogOpened = true;
+                dialog->reject();
+            });
+            QTest::mouseClick(screen->DestCityCaption, Qt::LeftButton);
+            delete cityDialog.data();
+            EXPECT_TRUE(cityDialogOpened) << "the refused text still refuses";
         }
 }
 
