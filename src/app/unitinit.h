@@ -6,7 +6,7 @@
 
 #include "foundation/runstate.h"
 #include "report/widgets/printchecks.h"
-#include "screens/comparison/model/filedialogfolders.h"
+#include "foundation/filedialogfolders.h"
 #include "screens/graphs/model/graphvalues.h"
 #include "screens/pickers/model/pickermemory.h"
 #include "screens/prevwage/model/prevwagedata.h"

@@ -5,9 +5,11 @@
 #include "useraves.h"
 
 #include "foundation/activityrecorder.h"
+#include "foundation/messagedialog.h"
 #include "platform/settingskeys.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 TCityDataRec BaseCityRec{};
@@ -48,6 +50,18 @@ TCityDataRec WithFullName(const TCityDataRec& city)
     TCityDataRec named = city;
     named.city.Assign(MardoData->cities->FullAreaNamePtr(&city, false).left(60));
     return named;
+}
+
+// "The settings of this session were not saved in <file>.  <reason>."
+QString SettingsNotSavedText(const ERegistryException& failure)
+{
+    QString text = QStringLiteral("The settings of this session were not saved");
+    if (!failure.FileName().isEmpty())
+        text += QStringLiteral(" in ") + failure.FileName();
+    text += QStringLiteral(".");
+    if (!failure.Reason().isEmpty())
+        text += QStringLiteral("  ") + failure.Reason() + QStringLiteral(".");
+    return text;
 }
 
 } // namespace
@@ -108,10 +122,30 @@ void CreateProgramKey()
 bool SaveSettings()
 {
     OpenSettingsKey key(ProgramKey.Path(), TKeyUse::Write);
-    if (saveFuncs)
-        for (const TSettingsSaveFunc& func : *saveFuncs)
-            if (!func())
-                return false;
+    // A settings file that cannot be written (a full disk) stops no unit
+    // from saving what is its own: the comparison list still asks about
+    // rows not saved. Its failure is said once, when they have all run.
+    std::optional<ERegistryException> notSaved;
+    const auto sayNotSaved = [&notSaved] {
+        if (notSaved)
+            MessageDialog(QString(), SettingsNotSavedText(*notSaved), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk,
+                          0);
+    };
+    if (saveFuncs) {
+        for (const TSettingsSaveFunc& func : *saveFuncs) {
+            try {
+                if (!func())
+                    return false;
+            } catch (const ERegistryException& e) {
+                if (!notSaved)
+                    notSaved = e;
+            } catch (...) {
+                sayNotSaved();
+                throw;
+            }
+        }
+    }
+    sayNotSaved();
     return true;
 }
 

@@ -52,7 +52,10 @@ void LoadSettings();
 // registry." when it can be neither opened nor created.
 void CreateProgramKey();
 // Runs the save functions until one returns false; the result is true when
-// all returned true.
+// all returned true. A settings file that cannot be written stops none of
+// them: once they have run (or one raised), an error box says that the
+// settings of this session were not saved, where and why, and the result
+// stays true, so the program still closes.
 bool SaveSettings();
 
 // The area database's files read on a thread of their own (the lists of a

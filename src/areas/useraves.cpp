@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -67,6 +68,39 @@ void WriteAt(TMyFileStream& file, int64_t offset, const QByteArray& bytes)
 {
     file.Seek(offset, TSeekOrigin::soBeginning);
     file.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+// The store is changed in place, record by record, so every change is one
+// write that is whole or undone: the bytes it covers are kept in memory
+// first, and a write that fails is undone by cutting the file back to its
+// old length and writing those bytes back. Neither step needs free room (a
+// copy of the file to restore from would need a whole file's worth, which a
+// full disk does not have), so a refused change leaves the file byte for
+// byte as it was, and the failure, with the system's reason, passes on.
+void WriteAtOrUndo(TMyFileStream& file, int64_t offset, const QByteArray& bytes)
+{
+    const int64_t oldSize = file.Size();
+    const QByteArray covered =
+        offset < oldSize ? ReadAt(file, offset, std::min<int64_t>(bytes.size(), oldSize - offset)) : QByteArray();
+    try {
+        WriteAt(file, offset, bytes);
+    } catch (const EStreamError&) {
+        try {
+            file.SetSize(oldSize);
+            WriteAt(file, offset, covered);
+        } catch (const EStreamError&) {
+            // The write's own failure is the one to report.
+        }
+        throw;
+    }
+}
+
+// Where a new record goes when no free one is reused: after the last whole
+// record. A record cut short by a write that never finished (older versions
+// wrote in place without undoing) is written over, never appended after.
+int64_t EndOfWholeRecords(int64_t fileSize)
+{
+    return kUserAveHeaderSize + (fileSize - kUserAveHeaderSize) / kUserAveRecordSize * kUserAveRecordSize;
 }
 
 double ReadHeaderDate(TMyFileStream& file)
@@ -284,49 +318,48 @@ void TUserAves::SaveToDisk(const QString& defName, const TAveAreaLists& areas, c
 {
     Q_UNUSED(cityCount); // the count field holds the number of areas listed
     const QString path = DataPath(kUserAvesFileName);
-    const QString backup = DataPath(kBackupName);
-    bool backupMade = false;
+    const bool exists = QFileInfo(path).isFile();
+    // A copy of the file as it was, for the user, where there is room for
+    // it: a failed change is undone without it (WriteAtOrUndo).
+    if (exists)
+        CopyFileByStreams(path, DataPath(kBackupName), false);
+    QByteArray bytes = NameBytes(defName);
+    if (!defName.isEmpty()) {
+        TUserAveFileRecord record;
+        record.name.Assign(defName.left(60));
+        record.areas = AreasBlock(areas);
+        record.count = uint16_t(NamedEntries(record.areas));
+        record.city = rec;
+        bytes = UserAveRecordBytes(record);
+    }
+    int64_t position = kUserAveHeaderSize;
     try {
-        const bool exists = QFileInfo(path).isFile();
-        if (exists)
-            backupMade = CopyFileByStreams(path, backup, true);
-        int64_t position;
-        {
-            TMyFileStream file(path, exists ? uint16_t(fmOpenReadWrite | fmShareExclusive) : uint16_t(fmCreate));
-            if (file.Size() <= kUserAveHeaderSize) {
-                WriteAt(file, 0, HeaderBytes(CurrentDataDate()));
-                position = kUserAveHeaderSize;
-            } else {
-                // Records of the old layout are shorter: writing at the
-                // current stride would corrupt them.
-                if (ReadHeaderDate(file) < kCurrentLayoutDate)
-                    throw EUserAveError(kOldLayoutRefused);
-                position = fileSeek != -1 ? fileSeek : delSeek != -1 ? delSeek : file.Size();
-            }
-            QByteArray bytes = NameBytes(defName);
-            if (!defName.isEmpty()) {
-                TUserAveFileRecord record;
-                record.name.Assign(defName.left(60));
-                record.areas = AreasBlock(areas);
-                record.count = uint16_t(NamedEntries(record.areas));
-                record.city = rec;
-                bytes = UserAveRecordBytes(record);
-            }
-            WriteAt(file, position, bytes);
+        TMyFileStream file(path, exists ? uint16_t(fmOpenReadWrite | fmShareExclusive) : uint16_t(fmCreate));
+        if (file.Size() <= kUserAveHeaderSize) {
+            // The header and the first record go in one write.
+            WriteAtOrUndo(file, 0, HeaderBytes(CurrentDataDate()) + bytes);
+        } else {
+            // Records of the old layout are shorter: writing at the
+            // current stride would corrupt them.
+            if (ReadHeaderDate(file) < kCurrentLayoutDate)
+                throw EUserAveError(kOldLayoutRefused);
+            position = fileSeek != -1 ? fileSeek : delSeek != -1 ? delSeek : EndOfWholeRecords(file.Size());
+            WriteAtOrUndo(file, position, bytes);
         }
-        // A deleted average whose record is now reused can no longer be restored.
-        if (!defName.isEmpty() && fileSeek == -1) {
-            const int reused = int((position - kUserAveHeaderSize) / kUserAveRecordSize);
-            for (qsizetype i = Deleted.size() - 1; i >= 0; --i)
-                if (Deleted[i].fileIdx == reused)
-                    Deleted.removeAt(i);
-        }
-        BackupCopy(path, QStringLiteral("ZD"));
-    } catch (...) {
-        if (backupMade)
-            CopyFileByStreams(backup, path, false);
+    } catch (const EStreamError&) {
+        // A store this save made and could not fill goes again.
+        if (!exists)
+            QFile::remove(path);
         throw;
     }
+    // A deleted average whose record is now reused can no longer be restored.
+    if (!defName.isEmpty() && fileSeek == -1) {
+        const int reused = int((position - kUserAveHeaderSize) / kUserAveRecordSize);
+        for (qsizetype i = Deleted.size() - 1; i >= 0; --i)
+            if (Deleted[i].fileIdx == reused)
+                Deleted.removeAt(i);
+    }
+    BackupCopy(path, QStringLiteral("ZD"));
 }
 
 void TUserAves::MakeList(TAveAreaLists& areas, const TUserAveDiskData& strs, bool create, bool& allFound, bool LoadAll)
@@ -541,7 +574,7 @@ void TUserAves::ConvertOldFile()
                 ByteReader in(bytes);
                 TUserAveFileRecord record = ReadUserAveRecord(in, false);
                 if (UpdateNamesFromTables(record.areas))
-                    WriteAt(old, offset + kUserAveNameSize + 2, UserAveAreasBytes(record.areas));
+                    WriteAtOrUndo(old, offset + kUserAveNameSize + 2, UserAveAreasBytes(record.areas));
                 if (record.name.IsEmpty())
                     continue;
                 TAveAreaLists lists;
@@ -577,31 +610,41 @@ void TUserAves::LoadRecords()
         return;
     const double headerDate = std::floor(ReadHeaderDate(file));
     const double dataDate = CurrentDataDate();
-    bool asked = false;
+    // Asked once a load; No stops it where the damage is.
     bool repair = false;
+    const auto confirmRepair = [&repair] {
+        if (repair)
+            return;
+        const int answer = MessageDialog(
+            QString(), QStringLiteral("User-Defined Average file (\"VERIDURI.USR\") is damaged. Attempt repair?"),
+            TMsgDlgType::mtError, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);
+        if (answer != mrYes)
+            throw EUserAveError(QStringLiteral("Damaged file."));
+        repair = true;
+    };
     for (int p = 0;; ++p) {
         const int64_t offset = UserAveRecordOffset(p);
         if (offset >= file.Size())
             break;
+        if (file.Size() - offset < kUserAveRecordSize) {
+            // A record cut short by a write that never finished: the repair
+            // cuts it off, and the averages before it stay.
+            confirmRepair();
+            file.SetSize(offset);
+            break;
+        }
         const QByteArray bytes = ReadAt(file, offset, kUserAveRecordSize);
         ByteReader in(bytes);
         TUserAveFileRecord record = ReadUserAveRecord(in, true);
         if (UpdateNamesFromTables(record.areas))
-            WriteAt(file, offset + kUserAveNameSize + 2, UserAveAreasBytes(record.areas));
+            WriteAtOrUndo(file, offset + kUserAveNameSize + 2, UserAveAreasBytes(record.areas));
         if (record.name.IsEmpty()) {
             AddToDeletedList(record.areas, record.count, p);
             continue;
         }
         const QString name = record.name.Text();
-        if (record.city.city.Text() != name && !asked) {
-            asked = true;
-            const int answer = MessageDialog(
-                QString(), QStringLiteral("User-Defined Average file (\"VERIDURI.USR\") is damaged. Attempt repair?"),
-                TMsgDlgType::mtError, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0);
-            if (answer != mrYes)
-                throw EUserAveError(QStringLiteral("Damaged file."));
-            repair = true;
-        }
+        if (record.city.city.Text() != name)
+            confirmRepair();
         if (headerDate != dataDate || repair) {
             TCityDataRec rec = record.city;
             rec.city.Assign(name);
@@ -614,15 +657,15 @@ void TUserAves::LoadRecords()
                 rec = ave;
                 InsertIntoBothLists(rec, nullptr);
             } else {
-                WriteAt(file, offset, NameBytes(QString()));
+                WriteAtOrUndo(file, offset, NameBytes(QString()));
                 AddToDeletedList(record.areas, record.count, p);
             }
-            WriteAt(file, offset + kUserAveCityOffset, CityRecBytes(rec));
+            WriteAtOrUndo(file, offset + kUserAveCityOffset, CityRecBytes(rec));
         } else {
             InsertIntoBothLists(record.city, nullptr);
         }
     }
-    WriteAt(file, 0, HeaderBytes(dataDate));
+    WriteAtOrUndo(file, 0, HeaderBytes(dataDate));
 }
 
 void TUserAves::LoadData()

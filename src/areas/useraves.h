@@ -53,7 +53,8 @@ public:
     int DelUDANameIdx = 0;
 
     // Start-up: converts an old file, loads every average (rebuilding them
-    // from their areas when the data date changed) into both city lists.
+    // from their areas when the data date changed) into both city lists. A
+    // record cut short at the end is offered for the repair that cuts it off.
     void LoadData();
 
     // Computes an average from its areas; shows the failure and gives false.
@@ -72,6 +73,10 @@ public:
     void FindOnDisk(const QString& name, int64_t& fileSeek, int64_t& delSeek);
     void FindOnDiskAndReturnStrs(const QString& name, int64_t& fileSeek, int64_t& delSeek, int& DelFileIdx, int& Count,
                                  TUserAveDiskData& Strs);
+    // Writes the record of defName (an empty name: blanks the name at
+    // fileSeek) in place, at fileSeek, else delSeek, else after the last
+    // whole record. A write that fails leaves the file byte for byte as it
+    // was and raises the stream failure with the system's reason.
     void SaveToDisk(const QString& defName, const TAveAreaLists& areas, const TCityDataRec& rec, int cityCount,
                     int64_t fileSeek, int64_t delSeek);
     void MakeList(TAveAreaLists& areas, const TUserAveDiskData& strs, bool create, bool& allFound, bool LoadAll);

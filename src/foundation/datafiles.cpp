@@ -2,6 +2,7 @@
 
 #include "messagedialog.h"
 #include "myfilestream.h"
+#include "outputfile.h"
 #include "platform/pathcase.h"
 #include "platform/userfolders.h"
 
@@ -12,6 +13,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -41,11 +43,6 @@ bool IsRegularFile(const QString& path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-QString TemporaryNameBeside(const QString& path)
-{
-    return path + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -114,7 +111,13 @@ void ShowStreamErrorDialog(const std::exception& error, const QString& fileName)
         text = QStringLiteral("Error reading data from file: ");
     else
         return;
-    MessageDialog(QString(), text + fileName, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
+    // The system's reason, where there is one, says what to do about it.
+    const QString& reason = static_cast<const EStreamError&>(error).Reason();
+    if (!reason.isEmpty())
+        text += fileName + QStringLiteral(".  ") + reason;
+    else
+        text += fileName;
+    MessageDialog(QString(), text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, mrOk, 0);
 }
 
 bool ReadFileBlock(const QString& fileName, void* buffer, uint16_t count, int offset)
@@ -132,10 +135,21 @@ bool ReadFileBlock(const QString& fileName, void* buffer, uint16_t count, int of
 
 bool WriteFileBlock(const QString& fileName, const void* buffer, uint16_t count, int offset)
 {
+    // The file with the block put in is written whole beside the old one
+    // and takes its place only when complete: written in place, a full disk
+    // would leave an empty new file, or an old one cut short.
     try {
-        TMyFileStream stream(fileName, QFileInfo::exists(fileName) ? fmOpenWrite : fmCreate);
-        stream.Seek(offset, TSeekOrigin::soBeginning);
-        stream.WriteBuffer(buffer, count);
+        QByteArray bytes;
+        if (QFileInfo::exists(fileName)) {
+            TMyFileStream old(fileName, fmOpenRead);
+            bytes.resize(old.Size());
+            old.ReadBuffer(bytes.data(), bytes.size());
+        }
+        const qsizetype end = qsizetype(offset) + count;
+        if (bytes.size() < end)
+            bytes.append(QByteArray(end - bytes.size(), '\0'));
+        bytes.replace(offset, count, QByteArray(static_cast<const char*>(buffer), count));
+        SaveOutputFile(fileName, bytes);
         return true;
     } catch (const EStreamError& e) {
         ShowStreamErrorDialog(e, fileName);
@@ -145,31 +159,20 @@ bool WriteFileBlock(const QString& fileName, const void* buffer, uint16_t count,
 
 bool CopyFileByStreams(const QString& sourceName, const QString& destName, bool raiseErrors)
 {
-    const QString tempName = TemporaryNameBeside(destName);
     try {
         TMyFileStream source(sourceName, fmOpenRead);
-        int64_t copied = 0;
-        {
-            TMyFileStream temp(tempName, fmCreate | fmOpenWrite);
-            const int64_t size = source.Size();
-            QByteArray chunk(64 * 1024, Qt::Uninitialized);
-            while (copied < size) {
-                const int64_t n = std::min<int64_t>(chunk.size(), size - copied);
-                source.ReadBuffer(chunk.data(), n);
-                temp.WriteBuffer(chunk.constData(), n);
-                copied += n;
-            }
-            temp.FlushToDisk();
+        TOutputFile dest(destName);
+        const int64_t size = source.Size();
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        for (int64_t copied = 0; copied < size;) {
+            const int64_t n = std::min<int64_t>(chunk.size(), size - copied);
+            source.ReadBuffer(chunk.data(), n);
+            dest.Device().write(chunk.constData(), n);
+            copied += n;
         }
-        if (::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(destName).constData()) != 0)
-            throw EFCreateError(QStringLiteral("Error creating file: ") + destName);
-        return copied == source.Size();
-    } catch (const EMyFileStreamError&) {
-        // The temporary file could not be created: report the real name.
-        throw EMyFileStreamError(QStringLiteral("Error creating file: ") + destName +
-                                 QStringLiteral(".  The drive is read-only (such as a CD-ROM) or it is full."));
+        dest.Commit();
+        return true;
     } catch (const EStreamError&) {
-        QFile::remove(tempName);
         if (raiseErrors)
             throw;
         return false;
@@ -232,13 +235,30 @@ bool FolderWriteTest(const QString& folder)
     QString path = ToSlashes(folder);
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    path += QStringLiteral("_test_.@@@");
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const bool closed = ::close(fd) == 0;
-    return ::unlink(native.constData()) == 0 && closed;
+    // A file of its own, under a name nobody can have taken before: a folder
+    // others may write into (the runtime folder, the one above the program)
+    // may hold a link under any fixed name, and opening through it would
+    // empty whatever file it points at. O_EXCL opens no file that is
+    // already there, a link least of all.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = path + QStringLiteral("_test_%1.@@@").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                       QLatin1Char('0'));
+        const QByteArray native = QFile::encodeName(name);
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // Only the file made here is erased, not whatever took its name
+        // since.
+        struct stat made {}, named {};
+        const bool ours = ::fstat(fd, &made) == 0 && ::lstat(native.constData(), &named) == 0 &&
+                          made.st_dev == named.st_dev && made.st_ino == named.st_ino;
+        const bool closed = ::close(fd) == 0;
+        return ours && ::unlink(native.constData()) == 0 && closed;
+    }
+    return false;
 }
 
 bool DriveReady(QChar letter)

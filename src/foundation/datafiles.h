@@ -36,17 +36,20 @@ QString BackupFolder(const QString& sub);
 bool BackupCopy(const QString& fileName, const QString& sub);
 
 // Reads or writes exactly Count bytes at Offset; on a stream failure a
-// warning box names the file and the result is false. Writing creates a
-// missing file and keeps the bytes outside the block.
+// warning box names the file (and the system's reason) and the result is
+// false. Writing creates a missing file and keeps the bytes outside the
+// block; the file is written whole beside the old one (TOutputFile), so a
+// write that fails leaves the old file as it was.
 bool ReadFileBlock(const QString& fileName, void* buffer, uint16_t count, int offset);
 bool WriteFileBlock(const QString& fileName, const void* buffer, uint16_t count, int offset);
 
 // The warning box of the block routines, chosen by the error's class.
 void ShowStreamErrorDialog(const std::exception& error, const QString& fileName);
 
-// Copies the whole source; the destination is written under a temporary
-// name and renamed over the old file, so a failed copy leaves it as it was.
-// Stream failures are raised when raiseErrors is set, else give false.
+// Copies the whole source; the destination is written whole beside the old
+// file (TOutputFile), so a failed copy leaves it as it was. Stream failures
+// (their Reason() the system's) are raised when raiseErrors is set, else
+// give false.
 bool CopyFileByStreams(const QString& sourceName, const QString& destName, bool raiseErrors);
 
 // The size of the first entry matching Path ("*" and "?" allowed in its last
@@ -63,7 +66,9 @@ void UniqueFileNames(QStringList& names, const QString& folder);
 // the program writes one (a save dialog, a print into a file).
 QString ReplaceFileQuestion(const QString& fileName);
 
-// True when a file can be created, closed and erased in the folder.
+// True when a file can be created, closed and erased in the folder. The
+// file is one of its own ("_test_<8 hex digits>.@@@", made with O_EXCL), so
+// no file or link that is there already is opened or erased.
 bool DataFolderWriteTest();
 bool FolderWriteTest(const QString& folder);
 

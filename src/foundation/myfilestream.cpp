@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +86,7 @@ int64_t TMyFileStream::Size() const
 void TMyFileStream::SetSize(int64_t size)
 {
     if (::ftruncate(fd_, size) != 0)
-        throw EWriteError(QStringLiteral("Error writing to the file: ") + FFileName);
+        RaiseWriteError(errno);
     if (Position() > size)
         SetPosition(size);
 }
@@ -115,12 +116,16 @@ int64_t TMyFileStream::Write(const void* buffer, int64_t count)
 {
     int64_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
+    writeError_ = 0;
     while (done < count) {
         const ssize_t n = ::write(fd_, in + done, size_t(count - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            // A file that takes no more bytes says why only with -1.
+            writeError_ = n < 0 ? errno : ENOSPC;
             break;
+        }
         done += n;
     }
     return done;
@@ -135,11 +140,17 @@ void TMyFileStream::ReadBuffer(void* buffer, int64_t count)
 void TMyFileStream::WriteBuffer(const void* buffer, int64_t count)
 {
     if (count > 0 && Write(buffer, count) != count)
-        throw EWriteError(QStringLiteral("Error writing to the file: ") + FFileName);
+        RaiseWriteError(writeError_);
 }
 
 void TMyFileStream::FlushToDisk()
 {
     if (::fsync(fd_) != 0)
-        throw EWriteError(QStringLiteral("Error writing to the file: ") + FFileName);
+        RaiseWriteError(errno);
+}
+
+void TMyFileStream::RaiseWriteError(int error) const
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    throw EWriteError(QStringLiteral("Error writing to the file: ") + FFileName + QStringLiteral(".  ") + reason, reason);
 }

@@ -47,7 +47,8 @@ public:
     int64_t Write(const void* buffer, int64_t count);
 
     // Exactly count bytes, or EReadError "Error reading from the file: " /
-    // EWriteError "Error writing to the file: " with the file name.
+    // EWriteError "Error writing to the file: " with the file name (a write
+    // also with ".  " and the system's reason, which is its Reason()).
     void ReadBuffer(void* buffer, int64_t count);
     void WriteBuffer(const void* buffer, int64_t count);
 
@@ -56,5 +57,9 @@ public:
     void FlushToDisk();
 
 private:
+    [[noreturn]] void RaiseWriteError(int error) const;
+
     int fd_ = -1;
+    // Why the last Write stopped short (an errno value); 0 when it did not.
+    int writeError_ = 0;
 };

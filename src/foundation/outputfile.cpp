@@ -49,5 +49,5 @@ void SaveOutputFile(const QString& fileName, const QByteArray& bytes)
 
 EFCreateError OutputFileError(const QString& fileName, const QString& reason)
 {
-    return EFCreateError(QStringLiteral("Error creating file: ") + fileName + QStringLiteral(".  ") + reason);
+    return EFCreateError(QStringLiteral("Error creating file: ") + fileName + QStringLiteral(".  ") + reason, reason);
 }

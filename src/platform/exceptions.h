@@ -36,8 +36,19 @@ class EConvertError : public Exception {
     using Exception::Exception;
 };
 
+// A file failure. Reason is the system's own words for it ("No space left
+// on device") where the failing call gave them, empty where it gave none:
+// a message box can then say why, not only which file.
 class EStreamError : public Exception {
-    using Exception::Exception;
+public:
+    explicit EStreamError(QString message, QString reason = QString())
+        : Exception(std::move(message)), reason_(std::move(reason))
+    {
+    }
+    const QString& Reason() const { return reason_; }
+
+private:
+    QString reason_;
 };
 class EFileStreamError : public EStreamError {
     using EStreamError::EStreamError;
@@ -58,8 +69,20 @@ class EWriteError : public EFilerError {
     using EFilerError::EFilerError;
 };
 
+// A failure of the settings store. A value that could not be written also
+// names the store's file and the system's reason, where it gave one.
 class ERegistryException : public Exception {
-    using Exception::Exception;
+public:
+    explicit ERegistryException(QString message, QString fileName = QString(), QString reason = QString())
+        : Exception(std::move(message)), fileName_(std::move(fileName)), reason_(std::move(reason))
+    {
+    }
+    const QString& FileName() const { return fileName_; }
+    const QString& Reason() const { return reason_; }
+
+private:
+    QString fileName_;
+    QString reason_;
 };
 
 // A call of an operation that a class leaves to its descendants.

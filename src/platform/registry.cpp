@@ -8,7 +8,9 @@
 #include <QMutex>
 #include <QSettings>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,9 +150,24 @@ void MakePrivate(const QString& fileName)
     throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
 }
 
-[[noreturn]] void RaiseSetFailed(const QString& name)
+[[noreturn]] void RaiseSetFailed(const QString& name, const QString& fileName = QString(), const QString& reason = QString())
 {
-    throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name), fileName, reason);
+}
+
+// Writes the settings file, which QSettings does whole (beside the old one,
+// then renamed), or raises the set failure of Name. QSettings keeps the
+// system's reason to itself: what the failing call left in errno is that
+// reason (a lock or temporary file that could not be made or filled beside
+// the store), read before anything else can change it.
+void SyncOrRaise(QSettings& settings, const QString& name)
+{
+    errno = 0;
+    settings.sync();
+    const int error = errno;
+    if (settings.status() == QSettings::NoError)
+        return;
+    RaiseSetFailed(name, settings.fileName(), error ? QString::fromLocal8Bit(std::strerror(error)) : QString());
 }
 
 } // namespace
@@ -326,9 +343,7 @@ void Registry::WriteStored(const QString& name, RegDataType type, const QString&
     const QString key = (group.isEmpty() ? QString() : group + QLatin1Char('/')) + EscapeName(name);
     MakePrivate(settings_->fileName());
     settings_->setValue(key, QLatin1String(TypeTag(type)) + payload);
-    settings_->sync();
-    if (settings_->status() != QSettings::NoError)
-        RaiseSetFailed(name);
+    SyncOrRaise(*settings_, name);
 }
 
 Registry::Stored Registry::ExpectStored(const QString& name, RegDataType type) const

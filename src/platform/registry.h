@@ -64,7 +64,9 @@ public:
     double ReadFloat(const QString& name) const;
     QByteArray ReadBinaryData(const QString& name) const;
 
-    // Failures raise "Failed to set data for '<name>'".
+    // Failures raise "Failed to set data for '<name>'"; a file that could
+    // not be written is named with the system's reason (FileName(),
+    // Reason()), and stays as it was.
     void WriteString(const QString& name, const QString& value);
     void WriteInteger(const QString& name, int value);
     void WriteBool(const QString& name, bool value);

@@ -79,6 +79,11 @@ QString PersonalVariableText(int id, const QString& defaultText)
 
 } // namespace
 
+void TPersonalHeader::Set(int index, const QString& text)
+{
+    fields[size_t(index)] = OnOneLine(text.left(kPersonalFieldLength));
+}
+
 TPersonalHeader TPersonalHeader::Empty()
 {
     return {};
@@ -120,7 +125,7 @@ std::optional<TPersonalHeader> PersonalHeaderFromBytes(const QByteArray& bytes)
     for (int i = 0; i < kPersonalFieldCount; ++i) {
         const int at = i * kPersonalFieldBytes;
         const int length = std::min<int>(uint8_t(bytes[at]), kPersonalFieldLength);
-        header.fields[size_t(i)] = FromCp1252(QByteArrayView(bytes).sliced(at + 1, length));
+        header.Set(i, FromCp1252(QByteArrayView(bytes).sliced(at + 1, length)));
     }
     return header;
 }

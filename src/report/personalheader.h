@@ -46,6 +46,10 @@ struct TPersonalHeader {
     std::array<QString, kPersonalFieldCount> fields;
 
     QString& operator[](TPersonalField f) { return fields[f]; }
+    // Sets field Index (0..10) as reports print it and its file keeps it:
+    // at most 60 characters, every control character a blank (OnOneLine),
+    // so a tab or line end pasted into a field never reaches the file.
+    void Set(int index, const QString& text);
     const QString& operator[](TPersonalField f) const { return fields[f]; }
     bool operator==(const TPersonalHeader&) const = default;
 
@@ -67,7 +71,8 @@ void ResetPersonalHeader();
 // The 671 file bytes of a header (Windows-1252, unused bytes zero).
 QByteArray PersonalHeaderBytes(const TPersonalHeader& header);
 // The header in Bytes; none when Bytes is not 671 long. A length byte above
-// 60 is taken as 60: a field never borrows its neighbour's bytes.
+// 60 is taken as 60: a field never borrows its neighbour's bytes. Fields are
+// set with Set, so control characters in a file read as blanks.
 std::optional<TPersonalHeader> PersonalHeaderFromBytes(const QByteArray& bytes);
 
 // Reads a header file into the record. On failure (the file is missing,
@@ -75,9 +80,11 @@ std::optional<TPersonalHeader> PersonalHeaderFromBytes(const QByteArray& bytes);
 // the record, the flag and the file in use stay as they were; on success
 // the flag is set by CheckDefaultPersonalFile and the file is in use.
 bool LoadPersonalFile(const QString& fileName);
-// Writes the record as the whole file (created when absent). On success the
+// Writes the record as the whole file (created when absent), beside the old
+// file and put in its place when complete (WriteFileBlock). On success the
 // file is in use and a backup copy goes to the "ZD" backup folder; on
-// failure the warning box names the file and nothing else changes.
+// failure the warning box names the file and the reason, an older file
+// stays as it was (a new one is not made) and nothing else changes.
 bool WritePersonalFile(const QString& fileName);
 // The "&Save" of the dialog once the user has chosen a name: the first "`"
 // in the name is dropped and lets the default file's name through; without

@@ -53,6 +53,36 @@ TEST_F(SettingsHub, RunsProceduresInRegistrationOrder)
     EXPECT_EQ(SettingsSaveFuncCount(), 4);
 }
 
+// A settings file that cannot be written keeps no later unit from saving
+// what is its own (the comparison list asks about rows not saved); one box
+// then says what was not saved, where and why, and the program may close.
+// Another failure still passes on, after that box.
+TEST_F(SettingsHub, ASettingsFileThatCannotBeWrittenStopsNoSaveAndIsSaidOnce)
+{
+    const QString file = QStringLiteral("/home/ann/.config/QEL/current-user.ini");
+    const QString notSaved = QStringLiteral("The settings of this session were not saved in ") + file +
+                             QStringLiteral(".  No space left on device.");
+    const auto storeFull = [&file]() -> bool {
+        throw ERegistryException(QStringLiteral("Failed to set data for 'x'"), file, QStringLiteral("No space left on device"));
+    };
+    QStringList calls;
+    RegisterSettingsSaveFunc(storeFull);
+    RegisterSettingsSaveFunc([&] { calls << QStringLiteral("table"); return true; });
+    RegisterSettingsSaveFunc(storeFull);
+    StartAreaDatabase();
+    {
+        ScriptedPresenter boxes;
+        EXPECT_TRUE(SaveSettings());
+        EXPECT_EQ(calls, QStringList{QStringLiteral("table")});
+        EXPECT_EQ(boxes.Messages(), QStringList{notSaved});
+        EXPECT_EQ(boxes.Boxes().value(0).type, TMsgDlgType::mtError);
+    }
+    RegisterSettingsSaveFunc([]() -> bool { throw Exception(QStringLiteral("table not saved")); });
+    ScriptedPresenter boxes;
+    EXPECT_THROW(SaveSettings(), Exception);
+    EXPECT_EQ(boxes.Messages(), QStringList{notSaved});
+}
+
 TEST_F(SettingsHub, NoSaveFunctionsMeansSaved)
 {
     StartAreaDatabase();

@@ -510,28 +510,19 @@ TEST_F(Averages, FileFailures)
     ASSERT_TRUE(Add("B", {{3, "Cambridge, Massachusetts"}}));
     const QByteArray saved = Usr();
     {
-        // A record cut short: the averages read until then stay.
-        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), saved.left(saved.size() - 100));
-        ScriptedPresenter boxes;
-        Start();
-        EXPECT_EQ(boxes.Messages(), QStringList({QStringLiteral("Error loading User-Defined Averages.\r\n\r\nError reading from the file: ") + UsrPath()}));
-        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A")}));
-        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), saved);
-        Start();
-    }
-    {
-        // A save that fails leaves the file as it was and changes nothing.
+        // A backup copy that cannot be made (a folder stands in its way)
+        // stops no save: a failed save is undone without it.
         QFile::remove(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK"));
         QDir().mkpath(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK/blocked"));
         ScriptedPresenter boxes;
-        int idx = -1;
-        EXPECT_THROW(Aves().AddNewAverage(QStringLiteral("C"), Areas({{3, "Paris, France"}}), idx), EStreamError);
-        EXPECT_TRUE(boxes.Messages().at(0).endsWith(QStringLiteral("\r\n\r\nError saving Average to disk.")));
-        EXPECT_FALSE(Aves().Delete(QStringLiteral("A")));
-        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
-        EXPECT_EQ(Names(*MardoData->cities), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
-        EXPECT_EQ(Usr(), saved);
+        ASSERT_TRUE(Add("C", {{3, "Paris, France"}}));
+        EXPECT_TRUE(boxes.Boxes().isEmpty());
+        EXPECT_EQ(RecordName(2), QStringLiteral("C"));
+        ASSERT_TRUE(Aves().Delete(QStringLiteral("C")));
+        EXPECT_EQ(Usr().size(), saved.size() + kRecord);
         QDir(folder.ProgramFolder() + QStringLiteral("/VERIDURIUSR.BAK")).removeRecursively();
+        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), saved);
+        Start();
     }
     {
         // A record whose name cannot be read whole is damage.
@@ -544,6 +535,50 @@ TEST_F(Averages, FileFailures)
             EXPECT_EQ(e.Message(), QStringLiteral("User-defined averages file (\"VERIDURI.USR\") is damaged."));
         }
     }
+}
+
+// A write that never finished (older versions wrote the file in place, and
+// a full disk left part of a record) leaves a body that is no whole number
+// of records. The load offers the repair that cuts the part off; the
+// averages before it stay either way.
+TEST_F(Averages, ARecordCutShortIsOfferedForRepair)
+{
+    Start();
+    ASSERT_TRUE(Add("A", {{3, "Boston, Massachusetts"}}));
+    ASSERT_TRUE(Add("B", {{3, "Cambridge, Massachusetts"}}));
+    const QByteArray whole = Usr();
+    const QByteArray cutShort = whole.left(whole.size() - 100);
+    const QString question = QStringLiteral("User-Defined Average file (\"VERIDURI.USR\") is damaged. Attempt repair?");
+    const struct {
+        const char* what;
+        int answer;
+        QStringList messages;
+        QByteArray fileAfter;
+    } cases[] = {
+        {"repaired", mrYes, {question}, whole.left(8 + kRecord)},
+        {"left as it is", mrNo,
+         {question, QStringLiteral("Error loading User-Defined Averages.\r\n\r\nDamaged file.")}, cutShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.WriteFile(QStringLiteral("program/VERIDURI.USR"), cutShort);
+        ScriptedPresenter boxes;
+        boxes.Answer(c.answer);
+        Start();
+        EXPECT_EQ(boxes.Messages(), c.messages);
+        EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A")}));
+        EXPECT_EQ(Usr(), c.fileAfter);
+    }
+
+    // Left as it is, the next average takes the place of the part: it goes
+    // after the last whole record, never after the part.
+    ScriptedPresenter boxes;
+    ASSERT_TRUE(Add("C", {{3, "Paris, France"}}));
+    EXPECT_EQ(Usr().size(), 8 + 2 * kRecord);
+    EXPECT_EQ(RecordName(1), QStringLiteral("C"));
+    Start();
+    EXPECT_EQ(Names(Aves()), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_TRUE(boxes.Boxes().isEmpty());
 }
 
 TEST_F(Averages, ListsAndChecksStoredAreas)

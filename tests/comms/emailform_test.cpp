@@ -9,6 +9,7 @@
 #include "fakesmtpserver.h"
 #include "mailprogramstandin.h"
 #include "mimedecode.h"
+#include "foundation/filedialogfolders.h"
 #include "foundation/shellexec.h"
 #include "platform/userfolders.h"
 #include "support/environmentvalue.h"
@@ -126,6 +127,7 @@ protected:
     EnvironmentValue noBus;
     ScriptedPresenter presenter;
     QList<QUrl> opened;
+    TRunState<TFileDialogFolders> fileDialogs;
 };
 
 TEST_F(EmailForm, ExportShowsThePreviewOfEachTickedFile)
@@ -305,8 +307,32 @@ TEST_F(EmailForm, ExportSaysWhatWentWrong)
         WhenModal<QFileDialog>([&](QFileDialog* dialog) { SaveAs(dialog, blocked); });
         form->btnSendEmail->click();
         EXPECT_FALSE(QFileInfo::exists(blocked));
-        EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("An error occurred exporting ") + blocked});
+        EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("An error occurred exporting ") + blocked +
+                                                    QStringLiteral("\r\rError opening file: ") + table});
     });
+}
+
+// The save dialog starts where the user last chose a PDF file in this run
+// (printed into one, exported one), and an export is such a choice.
+TEST_F(EmailForm, ExportStartsInTheFolderLastUsedForPdfFiles)
+{
+    const QString table = Pdf(QStringLiteral("table.pdf"));
+    const QString printedInto = folder.PathOf(QStringLiteral("printed"));
+    const QString exportedTo = folder.PathOf(QStringLiteral("exported"));
+    QDir().mkpath(printedInto);
+    QDir().mkpath(exportedTo);
+    FileDialogFolders().lastFolder[size_t(TFileKind::PdfFile)] = printedInto;
+    QString startedIn;
+    presenter.Answer(mrNo);
+    WithForm(nullptr, {table, QString(), QString()}, [&](TestEmailForm* form) {
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            SaveAs(dialog, exportedTo + QStringLiteral("/table.pdf"));
+        });
+        form->btnSendEmail->click();
+    });
+    EXPECT_EQ(startedIn, printedInto);
+    EXPECT_EQ(FileDialogStartFolder(TFileKind::PdfFile), exportedTo + QLatin1Char('/'));
 }
 
 TEST(ManagerAddress, IsAddedAndRemovedAsAWholeEntry)

@@ -2,6 +2,7 @@
 #include "platform/registry.h"
 #include "platform/userfolders.h"
 #include "platform/volumes.h"
+#include "support/unwritablefolder.h"
 #include "support/qtprinters.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
@@ -133,9 +134,8 @@ TEST_F(UpdateCheck, SkipsALibraryThatCannotBeWritten)
 {
     PlaceUpdater(QStringLiteral("library"), "library's");
     SetLocation(QStringLiteral("library"));
-    // The write test's file cannot be made where a folder of its name
-    // stands, whoever runs the test.
-    QDir().mkpath(folder.PathOf(QStringLiteral("library/_test_.@@@")));
+    // The write test's file cannot be made there, whoever runs the test.
+    UnwritableFolder locked(folder.PathOf(QStringLiteral("library")));
     EXPECT_TRUE(LocateUpdater(TCodeStart::Automatic).isEmpty());
     PlaceUpdater(QStringLiteral("."), "program's");
     EXPECT_EQ(TestFolder::ReadFile(LocateUpdater(TCodeStart::Automatic)), QByteArray("program's"));

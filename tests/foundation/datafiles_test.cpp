@@ -4,9 +4,11 @@
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 #include "support/testvolumes.h"
+#include "support/unwritablefolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -67,20 +69,22 @@ TEST(BlockTransfers, ReadAndWriteWithWarningBoxes)
 
     const QString missing = folder.PathOf(QStringLiteral("missing.dat"));
     EXPECT_FALSE(ReadFileBlock(missing, buffer, 1, 0));
-    EXPECT_FALSE(WriteFileBlock(QStringLiteral("/dev/full"), "xy", 2, 0));
+    const QString inMissingFolder = folder.PathOf(QStringLiteral("none/x.dat"));
+    EXPECT_FALSE(WriteFileBlock(inMissingFolder, "xy", 2, 0));
 
     ASSERT_EQ(boxes.Boxes().size(), 4);
     EXPECT_EQ(boxes.Messages(), QStringList({QStringLiteral("Error reading data from file: ") + fifty,
                                              QStringLiteral("Error reading data from file: ") + fifty,
                                              QStringLiteral("Error opening file: ") + missing,
-                                             QStringLiteral("Error writing data to file: /dev/full")}));
+                                             QStringLiteral("Error creating file: ") + inMissingFolder +
+                                                 QStringLiteral(".  No such file or directory")}));
     for (const MessageBoxRequest& box : boxes.Boxes()) {
         EXPECT_EQ(box.type, TMsgDlgType::mtWarning);
         EXPECT_EQ(box.buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK}));
     }
 }
 
-TEST(BlockTransfers, WriteCreatesOrPatchesInPlace)
+TEST(BlockTransfers, WriteCreatesOrPatchesTheFileWhole)
 {
     TestFolder folder;
     ScriptedPresenter boxes;
@@ -93,8 +97,18 @@ TEST(BlockTransfers, WriteCreatesOrPatchesInPlace)
     EXPECT_EQ(TestFolder::ReadFile(name), QByteArray("aXY\0\0Z", 6));
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 
-    // A file that cannot be created is no stream error: the failure passes on.
-    EXPECT_THROW(WriteFileBlock(folder.PathOf(QStringLiteral("none/x.dat")), "a", 1, 0), EMyFileStreamError);
+    // A folder that takes no new file: the old file stays as it was, no
+    // file is left beside it, and the box says why.
+    const QString folderPath = folder.PathOf(QStringLiteral("locked"));
+    const QString locked = folder.WriteFile(QStringLiteral("locked/block.dat"), "kept");
+    {
+        UnwritableFolder unwritable(folderPath);
+        EXPECT_FALSE(WriteFileBlock(locked, "new", 3, 0));
+    }
+    EXPECT_EQ(TestFolder::ReadFile(locked), QByteArray("kept"));
+    EXPECT_EQ(QDir(folderPath).entryList(QDir::Files), QStringList{QStringLiteral("block.dat")});
+    EXPECT_EQ(boxes.Messages(), QStringList{QStringLiteral("Error creating file: ") + locked +
+                                            QStringLiteral(".  Permission denied")});
 }
 
 TEST(ShowStreamErrorDialog, ChoosesTheTextByClass)
@@ -108,10 +122,13 @@ TEST(ShowStreamErrorDialog, ChoosesTheTextByClass)
     ShowStreamErrorDialog(EStreamError(QStringLiteral("s")), f);
     ShowStreamErrorDialog(EMyFileStreamError(QStringLiteral("m")), f);
     ShowStreamErrorDialog(std::runtime_error("x"), f);
+    // The system's reason, where the failure has one, follows the name.
+    ShowStreamErrorDialog(EWriteError(QStringLiteral("w"), QStringLiteral("No space left on device")), f);
     EXPECT_EQ(boxes.Messages(), QStringList({QStringLiteral("Error writing data to file: F.DAT"),
                                              QStringLiteral("Error opening file: F.DAT"),
                                              QStringLiteral("Error creating file: F.DAT"),
-                                             QStringLiteral("Error reading data from file: F.DAT")}));
+                                             QStringLiteral("Error reading data from file: F.DAT"),
+                                             QStringLiteral("Error writing data to file: F.DAT.  No space left on device")}));
 }
 
 TEST(CopyFileByStreams, CopiesWholeOrLeavesTheDestinationAlone)
@@ -137,11 +154,13 @@ TEST(CopyFileByStreams, CopiesWholeOrLeavesTheDestinationAlone)
     EXPECT_EQ(TestFolder::ReadFile(dest), big) << "a failed copy leaves the old file";
 
     const QString unreachable = folder.PathOf(QStringLiteral("none/dest.dat"));
+    EXPECT_FALSE(CopyFileByStreams(source, unreachable, false));
     try {
-        CopyFileByStreams(source, unreachable, false);
+        CopyFileByStreams(source, unreachable, true);
         ADD_FAILURE() << "no exception";
-    } catch (const EMyFileStreamError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error creating file: ") + unreachable + QLatin1Char('.')));
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error creating file: ") + unreachable + QStringLiteral(".  ") + e.Reason());
+        EXPECT_EQ(e.Reason(), QStringLiteral("No such file or directory"));
     }
     // No temporary file is left behind.
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files).size(), 4);
@@ -224,12 +243,36 @@ TEST(WriteTests, CreateCloseAndErase)
 {
     TestFolder folder;
     EXPECT_TRUE(DataFolderWriteTest());
-    EXPECT_FALSE(QFile::exists(DataPath(QStringLiteral("_test_.@@@"))));
+    EXPECT_TRUE(QDir(DataPath(QString())).entryList({QStringLiteral("_test_*")}, QDir::AllEntries | QDir::System).isEmpty());
     EXPECT_TRUE(FolderWriteTest(folder.Path()));
     EXPECT_TRUE(FolderWriteTest(folder.Path() + QLatin1Char('/')));
     EXPECT_FALSE(FolderWriteTest(folder.PathOf(QStringLiteral("missing"))));
     folder.WriteFile(QStringLiteral("plain"), "x");
     EXPECT_FALSE(FolderWriteTest(folder.PathOf(QStringLiteral("plain"))));
+    {
+        UnwritableFolder unwritable(folder.Path());
+        EXPECT_FALSE(FolderWriteTest(folder.Path()));
+    }
+}
+
+// A folder others may write into (the runtime folder, the one above the
+// program) may hold a link under the test's name: the test opens no such
+// link and erases nothing of what was there, and still finds the folder
+// writable.
+TEST(WriteTests, LeaveAPlantedLinkAndItsTargetAlone)
+{
+    TestFolder folder;
+    const QString target = folder.WriteFile(QStringLiteral("elsewhere/precious.txt"), "twenty bytes of text");
+    const QString shared = folder.PathOf(QStringLiteral("shared"));
+    QDir().mkpath(shared);
+    const QString link = shared + QStringLiteral("/_test_.@@@");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    EXPECT_TRUE(FolderWriteTest(shared));
+    EXPECT_EQ(TestFolder::ReadFile(target), QByteArray("twenty bytes of text"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("_test_.@@@")});
 }
 
 class Drives : public testing::Test {

@@ -64,9 +64,9 @@ TEST(TMyFileStream, FailureMessagesNameTheFile)
         {"short read", [&] { TMyFileStream s(existing, fmOpenRead); char b[11]; s.ReadBuffer(b, 11); }, "EReadError",
          QStringLiteral("Error reading from the file: ") + existing},
         {"write to a read-only stream", [&] { TMyFileStream s(existing, fmOpenRead); s.WriteBuffer("ab", 2); },
-         "EWriteError", QStringLiteral("Error writing to the file: ") + existing},
+         "EWriteError", QStringLiteral("Error writing to the file: ") + existing + QStringLiteral(".  Bad file descriptor")},
         {"write to a full device", [&] { TMyFileStream s(QStringLiteral("/dev/full"), fmOpenWrite); s.WriteBuffer("ab", 2); },
-         "EWriteError", QStringLiteral("Error writing to the file: /dev/full")},
+         "EWriteError", QStringLiteral("Error writing to the file: /dev/full.  No space left on device")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

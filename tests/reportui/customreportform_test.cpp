@@ -7,7 +7,9 @@
 #include "support/qtprinters.h"
 
 #include <QDir>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -403,6 +405,22 @@ TEST_F(Personalize, SaveThenOkAsksNothingMore)
         EXPECT_EQ(PersonalFileName, chosen);
         EXPECT_FALSE(PersonalDefaultFile);
     }
+}
+
+// A tab, line end or other control character pasted into a field is
+// stored as the blank print shows in its place.
+TEST_F(Personalize, PastedControlCharactersAreStoredAsBlanks)
+{
+    WhenModal<TCustomReportForm>([](TCustomReportForm* form) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("Acme\tPay\x01" "Co\x7F"));
+        form->Edit(4)->setFocus();
+        QTest::keyClick(form->Edit(4), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form->Edit(4)->text(), QStringLiteral("Acme\tPay\x01" "Co\x7F")) << "the edit takes the paste";
+        form->OkButton->click();
+    });
+    f.presenter.Answer(mrNo);
+    PersonalizeReport();
+    EXPECT_EQ(PersonalHeader[pfCompany], QStringLiteral("Acme Pay Co "));
 }
 
 } // namespace

@@ -104,11 +104,50 @@ TEST_F(HeaderFile, AFailedWriteKeepsTheFileInUse)
     EXPECT_EQ(f.presenter.Messages(), QStringList{QStringLiteral("Error opening file: ") + folderAsFile});
     EXPECT_EQ(f.presenter.Boxes().constFirst().type, TMsgDlgType::mtWarning);
 
-    // A file that cannot be created at all is the file stream's own error,
-    // for the application's handler to show.
-    EXPECT_THROW(WritePersonalFile(f.folder.PathOf(QStringLiteral("no/such/folder.prf"))), EMyFileStreamError);
+    // A file that cannot be created at all gets the same box, with the
+    // system's reason.
+    const QString inMissingFolder = f.folder.PathOf(QStringLiteral("no/such/folder.prf"));
+    EXPECT_FALSE(WritePersonalFile(inMissingFolder));
+    EXPECT_EQ(f.presenter.Messages().last(),
+              QStringLiteral("Error creating file: ") + inMissingFolder + QStringLiteral(".  No such file or directory"));
     EXPECT_EQ(PersonalFileName, QStringLiteral("before.prf"));
     EXPECT_FALSE(QDir(f.BackupOf(QString())).exists());
+}
+
+// Print shows a control character in a field as a blank; the record holds
+// the blank from the moment the field is set, so the file never holds the
+// character and a file that does reads it as a blank.
+TEST_F(HeaderFile, ControlCharactersBecomeBlanksWhenAFieldIsSet)
+{
+    const struct {
+        const char* what;
+        QString set;
+        QString held;
+    } cases[] = {
+        {"tab", QStringLiteral("Ann\tLee"), QStringLiteral("Ann Lee")},
+        {"line end", QStringLiteral("Main St\r\nSuite 4"), QStringLiteral("Main St  Suite 4")},
+        {"start of heading and delete", QStringLiteral("A\x01" "B\x7F" "C"), QStringLiteral("A B C")},
+        {"a C1 control", QStringLiteral("x") + QChar(0x85) + QStringLiteral("y"), QStringLiteral("x y")},
+        {"longer than the field", QString(59, QLatin1Char('a')) + QStringLiteral("\tbc"), QString(59, QLatin1Char('a')) + QLatin1Char(' ')},
+        {"plain text", QStringLiteral("Zoë"), QStringLiteral("Zoë")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPersonalHeader header;
+        header.Set(pfCompany, c.set);
+        EXPECT_EQ(header[pfCompany], c.held);
+        const QByteArray bytes = PersonalHeaderBytes(header);
+        for (const char control : {'\t', '\r', '\n', '\x01', '\x7F'})
+            EXPECT_FALSE(bytes.mid(pfCompany * kPersonalFieldBytes + 1).contains(control));
+    }
+
+    // A file written with them (by an earlier version) reads them as blanks.
+    QByteArray bytes = FieldBytes("Ann\tLee") + FieldBytes("\x01" "B\x7F");
+    bytes += QByteArray(kPersonalFileSize - bytes.size(), '\0');
+    const QString old = f.folder.WriteFile(QStringLiteral("old.prf"), bytes);
+    ASSERT_TRUE(LoadPersonalFile(old));
+    EXPECT_EQ(PersonalHeader[pfFirstName], QStringLiteral("Ann Lee"));
+    EXPECT_EQ(PersonalHeader[pfLastName], QStringLiteral(" B "));
 }
 
 TEST_F(HeaderFile, SavingAsTheDefaultFileIsRefusedUnlessTheNameHoldsABacktick)

@@ -1,6 +1,8 @@
 #include "headerfolder.h"
+#include "support/environmentvalue.h"
 #include "support/modaldriver.h"
 
+#include "foundation/filedialogfolders.h"
 #include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 #include "report/settingskeys.h"
@@ -16,6 +18,7 @@
 #include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -60,6 +63,7 @@ protected:
     }
     ~NoPrinter() override { Printer().setOutputFileName(QString()); }
     HeaderFolder f;
+    TRunState<TFileDialogFolders> fileDialogs;
 };
 
 TEST_F(NoPrinter, OkAsksForThePdfFileInTheDocumentsFolderAndKeepsIt)
@@ -145,8 +149,9 @@ TEST_F(NoPrinter, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
          f.folder.PathOf(QStringLiteral("out/report")), 2, {f.folder.PathOf(QStringLiteral("out/report3.pdf"))},
          true, false, existing},
         {"confirmed in Printer Setup", Start::ChosenInPrinterSetup, {}, {}, 0, {}, true, false, existing},
+        // The file dialog starts where the rows before chose their files.
         {"confirmed in the file dialog at OK", Start::ChosenAtOk, {}, existing, 0,
-         {UserDocumentsFolder() + QStringLiteral("Zentrimo Report.pdf")}, true, false, existing},
+         {f.folder.PathOf(QStringLiteral("out/Zentrimo Report.pdf"))}, true, false, existing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,6 +219,58 @@ TEST_F(NoPrinter, PrinterSetupHandsThePagesAndCopiesChosenToTheProgram)
     printer.setCopyCount(1);
 }
 
+// Every dialog for a PDF file (the file to print into, the printer's
+// output file, an export) starts where the user last chose one in this
+// run, else in the documents folder.
+TEST_F(NoPrinter, PdfFileDialogsStartInTheFolderLastUsedForPdfFiles)
+{
+    // The user's folders are those of a home in the test's folder.
+    QDir().mkpath(f.folder.PathOf(QStringLiteral("Documents")));
+    EnvironmentValue home("HOME", QFile::encodeName(f.folder.Path()));
+    const QString documents = UserDocumentsFolder();
+    ASSERT_EQ(documents, f.folder.PathOf(QStringLiteral("Documents/")));
+    const QString chosenAtOk = f.folder.PathOf(QStringLiteral("at ok"));
+    const QString chosenInSetup = f.folder.PathOf(QStringLiteral("in setup"));
+    QDir().mkpath(chosenAtOk);
+    QDir().mkpath(chosenInSetup);
+    const auto startOfPrintToFile = [] {
+        Printer().setOutputFileName(QString());
+        ScriptedSetupForm form;
+        form.OkButton->click();
+        return form.asked.isEmpty() ? QString() : QFileInfo(form.asked[0]).absolutePath() + QLatin1Char('/');
+    };
+    EXPECT_EQ(startOfPrintToFile(), documents);
+
+    ScriptedSetupForm atOk;
+    atOk.askAnswer = chosenAtOk + QStringLiteral("/report.pdf");
+    atOk.OkButton->click();
+    EXPECT_EQ(startOfPrintToFile(), chosenAtOk + QLatin1Char('/'));
+
+    ScriptedSetupForm inSetup;
+    inSetup.chooseFile = chosenInSetup + QStringLiteral("/report.pdf");
+    inSetup.Button1->click();
+    EXPECT_EQ(startOfPrintToFile(), chosenInSetup + QLatin1Char('/'));
+
+    // The desktop's printer dialog proposes its output file there too (it
+    // takes the current folder for that), and the current folder is the
+    // program's again afterwards.
+    const QString current = QDir::currentPath();
+    Printer().setOutputFileName(QString());
+    TPrinterSetupForm form;
+    QString proposed;
+    WhenModal<QPrintDialog>(
+        [&](QPrintDialog* dialog) {
+            auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr);
+            proposed = file->text();
+            dialog->reject();
+        },
+        TModalEnd::MustClose);
+    form.Button1->click();
+    EXPECT_TRUE(proposed.startsWith(chosenInSetup + QLatin1Char('/'))) << proposed.toStdString();
+    EXPECT_EQ(QDir::currentPath(), current);
+}
+
 TEST_F(NoPrinter, ThePaperFollowsTheLocaleAndTheDialogsChoice)
 {
     const struct {
@@ -270,6 +327,7 @@ TEST(PrintReportDialog, NamesThePrinterAndOffersSetupAndPersonalize)
 TEST(PrintReportDialog, ThePanelNamesANewlyChosenPrinterAtOnce)
 {
     TestFolder folder;
+    TRunState<TFileDialogFolders> fileDialogs;
     ScriptedSetupForm form;
     form.chooseFile = folder.PathOf(QStringLiteral("report.pdf"));
     form.ShowCurrentPrinter();

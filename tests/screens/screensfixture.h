@@ -11,7 +11,7 @@
 #include "screens/shell/baseform.h"
 #include "screens/shell/childform.h"
 #include "screens/shell/mainform.h"
-#include "screens/comparison/model/filedialogfolders.h"
+#include "foundation/filedialogfolders.h"
 #include "screens/graphs/model/graphvalues.h"
 #include "screens/pickers/model/pickermemory.h"
 #include "screens/prevwage/model/prevwagedata.h"

@@ -40,6 +40,9 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     const QString& Folder() const { return folder_; }
+    // Whether the folder is a file system of its own (else a file-size
+    // limit stands in for the full disk).
+    bool Mounted() const { return mounted_; }
 
     // From now on a file written in the folder can take Bytes more bytes
     // (whole blocks of 4,096: Bytes is rounded down to them).

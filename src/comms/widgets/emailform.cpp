@@ -8,6 +8,7 @@
 #include "comms/simplemapiemail.h"
 #include "comms/smtpemail.h"
 #include "foundation/datafiles.h"
+#include "foundation/filedialogfolders.h"
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/systemservices.h"
@@ -32,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -214,9 +214,8 @@ TfrmBaseEmail::TfrmBaseEmail(QWidget* parent) : QDialog(parent)
     layout->addWidget(new TFitScrollArea(body), 1);
     layout->addLayout(bottom);
 
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save PDF File As"),
-                                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                  QStringLiteral("PDF Files (*.pdf)"));
+    // Its folder is set when an export starts (ExportFiles).
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save PDF File As"), QString(), QStringLiteral("PDF Files (*.pdf)"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setDefaultSuffix(QStringLiteral("pdf"));
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -739,24 +738,26 @@ void TfrmBaseEmail::ExportFiles()
         Information(QStringLiteral("Please select an export first."));
         return;
     }
+    SaveDialog1->setDirectory(FileDialogStartFolder(TFileKind::PdfFile));
     for (int i = 0; i < TabControl1->count(); ++i) {
         SaveDialog1->selectFile(TabControl1->tabText(i).replace(QLatin1Char('/'), QLatin1Char('-')));
         if (RunModal(*SaveDialog1) != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
             continue;
         const QString target = SaveDialog1->selectedFiles().constFirst();
         const QString source = Attachments.value(TabControl1->tabData(i).toInt());
-        bool copied = false;
+        // The copy is written whole beside the file it replaces, so a copy
+        // that fails leaves that file as it was; the box says why it failed.
         try {
-            copied = CopyFileByStreams(source, target, false);
-        } catch (const std::exception&) {
-            copied = false;
-        }
-        if (!copied) {
-            MessageDialog(QString(), QStringLiteral("An error occurred exporting ") + target, TMsgDlgType::mtError,
-                          {TMsgDlgBtn::mbOK}, mrOk, 0);
+            CopyFileByStreams(source, target, true);
+        } catch (const Exception& e) {
+            MessageDialog(QString(), QStringLiteral("An error occurred exporting ") + target + QStringLiteral("\r\r") +
+                                         e.Message(),
+                          TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);
             continue;
         }
-        // The next file is offered where this one went.
+        // The next file is offered where this one went, and so are the
+        // other dialogs of PDF files.
+        RememberFileDialogFolder(TFileKind::PdfFile, target);
         SaveDialog1->setDirectory(QFileInfo(target).absolutePath());
         if (i < TabControl1->count() - 1)
             continue;

@@ -192,7 +192,7 @@ void TCustomReportForm::StoreFieldsInData()
         const QString text = EditText(i);
         if (text != shown_[size_t(i)])
             modified_ = true;
-        PersonalHeader.fields[size_t(i)] = text.left(kPersonalFieldLength);
+        PersonalHeader.Set(i, text);
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include "customreportform.h"
 #include "foundation/datafiles.h"
+#include "foundation/filedialogfolders.h"
 #include "foundation/messagedialog.h"
 #include "foundation/widgets/modalwindow.h"
-#include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 QString PrinterDisplayName(const QPrinter& printer)
@@ -51,6 +53,18 @@ QList<QPageSize> PaperSizes(const QPrinter& printer)
         common << QPageSize(id);
     return common;
 }
+
+// The current folder is Folder while the object lives.
+class TCurrentFolderDuring {
+public:
+    explicit TCurrentFolderDuring(const QString& folder) : saved_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~TCurrentFolderDuring() { QDir::setCurrent(saved_); }
+    TCurrentFolderDuring(const TCurrentFolderDuring&) = delete;
+    TCurrentFolderDuring& operator=(const TCurrentFolderDuring&) = delete;
+
+private:
+    QString saved_;
+};
 
 } // namespace
 
@@ -130,7 +144,7 @@ TPrinterSetupForm::TFileChoice TPrinterSetupForm::ChoosePrintFile()
     QPrinter& printer = Printer();
     QString file = printer.outputFileName();
     if (file.isEmpty())
-        file = AskForPrintFileNamed(UserDocumentsFolder() + kSuggestedPrintFile);
+        file = AskForPrintFileNamed(FileDialogStartFolder(TFileKind::PdfFile) + kSuggestedPrintFile);
     if (file.isEmpty())
         return TFileChoice::StayOpen;
     while (file != confirmedFile_ && QFileInfo::exists(file)) {
@@ -161,6 +175,7 @@ QString TPrinterSetupForm::AskForPrintFileNamed(const QString& suggested)
     QString file = AskForPrintFile(suggested);
     if (file.isEmpty())
         return file;
+    RememberFileDialogFolder(TFileKind::PdfFile, file);
     confirmedFile_ = file;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pdf");
@@ -169,6 +184,13 @@ QString TPrinterSetupForm::AskForPrintFileNamed(const QString& suggested)
 
 bool TPrinterSetupForm::RunPrintSetupDialog()
 {
+    // A printer with no output file yet has the dialog propose one in the
+    // current folder (when it lies in the home folder), as the dialog is
+    // made: the folder of PDF files, for the dialog's time. Set a file name
+    // instead, and the printer would print into a file.
+    std::optional<TCurrentFolderDuring> pdfFolder;
+    if (Printer().outputFileName().isEmpty())
+        pdfFolder.emplace(FileDialogStartFolder(TFileKind::PdfFile));
     QPrintDialog dialog(&Printer(), this);
     // The program prints the pages chosen itself, document by document, so
     // that a PDF file gets them too; the print system then never sees them.
@@ -192,6 +214,8 @@ void TPrinterSetupForm::Button1Click()
         // file to print into.
         confirmedFile_ = Printer().outputFileName();
         RememberPrintFile();
+        if (PrintsToFile(Printer()) && !confirmedFile_.isEmpty())
+            RememberFileDialogFolder(TFileKind::PdfFile, confirmedFile_);
     }
     ShowCurrentPrinter();
 }

@@ -54,10 +54,13 @@ public Q_SLOTS:
 
 protected:
     // The desktop's printer dialog on the program's printer; true when the
-    // user confirmed a choice. Tests replace it.
+    // user confirmed a choice. A printer without an output file gets one
+    // proposed in the folder of PDF files (FileDialogStartFolder). Tests
+    // replace it.
     virtual bool RunPrintSetupDialog();
     // The desktop's file dialog for the PDF file to print into, starting at
-    // Suggested; empty when the user cancelled. Tests replace it.
+    // Suggested (in the folder of PDF files when the printer has no file
+    // yet); empty when the user cancelled. Tests replace it.
     virtual QString AskForPrintFile(const QString& suggested);
 
     // Between the panel and the buttons; descendants put their boxes here.

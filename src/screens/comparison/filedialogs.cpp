@@ -4,7 +4,6 @@
 #include "foundation/messagedialog.h"
 #include "foundation/shellexec.h"
 #include "foundation/widgets/modalwindow.h"
-#include "platform/userfolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,18 +37,12 @@ bool SaveNameAccepted(const TFileDialogOptions& options, const QString& name)
            Confirmed(name + QStringLiteral("\rThis file does not exist.\rDo you want to create it?"), mrYes);
 }
 
-QString StartFolder(TFileKind kind)
-{
-    const QString last = FileDialogFolders().lastFolder[size_t(kind)];
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : UserDocumentsFolder();
-}
-
 } // namespace
 
 QString ChooseFileName(const TFileDialogOptions& options)
 {
     QFileDialog dialog(nullptr, options.title);
-    dialog.setDirectory(StartFolder(options.kind));
+    dialog.setDirectory(FileDialogStartFolder(options.kind));
     dialog.setNameFilters(options.filters);
     dialog.setAcceptMode(options.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(options.forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -68,7 +61,7 @@ QString ChooseFileName(const TFileDialogOptions& options)
             return {};
         const QString name = dialog.selectedFiles().constFirst();
         if (options.forSaving ? SaveNameAccepted(options, name) : QFileInfo(name).isFile()) {
-            FileDialogFolders().lastFolder[size_t(options.kind)] = QFileInfo(name).absolutePath();
+            RememberFileDialogFolder(options.kind, name);
             return name;
         }
     }

@@ -4,7 +4,7 @@
 // questions the program asks itself, so that every question goes through
 // the message boxes.
 
-#include "model/filedialogfolders.h"
+#include "foundation/filedialogfolders.h"
 
 #include <QString>
 #include <QStringList>

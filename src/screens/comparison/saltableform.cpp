@@ -792,7 +792,14 @@ bool SaveTableCallback()
     try {
         answer = CityTable->CheckModified();
     } catch (const Exception& e) {
-        Setting::TableFileName.WriteTo(*SettingsRegistry, CityTable->FTableFileName);
+        // The rows not saved come first: the question before they are lost
+        // is asked whatever the settings file does. (A settings file that
+        // cannot be written has failed for the save functions before this
+        // one already, and is reported with them.)
+        try {
+            Setting::TableFileName.WriteTo(*SettingsRegistry, CityTable->FTableFileName);
+        } catch (const ERegistryException&) {
+        }
         // Shown in a plain box ("#>"); the program then asks before the
         // unsaved rows are lost.
         throw EUnsavedWorkError(QStringLiteral("#>") + e.Message());

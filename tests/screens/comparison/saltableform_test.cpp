@@ -28,6 +28,8 @@
 #include "screens/comparison/saltablegrid.h"
 #include "screens/shell/reportlink.h"
 #include "screens/averages/userdefedit.h"
+#include "platform/registry.h"
+#include "support/unwritablefolder.h"
 #include "support/samplecities.h"
 #include "support/inorder.h"
 #include "support/modaldriver.h"
@@ -858,6 +860,30 @@ TEST_F(ComparisonList, ClosingOffersToSaveAndStaysOpenUnlessSaved)
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(QFile::exists(chosen));
     EXPECT_EQ(Setting::TableFileName.Read(), chosen);
+}
+
+// Where neither the table nor the settings can be written, the settings'
+// failure does not stand in for the table's: the program still asks
+// before the rows that were not saved are lost.
+TEST_F(ComparisonList, ClosingWhereNothingCanBeWrittenStillAsksBeforeTheRowsAreLost)
+{
+    ShowList();
+    CityTable->Modified = true;
+    const QString locked = Registry::Folder();
+    const QString chosen = locked + QStringLiteral("/list.tbl");
+    SetCityTableHost({[&chosen](const QString&) { return chosen; }, {}, {}, {}});
+    presenter.Answer(mrYes);
+    presenter.Answer(mrOk);
+    presenter.Answer(mrNo);
+    {
+        UnwritableFolder unwritable(locked);
+        EXPECT_FALSE(form->close());
+    }
+    ASSERT_EQ(presenter.Messages().size(), 3) << presenter.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(presenter.Messages()[1], QStringLiteral("Error creating file: ") + chosen + QStringLiteral(".  Permission denied"));
+    EXPECT_EQ(presenter.Messages()[2], QStringLiteral("Your changes have not been saved.  Close Zentrimo anyway?"));
+    EXPECT_TRUE(form->isVisible());
+    SetCityTableHost({});
 }
 
 TEST_F(ComparisonList, AOneRowTableIsShownAsItIs)

@@ -316,6 +316,10 @@ void TCityListImporter::AddCityByName(int index)
 {
     TCityDataRec rec = *MardoData->cities->Rec(index);
     rec.city.Assign(MardoData->cities->FullAreaName(index, false).left(kTableNameLength));
+    if (clearBeforeFirstRow) {
+        table_.Clear(true);
+        clearBeforeFirstRow = false;
+    }
     table_.SetCityRow(rowCounter, rec);
     ++rowCounter;
 }
@@ -441,12 +445,8 @@ void ImportCityList(TCityTable& table, const QString& fileName, const TCityListI
 
     TCityListImporter importer(table, columns, zips.get());
     importer.rowCounter = start.row;
-    {
-        TCityTable::TBatch batch(table);
-        if (start.overwrite)
-            table.Clear(true);
-        importer.ImportCsvRows(text.lines.mid(header + 1));
-    }
+    importer.clearBeforeFirstRow = start.overwrite;
+    importer.ImportCsvRows(text.lines.mid(header + 1));
     if (!importer.anyMatched) {
         Inform(QStringLiteral("The CSV file selected does not contain any areas that can be found in the Zentrimo's "
                               "database."));

@@ -60,6 +60,9 @@ public:
 
     // The row the next area goes to.
     int rowCounter = 0;
+    // Overwrite: the table is emptied when the first area is found, so an
+    // import that adds nothing leaves it as it was.
+    bool clearBeforeFirstRow = false;
     // Lines read after the header, blank ones included.
     int lineCounter = 0;
     bool anyMatched = false;
@@ -125,5 +128,9 @@ struct TCityListImportUi {
 // File, Import after the open dialog: asks whether to overwrite or append
 // (when the table holds any area), reads the file, matches its lines (by
 // ZIP code when the data library has the ZIP-code file) and reports what
-// matched nothing and the ZIP codes read with leading zeros.
+// matched nothing and the ZIP codes read with leading zeros. An import that
+// adds no area (nothing found, a file that cannot be read, no header)
+// leaves the table and its modified flag as they were, also after
+// Overwrite: rows not yet saved are never lost to a file that brought
+// nothing.
 void ImportCityList(TCityTable& table, const QString& fileName, const TCityListImportUi& ui);

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -311,10 +312,12 @@ TEST_F(CityListImport, WithoutTheZipCodeFileZipCodesAreIgnored)
     EXPECT_TRUE(boxes.Messages().first().endsWith(QStringLiteral("\r\rZIP Codes will be ignored.")));
 }
 
+// An import that adds no area leaves the table and its modified flag as
+// they were, whichever the user chose: also Overwrite, which empties the
+// table only once the file has brought a first area (rows not yet saved
+// must not go for a file that brings nothing).
 TEST_F(CityListImport, RefusalsLeaveTheTableAsItWas)
 {
-    table->SetCityRow(0, Named(fx::Paris));
-    table->Modified = false;
     const QString invalidHeader = QStringLiteral(
         "The CSV file selected does not contain valid header information.\r\rPlease label the relevant columns in "
         "the CSV file with these labels: CITY, STATE, ZIP CODE or ZIP, COUNTRY.  The first row with text must be the "
@@ -322,9 +325,10 @@ TEST_F(CityListImport, RefusalsLeaveTheTableAsItWas)
         "vice versa.  City and state may be in the same column if separated by a comma and surrounded by quotation "
         "marks.  Country is only required for cities not in the U.S. and Canada.");
     const QString path = folder.PathOf(QStringLiteral("refused.csv"));
+    const QString gone = folder.PathOf(QStringLiteral("gone.csv"));
     const struct {
         const char* what;
-        QByteArray file;
+        std::optional<QByteArray> file; // none: the file cannot be read
         QString message;
     } cases[] = {
         {"no header", "Name,Value\nBoston,MA\n", invalidHeader},
@@ -337,22 +341,35 @@ TEST_F(CityListImport, RefusalsLeaveTheTableAsItWas)
          QStringLiteral("Line 3 of the file ") + path +
              QStringLiteral(" is longer than 65,536 characters: the file is no city list.  Nothing was imported.")},
         {"nothing matched", "City,State\nAtlantis,MA\n", kNoneFound},
+        {"nothing matched but blank lines", "City,State\n\n  \n", kNoneFound},
+        {"a file that cannot be read", std::nullopt, QStringLiteral("Please close your file and try again.")},
     };
-    // The lone area in row 0 is data: the question comes first, and
-    // Append (its default) keeps the area.
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        boxes.Clear();
-        Import(c.file, QStringLiteral("refused.csv"));
-        EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, c.message}));
-        EXPECT_EQ(Rows(), QStringList({"Paris, France"}));
-        EXPECT_FALSE(table->Modified);
-        EXPECT_TRUE(notFound.isEmpty());
+    const struct {
+        const char* what;
+        int answer;
+    } answers[] = {{"append", mrNo}, {"overwrite", mrYes}};
+    for (const auto& a : answers) {
+        for (const bool modified : {false, true}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(a.what) + ", " + (modified ? "modified, " : "saved, ") + c.what);
+                table->Clear(true);
+                table->SetCityRow(0, Named(fx::Paris));
+                table->SetCityRow(1, Named(fx::London));
+                table->Modified = modified;
+                boxes.Clear();
+                boxes.Answer(a.answer);
+                notFound.clear();
+                if (c.file)
+                    Import(*c.file, QStringLiteral("refused.csv"));
+                else
+                    ImportCityList(*table, gone, {});
+                EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, c.message}));
+                EXPECT_EQ(Rows(), QStringList({"Paris, France", "London, United Kingdom"}));
+                EXPECT_EQ(table->Modified, modified);
+                EXPECT_TRUE(notFound.isEmpty());
+            }
+        }
     }
-    // A file that cannot be opened.
-    boxes.Clear();
-    ImportCityList(*table, folder.PathOf(QStringLiteral("gone.csv")), {});
-    EXPECT_EQ(boxes.Messages(), QStringList({kOverwriteOrAppend, "Please close your file and try again."}));
 }
 
 // Any area in the table is asked about: two rows, and also one area alone
@@ -400,13 +417,23 @@ TEST_F(CityListImport, OverwriteAppendOrCancel)
     EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts"}));
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 
-    // Overwrite, and nothing matched: the table is empty and not modified.
+    // Overwrite, and nothing matched: the table keeps its rows
+    // (RefusalsLeaveTheTableAsItWas has every way of adding nothing).
     boxes.Clear();
     boxes.Answer(mrYes);
     Import("City,State\nAtlantis,MA\n");
-    EXPECT_TRUE(table->IsEmpty());
-    EXPECT_FALSE(table->Modified);
+    EXPECT_EQ(Rows(), QStringList({"Boston, Massachusetts"}));
     EXPECT_EQ(boxes.Messages().value(1), kNoneFound);
+
+    // Overwrite with a first line not found: the rows go when the second
+    // line brings an area, and the list holds only what the file brought.
+    table->SetCityRow(1, Named(fx::Paris));
+    boxes.Clear();
+    boxes.Answer(mrYes);
+    boxes.Answer(mrNo);
+    Import("City,State\nAtlantis,MA\nCambridge,MA\n");
+    EXPECT_EQ(Rows(), QStringList({"Cambridge, Massachusetts"}));
+    EXPECT_TRUE(table->Modified);
 }
 
 TEST_F(CityListImport, RowsAreAddedUpToTheTablesCapacity)
