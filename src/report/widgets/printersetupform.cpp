@@ -185,13 +185,16 @@ QString TPrinterSetupForm::AskForPrintFileNamed(const QString& suggested)
 bool TPrinterSetupForm::RunPrintSetupDialog()
 {
     // A printer with no output file yet has the dialog propose one in the
-    // current folder (when it lies in the home folder), as the dialog is
-    // made: the folder of PDF files, for the dialog's time. Set a file name
-    // instead, and the printer would print into a file.
+    // current folder (when it lies in the home folder), read once as the
+    // dialog is made: the folder of PDF files, only while it is made, so
+    // that nothing the dialog's own loop lets through runs in another
+    // folder. Set a file name instead, and the printer would print into a
+    // file.
     std::optional<TCurrentFolderDuring> pdfFolder;
     if (Printer().outputFileName().isEmpty())
         pdfFolder.emplace(FileDialogStartFolder(TFileKind::PdfFile));
     QPrintDialog dialog(&Printer(), this);
+    pdfFolder.reset();
     // The program prints the pages chosen itself, document by document, so
     // that a PDF file gets them too; the print system then never sees them.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
