@@ -3,8 +3,8 @@
 #include "comms/accountidentity.h"
 #include "comms/settingskeys.h"
 #include "foundation/systemservices.h"
+#include "pageencoding.h"
 
-#include <QStringDecoder>
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
@@ -113,23 +113,7 @@ bool CensusServesState(int stateCode)
 
 QString PageText(const THttpAnswer& answer)
 {
-    const QByteArray type = answer.contentType.toLower();
-    const qsizetype at = type.indexOf("charset=");
-    if (at >= 0) {
-        QByteArray charset = type.mid(at + 8);
-        const qsizetype end = charset.indexOf(';');
-        if (end >= 0)
-            charset.truncate(end);
-        charset = charset.trimmed();
-        if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
-            charset = charset.mid(1, charset.size() - 2);
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(answer.body);
-    }
-    if (const std::optional<QStringConverter::Encoding> own = QStringConverter::encodingForHtml(answer.body))
-        return QStringDecoder(*own).decode(answer.body);
-    return QString::fromUtf8(answer.body);
+    return DecodeWebPage(answer.contentType, answer.body);
 }
 
 TWebPageView CensusPageView(const THttpAnswer& answer)

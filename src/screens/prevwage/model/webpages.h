@@ -68,8 +68,9 @@ TWebPageView CensusPageView(const THttpAnswer& answer);
 // The survey page: the page, or the notice that the server cannot be
 // reached for any failure.
 TWebPageView SurveyPageView(const THttpAnswer& answer);
-// The body as text: the charset the answer names, else the page's own
-// (byte-order mark or meta tag), else UTF-8.
+// The body as text, read as browsers read it (DecodeWebPage): its
+// byte-order mark, else the charset the answer names, else the page's
+// meta tag, else UTF-8.
 QString PageText(const THttpAnswer& answer);
 
 // A page request: GET, no proxy, ended after Timeout.
