@@ -16,7 +16,36 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <netdb.h>
+#include <thread>
+
+// The system's name lookup as this test program sees it: one host name
+// takes as long as a name server that does not answer (seconds, where a
+// transfer's stop asks every 100 ms); every other goes to the system.
+// (The test program exports this name, so that libcurl's lookup thread
+// calls it.)
+namespace {
+const char* const kSlowLookupHost = "census.slow-lookup.example";
+std::atomic<bool> slowLookupBegun{false};
+} // namespace
+
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** result)
+{
+    if (node != nullptr && std::strcmp(node, kSlowLookupHost) == 0) {
+        slowLookupBegun = true;
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        return EAI_AGAIN;
+    }
+    using TLookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+    static const auto systemLookup = reinterpret_cast<TLookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return systemLookup(node, service, hints, result);
+}
 
 namespace {
 
@@ -296,15 +325,15 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     QObject::connect(&fetch, &TWebPageFetch::Progress, [&](qint64 received, qint64 total) {
         reports << qMakePair(received, total);
     });
-    const auto body = [](const THttpAnswer& answer) {
+    const auto body = [](const THttpAnswer& answer, const std::stop_token&) {
         return TWebPageView{QString::fromLatin1(answer.body), answer.url};
     };
     // The page's view is made on the fetch's thread.
     Qt::HANDLE madeOn = nullptr;
     const TWebPageView big1 =
-        Fetch(fetch, Request(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer) {
+        Fetch(fetch, Request(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer, const std::stop_token& stop) {
             madeOn = QThread::currentThreadId();
-            return body(answer);
+            return body(answer, stop);
         });
     EXPECT_EQ(big1.html.size(), big.size());
     EXPECT_NE(madeOn, QThread::currentThreadId());
@@ -321,6 +350,51 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     // The first request's answer has come back too, and was dropped.
     EXPECT_TRUE(QTest::qWaitFor([&] { return fetch.Idle(); }, 10000));
     EXPECT_EQ(answers, QStringList{QStringLiteral("/second")});
+}
+
+// A page asked for while another is on its way: what became of the first
+// one is not read at all.
+TEST_F(WebPages, APageNoLongerWantedIsNotRead)
+{
+    server.SetHandler([&](const RecordedRequest& request) {
+        ScriptedAnswer page;
+        page.contentType = "text/html";
+        page.body = "<p>" + request.target + "</p>";
+        page.never = request.target == "/first";
+        return page;
+    });
+    QStringList read;
+    std::mutex readLock;
+    const TPageViewOf reading = [&](const THttpAnswer& got, const std::stop_token& stop) {
+        {
+            const std::lock_guard lock(readLock);
+            read << QString::fromLatin1(got.body);
+        }
+        return CensusPageView(got, stop);
+    };
+    TWebPageFetch fetch;
+    fetch.Start(Request(server.Url(QStringLiteral("/first")), 10s), reading);
+    ASSERT_TRUE(server.WaitForRequests(1));
+    const TWebPageView second = Fetch(fetch, Request(server.Url(QStringLiteral("/second"))), reading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.Idle(); }, 10000));
+    EXPECT_EQ(second.html, QStringLiteral("<p>/second</p>"));
+    const std::lock_guard lock(readLock);
+    EXPECT_EQ(read, QStringList{QStringLiteral("<p>/second</p>")});
+}
+
+// Freeing the fetch (the page closed, the program ending) while the server's
+// name is being looked up: the lookup is not waited for.
+TEST_F(WebPages, FreeingTheFetchDoesNotWaitForANameLookup)
+{
+    QElapsedTimer clock;
+    {
+        TWebPageFetch fetch;
+        fetch.Start(Request(QUrl(QStringLiteral("https://%1/census").arg(QLatin1String(kSlowLookupHost))), 60s),
+                    CensusPageView);
+        ASSERT_TRUE(QTest::qWaitFor([] { return slowLookupBegun.load(); }, 10000));
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "ms";
 }
 
 TEST_F(WebPages, FreeingTheFetchEndsTheRequestRunning)
