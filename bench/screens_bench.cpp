@@ -2,8 +2,13 @@
 // keystroke in the type-ahead city picker, and one recomputation of the
 // figures. And the census page's work on the GUI thread to show what the
 // service sent, laid out whole, for each page of the hostile corpus
-// (tests/support/hostilepages.h), beside the bounding on its worker thread.
-// Goal: under 200 ms each on the GUI thread, so that no event waits longer.
+// (tests/support/hostilepages.h), beside the bounding on its worker thread;
+// the page shown painted again at a new width (a step of the window's
+// resize; a visit to the page paints it the same way), and printed into a
+// PDF file.
+// Goals: under 200 ms each on the GUI thread, so that no event waits longer;
+// under 100 ms for the bounding on the worker thread, so that a page no
+// longer wanted ends soon; under 1 s for the print.
 
 #include "sampledatabase.h"
 
@@ -14,11 +19,16 @@
 #include "screens/twocity/model/twocityvalues.h"
 #include "screens/prevwage/model/webpages.h"
 #include "screens/prevwage/prevwagewebpages.h"
+#include "screens/shell/reportlink.h"
+#include "report/print/reportprinter.h"
 #include "support/hostilepages.h"
 
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QLineEdit>
 #include <QTextDocument>
@@ -108,5 +118,45 @@ void BM_CensusPageBounded(benchmark::State& state)
         benchmark::DoNotOptimize(CensusPageView(answer));
 }
 BENCHMARK(BM_CensusPageBounded)->Apply(ForEachPage)->Unit(benchmark::kMillisecond);
+
+// The page shown, laid out again at another width and painted: one step of
+// the window's resize.
+void BM_CensusPageRepainted(benchmark::State& state)
+{
+    const THostilePage& page = Corpus()[state.range(0)];
+    state.SetLabel(page.name);
+    TWebPageBrowser browser;
+    browser.resize(620, 300);
+    browser.show();
+    browser.Show(CensusPageView(CensusAnswer(page)));
+    QTextDocument* document = browser.document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    QImage sight(browser.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        browser.resize(++step % 2 == 0 ? 620 : 600, 300);
+        benchmark::DoNotOptimize(document->documentLayout()->blockBoundingRect(document->lastBlock()));
+        browser.viewport()->render(&sight);
+    }
+}
+BENCHMARK(BM_CensusPageRepainted)->Apply(ForEachPage)->Unit(benchmark::kMillisecond);
+
+// The page shown, printed into a PDF file as "Print Census Data" prints it.
+void BM_CensusPagePrinted(benchmark::State& state)
+{
+    const THostilePage& page = Corpus()[state.range(0)];
+    state.SetLabel(page.name);
+    TWebPageBrowser browser;
+    browser.resize(620, 300);
+    browser.Show(CensusPageView(CensusAnswer(page)));
+    const QTemporaryDir folder;
+    QPrinter& printer = Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("census.pdf")));
+    for (auto _ : state)
+        RunPrintCommand([&] { PrintRichTextDocument(*browser.document(), QStringLiteral("Census Data")); });
+    state.counters["bytes"] = double(QFileInfo(printer.outputFileName()).size());
+}
+BENCHMARK(BM_CensusPagePrinted)->Apply(ForEachPage)->Unit(benchmark::kMillisecond);
 
 } // namespace

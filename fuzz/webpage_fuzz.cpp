@@ -4,8 +4,10 @@
 // thread; painting is left out: the glyph caches it fills are Qt's to keep
 // until the process ends, which the leak check at exit would report). Beyond crashes, sanitizer
 // reports, time-outs and memory limits, a finding is a page that reaches
-// the HTML parser nested deeper than the estimate before it allows, or a
-// bounded page longer than its bound.
+// the HTML parser nested deeper than the estimate before it allows or
+// longer than its cut, a bounded page longer than its bound, or a
+// character laid out with more code points joined to it than the bound
+// keeps.
 
 #include "screens/prevwage/model/shallowmarkup.h"
 #include "screens/prevwage/model/webpages.h"
@@ -13,7 +15,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <gumbo.h>
@@ -48,6 +52,27 @@ int ParsedDepth(const QString& html)
     return deepest;
 }
 
+// A character with the code points joined to it, as the view joins them: a
+// blank before marks (a line break the view made a blank of) may join them
+// too.
+constexpr int kMaxJoined = 1 + kMaxMarksPerCharacter + 1;
+
+// The most code points one character of Text has joined to it, itself
+// included.
+int LongestCluster(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    int longest = 0;
+    qsizetype start = 0;
+    for (qsizetype end = clusters.toNextBoundary(); end >= 0; end = clusters.toNextBoundary()) {
+        int codePoints = 0;
+        for (; start < end; ++start)
+            codePoints += text[start].isLowSurrogate() ? 0 : 1;
+        longest = std::max(longest, codePoints);
+    }
+    return longest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -65,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     answer.body = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     answer.url = QUrl(QStringLiteral("http://127.0.0.1/census"));
 
-    if (ParsedDepth(ShallowMarkup(PageText(answer), 2 * kMaxPageCharacters).html) > kMaxParserDepth)
+    const TShallowMarkup parsed = ShallowMarkup(PageText(answer), 2 * kMaxPageCharacters);
+    if (parsed.html.size() > 2 * kMaxPageCharacters + kLongestCutWord || ParsedDepth(parsed.html) > kMaxParserDepth)
         __builtin_trap();
 
     const TWebPageView view = CensusPageView(answer);
@@ -76,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     document.setTextWidth(620);
     document.setHtml(view.html);
     document.documentLayout()->blockBoundingRect(document.lastBlock());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (LongestCluster(block.text()) > kMaxJoined)
+            __builtin_trap();
 
     // Qt trims its font caches on timers; let them run as in the program.
     QCoreApplication::processEvents();

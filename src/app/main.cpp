@@ -7,6 +7,7 @@
 #include "foundation/widgets/apphandler.h"
 #include "foundation/widgets/focusstyle.h"
 #include "foundation/widgets/screenfit.h"
+#include "foundation/widgets/widgetpresenters.h"
 #include "screens/shell/mainform.h"
 
 int main(int argc, char* argv[])
@@ -17,8 +18,18 @@ int main(int argc, char* argv[])
     InstallFocusStyle();
     InstallScreenFit();
     // A second start hands its request to the running instance and ends.
-    if (!EnforceSingleInstance())
+    switch (EnforceSingleInstance()) {
+    case TInstanceStart::Run:
+        break;
+    case TInstanceStart::Handed:
         return 0;
+    case TInstanceStart::NotAnswering:
+        // Nothing of the program is up: the box needs the presenter alone.
+        InstallWidgetPresenters();
+        ReportInstanceNotAnswering();
+        RemoveWidgetPresenters();
+        return 1;
+    }
     const TProgramUnits units;
     TMainForm mainForm;
     mainForm.ListenToOtherInstances(InstanceGuard());

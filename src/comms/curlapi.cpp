@@ -102,6 +102,12 @@ CURLcode EasyPerformPolling(CURL* handle, std::chrono::milliseconds interval)
     CURLM* multi = f.multiInit();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
+    // A transfer stopped while its host name is still being looked up
+    // (the system's resolver may take many seconds) ends at once: libcurl
+    // leaves its lookup thread to finish alone instead of waiting for it.
+    // The stop would otherwise wait for the lookup, and a closing program
+    // with it.
+    EasySetOpt(handle, CURLOPT_QUICK_EXIT, 1L);
     CURLcode result = CURLE_OK;
     if (f.multiAddHandle(multi, handle) != CURLM_OK) {
         result = CURLE_FAILED_INIT;

@@ -28,7 +28,8 @@ CURLcode EasyPerform(CURL* handle);
 // The transfer as EasyPerform runs it, but woken at least every Interval,
 // so that the progress callback (and a cancel test in it) runs that often
 // even while the server sends nothing: EasyPerform lets it wait about a
-// second then.
+// second then. A transfer ended during its host name's lookup does not
+// wait for the lookup to end.
 CURLcode EasyPerformPolling(CURL* handle, std::chrono::milliseconds interval);
 const char* EasyStrError(CURLcode code);
 curl_slist* SlistAppend(curl_slist* list, const char* text);

@@ -6,6 +6,15 @@
 // socket to restore and raise its window, and ends. Other programs switch
 // the running instance's tab over the same socket with a text message.
 //
+// The running instance answers each request with a byte once its event loop
+// has read it: a request counts as delivered only then. An instance that is
+// ending (its event loop done, its files still being written; it keeps the
+// lock until the last is written, so that two instances never share the
+// settings) reads nothing more. A second start given no answer in time
+// waits for the lock instead, and runs once it has it, as a first start
+// does; while the lock stays taken beyond that wait, the running instance
+// neither answers nor ends, and the start says so and ends.
+//
 // Where the socket's path in that folder would be too long for a local
 // socket, the lock and the socket move to a private folder under /tmp named
 // after the user and the per-user folder.
@@ -15,6 +24,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 class QLocalServer;
@@ -45,10 +55,26 @@ private:
 // private folder can be had (the program then runs unguarded).
 QString InstanceGuardFolder();
 
-// Run once at start-up, after the application title is set. True: go on
-// starting (this is the running instance, or the running one could not be
-// reached). False: the running instance has the request; end at once.
-bool EnforceSingleInstance();
+// How long a start waits for the running instance.
+struct TInstanceWaits {
+    // For its answer to a request.
+    std::chrono::milliseconds answer{2000};
+    // For its lock, once it has not answered: it is ending (its files
+    // written within a few seconds), or it hangs.
+    std::chrono::milliseconds release{10000};
+};
+
+enum class TInstanceStart {
+    Run,          // go on starting: this is the running instance (or runs unguarded)
+    Handed,       // the running instance has the request: end at once
+    NotAnswering, // another instance holds the lock and does not answer: end
+};
+
+// Run once at start-up, after the application title is set.
+TInstanceStart EnforceSingleInstance(const TInstanceWaits& waits = {});
+
+// Says that the running instance does not answer (for NotAnswering).
+void ReportInstanceNotAnswering();
 
 // The running instance's guard; null when EnforceSingleInstance did not make
 // this process the running instance.
@@ -57,6 +83,7 @@ TInstanceGuard* InstanceGuard();
 // Gives up the lock and the socket; run before the application object ends.
 void ReleaseSingleInstance();
 
-// Sends Text to the running instance as another program's tab switch does.
-// False when no instance answers.
+// Sends Text to the running instance as another program's tab switch does,
+// and waits for its answer (not from the running instance's own GUI
+// thread: that thread gives the answer). False when no instance answers.
 bool SendToRunningInstance(const QString& text);

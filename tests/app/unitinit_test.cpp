@@ -128,7 +128,7 @@ TEST(UnitInit, ANewStartWhileTheRecorderWaitsRunsOnItsOwn)
     Setting::AccountNumber.Write(QStringLiteral("4711"));
     Setting::ActivityServiceURL.Write(service.Base() + QLatin1Char('/'));
 
-    ASSERT_TRUE(EnforceSingleInstance());
+    ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
     ASSERT_NE(InstanceGuard(), nullptr);
     const QString lock = InstanceGuardFolder() + QStringLiteral("ZentrimoMutex1.lock");
     ASSERT_TRUE(QFileInfo::exists(lock));

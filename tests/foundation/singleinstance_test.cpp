@@ -101,6 +101,44 @@ TEST_F(SingleInstance, TabSwitchTextReachesTheRunningInstance)
     }
 }
 
+// A start while the running instance is exiting: its event loop has ended,
+// it still holds the guard while it writes its files, and nobody reads the
+// request. The start waits for the guard and becomes the running instance
+// itself: it opens a window of its own rather than none.
+TEST_F(SingleInstance, AStartWhileTheRunningOneExitsRunsOnceTheGuardIsFree)
+{
+    auto exiting = Start({QStringLiteral("exiting")});
+    ASSERT_EQ(NextLine(*exiting), QStringLiteral("first"));
+    auto next = Start({QStringLiteral("run")});
+    // Given no answer, the new start waits; the old one ends meanwhile.
+    EXPECT_FALSE(next->waitForReadyRead(1000)) << next->readAll().toStdString();
+    exiting->write("\n");
+    EXPECT_EQ(Finish(*exiting), 0);
+    EXPECT_EQ(NextLine(*next), QStringLiteral("first"));
+
+    // It is the running instance now, and answers as one.
+    auto third = Start({QStringLiteral("run")});
+    EXPECT_EQ(NextLine(*third), QStringLiteral("second"));
+    EXPECT_EQ(Finish(*third), 0);
+    EXPECT_EQ(NextLine(*next), QStringLiteral("activate"));
+    EXPECT_EQ(Finish(*next), 0);
+}
+
+// An instance that holds the guard and neither answers nor ends within the
+// wait: the new start says so and ends, rather than running beside it.
+TEST_F(SingleInstance, AStartSaysSoWhenTheRunningOneNeitherAnswersNorEnds)
+{
+    auto stuck = Start({QStringLiteral("exiting")});
+    ASSERT_EQ(NextLine(*stuck), QStringLiteral("first"));
+    auto next = Start({QStringLiteral("run"), QStringLiteral("500")});
+    EXPECT_EQ(NextLine(*next), QStringLiteral("not answering"));
+    EXPECT_EQ(Finish(*next), 0);
+    EXPECT_TRUE(QString::fromUtf8(next->readAllStandardError())
+                    .contains(QStringLiteral("Zentrimo is already running, but it does not answer.")));
+    stuck->write("\n");
+    EXPECT_EQ(Finish(*stuck), 0);
+}
+
 TEST_F(SingleInstance, CrashedInstanceLeavesNoBlockingLock)
 {
     auto crashed = Start({QStringLiteral("run")});

@@ -2,9 +2,13 @@
 // Web pages a server could send to freeze a rich-text view, each within the
 // answer bound of the program's HTTP client (4 MB): deep nesting of every
 // kind of element, many siblings, words that never end, bytes that are no
-// text, many and huge images, and the shapes that make an HTML parser's
-// own work grow with the square of the page. Shared by the tests and the
-// benchmarks; each page names a text it shows near its start.
+// text, many and huge images, the shapes that make an HTML parser's own
+// work grow with the square of the page (a tag of very many attributes,
+// ended far away or never), and text that costs the view more to lay out
+// and paint than its length says (a letter under thousands of combining
+// marks, emoji joined into one, lines, tabs and paragraph separators by
+// the hundred thousand). Shared by the tests and the benchmarks; each page
+// names a text it shows near its start.
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +41,12 @@ QByteArray Numbered(const QByteArray& head, Unit unit, qsizetype size)
     return page;
 }
 
+// Text as UTF-8 bytes.
+inline QByteArray Utf8(const char16_t* text)
+{
+    return QString::fromUtf16(text).toUtf8();
+}
+
 } // namespace HostilePages
 
 inline QList<THostilePage> HostilePageCorpus()
@@ -53,6 +63,8 @@ inline QList<THostilePage> HostilePageCorpus()
         for (int sibling = 0; sibling < 20; ++sibling)
             deepWide += "<span>s</span><b>b</b>";
     }
+    const QByteArray accent = Utf8(u"\u0301");
+    const QByteArray accentedWord = "a" + accent.repeated(120) + " ";
     return {
         {"inline nested deep", Repeated("inline ", "<b><i>x", k126K), "inline"},
         {"divs nested deep", Repeated("divs ", "<div>x", k126K), "divs"},
@@ -93,5 +105,32 @@ inline QList<THostilePage> HostilePageCorpus()
                                           Repeated("", "</x>", 64 * 1024).mid(12),
          "drawing"},
         {"foster-parented blocks", Repeated("<p>fostered</p><table>", "<div>x", k126K), "fostered"},
+        // The parser looks through a tag's attributes for each new one.
+        {"many attributes never closed",
+         Numbered("unclosed attributes<p", [](const QByteArray& i) { return " a" + i; }, 549 * 1024), "unclosed"},
+        {"many attributes closed far away",
+         Numbered("far attributes<p", [](const QByteArray& i) { return " a" + i; }, 1090 * 1024) + ">x", "far"},
+        // Marks stack on the letter before them, however many.
+        {"a letter under half a million marks", Repeated("marks a", accent, 1000 * 1024), "marks"},
+        {"words of 120 marks each", Repeated("accented words ", accentedWord, 1000 * accentedWord.size()),
+         "accented words"},
+        {"marks in the largest font", Repeated("<font size=\"7\">large accents ", accentedWord, 1000 * accentedWord.size()),
+         "large accents"},
+        {"preformatted lines", Repeated("<pre>lines\n", "x\n", 400'000), "lines"},
+        {"preformatted tabs", Repeated("<pre>tabs", "\t", 200'000), "tabs"},
+        {"paragraph separators", Repeated("separators", Utf8(u"\u2029"), 300'000), "separators"},
+        // One emoji of 300,000, joined by zero width joiners.
+        {"emoji joined into one", Repeated("joined emoji ", Utf8(u"\U0001F468\u200D"), 2'100'000), "joined emoji"},
+        // Other code points that join into one: skin tones, Korean letters.
+        {"skin tones on one emoji", Repeated("tones \xF0\x9F\x91\x8D", Utf8(u"\U0001F3FB"), 400'000), "tones"},
+        {"Korean letters joined into one", Repeated("jamo ", Utf8(u"\u1100"), 300'000), "jamo"},
+        // As many marks as a letter may keep, on every letter.
+        {"thirty marks on every letter",
+         Repeated("thirty marks ",
+                  "a" + Utf8(u"\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308\u0309\u030A\u030B\u030C\u030D"
+                             u"\u030E\u030F\u0310\u0311\u0312\u0313\u0314\u0315\u0316\u0317\u0318\u0319\u031A"
+                             u"\u031B\u031C\u031D\u031E"),
+                  400'000),
+         "thirty marks"},
     };
 }

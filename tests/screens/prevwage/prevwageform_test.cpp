@@ -49,6 +49,7 @@
 #include "platform/userfolders.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -70,6 +71,7 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -1034,9 +1036,12 @@ TEST_F(PrevWageScreen, TheCensusPageNoticesWhatWentWrong)
 
 // Whatever the census service sends, the screen keeps answering: every page
 // of the hostile corpus (deep nesting of each kind, many siblings, words
-// that never end, bytes that are no text, many and huge images), tables
-// nested 40 deep and a flat table of 3.9 MB (just under the answer bound)
-// show without holding the event loop.
+// that never end, bytes that are no text, many and huge images, tags of
+// very many attributes, letters under thousands of marks, lines, tabs and
+// separators by the hundred thousand), tables nested 40 deep and a flat
+// table of 3.9 MB (just under the answer bound) show without holding the
+// event loop, and the page shown is laid out again at a new width (the
+// window resized) without holding it either.
 // The bound catches a freeze, not a slow machine: it holds under the
 // sanitizers; the speed itself is a benchmark's.
 TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
@@ -1074,6 +1079,11 @@ TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
         screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
         ASSERT_TRUE(WaitUntilShown(screen->CensusPage));
         QTest::qWait(50);
+        const QSize size = form->size();
+        form->resize(size.width() - 80, size.height());
+        QTest::qWait(50);
+        form->resize(size);
+        QTest::qWait(50);
         // Another page tab answers at once.
         screen->PageControl->setCurrentIndex(TPrevWageForm::pgJobZone);
         QTest::qWait(50);
@@ -1084,6 +1094,38 @@ TEST_F(PrevWageScreen, TheCensusPageKeepsTheScreenAnsweringWhateverItsPage)
         RecordProperty(QByteArray(c.name).replace(' ', '_').toStdString() + "_stall_ms", int(longestStall));
     }
     EXPECT_TRUE(Text(screen->CensusWebBrowser).endsWith(QStringLiteral("it was shortened.")));
+}
+
+// File, Exit while census pages load: the user went back and forth between
+// the page and another six times, and each answer is the page that kept
+// the parser busiest. The program ends at once all the same; the pages'
+// threads are joined, never left running.
+// The bound catches a program that waits for its pages (it used to wait
+// for minutes), not a slow machine.
+TEST_F(PrevWageScreen, FileExitEndsTheProgramWhilePagesLoad)
+{
+    const QList<THostilePage> corpus = HostilePageCorpus();
+    const auto slowest = std::find_if(corpus.begin(), corpus.end(), [](const THostilePage& page) {
+        return QByteArray(page.name) == "many attributes closed far away";
+    });
+    ASSERT_NE(slowest, corpus.end());
+    webServer.SetHandler([&](const RecordedRequest&) { return HtmlAnswer(slowest->body); });
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    for (int load = 1; load <= 6; ++load) {
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgOesData);
+        screen->PageControl->setCurrentIndex(TPrevWageForm::pgCensus);
+        ASSERT_TRUE(webServer.WaitForRequests(load));
+        // The whole answer has come: the page is being read, not fetched.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->CensusProgressbar->value() == 100; }, 10000));
+    }
+    QElapsedTimer exiting;
+    exiting.start();
+    form->ExitItem->trigger();
+    // As the program's main() ends once the window has closed.
+    form.reset();
+    EXPECT_LT(exiting.elapsed(), 3000) << "ms from File, Exit to the end";
+    RecordProperty("exit_ms", int(exiting.elapsed()));
 }
 
 TEST_F(PrevWageScreen, TheSurveyPageLoadsOnceAndOpensInTheBrowser)

@@ -25,7 +25,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -463,7 +465,7 @@ TEST_F(MainWindow, TheFirstActivationBringsTheWindowToTheFront)
 TEST_F(MainWindow, ASecondStartBringsTheProgramForwardWithItsDialogOnTop)
 {
     StartAndShow();
-    ASSERT_TRUE(EnforceSingleInstance());
+    ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
     form->ListenToOtherInstances(InstanceGuard());
     struct RaiseOrder : QObject {
         QList<QObject*> raised;
@@ -496,13 +498,20 @@ TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
 {
     EnableTestScreen(tabComparisonList);
     StartAndShow();
-    ASSERT_TRUE(EnforceSingleInstance());
+    ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
     form->ListenToOtherInstances(InstanceGuard());
-    ASSERT_TRUE(SendToRunningInstance(QStringLiteral("QVB02")));
+    // Sent from another thread, as from another program: this thread's
+    // event loop reads the message and answers it.
+    std::atomic<bool> sent{false};
+    std::thread sender([&] { sent = SendToRunningInstance(QStringLiteral("QVB02")); });
     QElapsedTimer waited;
     waited.start();
     while (form->TabIndex() != tabComparisonList && waited.elapsed() < 5000)
         QTest::qWait(10);
+    while (!sent && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    sender.join();
+    EXPECT_TRUE(sent) << "answered";
     EXPECT_EQ(ScreenShown(), QStringLiteral("tab 2"));
     ReleaseSingleInstance();
 }

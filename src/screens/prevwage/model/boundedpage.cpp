@@ -4,7 +4,10 @@
 
 #include <gumbo.h>
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -278,6 +281,8 @@ private:
     void WriteStartTag(const TKept& kept, const GumboElement& element);
     void WriteEndTag(const TOpen& open);
     void Text(const char* utf8);
+    bool WriteCharacter(QStringView c, bool startsCluster);
+    QChar Budgeted(QChar c);
     void FlattenTables();
     void AddTableLoad(qint64 units);
 
@@ -294,6 +299,14 @@ private:
     qint64 tableLoad_ = 0;
     int run_ = 0;              // characters since the last break opportunity
     bool lastReplacement_ = false;
+    // The character the text written so far ends in, with what is joined
+    // to it (its marks), as the view joins them; and its code points.
+    QString cluster_;
+    int clusterLength_ = 0;
+    bool clusterCut_ = false;  // it lost code points to the bound
+    int preformatted_ = 0;     // written preformatted blocks open
+    int textLines_ = 0;        // line breaks of the text itself
+    int tabs_ = 0;             // tabs of preformatted text
     bool flattening_ = false;  // no more table markup
     bool shortened_;
     bool full_ = false;
@@ -411,6 +424,8 @@ void TPageWriter::WriteStartTag(const TKept& kept, const GumboElement& element)
         out_ += sides;
     out_ += u'>';
     ++elements_;
+    if (std::strcmp(kept.name, "pre") == 0)
+        ++preformatted_;
     if (kept.role == TRole::ListItem)
         ++listItems_;
     if (kept.role == TRole::Image)
@@ -436,6 +451,8 @@ void TPageWriter::WriteEndTag(const TOpen& open)
         return;
     out_ += QStringLiteral("</") + QLatin1String(open.written->name) + u'>';
     --depth_;
+    if (std::strcmp(open.written->name, "pre") == 0)
+        --preformatted_;
 }
 
 void TPageWriter::Leave()
@@ -485,41 +502,100 @@ void TPageWriter::AddTableLoad(qint64 units)
 void TPageWriter::Text(const char* utf8)
 {
     const QString text = QString::fromUtf8(utf8);
-    for (const QChar c : text) {
-        const bool blank = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-        // Cut where a word ends, or where it may break.
-        if (out_.size() >= kMaxPageCharacters && (blank || run_ >= kMaxUnbrokenRun)) {
-            full_ = shortened_ = true;
+    // The view lays out a character with everything joined to it (a
+    // letter's marks, emoji joined into one) as one piece, at a cost that
+    // grows with the square of the piece. Which code points join is the
+    // view's own rule, asked of the text together with the piece the page
+    // ends in so far: a text may go on joining what the last one began.
+    const QString joined = cluster_ + text;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, joined);
+    for (qsizetype at = cluster_.size(); at < joined.size();) {
+        const bool pair = joined[at].isHighSurrogate() && at + 1 < joined.size() && joined[at + 1].isLowSurrogate();
+        const qsizetype size = pair ? 2 : 1;
+        clusters.setPosition(at);
+        if (!WriteCharacter(QStringView(joined).sliced(at, size), clusters.isAtBoundary()))
             return;
-        }
-        if (c == QChar::ReplacementCharacter) {
-            if (lastReplacement_)
-                continue;
-            lastReplacement_ = true;
-        } else {
-            lastReplacement_ = false;
-        }
-        if (blank) {
-            run_ = 0;
-            AddTableLoad(1);
-            out_ += c;
-            continue;
-        }
-        if (run_ >= kMaxUnbrokenRun && !c.isLowSurrogate()) {
-            out_ += QChar(0x200B); // zero width space: a line may break here
-            run_ = 0;
-        }
-        ++run_;
-        AddTableLoad(1);
-        if (c == u'&')
-            out_ += QStringLiteral("&amp;");
-        else if (c == u'<')
-            out_ += QStringLiteral("&lt;");
-        else if (c == u'>')
-            out_ += QStringLiteral("&gt;");
-        else
-            out_ += c;
+        at += size;
     }
+}
+
+// One code point of a text (C, a surrogate pair or a single unit); false
+// once the page is full.
+bool TPageWriter::WriteCharacter(QStringView c, bool startsCluster)
+{
+    const QChar first = c[0];
+    const bool blank = first == u' ' || first == u'\t' || first == u'\n' || first == u'\r' || first == u'\f';
+    // Cut where a word ends, or where it may break; never within a
+    // character's marks.
+    if (startsCluster && out_.size() >= kMaxPageCharacters && (blank || run_ >= kMaxUnbrokenRun)) {
+        full_ = shortened_ = true;
+        return false;
+    }
+    if (startsCluster) {
+        cluster_.clear();
+        clusterLength_ = 0;
+    }
+    if (++clusterLength_ > 1 + kMaxMarksPerCharacter) {
+        clusterCut_ = shortened_ = true;
+        return true;
+    }
+    if (first == QChar::ReplacementCharacter) {
+        if (lastReplacement_)
+            return true;
+        lastReplacement_ = true;
+    } else {
+        lastReplacement_ = false;
+    }
+    cluster_ += c;
+    // What comes after a character that lost code points must not join
+    // what was kept of it: a zero width space stands between (it joins
+    // nothing).
+    if (startsCluster && clusterCut_) {
+        out_ += QChar(0x200B);
+        run_ = 0;
+        clusterCut_ = false;
+    }
+    if (blank || first == QChar::LineSeparator || first == QChar::ParagraphSeparator) {
+        run_ = 0;
+        AddTableLoad(1);
+        out_ += Budgeted(first);
+        return true;
+    }
+    if (run_ >= kMaxUnbrokenRun && startsCluster) {
+        out_ += QChar(0x200B); // zero width space: a line may break here
+        run_ = 0;
+    }
+    run_ += int(c.size());
+    AddTableLoad(1);
+    if (first == u'&')
+        out_ += QStringLiteral("&amp;");
+    else if (first == u'<')
+        out_ += QStringLiteral("&lt;");
+    else if (first == u'>')
+        out_ += QStringLiteral("&gt;");
+    else
+        out_ += c;
+    return true;
+}
+
+// A line break or tab of the text as the view is given it: each costs the
+// view a line or a tab stop to lay out, so past the page's first ones it
+// is a blank. Preformatted text keeps its line breaks and tabs; the line
+// and paragraph separators break a line anywhere.
+QChar TPageWriter::Budgeted(QChar c)
+{
+    const bool lineBreak =
+        (preformatted_ > 0 && c == u'\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    const bool tab = preformatted_ > 0 && c == u'\t';
+    if (lineBreak && textLines_++ >= kMaxPageLineBreaks) {
+        shortened_ = true;
+        return u' ';
+    }
+    if (tab && tabs_++ >= kMaxPageTabs) {
+        shortened_ = true;
+        return u' ';
+    }
+    return c;
 }
 
 struct TGumboOutputDelete {
@@ -532,9 +608,11 @@ const QString kShortenedPageNote = QStringLiteral(
     "<p><font face=\"arial\" color=\"maroon\" size=\"2\">This page is too large to be shown whole here: it was "
     "shortened.</font></p>");
 
-QString BoundedPageHtml(const QString& html)
+QString BoundedPageHtml(const QString& html, const std::stop_token& stop)
 {
     const TShallowMarkup shallow = ShallowMarkup(html, kMaxParsedCharacters);
+    if (stop.stop_requested())
+        return {};
     const QByteArray utf8 = shallow.html.toUtf8();
     GumboOptions options = kGumboDefaultOptions;
     // The parser's error list copies the open elements for every error: not
@@ -542,6 +620,8 @@ QString BoundedPageHtml(const QString& html)
     options.max_errors = 0;
     const std::unique_ptr<GumboOutput, TGumboOutputDelete> parsed(
         gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size())));
+    if (stop.stop_requested())
+        return {};
     TPageWriter writer(shallow.dropped);
     writer.Write(parsed->root);
     return writer.Result();

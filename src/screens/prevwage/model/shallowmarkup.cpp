@@ -5,10 +5,6 @@
 
 namespace {
 
-// A page cut at its length bound is cut within a word only when the word
-// goes on this far past the bound.
-constexpr qsizetype kLongestCutWord = 256;
-
 bool IsSpace(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
@@ -281,18 +277,19 @@ bool TOpenElements::StartsRawText(const QString& name) const
 TShallowMarkup ShallowMarkup(const QString& page, qsizetype maxCharacters)
 {
     TShallowMarkup result;
-    // What lies beyond twice the bound cannot be kept: the tokens are read
-    // no further.
-    const QString s = page.size() > 2 * maxCharacters ? page.left(2 * maxCharacters) : page;
+    // What lies past the cut cannot be kept: the tokens are read no further,
+    // and every tag, comment and script passed on ends before it.
+    const qsizetype cut = maxCharacters + kLongestCutWord;
+    const QString s = page.size() > cut ? page.left(cut) : page;
     result.dropped = s.size() < page.size();
     QString& out = result.html;
-    out.reserve(std::min(s.size(), maxCharacters + kLongestCutWord));
+    out.reserve(s.size());
     TOpenElements open;
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = s[i];
-        if (i >= maxCharacters && (c == u'<' || IsSpace(c) || i >= maxCharacters + kLongestCutWord)) {
+        if (i >= maxCharacters && (c == u'<' || IsSpace(c))) {
             result.dropped = true;
             break;
         }
@@ -311,8 +308,9 @@ TShallowMarkup ShallowMarkup(const QString& page, qsizetype maxCharacters)
         }
         const TTag read = ReadTag(s, i);
         if (read.end < 0) {
-            // The parser drops a tag the page ends in.
-            out += QStringView(s).sliced(i);
+            // Its end is past the cut, or the page ends in it (which the
+            // parser would drop): it goes, and the rest with it.
+            out += u' ';
             break;
         }
         const bool passes = read.attributes <= kMaxParsedAttributes &&

@@ -11,7 +11,10 @@
 // page of sloppy markup may lose markup here that it did not need to; a
 // hostile one cannot make the parser work for long. Start tags past that
 // depth, their end tags, and tags with too many attributes become a blank;
-// the text in between stays.
+// the text in between stays. Nothing past the page's cut is read or passed
+// on: a tag whose end lies beyond it goes with the rest of the page, as the
+// parser drops a tag the page ends in (it would otherwise be handed on
+// whole, attributes and all).
 
 #include <QString>
 
@@ -26,6 +29,10 @@ constexpr int kMaxParsedDepth = 128;
 // Attributes of one tag that reach the parser.
 constexpr int kMaxParsedAttributes = 64;
 
+// A page cut at its length bound is cut within a word only when the word
+// goes on this far past the bound.
+constexpr qsizetype kLongestCutWord = 256;
+
 // The page within those bounds, cut after MaxCharacters (where a tag or a
-// word ends).
+// word ends, at most kLongestCutWord further).
 TShallowMarkup ShallowMarkup(const QString& html, qsizetype maxCharacters);

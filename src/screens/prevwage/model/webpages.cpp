@@ -3,8 +3,8 @@
 #include "comms/accountidentity.h"
 #include "comms/settingskeys.h"
 #include "foundation/systemservices.h"
+#include "pageencoding.h"
 
-#include <QStringDecoder>
 #include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
@@ -113,32 +113,27 @@ bool CensusServesState(int stateCode)
 
 QString PageText(const THttpAnswer& answer)
 {
-    const QByteArray type = answer.contentType.toLower();
-    const qsizetype at = type.indexOf("charset=");
-    if (at >= 0) {
-        QByteArray charset = type.mid(at + 8);
-        const qsizetype end = charset.indexOf(';');
-        if (end >= 0)
-            charset.truncate(end);
-        charset = charset.trimmed();
-        if (charset.startsWith('"') && charset.endsWith('"') && charset.size() >= 2)
-            charset = charset.mid(1, charset.size() - 2);
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(answer.body);
-    }
-    if (const std::optional<QStringConverter::Encoding> own = QStringConverter::encodingForHtml(answer.body))
-        return QStringDecoder(*own).decode(answer.body);
-    return QString::fromUtf8(answer.body);
+    return DecodeWebPage(answer.contentType, answer.body);
 }
 
-TWebPageView CensusPageView(const THttpAnswer& answer)
+namespace {
+
+// The page of an answer, bounded: nothing once it is no longer wanted.
+QString BoundedPage(const THttpAnswer& answer, const std::stop_token& stop)
+{
+    const QString text = PageText(answer);
+    return stop.stop_requested() ? QString() : BoundedPageHtml(text, stop);
+}
+
+} // namespace
+
+TWebPageView CensusPageView(const THttpAnswer& answer, const std::stop_token& stop)
 {
     switch (answer.failure) {
     case THttpFailure::None:
         if (answer.status >= 400)
             return {CensusNotice::NoServer, {}};
-        return {BoundedPageHtml(PageText(answer)), answer.url};
+        return {BoundedPage(answer, stop), answer.url};
     case THttpFailure::TimedOut: return {CensusNotice::TimedOut, {}};
     case THttpFailure::Tls: return {CensusNotice::NoServer, {}};
     case THttpFailure::CouldNotResolve:
@@ -150,10 +145,10 @@ TWebPageView CensusPageView(const THttpAnswer& answer)
     return {(FailureKind(answer.failure) + QLatin1Char(' ') + answer.error).toHtmlEscaped(), {}};
 }
 
-TWebPageView SurveyPageView(const THttpAnswer& answer)
+TWebPageView SurveyPageView(const THttpAnswer& answer, const std::stop_token& stop)
 {
     if (answer.failure == THttpFailure::None && answer.status < 400)
-        return {BoundedPageHtml(PageText(answer)), answer.url};
+        return {BoundedPage(answer, stop), answer.url};
     return {CensusNotice::NoServer, {}};
 }
 
@@ -213,25 +208,33 @@ void TWebPageFetch::Start(THttpRequest request, TPageViewOf viewOf)
         });
     };
     const bool started =
-        run.thread.Start([this, number = run.number, request = std::move(request), viewOf](std::stop_token) {
-            const TWebPageView view = viewOf(SendHttpRequest(request));
-            HandBack(this, [this, number, view] { Deliver(number, view); });
+        run.thread.Start([this, number = run.number, request = std::move(request), viewOf](std::stop_token stop) {
+            const THttpAnswer answer = SendHttpRequest(request);
+            // A page no longer wanted is not read, or not read further
+            // than the step it is at; what was made of it is dropped.
+            std::optional<TWebPageView> view;
+            if (!stop.stop_requested())
+                view = viewOf(answer, stop);
+            if (stop.stop_requested())
+                view.reset();
+            HandBack(this, [this, number, view = std::move(view)] { Deliver(number, view); });
         });
     if (!started) {
         // No thread to be had now: the request fails.
         THttpAnswer none;
         none.failure = THttpFailure::Other;
         none.error = QStringLiteral("No thread for the request.");
-        HandBack(this, [this, number = run.number, view = viewOf(none)] { Deliver(number, view); });
+        HandBack(this, [this, number = run.number, view = viewOf(none, {})] { Deliver(number, view); });
     }
 }
 
-void TWebPageFetch::Deliver(quint64 run, const TWebPageView& view)
+void TWebPageFetch::Deliver(quint64 run, const std::optional<TWebPageView>& view)
 {
     // The thread handed this back as its last act: it ends at once.
     runs_.remove_if([run](const TRun& each) { return each.number == run; });
-    if (run != current_)
+    // A run is stopped only once it is no longer the current one.
+    if (run != current_ || !view)
         return;
     current_ = 0;
-    Q_EMIT Finished(view);
+    Q_EMIT Finished(*view);
 }

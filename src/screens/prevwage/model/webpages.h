@@ -16,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <stop_token>
 
 // How long a page may take, connect included.
 inline constexpr std::chrono::milliseconds kWebPageTimeout{30000};
@@ -63,13 +64,16 @@ struct TWebPageView {
 // The census page for an answer: the page when it came (even empty), else
 // the notice of the failure; a failure without a notice of its own shows
 // its kind and words as escaped plain text. A page is bounded
-// (BoundedPageHtml).
-TWebPageView CensusPageView(const THttpAnswer& answer);
+// (BoundedPageHtml). A stop request ends the work at its next step (the
+// page's text read, its tags, its parse, its writing), with a view that is
+// not for showing.
+TWebPageView CensusPageView(const THttpAnswer& answer, const std::stop_token& stop = {});
 // The survey page: the page, or the notice that the server cannot be
 // reached for any failure.
-TWebPageView SurveyPageView(const THttpAnswer& answer);
-// The body as text: the charset the answer names, else the page's own
-// (byte-order mark or meta tag), else UTF-8.
+TWebPageView SurveyPageView(const THttpAnswer& answer, const std::stop_token& stop = {});
+// The body as text, read as browsers read it (DecodeWebPage): its
+// byte-order mark, else the charset the answer names, else the page's
+// meta tag, else UTF-8.
 QString PageText(const THttpAnswer& answer);
 
 // A page request: GET, no proxy, ended after Timeout.
@@ -79,15 +83,18 @@ THttpRequest WebPageRequest(const QUrl& url, std::chrono::milliseconds timeout =
 // the report says nothing (no total known, or a negative count).
 std::optional<int> DownloadPosition(qint64 progress, qint64 progressMax);
 
-// What a page shows for an answer (CensusPageView, SurveyPageView).
-using TPageViewOf = std::function<TWebPageView(const THttpAnswer& answer)>;
+// What a page shows for an answer (CensusPageView, SurveyPageView); a
+// stop request means the view is no longer wanted.
+using TPageViewOf = std::function<TWebPageView(const THttpAnswer& answer, const std::stop_token& stop)>;
 
 // One page request at a time, sent on a thread of its own: the GUI keeps
 // working meanwhile. The thread also makes the page's view, bounding a long
 // page off the GUI thread. Its reports arrive on the thread the object
 // lives on. A new Start cancels the request still running (its answer is
-// dropped); freeing the object cancels and waits for the threads (a
-// cancelled request ends within about 100 ms).
+// dropped); freeing the object cancels and waits for the threads. A
+// cancelled request ends within about 100 ms, and a page being read stops
+// at its next step, so that neither a new page nor the program's end waits
+// for one no longer wanted.
 class TWebPageFetch : public QObject {
     Q_OBJECT
 public:
@@ -112,7 +119,8 @@ private:
         const quint64 number;
         TWorkerThread thread { "web page" };
     };
-    void Deliver(quint64 run, const TWebPageView& view);
+    // View: none when the run was stopped before it was made.
+    void Deliver(quint64 run, const std::optional<TWebPageView>& view);
 
     // The request whose answer is awaited (0: none); numbers are never
     // used twice, so an answer dropped late is never taken for a newer one.

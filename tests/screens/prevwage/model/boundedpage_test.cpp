@@ -81,6 +81,81 @@ TEST(BoundedPage, AnOrdinaryPageKeepsItsTextTablesAndLinksInTheTagsTheViewIsGive
     }
 }
 
+// Text that costs the view more than its length: a letter keeps 30 of the
+// code points joined to it (marks, emoji joined to it), a break
+// opportunity never parts a letter from its marks, and preformatted text
+// keeps 2000 line breaks and 2000 tabs (line and paragraph separators count
+// as line breaks anywhere). The numbers are the view's, written here.
+TEST(BoundedPage, TextKeepsWhatItCostsTheViewWithinBounds)
+{
+    const QString accent(QChar(0x0301));
+    const QString zwj(QChar(0x200D));
+    const QString man = QString::fromUcs4(U"\U0001F468");
+    const auto text = [](const QString& bounded) {
+        return bounded.endsWith(kShortenedPageNote) ? bounded.chopped(kShortenedPageNote.size()) : bounded;
+    };
+    struct Case {
+        const char* what;
+        QString page;
+        QString kept;
+        bool shortened;
+    } cases[] = {
+        {"a letter under 100 marks keeps 30", u"<p>a"_qs + accent.repeated(100) + u"b</p>"_qs,
+         u"<p>a"_qs + accent.repeated(30) + kZeroWidthSpace + u"b</p>"_qs, true},
+        {"30 marks stay whole", u"<p>a"_qs + accent.repeated(30) + u"b</p>"_qs,
+         u"<p>a"_qs + accent.repeated(30) + u"b</p>"_qs, false},
+        {"marks count across the tags between them",
+         u"<p>a<b>"_qs + accent.repeated(20) + u"</b><i>"_qs + accent.repeated(20) + u"</i>b</p>"_qs,
+         u"<p>a<b>"_qs + accent.repeated(20) + u"</b><i>"_qs + accent.repeated(10) + u"</i>"_qs + kZeroWidthSpace +
+             u"b</p>"_qs,
+         true},
+        {"emoji joined into one keep 30 code points", u"<p>"_qs + (man + zwj).repeated(100) + u" after</p>"_qs,
+         u"<p>"_qs + (man + zwj).repeated(15) + man + kZeroWidthSpace + u" after</p>"_qs, true},
+        {"a family of four with skin tones stays whole",
+         u"<p>"_qs + QString::fromUcs4(U"\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467\U0001F3FB\u200D\U0001F466\U0001F3FB") + u"</p>"_qs,
+         u"<p>"_qs + QString::fromUcs4(U"\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467\U0001F3FB\u200D\U0001F466\U0001F3FB") + u"</p>"_qs,
+         false},
+        {"text with marks as it was", QStringLiteral("<p>Tie\u0302\u0301ng Vie\u0323\u0302t</p>"),
+         QStringLiteral("<p>Tie\u0302\u0301ng Vie\u0323\u0302t</p>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bounded = BoundedPageHtml(c.page);
+        EXPECT_EQ(text(bounded), c.kept);
+        EXPECT_EQ(bounded.endsWith(kShortenedPageNote), c.shortened);
+    }
+
+    // A long word of accented letters may break between letters only.
+    const QString word = BoundedPageHtml(u"<p>"_qs + (u"e"_qs + accent + accent).repeated(200) + u"</p>"_qs);
+    EXPECT_GE(word.count(kZeroWidthSpace), 5);
+    EXPECT_FALSE(word.contains(kZeroWidthSpace + accent)) << "a break before a mark";
+    EXPECT_EQ(QString(word).remove(kZeroWidthSpace), u"<p>"_qs + (u"e"_qs + accent + accent).repeated(200) + u"</p>"_qs);
+
+    struct Budget {
+        const char* what;
+        QString page;
+        QChar counted;
+        int kept;
+        bool shortened;
+    } budgets[] = {
+        {"preformatted lines", u"<pre>"_qs + u"x\n"_qs.repeated(2500) + u"</pre>"_qs, u'\n', 2000, true},
+        {"preformatted tabs", u"<pre>"_qs + u"x\t"_qs.repeated(2500) + u"</pre>"_qs, u'\t', 2000, true},
+        {"paragraph separators", u"<p>"_qs + u"x\u2029"_qs.repeated(2500) + u"</p>"_qs, QChar(0x2029), 2000, true},
+        {"line separators", u"<p>"_qs + u"x\u2028"_qs.repeated(2500) + u"</p>"_qs, QChar(0x2028), 2000, true},
+        {"preformatted lines within the bound", u"<pre>"_qs + u"x\n"_qs.repeated(1999) + u"</pre>"_qs, u'\n', 1999,
+         false},
+        // Elsewhere the view makes a blank of a line break or a tab.
+        {"lines of a paragraph", u"<p>"_qs + u"x\n"_qs.repeated(2500) + u"</p>"_qs, u'\n', 2500, false},
+    };
+    for (const Budget& b : budgets) {
+        SCOPED_TRACE(b.what);
+        const QString bounded = BoundedPageHtml(b.page);
+        EXPECT_EQ(bounded.count(b.counted), b.kept);
+        EXPECT_EQ(bounded.endsWith(kShortenedPageNote), b.shortened);
+        EXPECT_EQ(bounded.count(u'x'), 2500 - (b.kept == 1999 ? 501 : 0)) << "no text lost";
+    }
+}
+
 // Tables nested Depth deep, each level's cells naming it.
 QString NestedTables(int depth)
 {
@@ -174,6 +249,22 @@ TTagCount CountTags(const QString& html)
     return count;
 }
 
+// The depth the view is given, as a number of its own: a bound that grew
+// unnoticed would let a page nest as deep as the parser allows.
+TEST(BoundedPage, SixtyNestedDivisionsReachTheViewAtMostTwentyFourDeep)
+{
+    QString page;
+    for (int level = 1; level <= 60; ++level)
+        page += QStringLiteral("<div>level %1 ").arg(level);
+    const QString bounded = BoundedPageHtml(page);
+    EXPECT_EQ(CountTags(bounded).deepest, 24);
+    EXPECT_EQ(CountTags(bounded).starts.value(u"div"_qs), 24);
+    const QString shown = Shown(bounded);
+    for (int level = 1; level <= 60; ++level)
+        EXPECT_TRUE(shown.contains(QStringLiteral("level %1 ").arg(level))) << level;
+    EXPECT_TRUE(bounded.endsWith(kShortenedPageNote));
+}
+
 TEST(BoundedPage, EveryHostileShapeIsShownWithinTheBounds)
 {
     const QStringList written = {u"p"_qs,    u"div"_qs,   u"h1"_qs,    u"h2"_qs,      u"h3"_qs,    u"h4"_qs,
@@ -248,6 +339,33 @@ TEST(ShallowMarkup, ThePageReachesTheParserWithItsElementsNestedNoDeeperThanTheB
         // Only whole tags go, each for a blank.
         EXPECT_LE(QString(shallow.html).remove(u' ').size(), QString(c.page).remove(u' ').size());
     }
+
+    // Nothing past the cut reaches the parser, however long a tag, comment
+    // or script that begins before it; a tag whose end is past the cut goes
+    // with the rest of the page.
+    const struct {
+        const char* what;
+        QString page;
+        QString start; // what reaches the parser begins so
+    } longOnes[] = {
+        {"a tag never closed", u"text"_qs + u"<p"_qs + repeated(" a", 100'000), u"text "_qs},
+        {"a tag closed far away", u"text"_qs + u"<p"_qs + repeated(" a", 100'000) + u">x"_qs, u"text "_qs},
+        {"a tag of one long value", u"text<p title=\""_qs + repeated("v", 100'000) + u"\">x"_qs, u"text "_qs},
+        {"a long comment", u"text<!--"_qs + repeated("c", 100'000) + u"-->x"_qs, u"text<!--ccc"_qs},
+        {"a long script", u"text<script>"_qs + repeated("s", 100'000) + u"</script>x"_qs, u"text<script>sss"_qs},
+    };
+    for (const auto& c : longOnes) {
+        SCOPED_TRACE(c.what);
+        const TShallowMarkup shallow = ShallowMarkup(c.page, 1000);
+        EXPECT_LE(shallow.html.size(), 1000 + 256);
+        EXPECT_TRUE(shallow.html.startsWith(c.start)) << shallow.html.left(20).toStdString();
+        EXPECT_TRUE(shallow.dropped);
+    }
+    // A page that ends in a tag loses the tag, as the parser drops it, and
+    // no text.
+    const TShallowMarkup endsInATag = ShallowMarkup(u"text<b class=\"x"_qs, 1000);
+    EXPECT_EQ(endsInATag.html, u"text "_qs);
+    EXPECT_FALSE(endsInATag.dropped);
 
     // A dropped tag's neighbours never join into a tag.
     const TShallowMarkup joined = ShallowMarkup(repeated("<b>", kMaxParsedDepth) + u"<<b>b>"_qs, kMaxPageCharacters);

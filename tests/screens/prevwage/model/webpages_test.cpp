@@ -16,7 +16,36 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <netdb.h>
+#include <thread>
+
+// The system's name lookup as this test program sees it: one host name
+// takes as long as a name server that does not answer (seconds, where a
+// transfer's stop asks every 100 ms); every other goes to the system.
+// (The test program exports this name, so that libcurl's lookup thread
+// calls it.)
+namespace {
+const char* const kSlowLookupHost = "census.slow-lookup.example";
+std::atomic<bool> slowLookupBegun{false};
+} // namespace
+
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** result)
+{
+    if (node != nullptr && std::strcmp(node, kSlowLookupHost) == 0) {
+        slowLookupBegun = true;
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        return EAI_AGAIN;
+    }
+    using TLookup = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
+    static const auto systemLookup = reinterpret_cast<TLookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return systemLookup(node, service, hints, result);
+}
 
 namespace {
 
@@ -193,23 +222,73 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
     EXPECT_FALSE(Fetch(fetch, Request(server.Url(QStringLiteral("/page"))), SurveyPageView).IsNotice());
 }
 
-TEST(WebPageText, TheAnswersCharsetElseThePagesOwnElseUtf8)
+// UTF-16 bytes of Text, in the byte order asked for.
+QByteArray Utf16(const QString& text, bool bigEndian)
 {
-    const QByteArray latin1Cafe = "<p>Caf\xe9</p>";
-    const QByteArray utf8Cafe = "<p>Caf\xc3\xa9</p>";
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return bytes;
+}
+
+// A page's text as browsers read it: its byte-order mark, else the charset
+// of the answer's header, else its meta tag, else UTF-8; only the labels of
+// the web's table of encodings count, for the encoding it gives them.
+TEST(WebPageText, ReadAsBrowsersReadIt)
+{
+    const QByteArray cp1252Cafe = "<p>Caf\xe9 \x80 5</p>";
+    const QString cafe = QStringLiteral("<p>Caf\u00E9 \u20AC 5</p>");
+    const QByteArray utf8Cafe = cafe.toUtf8();
+    const QString undecodable = QStringLiteral("<p>Caf\uFFFD \uFFFD 5</p>");
     struct Case {
+        const char* what;
         QByteArray contentType;
         QByteArray body;
         QString text;
     } cases[] = {
-        {"text/html; charset=ISO-8859-1", latin1Cafe, QStringLiteral("<p>Café</p>")},
-        {"text/html; charset=\"utf-8\"", utf8Cafe, QStringLiteral("<p>Café</p>")},
-        {"text/html", "<meta charset=\"iso-8859-1\">" + latin1Cafe, QStringLiteral("<meta charset=\"iso-8859-1\"><p>Café</p>")},
-        {"text/html", utf8Cafe, QStringLiteral("<p>Café</p>")},
-        {"text/html; charset=no-such-set", utf8Cafe, QStringLiteral("<p>Café</p>")},
+        {"the header's charset", "text/html; charset=windows-1252", cp1252Cafe, cafe},
+        {"ISO-8859-1 is Windows-1252", "text/html; charset=ISO-8859-1", cp1252Cafe, cafe},
+        {"quoted, in capitals, with blanks", "text/html; CHARSET=\" UTF-8 \"", utf8Cafe, cafe},
+        {"another parameter first", "text/html; format=flowed; charset=us-ascii", cp1252Cafe, cafe},
+        {"none: UTF-8", "text/html", utf8Cafe, cafe},
+        {"a label no one knows", "text/html; charset=no-such-set", utf8Cafe, cafe},
+        {"UTF-32 is no label", "text/html; charset=utf-32", "<p>plain</p>", QStringLiteral("<p>plain</p>")},
+        {"UTF-16 in the header is little-endian", "text/html; charset=utf-16", "ab", QString(QChar(0x6261))},
+        {"the byte-order mark over the header", "text/html; charset=windows-1252", "\xEF\xBB\xBF" + utf8Cafe, cafe},
+        {"a UTF-16LE mark", "text/html", "\xFF\xFE" + Utf16(cafe, false), cafe},
+        {"a UTF-16BE mark", "text/html; charset=utf-8", "\xFE\xFF" + Utf16(cafe, true), cafe},
+        {"the meta tag", "text/html", "<meta charset=\"windows-1252\">" + cp1252Cafe,
+         u"<meta charset=\"windows-1252\">"_qs + cafe},
+        {"a meta tag in capitals, unquoted", "text/html", "<META CHARSET= Latin1>" + cp1252Cafe,
+         u"<META CHARSET= Latin1>"_qs + cafe},
+        {"the header over the meta tag", "text/html; charset=utf-8", "<meta charset=\"windows-1252\">" + utf8Cafe,
+         u"<meta charset=\"windows-1252\">"_qs + cafe},
+        {"a meta UTF-16 is UTF-8", "text/html", "<meta charset=\"utf-16\">" + utf8Cafe,
+         u"<meta charset=\"utf-16\">"_qs + cafe},
+        {"a meta label no one knows is passed over", "text/html",
+         "<meta charset=\"utf-32\"><meta charset=\"windows-1252\">" + cp1252Cafe,
+         u"<meta charset=\"utf-32\"><meta charset=\"windows-1252\">"_qs + cafe},
+        {"the content of a pragma", "text/html",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">" + cp1252Cafe,
+         u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"_qs + cafe},
+        {"a content without the pragma", "text/html", "<meta content=\"text/html; charset=windows-1252\">" + cp1252Cafe,
+         u"<meta content=\"text/html; charset=windows-1252\">"_qs + undecodable},
+        {"a meta tag in a comment", "text/html", "<!-- <meta charset=\"windows-1252\"> -->" + cp1252Cafe,
+         u"<!-- <meta charset=\"windows-1252\"> -->"_qs + undecodable},
+        {"a meta tag in an attribute", "text/html", "<p title='<meta charset=windows-1252>'>" + cp1252Cafe,
+         u"<p title='<meta charset=windows-1252>'>"_qs + undecodable},
+        {"a meta tag past the first 1024 bytes", "text/html",
+         QByteArray(1024, ' ') + "<meta charset=\"windows-1252\">" + cp1252Cafe,
+         QString(1024, u' ') + u"<meta charset=\"windows-1252\">"_qs + undecodable},
+        {"a meta x-user-defined is Windows-1252", "text/html", "<meta charset=x-user-defined>" + cp1252Cafe,
+         u"<meta charset=x-user-defined>"_qs + cafe},
+        {"x-user-defined in the header", "text/html; charset=x-user-defined", "a\x80", QStringLiteral("a\uF780")},
+        {"a label of the replacement encoding", "text/html; charset=iso-2022-kr", "abc", QStringLiteral("\uFFFD")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.contentType.constData());
+        SCOPED_TRACE(c.what);
         THttpAnswer answer;
         answer.contentType = c.contentType;
         answer.body = c.body;
@@ -246,15 +325,15 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     QObject::connect(&fetch, &TWebPageFetch::Progress, [&](qint64 received, qint64 total) {
         reports << qMakePair(received, total);
     });
-    const auto body = [](const THttpAnswer& answer) {
+    const auto body = [](const THttpAnswer& answer, const std::stop_token&) {
         return TWebPageView{QString::fromLatin1(answer.body), answer.url};
     };
     // The page's view is made on the fetch's thread.
     Qt::HANDLE madeOn = nullptr;
     const TWebPageView big1 =
-        Fetch(fetch, Request(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer) {
+        Fetch(fetch, Request(server.Url(QStringLiteral("/big"))), [&](const THttpAnswer& answer, const std::stop_token& stop) {
             madeOn = QThread::currentThreadId();
-            return body(answer);
+            return body(answer, stop);
         });
     EXPECT_EQ(big1.html.size(), big.size());
     EXPECT_NE(madeOn, QThread::currentThreadId());
@@ -271,6 +350,51 @@ TEST_F(WebPages, TheFetchReportsProgressAndOnlyTheLatestRequestsAnswer)
     // The first request's answer has come back too, and was dropped.
     EXPECT_TRUE(QTest::qWaitFor([&] { return fetch.Idle(); }, 10000));
     EXPECT_EQ(answers, QStringList{QStringLiteral("/second")});
+}
+
+// A page asked for while another is on its way: what became of the first
+// one is not read at all.
+TEST_F(WebPages, APageNoLongerWantedIsNotRead)
+{
+    server.SetHandler([&](const RecordedRequest& request) {
+        ScriptedAnswer page;
+        page.contentType = "text/html";
+        page.body = "<p>" + request.target + "</p>";
+        page.never = request.target == "/first";
+        return page;
+    });
+    QStringList read;
+    std::mutex readLock;
+    const TPageViewOf reading = [&](const THttpAnswer& got, const std::stop_token& stop) {
+        {
+            const std::lock_guard lock(readLock);
+            read << QString::fromLatin1(got.body);
+        }
+        return CensusPageView(got, stop);
+    };
+    TWebPageFetch fetch;
+    fetch.Start(Request(server.Url(QStringLiteral("/first")), 10s), reading);
+    ASSERT_TRUE(server.WaitForRequests(1));
+    const TWebPageView second = Fetch(fetch, Request(server.Url(QStringLiteral("/second"))), reading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.Idle(); }, 10000));
+    EXPECT_EQ(second.html, QStringLiteral("<p>/second</p>"));
+    const std::lock_guard lock(readLock);
+    EXPECT_EQ(read, QStringList{QStringLiteral("<p>/second</p>")});
+}
+
+// Freeing the fetch (the page closed, the program ending) while the server's
+// name is being looked up: the lookup is not waited for.
+TEST_F(WebPages, FreeingTheFetchDoesNotWaitForANameLookup)
+{
+    QElapsedTimer clock;
+    {
+        TWebPageFetch fetch;
+        fetch.Start(Request(QUrl(QStringLiteral("https://%1/census").arg(QLatin1String(kSlowLookupHost))), 60s),
+                    CensusPageView);
+        ASSERT_TRUE(QTest::qWaitFor([] { return slowLookupBegun.load(); }, 10000));
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << "ms";
 }
 
 TEST_F(WebPages, FreeingTheFetchEndsTheRequestRunning)
