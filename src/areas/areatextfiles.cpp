@@ -86,11 +86,14 @@ QStringList MinimumWageTable(const QStringList& lines, const QString& fileName)
             continue;
         const QString number = TrimmedField(lines[i], 1);
         const QString hourly = TrimmedField(lines[i], 2);
-        const QString line = QStringLiteral("line %1").arg(i + 1);
+        const auto damaged = [&](const char* what) {
+            return ELoadMardoError(DamagedFileMessage(fileName, QStringLiteral("line %1 holds no ").arg(i + 1) +
+                                                                    QLatin1String(what)));
+        };
         if (!IsCityNumber(number))
-            throw ELoadMardoError(DamagedFileMessage(fileName, line + QStringLiteral(" holds no city number")));
+            throw damaged("city number");
         if (!IsWage(hourly))
-            throw ELoadMardoError(DamagedFileMessage(fileName, line + QStringLiteral(" holds no wage")));
+            throw damaged("wage");
         table << number + QLatin1Char('\t') + hourly;
     }
     std::sort(table.begin(), table.end());

@@ -8,6 +8,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/myfilestream.h"
 #include "foundation/textformat.h"
+#include "platform/cp1252.h"
 #include "platform/regularfile.h"
 
 #include <algorithm>
@@ -24,18 +25,23 @@ namespace {
 // garbage.
 QString CountyDamage(int number, uint8_t storedNameLength, const TCountyDataRec& rec, const TMardoData& owner)
 {
-    const QString county = QStringLiteral("county record %1").arg(number);
+    const auto county = [number] { return QStringLiteral("county record %1").arg(number); };
     if (storedNameLength == 0)
-        return county + QStringLiteral(" has no name");
+        return county() + QStringLiteral(" has no name");
     if (storedNameLength > sizeof(rec.name.chars))
-        return county + QStringLiteral(" gives its name %1 characters, more than its field holds").arg(storedNameLength);
-    const QString name = rec.name.Text();
-    if (std::any_of(name.begin(), name.end(), IsControlCharacter))
-        return county + QStringLiteral(" has a name with control characters");
+        return county() + QStringLiteral(" gives its name %1 characters, more than its field holds").arg(storedNameLength);
+    // Bytes below 0x80 stand for themselves; only the rest need the code page.
+    const auto* name = reinterpret_cast<const unsigned char*>(rec.name.chars);
+    const auto isControl = [](unsigned char byte) {
+        return byte < 0x80 ? IsControlCharacter(QChar(byte)) : IsControlCharacter(Cp1252ToChar(byte));
+    };
+    if (std::any_of(name, name + rec.name.len, isControl))
+        return county() + QStringLiteral(" has a name with control characters");
     if (rec.stateIdx < -1 || rec.stateIdx >= owner.states->Count())
-        return county + QStringLiteral(" names the state %1, outside the %2 states").arg(rec.stateIdx).arg(owner.states->Count());
+        return county() + QStringLiteral(" names the state %1, outside the %2 states").arg(rec.stateIdx).arg(owner.states->Count());
     if (rec.countryIdx >= owner.countries->Count())
-        return county + QStringLiteral(" names the country %1, outside the %2 countries").arg(rec.countryIdx).arg(owner.countries->Count());
+        return county() +
+               QStringLiteral(" names the country %1, outside the %2 countries").arg(rec.countryIdx).arg(owner.countries->Count());
     return {};
 }
 

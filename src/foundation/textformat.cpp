@@ -166,11 +166,6 @@ QString TrimTrailingSpaces(const QString& s)
     return s.left(end);
 }
 
-bool IsControlCharacter(QChar c)
-{
-    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
-}
-
 QString OnOneLine(QString text)
 {
     for (QChar& c : text)

@@ -32,7 +32,10 @@ QString TrimLeadingSpaces(const QString& s);
 QString PadRight(const QString& s, int len);
 // A control character: C0, DEL and C1 (U+0000 to U+001F and U+007F to
 // U+009F).
-bool IsControlCharacter(QChar c);
+inline bool IsControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
 // Typed text as it goes into a file of lines or onto a printed page: every
 // control character becomes a blank, so a line end, tab or form feed pasted
 // into a field neither starts a new record or page nor jumps to a tab stop.
