@@ -8,7 +8,9 @@
 
 // The bytes after the header of a file of fixed-size records, opened
 // read-only and shared. A missing file raises "Error opening file: ", a
-// header or record cut short "Error reading from the file: " with the name.
+// header or record cut short "Error reading from the file: " with the name;
+// a body too large for the memory left "Not enough memory to read the
+// file: " with it.
 QByteArray ReadRecordFile(const QString& fileName, int headerSize, int recordSize, QByteArray* header);
 
 TStateDataRec ReadStateRec(ByteReader& in);

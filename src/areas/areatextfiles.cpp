@@ -1,9 +1,13 @@
 #include "areatextfiles.h"
 
+#include "arearecords.h"
+
+#include "foundation/myfilestream.h"
 #include "foundation/reclist.h"
 #include "foundation/textformat.h"
 #include "platform/cp1252.h"
 #include "platform/exceptions.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -20,14 +24,31 @@ bool LessIgnoringCase(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-} // namespace
-
-QStringList LoadTextLines(const QString& fileName)
+bool AllDigits(QStringView text)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QString text = DecodeUserText(file.readAll());
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A city's number: decimal digits of an unsigned 16-bit number.
+bool IsCityNumber(const QString& text)
+{
+    constexpr int kHighestCityNumber = 0xFFFF;
+    return !text.isEmpty() && text.size() <= 5 && AllDigits(text) && text.toInt() <= kHighestCityNumber;
+}
+
+// An hourly wage: empty (no wage of its own, taken as 0) or a decimal number
+// such as 11, 11.5 or .50.
+bool IsWage(const QString& text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return AllDigits(text);
+    return text.size() > 1 && AllDigits(QStringView(text).left(point)) && AllDigits(QStringView(text).mid(point + 1));
+}
+
+// CR LF, LF and CR all end a line.
+QStringList SplitLines(const QString& text)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -44,11 +65,37 @@ QStringList LoadTextLines(const QString& fileName)
     return lines;
 }
 
-QStringList MinimumWageTable(const QStringList& lines)
+} // namespace
+
+QStringList LoadTextLines(const QString& fileName)
+{
+    QFile file;
+    const TFileOpening opening = OpenRegularFile(file, fileName);
+    if (opening.notRegularFile)
+        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
+    if (!opening.Opened())
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(opening.error)));
+    return ReadingFile(fileName, [&file] { return SplitLines(DecodeUserText(file.readAll())); });
+}
+
+QStringList MinimumWageTable(const QStringList& lines, const QString& fileName)
 {
     QStringList table;
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        table << TrimmedField(lines[i], 1) + QLatin1Char('\t') + TrimmedField(lines[i], 2);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const QString number = TrimmedField(lines[i], 1);
+        const QString hourly = TrimmedField(lines[i], 2);
+        const auto damaged = [&](const char* what) {
+            return ELoadMardoError(DamagedFileMessage(fileName, QStringLiteral("line %1 holds no ").arg(i + 1) +
+                                                                    QLatin1String(what)));
+        };
+        if (!IsCityNumber(number))
+            throw damaged("city number");
+        if (!IsWage(hourly))
+            throw damaged("wage");
+        table << number + QLatin1Char('\t') + hourly;
+    }
     std::sort(table.begin(), table.end());
     return table;
 }

@@ -8,11 +8,15 @@
 
 // The lines of a text file (Windows-1252, or UTF-8 when marked or valid);
 // CR LF, LF and CR all end a line. A file that cannot be opened raises
-// EFOpenError naming it.
+// EFOpenError naming it, with the damaged-file message when it is a named
+// pipe, a folder or a device; memory running out raises EReadError naming it.
 QStringList LoadTextLines(const QString& fileName);
 
-// "number<TAB>wage" for every line after the heading, sorted.
-QStringList MinimumWageTable(const QStringList& lines);
+// "number<TAB>wage" for every line after the heading, sorted. A line whose
+// city number is no number of a city (up to 65535) or whose wage is neither
+// empty nor a decimal number is damage: ELoadMardoError with the
+// damaged-file message naming FileName. Empty lines are passed over.
+QStringList MinimumWageTable(const QStringList& lines, const QString& fileName);
 // The wage text of a city number in the table; empty when it has none.
 bool FindMinimumWage(const QStringList& table, const QString& cityNumber, QString& wage);
 

@@ -28,8 +28,8 @@ QString CutBeforeComma(const QString& name)
 // A city whose country, state or county lies outside the loaded lists would
 // be shown with another area's name or with none. Which file is at fault
 // cannot be told: the city record may be damaged, or a list file cut short
-// at a record's end (the lists passed their own checks, and the counties
-// file has none), so the database as a whole is reported damaged. A state or
+// at a record's end (the lists passed their own checks), so the database as
+// a whole is reported damaged. A state or
 // county of -1 and the county marks above the highest county index point to
 // no record.
 void CheckListIndexes(const TCityDataRec& rec, const TMardoData& owner)
@@ -49,8 +49,9 @@ TCities::TCities(TMardoData* pOwner, bool readCityFile) : TArea(int(sizeof(TCity
     FTypeName = QStringLiteral("City");
     FTypeNamePlural = QStringLiteral("Cities");
     if (readCityFile)
-        ReadCityFile();
-    CityMinWages = MinimumWageTable(LoadTextLines(DataPath(kCityMinimumWageFileName)));
+        ReadingFile(DataPath(kCitiesFileName), [this] { ReadCityFile(); });
+    const QString minimumWages = DataPath(kCityMinimumWageFileName);
+    CityMinWages = ReadingFile(minimumWages, [&] { return MinimumWageTable(LoadTextLines(minimumWages), minimumWages); });
 }
 
 void TCities::ReadCityFile()

@@ -1,5 +1,7 @@
 #pragma once
-// The counties, read from "MARDO.CTY".
+// The counties, read from "MARDO.CTY"; a record whose name is no text or
+// whose state or country lies beyond their lists is damage, named with the
+// file.
 
 #include "area.h"
 #include "arearecords.h"

@@ -6,6 +6,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/myfilestream.h"
 #include "foundation/textformat.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <cstdio>
@@ -25,12 +26,23 @@ void MakeOwnerWritable(const QString& path)
         file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
 }
 
+// A rate date that is no date fails the load with the conversion error, as
+// any date that does not parse; the message says which file holds it.
+TCountriesDataRec ReadCountryRecOf(ByteReader& in, const QString& path)
+{
+    try {
+        return ReadCountryRec(in);
+    } catch (const EConvertError& e) {
+        throw EConvertError(DamagedFileMessage(path, e.Message()));
+    }
+}
+
 } // namespace
 
 bool CountryFileOps::ReadHeader(const QString& path, QByteArray& header)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path).Opened())
         return false;
     header = file.read(kCountryFileHeaderSize);
     return header.size() == kCountryFileHeaderSize;
@@ -78,8 +90,17 @@ TCountries::TCountries(TMardoData* pOwner) : TArea(int(sizeof(TCountriesDataRec)
     FTypeName = QStringLiteral("Country");
     FTypeNamePlural = QStringLiteral("Countries");
 
+    const QString path = DataPath(kCountriesFileName);
+    ReadingFile(path, [&] { ReadCountries(path); });
+    if (USIdx == -1 || CanIdx == -1 || UKIdx == -1)
+        throw Exception(QStringLiteral("Default country indeces not found"));
+    loadedBytes_ = FileBytes();
+}
+
+void TCountries::ReadCountries(const QString& path)
+{
     QByteArray header;
-    const QByteArray body = ReadRecordFile(DataPath(kCountriesFileName), kCountryFileHeaderSize, kCountryFileRecSize, &header);
+    const QByteArray body = ReadRecordFile(path, kCountryFileHeaderSize, kCountryFileRecSize, &header);
     ByteReader headerReader(header);
     DataFileDate.Read(headerReader);
 
@@ -89,7 +110,7 @@ TCountries::TCountries(TMardoData* pOwner) : TArea(int(sizeof(TCountriesDataRec)
             in.Skip(kCountryFileRecSize); // no name: neither listed nor written back
             continue;
         }
-        const TCountriesDataRec rec = ReadCountryRec(in);
+        const TCountriesDataRec rec = ReadCountryRecOf(in, path);
         const QString name = rec.name.Text();
         const int position = Count();
         if (name == QLatin1String("United States"))
@@ -102,9 +123,6 @@ TCountries::TCountries(TMardoData* pOwner) : TArea(int(sizeof(TCountriesDataRec)
             FranceIdx = position;
         data.AddRec(&rec);
     }
-    if (USIdx == -1 || CanIdx == -1 || UKIdx == -1)
-        throw Exception(QStringLiteral("Default country indeces not found"));
-    loadedBytes_ = FileBytes();
 }
 
 bool TCountries::HasArea(int id, const TArea& Area, int areaIdx) const

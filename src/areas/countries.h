@@ -55,6 +55,9 @@ public:
     QByteArray FileBytes() const;
 
 private:
+    // Reads the header and the records of the file at Path.
+    void ReadCountries(const QString& path);
+
     // The file as this list would write it right after reading it.
     QByteArray loadedBytes_;
 };

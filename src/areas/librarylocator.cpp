@@ -7,6 +7,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "platform/pathcase.h"
+#include "platform/regularfile.h"
 #include "foundation/settingskeys.h"
 
 #include <QFile>
@@ -36,22 +37,75 @@ QString FilePart(const QString& name)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-std::optional<QDate> ReadDateFile(const QString& path)
+// The date a date file holds, or why it is damaged.
+TLibraryDate ReadDateFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxDateFileSize)
-        return std::nullopt;
+    TLibraryDate read{path, std::nullopt, {}};
+    QFile file;
+    const TFileOpening opening = OpenRegularFile(file, path);
+    if (opening.notRegularFile) {
+        read.damage = kNoRegularFileDetail;
+        return read;
+    }
+    if (!opening.Opened()) {
+        read.damage = QStringLiteral("it cannot be read (") + SystemErrorText(opening.error) + QLatin1Char(')');
+        return read;
+    }
+    if (file.size() > MaxDateFileSize) {
+        read.damage = QStringLiteral("it holds no date");
+        return read;
+    }
     QString text = QString::fromLatin1(file.readAll()).trimmed();
     if (text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF"))) // a UTF-8 byte order mark
         text = text.mid(3).trimmed();
     try {
-        const QDate date = StrToDateFmt(text, QStringLiteral("mm/dd/yyyy"), QLatin1Char('/'));
-        if (date.isValid())
-            return date;
+        if (const QDate date = StrToDateFmt(text, QStringLiteral("mm/dd/yyyy"), QLatin1Char('/')); date.isValid()) {
+            read.date = date;
+            return read;
+        }
     } catch (const Exception&) {
-        // Not a date: the folder holds no usable library.
+        // Not a date: told below.
     }
-    return std::nullopt;
+    read.damage = QStringLiteral("it holds no date");
+    return read;
+}
+
+// Whether every required file after the first is in Base (a folder ending
+// in "/") or its "sub" folder.
+bool HoldsRequiredFiles(const QString& base, const QStringList& requiredFiles)
+{
+    for (int i = 1; i < requiredFiles.size(); ++i) {
+        const QString& name = requiredFiles[i];
+        if (name.isEmpty())
+            continue;
+        if (!PathDriveReady(base))
+            return false;
+        if (!QFileInfo::exists(ResolveBelow(base, name)) &&
+            !QFileInfo::exists(ResolveBelow(base, QStringLiteral("sub/") + FilePart(name))))
+            return false;
+    }
+    return true;
+}
+
+// A candidate folder judged: whether it qualifies, and the damaged date file
+// that alone kept a folder holding every required file from qualifying.
+struct TFolderVerdict {
+    bool qualifies = false;
+    QString damagedDateFile;
+    QString damage;
+};
+
+TFolderVerdict JudgeLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate)
+{
+    if (folder.trimmed().isEmpty())
+        return {};
+    const QString base = WithSlash(folder);
+    if (!HoldsRequiredFiles(base, requiredFiles))
+        return {};
+    const TLibraryDate found = ReadLibraryDate(base);
+    if (!found.damage.isEmpty())
+        return {false, found.file, found.damage};
+    return {found.date && *found.date >= requiredDate, {}, {}};
 }
 
 std::optional<QString> RegistryLocation()
@@ -95,12 +149,15 @@ QStringList DriveCandidates()
     return candidates;
 }
 
-QString NotFoundMessage(const QString& purpose, const QDate& requiredDate)
+QString NotFoundMessage(const QString& purpose, const QDate& requiredDate, const TFolderVerdict& damaged)
 {
     const QString date = QLocale::c().monthName(requiredDate.month()) + QLatin1Char(' ') +
                          QString::number(requiredDate.year());
+    // A library found whole but for its date file is not missing: the
+    // message names the damaged file instead.
     QString message =
-        purpose.isEmpty()
+        !damaged.damagedDateFile.isEmpty() ? DamagedFileMessage(damaged.damagedDateFile, damaged.damage)
+        : purpose.isEmpty()
             ? QStringLiteral("Cannot find ") + LibraryName + QStringLiteral(" dated ") + date + QStringLiteral(" or later.")
             : QStringLiteral("Cannot find ") + LibraryName + QStringLiteral(".\n\nYou must have ") + LibraryName +
                   QStringLiteral(" dated ") + date +
@@ -111,34 +168,25 @@ QString NotFoundMessage(const QString& purpose, const QDate& requiredDate)
 
 } // namespace
 
-std::optional<QDate> LibraryDataDate(const QString& folder)
+TLibraryDate ReadLibraryDate(const QString& folder)
 {
     const QString base = WithSlash(folder);
     for (const QString& name : {QStringLiteral("PL/DataDate.txt"), QStringLiteral("sub/DataDate.txt")}) {
         const QString path = ResolveBelow(base, name);
-        if (QFileInfo(path).isFile())
+        if (QFileInfo(path).exists())
             return ReadDateFile(path);
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<QDate> LibraryDataDate(const QString& folder)
+{
+    return ReadLibraryDate(folder).date;
 }
 
 bool IsPlatformLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate)
 {
-    if (folder.trimmed().isEmpty())
-        return false;
-    const QString base = WithSlash(folder);
-    for (int i = 1; i < requiredFiles.size(); ++i) {
-        const QString& name = requiredFiles[i];
-        if (name.isEmpty())
-            continue;
-        if (!PathDriveReady(base))
-            return false;
-        if (!QFileInfo::exists(ResolveBelow(base, name)) &&
-            !QFileInfo::exists(ResolveBelow(base, QStringLiteral("sub/") + FilePart(name))))
-            return false;
-    }
-    const std::optional<QDate> date = LibraryDataDate(base);
-    return date && *date >= requiredDate;
+    return JudgeLibraryFolder(folder, requiredFiles, requiredDate).qualifies;
 }
 
 bool TryPlatformLibraryFolder(const QString& folder, const QStringList& requiredFiles, const QDate& requiredDate,
@@ -174,13 +222,20 @@ bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFile
     else
         candidates << ShippedLibraryFolder();
     candidates << DriveCandidates() << ProgramParentFolder();
-    for (const QString& candidate : candidates)
-        if (TryPlatformLibraryFolder(candidate, requiredFiles, requiredDate, folder))
+    TFolderVerdict damaged;
+    for (const QString& candidate : candidates) {
+        const TFolderVerdict verdict = JudgeLibraryFolder(candidate, requiredFiles, requiredDate);
+        if (verdict.qualifies) {
+            folder = WithSlash(candidate);
             return true;
+        }
+        if (damaged.damagedDateFile.isEmpty())
+            damaged = verdict;
+    }
 
     if (!askUser)
         return false;
-    if (MessageDialog(QString(), NotFoundMessage(purpose, requiredDate), TMsgDlgType::mtConfirmation,
+    if (MessageDialog(QString(), NotFoundMessage(purpose, requiredDate, damaged), TMsgDlgType::mtConfirmation,
                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, 0) != mrYes)
         return false;
     return AskPlatformLibraryFolder(requiredFiles, requiredDate, folder);

@@ -13,6 +13,17 @@
 #include <QStringList>
 #include <optional>
 
+// The library's date file as found in a folder: "PL/DataDate.txt", else
+// "sub/DataDate.txt" (File empty when neither is there), and the date it
+// holds, or why it is damaged (a file that holds no date, or no regular
+// file: a pipe there must not hold the search up).
+struct TLibraryDate {
+    QString file;
+    std::optional<QDate> date;
+    QString damage;
+};
+TLibraryDate ReadLibraryDate(const QString& folder);
+
 // The library's data date: "PL/DataDate.txt", else "sub/DataDate.txt" of
 // Folder; none when neither can be read as a date.
 std::optional<QDate> LibraryDataDate(const QString& folder);
@@ -41,7 +52,10 @@ QString ShippedLibraryFolder();
 // "/") but not written to the registry. When none qualifies, AskUser shows
 // the question whether to download or search manually, and Yes lets the
 // user pick the folder; without AskUser nothing is shown and the result is
-// false. Purpose completes the question ("... to " + Purpose).
+// false. Purpose completes the question ("... to " + Purpose). When a
+// folder held every required file and only its date file was damaged, the
+// question names that file as damaged instead of saying that no library
+// was found.
 bool FindPlatformLibrary(const QString& purpose, const QStringList& requiredFiles, bool askUser, bool tryCurrent,
                          QString& folder, const QDate& requiredDate);
 

@@ -9,6 +9,7 @@
 
 #include "foundation/datafiles.h"
 #include "foundation/messagedialog.h"
+#include "foundation/myfilestream.h"
 
 TMardoData* MardoData = nullptr;
 const QString kAreaNameUpdatesFileName = QStringLiteral("AreaNameUpdates.txt");
@@ -29,11 +30,12 @@ TMardoData::TMardoData()
     states = std::make_unique<TStates>(this);
     counties = std::make_unique<TCounties>(this);
     cities = std::make_unique<TCities>(this);
-    {
-        const QStringList lines = LoadTextLines(DataPath(kAreaNameUpdatesFileName));
+    const QString nameUpdates = DataPath(kAreaNameUpdatesFileName);
+    ReadingFile(nameUpdates, [&] {
+        const QStringList lines = LoadTextLines(nameUpdates);
         cities->LoadAreaNameUpdates(lines, QString());
         counties->LoadAreaNameUpdates(lines, QStringLiteral("(counties)"));
-    }
+    });
     userAves = std::make_unique<TUserAves>(this);
     databaseLoaded = true;
 }

@@ -3,6 +3,7 @@
 #include "arearecordio.h"
 
 #include "foundation/datafiles.h"
+#include "foundation/myfilestream.h"
 
 const QString kStatesFileName = QStringLiteral("VeridUri.sts");
 
@@ -19,18 +20,21 @@ TStates::TStates(TMardoData* pOwner) : TArea(int(sizeof(TStateDataRec)), pOwner)
 {
     FTypeNamePlural = QStringLiteral("States/Provinces");
 
-    const QByteArray body = ReadRecordFile(DataPath(kStatesFileName), 0, kStateDataRecSize, nullptr);
-    ByteReader in(body);
-    while (in.Remaining() > 0) {
-        const TStateDataRec rec = ReadStateRec(in);
-        const int position = data.AddRec(&rec);
-        if (rec.code == kCanadaStateCode && CanStateIdx == -1)
-            CanStateIdx = position;
-        if (rec.code == kUSStateCode && USStateIdx == -1)
-            USStateIdx = position;
-        if (rec.abrev.Text() == QLatin1String("UK"))
-            UkStateIdx = position;
-    }
+    const QString path = DataPath(kStatesFileName);
+    ReadingFile(path, [&] {
+        const QByteArray body = ReadRecordFile(path, 0, kStateDataRecSize, nullptr);
+        ByteReader in(body);
+        while (in.Remaining() > 0) {
+            const TStateDataRec rec = ReadStateRec(in);
+            const int position = data.AddRec(&rec);
+            if (rec.code == kCanadaStateCode && CanStateIdx == -1)
+                CanStateIdx = position;
+            if (rec.code == kUSStateCode && USStateIdx == -1)
+                USStateIdx = position;
+            if (rec.abrev.Text() == QLatin1String("UK"))
+                UkStateIdx = position;
+        }
+    });
     if (CanStateIdx == -1 || USStateIdx == -1 || UkStateIdx == -1)
         throw ELoadMardoError(QStringLiteral("There are errors in the VeridUri.sts file. Program must abort."));
 }

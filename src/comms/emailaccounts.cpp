@@ -5,6 +5,7 @@
 #include "platform/cp1252.h"
 #include "platform/exceptions.h"
 #include "platform/pathcase.h"
+#include "platform/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,8 +168,11 @@ TAccountFileLocation FindAccountFile()
 
 void ReadAccountFile(const TAccountFileLocation& file, TEmailAccounts& accounts)
 {
-    QFile in(file.path);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    const TFileOpening opening = OpenRegularFile(in, file.path);
+    if (opening.notRegularFile)
+        throw EFOpenError(DamagedFileMessage(file.path, kNoRegularFileDetail));
+    if (!opening.Opened())
         throw EFOpenError(QStringLiteral("Error opening file: ") + file.path);
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)

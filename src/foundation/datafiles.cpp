@@ -49,8 +49,11 @@ bool IsRegularFile(const QString& path)
 
 void SetDataPathFolder(const QString& folder)
 {
+    // Made absolute now: a file dialog or help page may change the current
+    // folder later, and every data file must still be found where it was.
+    const QString absolute = folder.isEmpty() ? QString() : QDir(ToSlashes(folder)).absolutePath();
     QMutexLocker lock(&folderMutex);
-    dataFolderOverride = folder;
+    dataFolderOverride = absolute;
 }
 
 QString DataPath(const QString& name, bool excludeTrailingDelimiter)

@@ -1,5 +1,7 @@
 #include "myfilestream.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -28,6 +30,22 @@ bool IsFolder(int fd)
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whatever is read goes through the one opening of files to read: a pipe or
+// device in a file's place is damage, not something to wait for.
+int OpenToRead(const QString& fileName, int access)
+{
+    const TFileOpening opening = OpenRegularFile(fileName, access);
+    if (opening.notRegularFile)
+        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
+    if (!opening.Opened()) {
+        QString message = QStringLiteral("Error opening file: ") + fileName;
+        if (access != O_RDONLY)
+            message += kReadOnlyRemark;
+        throw EFOpenError(message);
+    }
+    return opening.descriptor;
+}
+
 } // namespace
 
 TMyFileStream::TMyFileStream(const QString& fileName, uint16_t mode) : FFileName(fileName)
@@ -48,6 +66,10 @@ TMyFileStream::TMyFileStream(const QString& fileName, uint16_t mode) : FFileName
         return;
     }
     const int access = AccessFlags(mode);
+    if (access != O_WRONLY) {
+        fd_ = OpenToRead(fileName, access);
+        return;
+    }
     fd_ = ::open(path.constData(), access | O_CLOEXEC);
     if (fd_ >= 0 && IsFolder(fd_)) {
         ::close(fd_);

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 // Open modes: the low two bits give the access, bits 4 to 6 the sharing, and
 // fmCreate creates the file or empties it when it exists. Sharing is not
@@ -27,7 +29,9 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 class TMyFileStream {
 public:
     // Opens or creates FileName with Mode. Failures: EMyFileStreamError when
-    // the file cannot be created, EFOpenError when it cannot be opened.
+    // the file cannot be created, EFOpenError when it cannot be opened, and,
+    // when it is opened to be read, EFOpenError with the damaged-file message
+    // when it is a named pipe, a folder or a device (platform/regularfile.h).
     TMyFileStream(const QString& fileName, uint16_t mode);
     ~TMyFileStream();
     TMyFileStream(const TMyFileStream&) = delete;
@@ -63,3 +67,17 @@ private:
     // Why the last Write stopped short (an errno value); 0 when it did not.
     int writeError_ = 0;
 };
+
+// Runs Read, which reads FileName into memory. A damaged file may claim any
+// size: when memory runs out on the way, the failure names the file
+// (EReadError "Not enough memory to read the file: " and its name) instead
+// of the bare std::bad_alloc.
+template <typename Read>
+decltype(auto) ReadingFile(const QString& fileName, Read&& read)
+{
+    try {
+        return std::forward<Read>(read)();
+    } catch (const std::bad_alloc&) {
+        throw EReadError(QStringLiteral("Not enough memory to read the file: ") + fileName);
+    }
+}

@@ -169,7 +169,7 @@ QString TrimTrailingSpaces(const QString& s)
 QString OnOneLine(QString text)
 {
     for (QChar& c : text)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+        if (IsControlCharacter(c))
             c = QLatin1Char(' ');
     return text;
 }

@@ -30,10 +30,15 @@ int64_t LenientStrToInt64(const QString& s);
 QString TrimTrailingSpaces(const QString& s);
 QString TrimLeadingSpaces(const QString& s);
 QString PadRight(const QString& s, int len);
+// A control character: C0, DEL and C1 (U+0000 to U+001F and U+007F to
+// U+009F).
+inline bool IsControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
 // Typed text as it goes into a file of lines or onto a printed page: every
-// control character (C0, DEL and C1: U+0000 to U+001F and U+007F to U+009F)
-// becomes a blank, so a line end, tab or form feed pasted into a field
-// neither starts a new record or page nor jumps to a tab stop.
+// control character becomes a blank, so a line end, tab or form feed pasted
+// into a field neither starts a new record or page nor jumps to a tab stop.
 QString OnOneLine(QString text);
 QString ProperCase(const QString& s);
 

@@ -1,5 +1,8 @@
 #include "trustedcode.h"
 
+#include "elfcheck.h"
+#include "regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,21 +154,21 @@ void TCheckedCode::Check()
         problem_ = QStringLiteral("No file was named.");
         return;
     }
-    // Non-blocking: a named pipe planted in the file's place must not hold
-    // the program up; it fails the regular-file test below.
-    const int descriptor = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) {
-        problem_ = what + (errno == ENOENT ? QStringLiteral(" does not exist.") : QStringLiteral(" cannot be read."));
+    // A named pipe planted in the file's place must not hold the program up.
+    const TFileOpening opening = OpenRegularFile(file_, O_RDONLY);
+    if (opening.notRegularFile) {
+        problem_ = what + QStringLiteral(" is no regular file.");
         return;
     }
+    if (!opening.Opened()) {
+        problem_ = what + (opening.error == ENOENT ? QStringLiteral(" does not exist.") : QStringLiteral(" cannot be read."));
+        return;
+    }
+    const int descriptor = opening.descriptor;
     descriptor_ = descriptor;
     struct stat opened {};
     if (::fstat(descriptor, &opened) != 0) {
         Refuse(what + QStringLiteral(" cannot be read."));
-        return;
-    }
-    if (!S_ISREG(opened.st_mode)) {
-        Refuse(what + QStringLiteral(" is no regular file."));
         return;
     }
     realPath_ = PathOfDescriptor(descriptor);
@@ -188,6 +191,12 @@ void TCheckedCode::Check()
         problem = LinkChainProblem(file_, resolved);
         if (problem.isEmpty() && resolved != realPath_)
             problem = what + QStringLiteral(" was moved while it was being opened.");
+    }
+    if (problem.isEmpty()) {
+        // A file cut short would be mapped past its end and kill the program
+        // at the first touch of the missing part.
+        if (const QString damage = ElfDamage(descriptor, int64_t(opened.st_size)); !damage.isEmpty())
+            problem = DamagedFileMessage(file_, damage);
     }
     if (!problem.isEmpty()) {
         Refuse(problem);

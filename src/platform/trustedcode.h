@@ -31,7 +31,8 @@ public:
     // link the name leads through on its way to the open file: each must be
     // the user's or root's, and the folders that hold them pass the rule of
     // the file's folders up to the root (a link there could be pointed
-    // elsewhere, or another put in its place).
+    // elsewhere, or another put in its place). A program or library cut
+    // short is refused as damaged (elfcheck.h).
     explicit TCheckedCode(const QString& file);
     ~TCheckedCode();
     TCheckedCode(TCheckedCode&& other) noexcept;

@@ -58,8 +58,10 @@ QString UserDocumentsFolder()
 
 QString UserTempFolder()
 {
+    // A relative runtime folder is ignored, as the desktop's rules say: it
+    // would name another folder whenever the current folder changes.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !runtime.isEmpty() ? runtime + QStringLiteral("/QEL")
+    const QString folder = runtime.startsWith(QLatin1Char('/')) ? runtime + QStringLiteral("/QEL")
                                               : QDir::tempPath() + QStringLiteral("/QEL-") + UserName();
     return PrivateFolderReady(folder) ? folder + QLatin1Char('/') : QString();
 }

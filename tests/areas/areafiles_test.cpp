@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -167,7 +168,11 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         {"no France", [](AreaFixture& a) { a.countries[fx::France].name = QStringLiteral("Frankreich"); }, noFiles,
          "ELoadMardoError", text(damaged)},
         {"a rate date that is no date", [](AreaFixture& a) { a.countries[fx::France].exchgDate = QStringLiteral("13/45/2017"); },
-         noFiles, "EConvertError", text(QStringLiteral("'13/45/2017' is not a valid date"))},
+         noFiles, "EConvertError",
+         [&](const TestFolder& f) {
+             return QStringLiteral("The file ") + name("Veriduri.cry")(f) +
+                    QStringLiteral(" is damaged: '13/45/2017' is not a valid date.");
+         }},
         {"no state code 69", [](AreaFixture& a) { a.states[fx::AllCanada].code = 68; }, noFiles, "ELoadMardoError",
          text(statesError)},
         {"no state code 70", [](AreaFixture& a) { a.states[fx::AllUS].code = 71; }, noFiles, "ELoadMardoError",
@@ -222,6 +227,112 @@ TEST(AreaFiles, FailuresNameTheFileOrTheDamage)
         EXPECT_EQ(message, c.message(folder));
         EXPECT_FALSE(DatabaseLoaded());
     }
+}
+
+// The counties file and the minimum wages had no checks of their own:
+// whatever they held was taken, and county names and indexes of garbage
+// showed wherever counties show. Damage is named with the file and what is
+// wrong in it.
+TEST(AreaFiles, DamagedCountiesAndMinimumWagesNameTheFile)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(AreaFixture&)> changeData;
+        std::function<QByteArray(const QByteArray& written)> changeBytes;
+        QString detail;
+        bool detailIsPrefix;
+    };
+    const auto none = [](AreaFixture&) {};
+    const auto asWritten = [](const QByteArray& written) { return written; };
+    const auto random = [](int size) {
+        QRandomGenerator generator(51);
+        QByteArray bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = char(generator.bounded(256));
+        return bytes;
+    };
+    const auto wholeRecords = [](int records) { return records * 46; };
+    const QByteArray text = QByteArrayLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eius");
+    const Case cases[] = {
+        {"counties of random bytes", "MARDO.CTY", none,
+         [&](const QByteArray&) { return random(wholeRecords(fx::CountyCount)); }, QStringLiteral("county record 1 "),
+         true},
+        {"counties zeroed", "MARDO.CTY", none,
+         [&](const QByteArray& written) { return QByteArray(written.size(), '\0'); },
+         QStringLiteral("county record 1 has no name"), false},
+        {"counties of text", "MARDO.CTY", none,
+         [&](const QByteArray&) { return text.repeated(3).left(wholeRecords(fx::CountyCount)); },
+         QStringLiteral("county record 1 gives its name 76 characters, more than its field holds"), false},
+        {"counties with every bit flipped", "MARDO.CTY", none,
+         [](const QByteArray& written) {
+             QByteArray bytes = written;
+             for (char& byte : bytes)
+                 byte = char(~byte);
+             return bytes;
+         },
+         QStringLiteral("county record 1 gives its name 239 characters, more than its field holds"), false},
+        {"a county name with a control character",
+         "MARDO.CTY", [](AreaFixture& a) { a.counties[fx::SaintLouisCity].name = QStringLiteral("Saint\u0001Louis"); },
+         asWritten, QStringLiteral("county record 2 has a name with control characters"), false},
+        {"a county past the states", "MARDO.CTY",
+         [](AreaFixture& a) { a.counties[fx::SaintLouisCounty].stateIdx = fx::StateCount; }, asWritten,
+         QStringLiteral("county record 3 names the state 8, outside the 8 states"), false},
+        {"a county's state below -1", "MARDO.CTY", [](AreaFixture& a) { a.counties[fx::Middlesex].stateIdx = -2; },
+         asWritten, QStringLiteral("county record 1 names the state -2, outside the 8 states"), false},
+        {"a county past the countries", "MARDO.CTY",
+         [](AreaFixture& a) { a.counties[fx::Middlesex].countryIdx = 200; }, asWritten,
+         QStringLiteral("county record 1 names the country 200, outside the 6 countries"), false},
+        {"minimum wages of random bytes after the heading", "CityMinimumWage.txt", none,
+         [&](const QByteArray&) { return QByteArrayLiteral("CityCode\tMinimumWage\r\n") + random(300); },
+         QStringLiteral("line 2 holds no "), true},
+        {"minimum wages zeroed after the heading", "CityMinimumWage.txt", none,
+         [](const QByteArray&) { return QByteArrayLiteral("CityCode\tMinimumWage\r\n") + QByteArray(40, '\0'); },
+         QStringLiteral("line 2 holds no city number"), false},
+        {"a wage that is text", "CityMinimumWage.txt",
+         [](AreaFixture& a) { a.minimumWageLines << QStringLiteral("1\televen"); }, asWritten,
+         QStringLiteral("line 5 holds no wage"), false},
+        {"a wage with two points", "CityMinimumWage.txt",
+         [](AreaFixture& a) { a.minimumWageLines << QStringLiteral("1\t1.2.3"); }, asWritten,
+         QStringLiteral("line 5 holds no wage"), false},
+        {"a city number past 65535", "CityMinimumWage.txt",
+         [](AreaFixture& a) { a.minimumWageLines << QStringLiteral("70000\t9.00"); }, asWritten,
+         QStringLiteral("line 5 holds no city number"), false},
+        {"a line without a city number", "CityMinimumWage.txt",
+         [](AreaFixture& a) { a.minimumWageLines << QStringLiteral("\t9.00"); }, asWritten,
+         QStringLiteral("line 5 holds no city number"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        AreaFixture fixture;
+        c.changeData(fixture);
+        fixture.WriteTo(folder);
+        const QString path = ProgramFile(folder, QString::fromLatin1(c.file));
+        folder.WriteFile(QStringLiteral("program/") + QString::fromLatin1(c.file), c.changeBytes(TestFolder::ReadFile(path)));
+        const auto [cls, message] = LoadFailure();
+        EXPECT_EQ(cls, "ELoadMardoError");
+        const QString damaged = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + c.detail;
+        if (c.detailIsPrefix)
+            EXPECT_TRUE(message.startsWith(damaged)) << message.toStdString();
+        else
+            EXPECT_EQ(message, damaged + QLatin1Char('.'));
+        EXPECT_FALSE(DatabaseLoaded());
+    }
+}
+
+// What the fixture's minimum wages hold beside plain lines is not damage:
+// quotes and blanks around a field, an empty wage, an empty line.
+TEST(AreaFiles, MinimumWageLinesThatAreNoDamage)
+{
+    TestFolder folder;
+    AreaFixture fixture;
+    fixture.minimumWageLines << QString() << QStringLiteral("7\t.50") << QStringLiteral("65535\t12.");
+    fixture.WriteTo(folder);
+    TMardoData data;
+    EXPECT_EQ(data.cities->CityMinWages,
+              QStringList({QStringLiteral("1\t11.00"), QStringLiteral("12\t"), QStringLiteral("123\t9.99"),
+                           QStringLiteral("65535\t12."), QStringLiteral("7\t.50")}));
 }
 
 TEST(AreaFiles, CityNamesTooShortAreDamage)

@@ -12,6 +12,7 @@
 #include "support/testvolumes.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,6 +237,41 @@ TEST_F(LibraryLocator, TooOldEverywhereAsksWithTheRequiredMonth)
             EXPECT_EQ(asked.Boxes()[0].type, TMsgDlgType::mtConfirmation);
             EXPECT_EQ(asked.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
         }
+    }
+}
+
+// A library whose date file is damaged is there all the same: the question
+// names the damaged file instead of saying that no library was found, and
+// a named pipe in the date file's place does not hold the search up.
+TEST_F(LibraryLocator, ADamagedDateFileIsNamed)
+{
+    Drives({{QStringLiteral("c"), QStringLiteral("ext4")}});
+    const QString library = MakeSampleLibrary(folder.PathOf(QStringLiteral("c/QEL/Platform")), LibraryDate);
+    const QString dateFile = library + QStringLiteral("/PL/DataDate.txt");
+    const QString ask = QStringLiteral("\n\nWould you like to download or search manually for \"Qel's Duvizazo Raveriv\" data?");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        QString detail;
+    } cases[] = {
+        {"random bytes", [&] { folder.WriteFile(QStringLiteral("c/QEL/Platform/PL/DataDate.txt"), "\x8f\x03q\xe2\x11"); },
+         QStringLiteral("it holds no date")},
+        {"longer than any date file", [&] { folder.WriteFile(QStringLiteral("c/QEL/Platform/PL/DataDate.txt"), QByteArray(300, '1')); },
+         QStringLiteral("it holds no date")},
+        {"a named pipe", [&] { folder.MakeNamedPipe(QStringLiteral("c/QEL/Platform/PL/DataDate.txt")); },
+         QStringLiteral("it is no regular file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        ClearPathCaseCache();
+        ScriptedPresenter asked;
+        asked.Answer(mrNo);
+        QString found;
+        EXPECT_FALSE(FindPlatformLibrary(QStringLiteral("use the \"Immigration Analysis\" page."), SampleRequiredFiles(),
+                                         true, false, found, LibraryDate));
+        EXPECT_EQ(asked.Messages(), QStringList{QStringLiteral("The file ") + dateFile + QStringLiteral(" is damaged: ") +
+                                                c.detail + QLatin1Char('.') + ask});
     }
 }
 

@@ -495,15 +495,21 @@ TEST_F(Averages, FileFailures)
         EXPECT_TRUE(boxes.Boxes().isEmpty());
         EXPECT_EQ(Aves().Count(), 0);
     }
-    {
-        // A file that exists but cannot be opened is reported.
-        QDir().mkpath(UsrPath());
+    // What is no file cannot be opened as one, and a named pipe does not
+    // hold the start up: each is reported as the damaged file it stands for.
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+        if (pipe)
+            folder.MakeNamedPipe(QStringLiteral("program/VERIDURI.USR"));
+        else
+            QDir().mkpath(UsrPath());
         ScriptedPresenter boxes;
         Start();
-        ASSERT_EQ(boxes.Boxes().size(), 1);
-        EXPECT_TRUE(boxes.Messages().at(0).startsWith(
-            QStringLiteral("Error loading User-Defined Averages.\r\n\r\nError opening file: ") + UsrPath()));
+        EXPECT_EQ(boxes.Messages(), QStringList({QStringLiteral("Error loading User-Defined Averages.\r\n\r\nThe file ") +
+                                                 UsrPath() + QStringLiteral(" is damaged: it is no regular file.")}));
+        EXPECT_EQ(Aves().Count(), 0);
         QDir(UsrPath()).removeRecursively();
+        QFile::remove(UsrPath());
     }
     Start();
     ASSERT_TRUE(Add("A", {{3, "Boston, Massachusetts"}}));

@@ -40,6 +40,21 @@ TEST(DataPath, JoinsAndResolvesLetterCase)
     EXPECT_EQ(DataPath(QStringLiteral("New\\Sub\\F.txt")), program + QStringLiteral("/New/Sub/F.txt"));
 }
 
+// A folder given relative to the current folder stays where it was when a
+// file dialog or help page changes the current folder.
+TEST(DataPath, AFolderGivenRelativelyStaysWhereItWas)
+{
+    TestFolder folder;
+    folder.WriteFile(QStringLiteral("program/MARDO.DAT"), "x");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.Path()));
+    SetDataPathFolder(QStringLiteral("program"));
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/")));
+    EXPECT_EQ(DataPath(QStringLiteral("mardo.dat")), folder.ProgramFolder() + QStringLiteral("/MARDO.DAT"));
+    QDir::setCurrent(before);
+    SetDataPathFolder(folder.ProgramFolder());
+}
+
 TEST(DataPath, AnExactMatchWinsElseTheFirstInSortedOrder)
 {
     TestFolder folder;

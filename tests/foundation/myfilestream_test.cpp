@@ -37,6 +37,10 @@ TEST(TMyFileStream, FailureMessagesNameTheFile)
     const QString inMissingFolder = folder.PathOf(QStringLiteral("no folder/x.dat"));
     const QString existing = folder.WriteFile(QStringLiteral("ten.dat"), QByteArray(10, 'x'));
     const QString aFolder = folder.PathOf(QStringLiteral("program"));
+    const QString pipe = folder.MakeNamedPipe(QStringLiteral("pipe.dat"));
+    const auto damaged = [](const QString& file) {
+        return QStringLiteral("The file ") + file + QStringLiteral(" is damaged: it is no regular file.");
+    };
 
     struct Case {
         const char* what;
@@ -53,8 +57,17 @@ TEST(TMyFileStream, FailureMessagesNameTheFile)
          QStringLiteral("Error opening file: ") + missing + kRemark},
         {"open missing for writing", [&] { TMyFileStream s(missing, fmOpenWrite); }, "EFOpenError",
          QStringLiteral("Error opening file: ") + missing + kRemark},
-        {"open a folder", [&] { TMyFileStream s(aFolder, fmOpenRead); }, "EFOpenError",
-         QStringLiteral("Error opening file: ") + aFolder},
+        // What is no regular file is no file to read, and a named pipe must
+        // not hold the reader up until something writes to it.
+        {"open a folder", [&] { TMyFileStream s(aFolder, fmOpenRead); }, "EFOpenError", damaged(aFolder)},
+        {"open a folder to change it", [&] { TMyFileStream s(aFolder, fmOpenReadWrite); }, "EFOpenError",
+         damaged(aFolder)},
+        {"open a named pipe", [&] { TMyFileStream s(pipe, fmOpenRead | fmShareDenyNone); }, "EFOpenError",
+         damaged(pipe)},
+        {"open a named pipe to change it", [&] { TMyFileStream s(pipe, fmOpenReadWrite | fmShareExclusive); },
+         "EFOpenError", damaged(pipe)},
+        {"open a device", [&] { TMyFileStream s(QStringLiteral("/dev/zero"), fmOpenRead); }, "EFOpenError",
+         damaged(QStringLiteral("/dev/zero"))},
         {"create in a missing folder", [&] { TMyFileStream s(inMissingFolder, fmCreate); }, "EMyFileStreamError",
          QStringLiteral("Error creating file: ") + inMissingFolder + kRemark},
         {"create exclusive in a missing folder", [&] { TMyFileStream s(inMissingFolder, 0xFF10); }, "EMyFileStreamError",

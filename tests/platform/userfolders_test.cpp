@@ -35,14 +35,22 @@ TEST(UserTempFolder, PrivateFolderUnderTheRuntimeFolder)
 
 TEST(UserTempFolder, WithoutRuntimeFolderAFolderNamedAfterTheUser)
 {
-    TempFolderEnvironment environment;
-    QTemporaryDir tmp;
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    const QString folder = UserTempFolder();
-    ASSERT_TRUE(folder.startsWith(tmp.path() + QStringLiteral("/QEL-"))) << folder.toStdString();
-    EXPECT_TRUE(folder.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(ModeOf(folder.chopped(1)), 0700);
+    // A relative runtime folder counts as none: it would name another folder
+    // whenever the current folder changes.
+    for (const char* runtime : {static_cast<const char*>(nullptr), "relative/runtime"}) {
+        SCOPED_TRACE(runtime ? runtime : "none");
+        TempFolderEnvironment environment;
+        QTemporaryDir tmp;
+        if (runtime)
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString folder = UserTempFolder();
+        ASSERT_TRUE(folder.startsWith(tmp.path() + QStringLiteral("/QEL-"))) << folder.toStdString();
+        EXPECT_TRUE(folder.endsWith(QLatin1Char('/')));
+        EXPECT_EQ(ModeOf(folder.chopped(1)), 0700);
+    }
 }
 
 TEST(UserTempFolder, RefusesAFolderOthersCanEnterOrALink)

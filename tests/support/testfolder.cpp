@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
+#include <sys/stat.h>
 
 TestFolder::TestFolder()
 {
@@ -61,6 +62,16 @@ QString TestFolder::WriteScript(const QString& relative, const QByteArray& text)
 {
     const QString path = WriteFile(relative, text);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QString TestFolder::MakeNamedPipe(const QString& relative) const
+{
+    const QString path = PathOf(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        throw std::runtime_error("cannot make a named pipe");
     return path;
 }
 

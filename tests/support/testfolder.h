@@ -27,6 +27,9 @@ public:
     QString WriteFile(const QString& relative, const QByteArray& bytes) const;
     // The same for a program only its owner may run (a shell script).
     QString WriteScript(const QString& relative, const QByteArray& text) const;
+    // A named pipe that no program writes to, in place of whatever was there:
+    // a reader that waits for it waits for ever.
+    QString MakeNamedPipe(const QString& relative) const;
     static QByteArray ReadFile(const QString& path);
 
 private:

@@ -4,6 +4,7 @@
 #include "modalwindow.h"
 #include "foundation/messagedialog.h"
 #include "foundation/myexceptions.h"
+#include "platform/regularfile.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
-#include <system_error>
 #include <typeinfo>
 
 namespace {
@@ -31,11 +31,6 @@ QString ClassNameOf(const std::exception& e)
     const QString name = QString::fromUtf8(status == 0 && demangled ? demangled : mangled);
     std::free(demangled);
     return name;
-}
-
-QString SystemErrorText(int code)
-{
-    return QString::fromStdString(std::system_category().message(code));
 }
 
 void ShowErrorForm(const std::exception& e, int lastError)

@@ -6,6 +6,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/shellexec.h"
 #include "platform/fonttwins.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,8 +23,9 @@ const QString kPleaseWait = QStringLiteral("Please be patient. Depending on the 
 // or an empty document when it is missing.
 QString BlankPage()
 {
-    QFile blank(DataPath(QStringLiteral("blank.html")));
-    return blank.open(QIODevice::ReadOnly) ? QString::fromUtf8(blank.readAll()) : QString();
+    QFile blank;
+    return OpenRegularFile(blank, DataPath(QStringLiteral("blank.html"))).Opened() ? QString::fromUtf8(blank.readAll())
+                                                                                   : QString();
 }
 
 } // namespace

@@ -138,8 +138,20 @@ TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
         const char* what;
         std::function<void()> spoil;
         QString message;
+        // The message begins so (the rest depends on how the library was built).
+        bool prefix = false;
     };
+    const QString library = Sibling() + QStringLiteral("librovuro.so");
     const Case cases[] = {
+        // Loaded, its parts past the end of the file would be mapped, and the
+        // first touch of them kills the program (SIGBUS). The first 16 KB of
+        // it end inside its loaded parts however it was built (a build with
+        // debugging information has them all in its first half).
+        {"a library cut short",
+         [&] { ASSERT_TRUE(QFile::resize(library, 16 * 1024)); },
+         QStringLiteral("Error loading Tarvel DLL files.\r\rThe file ") + library +
+             QStringLiteral(" is damaged: it holds "),
+         true},
         {"a folder other users may change",
          [this] { ::chmod(QFile::encodeName(Sibling()).constData(), 0777); },
          QStringLiteral("Error loading Tarvel DLL files.\r\rThe folder ") + folder.PathOf(QStringLiteral("zudodida")) +
@@ -186,7 +198,12 @@ TEST_F(PrevWageScreens, ALibraryThatCannotBeUsedIsNotLoaded)
         c.spoil();
         boxes.Clear();
         EXPECT_FALSE(LoadLibrary());
-        EXPECT_EQ(boxes.Messages(), QStringList{c.message});
+        if (c.prefix) {
+            ASSERT_EQ(boxes.Messages().size(), 1);
+            EXPECT_TRUE(boxes.Messages().at(0).startsWith(c.message)) << boxes.Messages().at(0).toStdString();
+        } else {
+            EXPECT_EQ(boxes.Messages(), QStringList{c.message});
+        }
         EXPECT_FALSE(PrevWageSession().PositionLibraryLoaded);
         EXPECT_FALSE(PrevWageSession().PositionLibrary.Loaded());
     }

@@ -602,7 +602,13 @@ TEST(DataDate, ReadFromTheCountriesFilesHeader)
     file.seek(1);
     file.write("13/45/2017");
     file.close();
-    EXPECT_FALSE(ReadDataFileDate().isValid());
+    // A header that holds no date is damage, not another update's data.
+    try {
+        ReadDataFileDate();
+        ADD_FAILURE() << "no exception";
+    } catch (const ELoadMardoError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The file ") + countries + QStringLiteral(" is damaged: its header holds no date."));
+    }
     QFile::remove(countries);
     EXPECT_THROW(ReadDataFileDate(), EFOpenError);
     EXPECT_EQ(LongDateText(QDate(2017, 10, 1)), QStringLiteral("October 01, 2017"));

@@ -8,9 +8,11 @@
 #include "areas/mardodata.h"
 #include "areas/states.h"
 #include "foundation/messagedialog.h"
+#include "foundation/myfilestream.h"
 #include "foundation/reclist.h"
 #include "foundation/textformat.h"
 #include "platform/cp1252.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -421,12 +423,15 @@ void ImportCityList(TCityTable& table, const QString& fileName, const TCityListI
         Inform(QStringLiteral("The last row of the table contains data so appending data is not possible."));
         return;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const TFileOpening opening = OpenRegularFile(file, fileName);
+    if (opening.notRegularFile)
+        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
+    if (!opening.Opened()) {
         Inform(QStringLiteral("Please close your file and try again."));
         return;
     }
-    const TCsvText text = SplitCsvText(file.readAll(), fileName);
+    const TCsvText text = ReadingFile(fileName, [&] { return SplitCsvText(file.readAll(), fileName); });
     file.close();
     if (!text.error.isEmpty()) {
         MessageDialog(QString(), text.error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, mrOk, 0);

@@ -2,6 +2,7 @@
 
 #include "foundation/binaryrecord.h"
 #include "platform/cp1252.h"
+#include "platform/regularfile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -36,20 +37,21 @@ template <typename Add>
 void ReadWholeFile(TRecordSource& file, int recordSize, const TReadStep& step, Add add)
 {
     const int64_t count = RecordCount(file, recordSize);
-    const QByteArray bytes = file.ReadAt(0, count * recordSize);
-    for (int64_t i = 0; i < count; ++i) {
-        if (step)
-            step(i * recordSize, file.Size());
-        add(bytes.constData() + i * recordSize);
-    }
+    ReadingFile(file.Name(), [&] {
+        const QByteArray bytes = file.ReadAt(0, count * recordSize);
+        for (int64_t i = 0; i < count; ++i) {
+            if (step)
+                step(i * recordSize, file.Size());
+            add(bytes.constData() + i * recordSize);
+        }
+    });
     if (step)
         step(file.Size(), file.Size());
 }
 
 } // namespace
 
-EDamagedFile::EDamagedFile(const QString& fileName, const QString& detail)
-    : Exception(QStringLiteral("The file ") + fileName + QStringLiteral(" is damaged: ") + detail + QLatin1Char('.'))
+EDamagedFile::EDamagedFile(const QString& fileName, const QString& detail) : Exception(DamagedFileMessage(fileName, detail))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/myfilestream.h"
 #include "foundation/textformat.h"
+#include "platform/regularfile.h"
 
 #include <QLocale>
 
@@ -18,17 +19,23 @@ QDate dataDate;
 
 QDate ReadDataFileDate()
 {
-    TMyFileStream file(DataPath(kCountriesFileName), fmOpenRead | fmShareDenyWrite);
+    const QString path = DataPath(kCountriesFileName);
+    TMyFileStream file(path, fmOpenRead | fmShareDenyWrite);
     QByteArray header(kCountryFileHeaderSize, '\0');
     file.ReadBuffer(header.data(), header.size());
     ByteReader in(header);
     TShortString<10> text;
     text.Read(in);
+    QDate date;
     try {
-        return StrToDateFmt(text.Text(), QStringLiteral("mm/dd/yyyy"), QLatin1Char('/'));
+        date = StrToDateFmt(text.Text(), QStringLiteral("mm/dd/yyyy"), QLatin1Char('/'));
     } catch (const EConvertError&) {
-        return {};
+        // Told below.
     }
+    // A header that holds no date is damage, not the data of another update.
+    if (!date.isValid())
+        throw ELoadMardoError(DamagedFileMessage(path, QStringLiteral("its header holds no date")));
+    return date;
 }
 
 QDate DataDate()

@@ -12,7 +12,7 @@ extern const QString kProgramDataDate;
 
 // Reads the header of the countries file in the program folder. A file that
 // cannot be read raises the named file stream's error; a header that is no
-// date gives an invalid date.
+// date raises ELoadMardoError with the damaged-file message naming the file.
 QDate ReadDataFileDate();
 
 // The data date of this run, set at start-up; invalid until then.

@@ -137,10 +137,12 @@ QByteArray ReadSurveySection(const TMardoData& data, int stateIdx)
         return {};
     if (int64_t(state.surveySeek) + state.surveyLen > file.Size())
         throw EReadError(QStringLiteral("Error reading from the file: ") + file.FFileName);
-    QByteArray bytes(state.surveyLen, Qt::Uninitialized);
-    file.Seek(state.surveySeek, TSeekOrigin::soBeginning);
-    file.ReadBuffer(bytes.data(), bytes.size());
-    return bytes;
+    return ReadingFile(file.FFileName, [&] {
+        QByteArray bytes(state.surveyLen, Qt::Uninitialized);
+        file.Seek(state.surveySeek, TSeekOrigin::soBeginning);
+        file.ReadBuffer(bytes.data(), bytes.size());
+        return bytes;
+    });
 }
 
 QList<TSurveyEntry> ReadSurveys(const TMardoData& data, const TSurveySection& section)
