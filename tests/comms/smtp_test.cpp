@@ -221,6 +221,21 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     EXPECT_FALSE(refused.errorText.isEmpty());
     EXPECT_EQ(SendNow(*Sender(), {QStringLiteral("bad host/x"), 25, false}, {}).outcome, TSmtpOutcome::ConnectFailed);
 
+    // Nothing answers at the address: the connection's own limit ends the
+    // wait, long before the minutes the greeting and the login may take.
+    {
+        const UnansweredPort unanswered;
+        auto sender = Sender();
+        TSmtpLimits quickConnect;
+        quickConnect.connect = std::chrono::seconds(1);
+        sender->SetLimits(quickConnect);
+        std::optional<TSmtpResult> outcome;
+        sender->Send({QStringLiteral("127.0.0.1"), unanswered.Port(), false}, {}, kEnvelope, kMessage,
+                     [&outcome](const TSmtpResult& result) { outcome = result; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+        EXPECT_EQ(outcome->outcome, TSmtpOutcome::NoConnection);
+    }
+
     // A server that takes the connection but never greets, or closes it
     // at once: no SMTP server was reached.
     for (const bool hangUp : {false, true}) {
