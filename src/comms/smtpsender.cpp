@@ -8,6 +8,11 @@
 #include <cctype>
 #include <memory>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -37,6 +42,8 @@ struct TTransfer {
     qsizetype sent = 0;
     std::stop_token stop;
     CURL* handle = nullptr;
+    // The sockets libcurl has open (two while it tries two addresses).
+    QList<curl_socket_t> sockets;
 
     CURLcode code = CURLE_OK;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -64,7 +71,7 @@ struct TTransfer {
     // The watch of AskStop.
     TClock::time_point started = TClock::now();
     bool uploading = false;
-    curl_off_t uploaded = 0;
+    curl_off_t arrived = 0;
     TClock::time_point lastMove;
     TStopReason stopped = TStopReason::None;
 };
@@ -141,17 +148,58 @@ bool Connected(const TTransfer& t)
     return connectTime > 0 || t.replies > 0 || !t.replyLines.isEmpty();
 }
 
-// Whether the whole message is with the server: libcurl took every byte of
-// it and sent as many (it counts the dots it adds to lines that begin with
-// one), and sends the end of the message right after the last of them.
+// What the system still holds of what libcurl sent: the bytes the server's
+// side has not acknowledged yet. A message smaller than the system's buffers
+// is all "sent" at once, however slowly it then travels. 0 when it cannot be
+// told (no connection, or still two being tried), and 0 too once the server
+// reset the connection: the message then counts as arrived once sent, which
+// errs on the side of not sending it twice.
+curl_off_t Unacknowledged(const TTransfer& t)
+{
+    int queued = 0;
+    return t.sockets.size() == 1 && ::ioctl(t.sockets.first(), SIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+// How far the message got: the bytes the server's side acknowledged move on
+// while it arrives, and it is with the server once libcurl took every byte,
+// sent as many (it counts the dots it adds to lines that begin with one)
+// and the server acknowledged them all; the end of the message follows the
+// last of them at once.
 void NoteUploaded(TTransfer& t, curl_off_t uploaded)
 {
-    if (uploaded != t.uploaded) {
-        t.uploaded = uploaded;
+    const curl_off_t unacknowledged = Unacknowledged(t);
+    const curl_off_t arrived = uploaded - unacknowledged;
+    if (arrived != t.arrived) {
+        t.arrived = arrived;
         t.lastMove = TClock::now();
     }
-    if (t.sent == t.message.size() && t.uploaded >= t.message.size())
+    if (t.sent == t.message.size() && uploaded >= t.message.size() && unacknowledged == 0)
         t.handedOver = true;
+}
+
+// The transfer opens and closes its sockets itself, to know the one its
+// connection uses: libcurl names it only once the transfer is over. (Opened
+// here, they are also not inherited by programs the user starts.)
+curl_socket_t OpenSocket(void* transfer, curlsocktype, curl_sockaddr* address)
+{
+    const int descriptor = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (descriptor < 0)
+        return CURL_SOCKET_BAD;
+    static_cast<TTransfer*>(transfer)->sockets << descriptor;
+    return descriptor;
+}
+
+int CloseSocket(void* transfer, curl_socket_t descriptor)
+{
+    auto& t = *static_cast<TTransfer*>(transfer);
+    // The last word on how far the message got, before the system forgets
+    // what the server's side never acknowledged.
+    curl_off_t uploaded = 0;
+    if (t.handle && t.sockets.size() == 1 &&
+        CurlApi::EasyGetInfo(t.handle, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK)
+        NoteUploaded(t, uploaded);
+    t.sockets.removeOne(descriptor);
+    return ::close(descriptor);
 }
 
 // libcurl asks this at least every kStopPollInterval, whatever the server
@@ -161,6 +209,11 @@ void NoteUploaded(TTransfer& t, curl_off_t uploaded)
 int AskStop(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     auto& t = *static_cast<TTransfer*>(transfer);
+    // Once QUIT is on its way the outcome is known: the connection closes
+    // without waiting for the answer, which a server that stopped reading
+    // never gives.
+    if (t.quitting || t.stopped != TStopReason::None)
+        return 1;
     NoteUploaded(t, uploaded);
     const TClock::time_point now = TClock::now();
     if (t.stop.stop_requested())
@@ -217,6 +270,10 @@ void Perform(TTransfer& t)
         CurlApi::EasySetOpt(h, CURLOPT_USERNAME, t.userName.constData());
         CurlApi::EasySetOpt(h, CURLOPT_PASSWORD, t.password.constData());
     }
+    // The connection closes with the transfer, while AskStop still has a
+    // say: kept for reuse, it would be closed later with a QUIT that waits
+    // minutes for a server that stopped answering.
+    CurlApi::EasySetOpt(h, CURLOPT_FORBID_REUSE, 1L);
     CurlApi::EasySetOpt(h, CURLOPT_UPLOAD, 1L);
     CurlApi::EasySetOpt(h, CURLOPT_READFUNCTION, ReadMessage);
     CurlApi::EasySetOpt(h, CURLOPT_READDATA, &t);
@@ -233,11 +290,12 @@ void Perform(TTransfer& t)
     CurlApi::EasySetOpt(h, CURLOPT_NOPROGRESS, 0L);
     CurlApi::EasySetOpt(h, CURLOPT_XFERINFOFUNCTION, AskStop);
     CurlApi::EasySetOpt(h, CURLOPT_XFERINFODATA, &t);
+    CurlApi::EasySetOpt(h, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    CurlApi::EasySetOpt(h, CURLOPT_OPENSOCKETDATA, &t);
+    CurlApi::EasySetOpt(h, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    CurlApi::EasySetOpt(h, CURLOPT_CLOSESOCKETDATA, &t);
 
     t.code = CurlApi::EasyPerformPolling(h, kStopPollInterval);
-    curl_off_t uploaded = 0;
-    if (CurlApi::EasyGetInfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK)
-        NoteUploaded(t, uploaded);
     t.connected = Connected(t);
     t.handle = nullptr;
 }

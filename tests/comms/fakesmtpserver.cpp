@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sys/socket.h>
 
 bool TestCertificate::Make(const QString& folder)
 {
@@ -31,6 +32,8 @@ bool TestCertificate::Make(const QString& folder)
 }
 
 namespace {
+
+constexpr int kNarrowWindow = 4096;
 
 // One client's conversation.
 class SmtpConversation : public QObject {
@@ -57,7 +60,7 @@ public:
         if (server_.pacedBytes > 0 || server_.stopReadingAfter >= 0) {
             // Qt reads no further ahead than this: the rest waits in the
             // system's buffers, and the client's upload slows down with it.
-            socket_->setReadBufferSize(256 * 1024);
+            socket_->setReadBufferSize(server_.narrowWindow ? kNarrowWindow : 256 * 1024);
         }
         if (server_.pacedBytes > 0) {
             auto* pace = new QTimer(this);
@@ -137,7 +140,7 @@ private:
             Reply(answer);
             return;
         }
-        QTimer::singleShot(server_.dataAnswerDelayMs, this, [this, answer] { Reply(answer); });
+        QTimer::singleShot(server_.dataAnswerDelayMs, Qt::PreciseTimer, this, [this, answer] { Reply(answer); });
     }
 
     void Login(const QByteArray& user, const QByteArray& password)
@@ -263,7 +266,12 @@ FakeSmtpServer::FakeSmtpServer(QObject* parent) : QTcpServer(parent) {}
 
 bool FakeSmtpServer::Start(const QHostAddress& address)
 {
-    return listen(address, 0);
+    if (!listen(address, 0))
+        return false;
+    // Set on the listening socket, the size also bounds the window that its
+    // connections offer from their first packet.
+    const int size = kNarrowWindow;
+    return !narrowWindow || ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size) == 0;
 }
 
 int FakeSmtpServer::EndedMessages() const

@@ -62,6 +62,10 @@ public:
     int pacedMs = 0;
     qsizetype stopReadingAfter = -1;
     qsizetype hangUpAfter = -1;
+    // The system takes in only a few kilobytes of what the server has not
+    // read: a message that the server holds up stays with the client, as on
+    // a slow line. Set before Start.
+    bool narrowWindow = false;
     // The answer to the whole message, after dataAnswerDelayMs (-1: the
     // server never answers it).
     QByteArray dataAnswer = "250 2.0.0 Queued";

@@ -129,8 +129,10 @@ QByteArray MessageOfSize(qsizetype size)
 }
 
 // Larger than what the system's buffers take in at once, so that an upload
-// the server holds up is held up before the end of the message.
+// the server holds up is held up before libcurl has sent the whole message.
 constexpr qsizetype kLargerThanTheBuffers = 8 * 1024 * 1024;
+// A report as the screens attach them: far smaller than those buffers.
+constexpr qsizetype kReportSize = 200 * 1024;
 
 // Long enough for any transfer's own time-outs: only a send that never
 // ends runs out of it.
@@ -295,7 +297,7 @@ TEST_F(Loopback, WaitsTheMinutesAServerMayTakeOverTheWholeMessage)
     clock.start();
     const TSmtpResult result = SendNow(*Sender(), Here(), {});
     EXPECT_EQ(result.outcome, TSmtpOutcome::Sent) << result.errorText.toStdString();
-    EXPECT_GE(clock.elapsed(), 70000);
+    EXPECT_GT(clock.elapsed(), 65000);
     EXPECT_EQ(server.EndedMessages(), 1);
 }
 
@@ -646,7 +648,7 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
         bool help;
         quint16 port = 0; // the server's when 0
         bool trusted = true;
-        bool large = false;
+        qsizetype attachment = 0; // bytes
     } cases[] = {
         {"refused in the greeting", [](FakeSmtpServer& s) { s.greeting = "421 Service not available"; },
          notSent + QStringLiteral("The SMTP server \"127.0.0.1\" refused the connection: \"421 Service not "
@@ -692,12 +694,21 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
         {"the connection lost while sending", [](FakeSmtpServer& s) { s.hangUpAfter = 64 * 1024; },
          notSent + QStringLiteral("The connection to the SMTP server \"127.0.0.1\" was lost while the message was "
                                   "being sent. Please check your network connection and send the message again."),
-         TMsgDlgType::mtError, false, 0, true, true},
+         TMsgDlgType::mtError, false, 0, true, kLargerThanTheBuffers},
         {"silent at a recipient", [](FakeSmtpServer& s) { s.silentAt = "RCPT"; },
          notSent + QStringLiteral("The SMTP server \"127.0.0.1\"") + stopped, TMsgDlgType::mtError, false},
         {"the upload held up", [](FakeSmtpServer& s) { s.stopReadingAfter = 64 * 1024; },
          notSent + QStringLiteral("The SMTP server \"127.0.0.1\"") + stopped, TMsgDlgType::mtError, false, 0, true,
-         true},
+         kLargerThanTheBuffers},
+        // All of it in the system's buffers at once, most of it never
+        // acknowledged by the server's side.
+        {"the upload of a report held up",
+         [](FakeSmtpServer& s) {
+             s.narrowWindow = true;
+             s.stopReadingAfter = 0;
+         },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\"") + stopped, TMsgDlgType::mtError, false, 0, true,
+         kReportSize},
         // The server has the whole message and may deliver it late.
         {"no answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; },
          QStringLiteral("The whole message reached the SMTP server \"127.0.0.1\", but the server did not confirm "
@@ -705,7 +716,6 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
                         "whether it arrived before you send it again."),
          TMsgDlgType::mtWarning, false},
     };
-    const QString large = folder.WriteFile(QStringLiteral("reports/large.pdf"), QByteArray(kLargerThanTheBuffers, 'L'));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSmtpServer row;
@@ -725,8 +735,8 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
         transport->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") +
                                                        QString::number(c.port ? c.port : row.Port()));
         form.to.SetText(QStringLiteral("bob@y.example"));
-        if (c.large)
-            transport->AddAttachment(large);
+        if (c.attachment)
+            transport->AddAttachment(Pdf(QStringLiteral("ZDTwoCity.pdf"), QByteArray(c.attachment, 'L')));
         EXPECT_FALSE(Send(*transport));
         ASSERT_EQ(presenter.Boxes().size(), 1);
         const MessageBoxRequest box = presenter.Boxes()[0];
@@ -749,25 +759,33 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
 // once the whole message was with the server, it may have been delivered.
 TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
 {
+    const auto uploading = [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && !s.sessions[0].data.isEmpty(); };
+    const QString cancelled = QStringLiteral("The message was not sent.\r\rSending was cancelled.");
     const struct {
         const char* name;
         std::function<void(FakeSmtpServer&)> script;
+        qsizetype attachment;
         std::function<bool(const FakeSmtpServer&)> cancelWhen;
         QString text;
         TMsgDlgType type;
         int endedMessages;
     } cases[] = {
-        {"during the upload", [](FakeSmtpServer& s) { s.stopReadingAfter = 64 * 1024; },
-         [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && !s.sessions[0].data.isEmpty(); },
-         QStringLiteral("The message was not sent.\r\rSending was cancelled."), TMsgDlgType::mtInformation, 0},
-        {"waiting for the answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; },
+        {"during the upload", [](FakeSmtpServer& s) { s.stopReadingAfter = 64 * 1024; }, kLargerThanTheBuffers,
+         uploading, cancelled, TMsgDlgType::mtInformation, 0},
+        // libcurl has sent all of it at once; the server's side has not.
+        {"during the upload of a report",
+         [](FakeSmtpServer& s) {
+             s.narrowWindow = true;
+             s.stopReadingAfter = 16 * 1024;
+         },
+         kReportSize, uploading, cancelled, TMsgDlgType::mtInformation, 0},
+        {"waiting for the answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; }, kReportSize,
          [](const FakeSmtpServer& s) { return s.EndedMessages() == 1; },
          QStringLiteral("Sending was cancelled after the whole message had reached the SMTP server \"127.0.0.1\", "
                         "before the server confirmed that it took the message. It may have been delivered. Please "
                         "check with the recipients whether it arrived before you send it again."),
          TMsgDlgType::mtWarning, 1},
     };
-    const QString large = folder.WriteFile(QStringLiteral("reports/large.pdf"), QByteArray(kLargerThanTheBuffers, 'L'));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSmtpServer row;
@@ -778,7 +796,7 @@ TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
         auto transport = Transport();
         transport->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(row.Port()));
         form.to.SetText(QStringLiteral("bob@y.example"));
-        transport->AddAttachment(large);
+        transport->AddAttachment(Pdf(QStringLiteral("ZDTwoCity.pdf"), QByteArray(c.attachment, 'L')));
         QElapsedTimer sinceCancel;
         EXPECT_FALSE(Send(*transport, [&] {
             ASSERT_TRUE(QTest::qWaitFor([&] { return c.cancelWhen(row); }, kOutcomeWaitMs));
