@@ -198,6 +198,14 @@ int CloseSocket(void* transfer, curl_socket_t descriptor)
     if (t.handle && t.sockets.size() == 1 &&
         CurlApi::EasyGetInfo(t.handle, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK)
         NoteUploaded(t, uploaded);
+    // Closed as usual, the system would still deliver what it holds of the
+    // message, its end included, after the user was told that it did not
+    // go: a message not yet with the server resets the connection instead,
+    // and the server drops the part it has.
+    if (t.uploading && !t.handedOver) {
+        const linger reset{1, 0};
+        ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     t.sockets.removeOne(descriptor);
     return ::close(descriptor);
 }

@@ -48,6 +48,7 @@ public:
         }
         QObject::connect(socket_, &QSslSocket::readyRead, this, [this] { Read(); });
         QObject::connect(socket_, &QSslSocket::disconnected, socket_, &QObject::deleteLater);
+        QObject::connect(socket_, &QSslSocket::disconnected, this, [this] { Session().closed = true; });
         QObject::connect(socket_, &QSslSocket::encrypted, this, [this] {
             Session().encrypted = true;
             if (server_.implicitTls)
@@ -77,6 +78,9 @@ public:
         else
             Greet();
     }
+
+    // What waited in the system's buffers is read now.
+    void ReadOn() { Read(); }
 
 private:
     SmtpSession& Session() { return server_.sessions[index_]; }
@@ -238,6 +242,7 @@ private:
         } else if (verb == "DATA") {
             inData_ = true;
             Reply("354 End data with <CR><LF>.<CR><LF>");
+            Session().dataStarted = true;
         } else if (verb == "QUIT") {
             Session().quit = true;
             Reply("221 2.0.0 Bye");
@@ -263,6 +268,21 @@ private:
 } // namespace
 
 FakeSmtpServer::FakeSmtpServer(QObject* parent) : QTcpServer(parent) {}
+
+void FakeSmtpServer::ReadOn()
+{
+    stopReadingAfter = -1;
+    // A conversation has no meta-object of its own: findChildren would
+    // take any object for one.
+    for (QObject* child : findChildren<QObject*>())
+        if (auto* conversation = dynamic_cast<SmtpConversation*>(child))
+            conversation->ReadOn();
+}
+
+FakeSmtpServer::~FakeSmtpServer()
+{
+    qDeleteAll(findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly));
+}
 
 bool FakeSmtpServer::Start(const QHostAddress& address)
 {

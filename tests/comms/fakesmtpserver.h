@@ -28,15 +28,20 @@ struct SmtpSession {
     QStringList logins;        // "user:password" of every AUTH attempt
     QString mailFrom;
     QStringList recipients;
+    bool dataStarted = false;  // the server asked for the message
     QByteArray data;           // the message with dot-stuffing undone
     bool ended = false;        // the whole message arrived, its end included
     bool quit = false;
+    bool closed = false;       // the connection is over
 };
 
 class FakeSmtpServer : public QTcpServer {
     Q_OBJECT
 public:
     explicit FakeSmtpServer(QObject* parent = nullptr);
+    // The connections go first: they still record into the sessions as
+    // they close.
+    ~FakeSmtpServer() override;
     // Listens on Address (by default 127.0.0.1) and a free port.
     bool Start(const QHostAddress& address = QHostAddress::LocalHost);
     int Port() const { return int(serverPort()); }
@@ -74,6 +79,8 @@ public:
 
     // The messages that arrived whole.
     int EndedMessages() const;
+    // Reads on what it stopped reading (stopReadingAfter).
+    void ReadOn();
 
     QList<SmtpSession> sessions;
 

@@ -131,8 +131,9 @@ QByteArray MessageOfSize(qsizetype size)
 // Larger than what the system's buffers take in at once, so that an upload
 // the server holds up is held up before libcurl has sent the whole message.
 constexpr qsizetype kLargerThanTheBuffers = 8 * 1024 * 1024;
-// A report as the screens attach them: far smaller than those buffers.
-constexpr qsizetype kReportSize = 200 * 1024;
+// A report as the screens attach them: far smaller than those buffers,
+// which take it in whole, its end too.
+constexpr qsizetype kReportSize = 16 * 1024;
 
 // Long enough for any transfer's own time-outs: only a send that never
 // ends runs out of it.
@@ -761,6 +762,7 @@ TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
 {
     const auto uploading = [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && !s.sessions[0].data.isEmpty(); };
     const QString cancelled = QStringLiteral("The message was not sent.\r\rSending was cancelled.");
+    const auto asked = [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && s.sessions[0].dataStarted; };
     const struct {
         const char* name;
         std::function<void(FakeSmtpServer&)> script;
@@ -769,16 +771,24 @@ TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
         QString text;
         TMsgDlgType type;
         int endedMessages;
+        // The server reads on after the cancel what the system holds.
+        bool readOn = false;
     } cases[] = {
-        {"during the upload", [](FakeSmtpServer& s) { s.stopReadingAfter = 64 * 1024; }, kLargerThanTheBuffers,
-         uploading, cancelled, TMsgDlgType::mtInformation, 0},
-        // libcurl has sent all of it at once; the server's side has not.
-        {"during the upload of a report",
+        {"during the upload",
+         [](FakeSmtpServer& s) {
+             s.pacedBytes = 64 * 1024;
+             s.pacedMs = 50;
+         },
+         kLargerThanTheBuffers, uploading, cancelled, TMsgDlgType::mtInformation, 0},
+        // libcurl has sent all of it, its end too, into the system's
+        // buffers at once; the server has taken none of it yet, and must
+        // never get the rest once the user was told that it did not go.
+        {"while the system holds a whole report",
          [](FakeSmtpServer& s) {
              s.narrowWindow = true;
-             s.stopReadingAfter = 16 * 1024;
+             s.stopReadingAfter = 0;
          },
-         kReportSize, uploading, cancelled, TMsgDlgType::mtInformation, 0},
+         kReportSize, asked, cancelled, TMsgDlgType::mtInformation, 0, true},
         {"waiting for the answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; }, kReportSize,
          [](const FakeSmtpServer& s) { return s.EndedMessages() == 1; },
          QStringLiteral("Sending was cancelled after the whole message had reached the SMTP server \"127.0.0.1\", "
@@ -800,6 +810,8 @@ TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
         QElapsedTimer sinceCancel;
         EXPECT_FALSE(Send(*transport, [&] {
             ASSERT_TRUE(QTest::qWaitFor([&] { return c.cancelWhen(row); }, kOutcomeWaitMs));
+            if (c.readOn)
+                QTest::qWait(1000); // libcurl sends what the system takes in
             ASSERT_TRUE(dialogs.cancelSend);
             sinceCancel.start();
             dialogs.cancelSend();
@@ -809,6 +821,9 @@ TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
         EXPECT_EQ(presenter.Messages(), QStringList{c.text});
         ASSERT_EQ(presenter.Boxes().size(), 1);
         EXPECT_EQ(presenter.Boxes()[0].type, c.type);
+        if (c.readOn)
+            row.ReadOn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row.sessions.isEmpty() && row.sessions[0].closed; }, 30000));
         EXPECT_EQ(row.EndedMessages(), c.endedMessages);
     }
 }
