@@ -230,7 +230,14 @@ int AskStop(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploa
         t.stopped = TStopReason::NoConnection;
     else if (t.uploading && !t.handedOver && now - t.lastMove > t.limits.stall)
         t.stopped = TStopReason::Stalled;
-    return t.stopped == TStopReason::None ? 0 : 1;
+    if (t.stopped == TStopReason::None)
+        return 0;
+    // libcurl still sends QUIT on its way out and waits a second for each
+    // answer before it asks again: the connection reads nothing more from
+    // now on, so those waits end at once. Nothing of it goes to the server.
+    if (t.sockets.size() == 1)
+        ::shutdown(t.sockets.first(), SHUT_RD);
+    return 1;
 }
 
 size_t ReadMessage(char* buffer, size_t size, size_t count, void* transfer)
