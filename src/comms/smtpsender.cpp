@@ -64,8 +64,8 @@ struct TTransfer {
     QByteArray recipient;
     bool quitting = false;
 
-    // The whole message went to the server: only its answer was awaited
-    // from then on.
+    // The server's side acknowledged the whole message: only its answer was
+    // awaited from then on (NoteUploaded).
     bool handedOver = false;
 
     // The watch of AskStop.
