@@ -650,7 +650,13 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
         quint16 port = 0; // the server's when 0
         bool trusted = true;
         qsizetype attachment = 0; // bytes
+        const char* host = "127.0.0.1";
     } cases[] = {
+        // A name reserved never to exist.
+        {"a server name nobody knows", {},
+         notSent + QStringLiteral("The SMTP server \"nowhere.invalid\" could not be found. Please check the server "
+                                  "name in your account settings (click \"From:\") and your network connection."),
+         TMsgDlgType::mtError, true, 25, true, 0, "nowhere.invalid"},
         {"refused in the greeting", [](FakeSmtpServer& s) { s.greeting = "421 Service not available"; },
          notSent + QStringLiteral("The SMTP server \"127.0.0.1\" refused the connection: \"421 Service not "
                                   "available\".") + busy,
@@ -733,7 +739,7 @@ TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
             return sender;
         }());
         form.Attach(*transport);
-        transport->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") +
+        transport->EmailAccounts.Rec(0)->server.Assign(QString::fromLatin1(c.host) + QLatin1Char(':') +
                                                        QString::number(c.port ? c.port : row.Port()));
         form.to.SetText(QStringLiteral("bob@y.example"));
         if (c.attachment)
