@@ -331,7 +331,7 @@ bool IsTlsFailure(CURLcode code)
     }
 }
 
-// A refusal of the message for its size: 552 (RFC 5321) or the enhanced
+// A refusal of the message for its size: the code 552, or the enhanced
 // status 5.3.4 that some servers give with another code.
 bool TooLarge(const TTransfer& t)
 {
