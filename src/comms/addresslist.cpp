@@ -85,7 +85,16 @@ void SplitAddresses(const QString& text, QStringList& list)
     QString trimmed = text.trimmed();
     if (trimmed.endsWith(QLatin1Char(';')))
         trimmed.chop(1);
-    for (const QString& piece : trimmed.split(QLatin1Char(';'))) {
+    // A ";" inside a quoted display name separates nothing.
+    const QString masked = OutsideQuotes(trimmed);
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype at = masked.indexOf(QLatin1Char(';')); at >= 0; at = masked.indexOf(QLatin1Char(';'), from)) {
+        pieces << trimmed.mid(from, at - from);
+        from = at + 1;
+    }
+    pieces << trimmed.mid(from);
+    for (const QString& piece : std::as_const(pieces)) {
         const QString entry = piece.trimmed();
         if (entry.isEmpty())
             continue;

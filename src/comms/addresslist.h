@@ -19,7 +19,9 @@ int NextAddressSeparator(const QString& s);
 void ParseAddressList(const QString& text, QStringList& list);
 
 // The ";"-separated entries of Text, trimmed, each once (letter case
-// ignored) in sorted order; empty entries are left out.
+// ignored) in sorted order; empty entries are left out. A ";" between
+// double quotes is part of a display name, as for ParseAddressList:
+// "Neil; Pat" <pat@example.org> is one entry.
 void SplitAddresses(const QString& text, QStringList& list);
 
 // Whether Entry is a plain address "local@domain" without blanks, angle

@@ -18,25 +18,131 @@ const QString kPasswordNotValidated =
 const QString kSendFailed = QStringLiteral(
     "Your e-mail failed to send. Please check your account settings or choose a different e-mail account to send from.");
 
-// A send that ended without the message: the box says so first.
-void ShowError(const QString& text, int helpContext = 0)
-{
-    TMsgDlgButtons buttons{TMsgDlgBtn::mbOK};
-    if (helpContext)
-        buttons << TMsgDlgBtn::mbHelp;
-    MessageDialog(QString(), MessageNotSentText(text), TMsgDlgType::mtError, buttons, mrOk, helpContext);
-}
-
-QString NoTlsText(const QString& host)
-{
-    return QStringLiteral("The SMTP server \"") + host +
-           QStringLiteral("\" offers no encrypted connection (TLS), so your password was not sent to it. Please ask "
-                          "your e-mail provider for the server name and port that use TLS (often port 587, or port 465).");
-}
-
 void ShowInformation(const QString& text)
 {
     MessageDialog(QString(), text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, mrOk, 0);
+}
+
+// What the user is told of a transfer that did not end with the message
+// accepted: what happened, and what to do about it.
+struct TTransferReport {
+    QString text;
+    TMsgDlgType type = TMsgDlgType::mtError;
+    // A failure to reach the server gets the help page of the account
+    // settings.
+    int helpContext = 0;
+};
+
+TTransferReport ConnectionFailure(const QString& why)
+{
+    return {MessageNotSentText(why), TMsgDlgType::mtError, kSmtpHelpContext};
+}
+
+TTransferReport SendFailure(const QString& why)
+{
+    return {MessageNotSentText(why), TMsgDlgType::mtError, 0};
+}
+
+// The server's words as it said them, in quotes.
+QString Said(const QString& reply)
+{
+    return QStringLiteral("\"") + reply + QLatin1Char('"');
+}
+
+TTransferReport ReportOf(const TSmtpResult& result, const TSmtpServer& server)
+{
+    const QString theServer = QStringLiteral("The SMTP server \"") + server.host + QLatin1Char('"');
+    const QString checkAgain =
+        QStringLiteral(" Please check with the recipients whether it arrived before you send it again.");
+    switch (result.outcome) {
+    case TSmtpOutcome::Sent: break;
+    case TSmtpOutcome::Cancelled:
+        return {MessageNotSentText(QStringLiteral("Sending was cancelled.")), TMsgDlgType::mtInformation, 0};
+    case TSmtpOutcome::ConnectFailed: return ConnectionFailure(result.errorText);
+    case TSmtpOutcome::ServerNotFound:
+        return ConnectionFailure(theServer + QStringLiteral(" could not be found. Please check the server name in "
+                                                            "your account settings (click \"From:\") and your network "
+                                                            "connection."));
+    case TSmtpOutcome::NoConnection:
+        return ConnectionFailure(theServer + QStringLiteral(" could not be reached on port ") +
+                                 QString::number(server.port) +
+                                 QStringLiteral(". Please check the server name and port in your account settings "
+                                                "(click \"From:\") and your network connection."));
+    case TSmtpOutcome::RefusedAtGreeting:
+        return ConnectionFailure(
+            theServer +
+            (result.serverReply.isEmpty() ? QStringLiteral(" closed the connection without a greeting.")
+                                          : QStringLiteral(" refused the connection: ") + Said(result.serverReply) +
+                                                QLatin1Char('.')) +
+            QStringLiteral(" It may be busy, or may not take mail from this computer: please try again later, or ask "
+                           "your e-mail provider for the server name and port to use."));
+    case TSmtpOutcome::NoGreeting:
+        return ConnectionFailure(theServer + QStringLiteral(" took the connection but did not greet. Please check the "
+                                                            "port in your account settings (click \"From:\"): a "
+                                                            "server that expects an encrypted connection from the "
+                                                            "start says nothing until it has one. Otherwise the server "
+                                                            "may be busy: please try again later."));
+    case TSmtpOutcome::TlsFailed:
+        return ConnectionFailure(
+            QStringLiteral("No secure connection (TLS) could be made with the SMTP server \"") + server.host +
+            QStringLiteral("\": ") + result.errorText +
+            QStringLiteral(". When its certificate is not trusted by this computer or is made out for another name, "
+                           "please ask your e-mail provider for the server name and port to use."));
+    case TSmtpOutcome::NoTlsForLogin:
+        return ConnectionFailure(theServer +
+                                 QStringLiteral(" offers no encrypted connection (TLS), so your password was not sent "
+                                                "to it. Please ask your e-mail provider for the server name and port "
+                                                "that use TLS (often port 587, or port 465)."));
+    case TSmtpOutcome::LoginDenied:
+        return {MessageNotSentText(kPasswordNotValidated), TMsgDlgType::mtInformation, 0};
+    case TSmtpOutcome::RecipientRefused:
+        return SendFailure(theServer + QStringLiteral(" refused the recipient \"") + result.recipient +
+                           QStringLiteral("\": ") + Said(result.serverReply) +
+                           QStringLiteral(". Please check the address, or remove it, and send the message again."));
+    case TSmtpOutcome::TooLarge:
+        return SendFailure(QStringLiteral("The message is too large for the SMTP server \"") + server.host +
+                           QStringLiteral("\": ") + Said(result.serverReply) +
+                           QStringLiteral(". Please send fewer or smaller attachments, or send them in several "
+                                          "messages."));
+    case TSmtpOutcome::SendFailed: return SendFailure(kSendFailed);
+    case TSmtpOutcome::ConnectionLost:
+        return SendFailure(QStringLiteral("The connection to the SMTP server \"") + server.host +
+                           QStringLiteral("\" was lost while the message was being sent. Please check your network "
+                                          "connection and send the message again."));
+    case TSmtpOutcome::NoAnswer:
+        return SendFailure(theServer + QStringLiteral(" stopped answering before it had the whole message. The server "
+                                                      "or the network may be busy or slow: please try again later."));
+    // The server has the whole message and may deliver it: saying that it
+    // failed would have the user send it twice.
+    case TSmtpOutcome::Unconfirmed:
+        return {QStringLiteral("The whole message reached the SMTP server \"") + server.host +
+                    QStringLiteral("\", but the server did not confirm that it took the message. It may have been "
+                                   "delivered.") +
+                    checkAgain,
+                TMsgDlgType::mtWarning, 0};
+    case TSmtpOutcome::CancelledUnconfirmed:
+        return {QStringLiteral("Sending was cancelled after the whole message had reached the SMTP server \"") +
+                    server.host +
+                    QStringLiteral("\", before the server confirmed that it took the message. It may have been "
+                                   "delivered.") +
+                    checkAgain,
+                TMsgDlgType::mtWarning, 0};
+    }
+    return SendFailure(kSendFailed);
+}
+
+void Show(const TTransferReport& report)
+{
+    TMsgDlgButtons buttons{TMsgDlgBtn::mbOK};
+    if (report.helpContext)
+        buttons << TMsgDlgBtn::mbHelp;
+    MessageDialog(QString(), report.text, report.type, buttons, mrOk, report.helpContext);
+}
+
+// A send that ended without the message: the box says so first.
+void ShowError(const QString& text)
+{
+    Show(SendFailure(text));
 }
 
 // The recipients of a box: each entry's address, with the display name
@@ -285,7 +391,7 @@ bool TSMTPEmail::SendEmail(const QByteArray&, const QByteArray&)
 
 void TSMTPEmail::Transfer()
 {
-    dialogs_.BeginSending(ParentForm);
+    dialogs_.BeginSending(ParentForm, [this] { IdSMTP->Cancel(); });
     IdSMTP->Send(sending_->server, login_, sending_->envelope, sending_->message,
                  [this](const TSmtpResult& result) { Transferred(result); });
 }
@@ -301,13 +407,11 @@ void TSMTPEmail::Transferred(const TSmtpResult& result)
             Settle(false);
         return;
     }
-    switch (result.outcome) {
-    case TSmtpOutcome::Sent: Settle(true); return;
-    case TSmtpOutcome::ConnectFailed: ShowError(result.errorText, kSmtpHelpContext); break;
-    case TSmtpOutcome::NoTlsForLogin: ShowError(NoTlsText(sending_->server.host), kSmtpHelpContext); break;
-    case TSmtpOutcome::LoginDenied: ShowInformation(MessageNotSentText(kPasswordNotValidated)); break;
-    case TSmtpOutcome::SendFailed: ShowError(kSendFailed); break;
+    if (result.outcome == TSmtpOutcome::Sent) {
+        Settle(true);
+        return;
     }
+    Show(ReportOf(result, sending_->server));
     Settle(false);
 }
 

@@ -49,8 +49,9 @@ public:
     virtual bool EditAccounts(QObject* owner, TEmailAccounts& accounts, int entry, int& comboBoxIdx,
                               TEmailAccountRec& entered) = 0;
     // Around each transfer: the form shows that it is busy and takes no
-    // input until the outcome is known.
-    virtual void BeginSending(QObject* owner) {}
+    // input until the outcome is known; Cancel runs when the user cancels
+    // the send meanwhile.
+    virtual void BeginSending(QObject* owner, std::function<void()> cancel) {}
     virtual void EndSending() {}
 };
 
@@ -73,8 +74,9 @@ public:
     // This transport has no address book.
     void ShowAddressBook(int Value) override {}
     // True when the transfer began; SendSettled runs once it has ended,
-    // after the user was told why a message did not go. A refused password
-    // is asked for once more and the transfer made again.
+    // after the user was told why a message did not go, or that it may have
+    // gone unconfirmed. A refused password is asked for once more and the
+    // transfer made again; nothing else is ever sent again unasked.
     bool SendEmail(const QByteArray& PreMessage, const QByteArray& PostMessage) override;
     bool SettlesLater() const override { return true; }
     // Writes the account file.

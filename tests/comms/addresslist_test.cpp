@@ -87,11 +87,27 @@ TEST(AddressList, ADisplayNameLosesTheQuotesTypedAroundIt)
 
 TEST(AddressList, SplitsAtSemicolonsIntoASortedListWithEachOnce)
 {
-    QStringList list;
-    SplitAddresses(QStringLiteral(" b@y.com; A@x.com;a@X.com;; c@z.com; "), list);
-    EXPECT_EQ(list, QStringList({QStringLiteral("A@x.com"), QStringLiteral("b@y.com"), QStringLiteral("c@z.com")}));
-    SplitAddresses(QStringLiteral(";"), list);
-    EXPECT_TRUE(list.isEmpty());
+    const struct {
+        const char* text;
+        QStringList entries;
+    } cases[] = {
+        {" b@y.com; A@x.com;a@X.com;; c@z.com; ", {"A@x.com", "b@y.com", "c@z.com"}},
+        {";", {}},
+        {"", {}},
+        // A ";" between quotes belongs to the display name, as for
+        // ParseAddressList.
+        {"\"Neil; Pat\" <pat@example.org>", {"\"Neil; Pat\" <pat@example.org>"}},
+        {"b@y.com; \"Neil; Pat\" <pat@example.org>;", {"\"Neil; Pat\" <pat@example.org>", "b@y.com"}},
+        {"\"Say \\\"a;b\\\"\" <c@d.com>; e@f.com", {"\"Say \\\"a;b\\\"\" <c@d.com>", "e@f.com"}},
+        // A quote that never closes quotes nothing.
+        {"\"Neil; Pat <pat@example.org>", {"\"Neil", "Pat <pat@example.org>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList list{QStringLiteral("left over")};
+        SplitAddresses(QString::fromUtf8(c.text), list);
+        EXPECT_EQ(list, c.entries);
+    }
 }
 
 TEST(AddressList, TellsPlainAddressesFromOtherText)

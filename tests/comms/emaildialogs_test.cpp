@@ -231,19 +231,45 @@ TEST(PasswordDialog, AsksInTheWordsOfItsModeAndKeepsThePasswordMasked)
     EXPECT_EQ(password, QStringLiteral("right"));
 }
 
-TEST(SendingWindow, ShowsThatTheSendRunsWithoutClaimingAShareOfIt)
+TEST(SendingWindow, ShowsThatTheSendRunsAndTakesACancelFromTheKeyboardOrTheMouse)
 {
-    TWidgetSmtpDialogs dialogs;
-    QWidget form;
-    dialogs.BeginSending(&form);
-    ASSERT_NE(BarWaitForm(), nullptr);
-    EXPECT_EQ(BarWaitForm()->MesLabel->text(), QStringLiteral("Sending E-Mail"));
-    EXPECT_EQ(BarWaitForm()->ProgressBar->minimum(), 0);
-    EXPECT_EQ(BarWaitForm()->ProgressBar->maximum(), 0) << "a busy indicator";
-    EXPECT_FALSE(form.isEnabled());
-    dialogs.EndSending();
-    EXPECT_EQ(BarWaitForm(), nullptr);
-    EXPECT_TRUE(form.isEnabled());
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "Cancel clicked" : "Escape pressed");
+        TWidgetSmtpDialogs dialogs;
+        QWidget form;
+        auto* send = new QPushButton(QStringLiteral("&Send E-Mail"), &form);
+        auto* other = new QLineEdit(&form);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        send->setFocus();
+        int cancels = 0;
+        dialogs.BeginSending(&form, [&cancels] { ++cancels; });
+        TBarWaitForm* wait = BarWaitForm();
+        ASSERT_NE(wait, nullptr);
+        EXPECT_EQ(wait->MesLabel->text(), QStringLiteral("Sending E-Mail"));
+        EXPECT_EQ(wait->ProgressBar->minimum(), 0);
+        EXPECT_EQ(wait->ProgressBar->maximum(), 0) << "a busy indicator";
+        EXPECT_FALSE(form.isEnabled());
+        EXPECT_TRUE(wait->CancelBtn->isVisible());
+        // The keyboard is with the wait window, the form taking no input.
+        ASSERT_TRUE(QTest::qWaitFor([wait] { return QApplication::activeWindow() == wait; }));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), wait);
+        if (byMouse)
+            QTest::mouseClick(wait->CancelBtn, Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+        // The send ends when the transfer has stopped; the form has the
+        // keyboard again where it was.
+        dialogs.EndSending();
+        EXPECT_EQ(BarWaitForm(), nullptr);
+        EXPECT_TRUE(form.isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }));
+        EXPECT_EQ(QApplication::focusWidget(), send);
+        EXPECT_FALSE(other->hasFocus());
+    }
 }
 
 } // namespace

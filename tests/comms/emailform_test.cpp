@@ -11,6 +11,7 @@
 #include "mimedecode.h"
 #include "foundation/filedialogfolders.h"
 #include "foundation/shellexec.h"
+#include "foundation/widgets/barwaitform.h"
 #include "platform/userfolders.h"
 #include "support/environmentvalue.h"
 #include "support/focusshown.h"
@@ -19,8 +20,10 @@
 #include "support/testfolder.h"
 #include "support/userfolderenv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -617,6 +620,44 @@ TEST_F(EmailForm, SendsBySmtpFromTheFormAndStoresTheAccounts)
     ReadAccountFile({AccountFilePath(), false}, stored);
     ASSERT_EQ(stored.Count(), 1);
     EXPECT_EQ(stored.Rec(0)->selected, 1);
+}
+
+TEST_F(EmailForm, EscapeInTheWaitWindowCancelsTheSendAndTheFormKeepsTheMessage)
+{
+    SmtpAccountOnLoopback smtp(folder);
+    // The server takes the connection and says nothing: the send would wait
+    // minutes for its greeting.
+    smtp.server.greet = false;
+    const QString table = Pdf(QStringLiteral("ZDTwoCity.pdf"));
+    WhenModal<TestEmailForm>([&](TestEmailForm* form) {
+        form->Recipient->setText(QStringLiteral("bob@y.example"));
+        form->MessageSubject->setText(QStringLiteral("Report"));
+        form->btnSendEmail->setFocus();
+        QTest::keyClick(form->btnSendEmail, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([] { return BarWaitForm() && QApplication::activeWindow() == BarWaitForm(); }));
+        EXPECT_TRUE(BarWaitForm()->CancelBtn->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !smtp.server.sessions.isEmpty(); }, kSentWaitMs));
+        QElapsedTimer sinceEscape;
+        sinceEscape.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.Boxes().isEmpty(); }, kSentWaitMs));
+        EXPECT_LT(sinceEscape.elapsed(), 10000);
+        EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("The message was not sent.\r\rSending was cancelled.")});
+        EXPECT_EQ(presenter.Boxes()[0].type, TMsgDlgType::mtInformation);
+        // The form stays with the message, ready for another try, and has
+        // the keyboard again.
+        ASSERT_TRUE(QTest::qWaitFor([form] { return form->btnSendEmail->isEnabled(); }));
+        EXPECT_EQ(BarWaitForm(), nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_EQ(form->Recipient->text(), QStringLiteral("bob@y.example"));
+        EXPECT_EQ(form->MessageSubject->text(), QStringLiteral("Report"));
+        EXPECT_EQ(QApplication::activeWindow(), form);
+        EXPECT_EQ(QApplication::focusWidget(), form->btnSendEmail);
+        form->reject();
+    }, TModalEnd::MustClose);
+    SendOrExportReports({table, QString(), QString()}, EmailFormClassOf<TestEmailForm>(), true, false);
+    EXPECT_EQ(smtp.server.EndedMessages(), 0);
 }
 
 } // namespace

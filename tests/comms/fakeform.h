@@ -83,18 +83,25 @@ public:
             return false;
         return accountScripts.dequeue()(accounts, entry, comboBoxIdx, entered);
     }
-    void BeginSending(QObject*) override
+    void BeginSending(QObject*, std::function<void()> cancel) override
     {
         ++sends;
         sending = true;
+        cancelSend = std::move(cancel);
     }
-    void EndSending() override { sending = false; }
+    void EndSending() override
+    {
+        sending = false;
+        cancelSend = {};
+    }
 
     QQueue<PasswordAnswer> passwordAnswers;
     QList<PasswordRequest> passwordRequests;
     QQueue<AccountScript> accountScripts;
     QList<int> accountEntries;
     int sends = 0;
-    // Between BeginSending and EndSending: the form takes no input.
+    // Between BeginSending and EndSending: the form takes no input, and
+    // this is the wait window's Cancel.
     bool sending = false;
+    std::function<void()> cancelSend;
 };

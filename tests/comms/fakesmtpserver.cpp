@@ -4,6 +4,11 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <sys/socket.h>
 
 bool TestCertificate::Make(const QString& folder)
 {
@@ -28,6 +33,8 @@ bool TestCertificate::Make(const QString& folder)
 
 namespace {
 
+constexpr int kNarrowWindow = 4096;
+
 // One client's conversation.
 class SmtpConversation : public QObject {
 public:
@@ -41,34 +48,103 @@ public:
         }
         QObject::connect(socket_, &QSslSocket::readyRead, this, [this] { Read(); });
         QObject::connect(socket_, &QSslSocket::disconnected, socket_, &QObject::deleteLater);
+        QObject::connect(socket_, &QSslSocket::disconnected, this, [this] { Session().closed = true; });
         QObject::connect(socket_, &QSslSocket::encrypted, this, [this] {
             Session().encrypted = true;
             if (server_.implicitTls)
-                Reply("220 fake ESMTP ready");
+                Greet();
         });
         if (server_.hangUp) {
             socket_->disconnectFromHost();
             return;
+        }
+        if (server_.pacedBytes > 0 || server_.stopReadingAfter >= 0) {
+            // Qt reads no further ahead than this: the rest waits in the
+            // system's buffers, and the client's upload slows down with it.
+            socket_->setReadBufferSize(server_.narrowWindow ? kNarrowWindow : 256 * 1024);
+        }
+        if (server_.pacedBytes > 0) {
+            auto* pace = new QTimer(this);
+            QObject::connect(pace, &QTimer::timeout, this, [this] {
+                allowance_ = server_.pacedBytes;
+                Read();
+            });
+            pace->start(server_.pacedMs);
         }
         if (!server_.greet)
             return;
         if (server_.implicitTls)
             socket_->startServerEncryption();
         else
-            Reply("220 fake ESMTP ready");
+            Greet();
     }
+
+    // What waited in the system's buffers is read now.
+    void ReadOn() { Read(); }
 
 private:
     SmtpSession& Session() { return server_.sessions[index_]; }
     void Reply(const QByteArray& line) { socket_->write(line + "\r\n"); }
+    void Greet()
+    {
+        Reply(server_.greeting);
+        if (!server_.greeting.startsWith('2'))
+            socket_->disconnectFromHost();
+    }
+
+    // How much of the message may be read now.
+    qsizetype Allowance() const
+    {
+        qsizetype allowed = std::numeric_limits<qsizetype>::max();
+        if (!inData_)
+            return allowed;
+        if (server_.stopReadingAfter >= 0)
+            allowed = std::max<qsizetype>(0, server_.stopReadingAfter - dataBytes_);
+        if (server_.pacedBytes > 0)
+            allowed = std::min(allowed, allowance_);
+        return allowed;
+    }
 
     void Read()
     {
-        while (socket_->canReadLine()) {
-            QByteArray line = socket_->readLine();
-            line.chop(line.endsWith("\r\n") ? 2 : 1);
-            Handle(line);
+        for (;;) {
+            const qsizetype allowed = Allowance();
+            if (allowed <= 0 || socket_->state() != QAbstractSocket::ConnectedState)
+                return;
+            const QByteArray chunk = socket_->read(std::min<qsizetype>(allowed, 256 * 1024));
+            if (chunk.isEmpty())
+                return;
+            if (inData_) {
+                allowance_ -= chunk.size();
+                dataBytes_ += chunk.size();
+            }
+            pending_ += chunk;
+            qsizetype end;
+            while ((end = pending_.indexOf('\n')) >= 0) {
+                QByteArray line = pending_.left(end + 1);
+                pending_.remove(0, end + 1);
+                line.chop(line.endsWith("\r\n") ? 2 : 1);
+                Handle(line);
+                if (socket_->state() != QAbstractSocket::ConnectedState)
+                    return;
+            }
+            if (inData_ && server_.hangUpAfter >= 0 && dataBytes_ >= server_.hangUpAfter) {
+                socket_->abort();
+                return;
+            }
         }
+    }
+
+    void AnswerTheMessage()
+    {
+        const QByteArray answer = server_.dataAnswer;
+        if (server_.dataAnswerDelayMs < 0)
+            return;
+        if (server_.dataAnswerDelayMs == 0) {
+            Reply(answer);
+            return;
+        }
+        QTimer::singleShot(server_.dataAnswerDelayMs, Qt::PreciseTimer, this, [this, answer] { Reply(answer); });
     }
 
     void Login(const QByteArray& user, const QByteArray& password)
@@ -84,7 +160,8 @@ private:
         if (inData_) {
             if (line == ".") {
                 inData_ = false;
-                Reply(server_.refuseData ? "554 5.6.0 Message refused" : "250 2.0.0 Queued");
+                Session().ended = true;
+                AnswerTheMessage();
                 return;
             }
             // A line the client began with "." arrives with a second one.
@@ -112,6 +189,8 @@ private:
         const qsizetype blank = line.indexOf(' ');
         const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
         const QByteArray argument = line.mid(verb.size()).trimmed();
+        if (!server_.silentAt.isEmpty() && verb == server_.silentAt)
+            return;
         if (verb == "EHLO" || verb == "HELO") {
             if (verb == "HELO") {
                 Reply("250 fake");
@@ -163,6 +242,7 @@ private:
         } else if (verb == "DATA") {
             inData_ = true;
             Reply("354 End data with <CR><LF>.<CR><LF>");
+            Session().dataStarted = true;
         } else if (verb == "QUIT") {
             Session().quit = true;
             Reply("221 2.0.0 Bye");
@@ -178,6 +258,9 @@ private:
     QSslSocket* socket_;
     qsizetype index_ = 0;
     bool inData_ = false;
+    QByteArray pending_;
+    qsizetype dataBytes_ = 0;
+    qsizetype allowance_ = 0;
     int authStep_ = 0;
     QByteArray authUser_;
 };
@@ -186,9 +269,34 @@ private:
 
 FakeSmtpServer::FakeSmtpServer(QObject* parent) : QTcpServer(parent) {}
 
+void FakeSmtpServer::ReadOn()
+{
+    stopReadingAfter = -1;
+    // A conversation has no meta-object of its own: findChildren would
+    // take any object for one.
+    for (QObject* child : findChildren<QObject*>())
+        if (auto* conversation = dynamic_cast<SmtpConversation*>(child))
+            conversation->ReadOn();
+}
+
+FakeSmtpServer::~FakeSmtpServer()
+{
+    qDeleteAll(findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly));
+}
+
 bool FakeSmtpServer::Start(const QHostAddress& address)
 {
-    return listen(address, 0);
+    if (!listen(address, 0))
+        return false;
+    // Set on the listening socket, the size also bounds the window that its
+    // connections offer from their first packet.
+    const int size = kNarrowWindow;
+    return !narrowWindow || ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size) == 0;
+}
+
+int FakeSmtpServer::EndedMessages() const
+{
+    return int(std::count_if(sessions.cbegin(), sessions.cend(), [](const SmtpSession& s) { return s.ended; }));
 }
 
 void FakeSmtpServer::incomingConnection(qintptr descriptor)

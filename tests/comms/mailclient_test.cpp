@@ -357,6 +357,10 @@ TEST_F(MailProgram, ExtendedTransportResolvesTheBoxesAndStartsAfreshAfterASend)
         const char* ccAfter;
         const char* bccAfter;
     } boxes[] = {
+        // A ";" inside a quoted name separates nothing, and the quotes stay,
+        // so that the entry reads the same the next time.
+        {"\"Neil; Pat\" <pat@example.org>; a@x.example", "", "", "\"Neil; Pat\" <pat@example.org>;a@x.example;", "",
+         ""},
         {"b@y.example; a@x.example; A@x.example", "Cy <cy@z.example>", "", "a@x.example;b@y.example;",
          "Cy <cy@z.example>;", ""},
         {" Ann Analyst <ann@recv.example> ;;bob@y.example", "", "[hidden@w.example]",
@@ -398,7 +402,7 @@ TEST_F(MailProgram, ExtendedTransportResolvesTheBoxesAndStartsAfreshAfterASend)
     EXPECT_EQ(presenter.Messages(), QStringList{QStringLiteral("Recipient To is missing!")});
 
     presenter.Clear();
-    form.to.SetText(QStringLiteral("a@x.example"));
+    form.to.SetText(QStringLiteral("a@x.example; \"Neil; Pat\" <pat@example.org>"));
     form.bcc.SetText(QStringLiteral("hidden@w.example"));
     form.subject.SetText(QStringLiteral("  Report  "));
     form.body.SetText(QStringLiteral("One\nTwo"));
@@ -415,7 +419,8 @@ TEST_F(MailProgram, ExtendedTransportResolvesTheBoxesAndStartsAfreshAfterASend)
     EXPECT_EQ(arguments, QStringList({QStringLiteral("--utf8"), QStringLiteral("--bcc"), QStringLiteral("hidden@w.example"),
                                       QStringLiteral("--subject"), QStringLiteral("Report"), QStringLiteral("--body"),
                                       QStringLiteral("One\nTwo"), QStringLiteral("--attach"), AttachedFiles(arguments)[0],
-                                      QStringLiteral("a@x.example")}));
+                                      QStringLiteral("pat@example.org"), QStringLiteral("a@x.example")}));
+    EXPECT_EQ(form.to.Text(), QStringLiteral("\"Neil; Pat\" <pat@example.org>;a@x.example;"));
     EXPECT_TRUE(transport->Attachments.isEmpty());
     ASSERT_TRUE(transport->MAPIMessage.has_value());
     EXPECT_TRUE(transport->MAPIMessage->attachments.isEmpty());

@@ -6,6 +6,7 @@
 #include "fakesmtpserver.h"
 #include "mimedecode.h"
 #include "support/closedport.h"
+#include "support/unansweredport.h"
 #include "support/scriptedpresenter.h"
 #include "support/testfolder.h"
 #include "support/userfolderenv.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -93,6 +95,7 @@ protected:
     {
         auto sender = std::make_unique<TCurlSmtpSender>();
         sender->SetCertificateAuthorityFile(certificate.certFile);
+        sender->SetLimits(limits);
         return sender;
     }
     TSmtpServer Here(bool implicitTls = false) const { return {QStringLiteral("127.0.0.1"), server.Port(), implicitTls}; }
@@ -103,10 +106,34 @@ protected:
     TestCertificate certificate;
     FakeSmtpServer server;
     ScriptedPresenter presenter;
+    // The program's own unless a test waits less.
+    TSmtpLimits limits;
 };
+
+// Limits short enough for a test to run past them; the servers here answer
+// everything else at once.
+constexpr TSmtpLimits kShortLimits{std::chrono::seconds(3), std::chrono::seconds(3), std::chrono::seconds(3),
+                                   std::chrono::seconds(3)};
 
 const TSmtpEnvelope kEnvelope{QStringLiteral("ann@x.example"), {QStringLiteral("bob@y.example")}};
 const QByteArray kMessage("Subject: hi\r\n\r\n.dot line\r\nend\r\n");
+
+// A message of the given size, in lines of 76 characters.
+QByteArray MessageOfSize(qsizetype size)
+{
+    QByteArray message("Subject: a large one\r\n\r\n");
+    const QByteArray line = QByteArray(76, 'x') + "\r\n";
+    while (message.size() < size)
+        message += line;
+    return message;
+}
+
+// Larger than what the system's buffers take in at once, so that an upload
+// the server holds up is held up before libcurl has sent the whole message.
+constexpr qsizetype kLargerThanTheBuffers = 8 * 1024 * 1024;
+// A report as the screens attach them: far smaller than those buffers,
+// which take it in whole, its end too.
+constexpr qsizetype kReportSize = 16 * 1024;
 
 // Long enough for any transfer's own time-outs: only a send that never
 // ends runs out of it.
@@ -169,17 +196,22 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     EXPECT_TRUE(server.sessions[0].startTls);
 
     server.refusedRecipients = {QStringLiteral("bob@y.example")};
-    EXPECT_EQ(SendNow(*Sender(), Here(), right).outcome, TSmtpOutcome::SendFailed);
+    const TSmtpResult refusedRecipient = SendNow(*Sender(), Here(), right);
+    EXPECT_EQ(refusedRecipient.outcome, TSmtpOutcome::RecipientRefused);
+    EXPECT_EQ(refusedRecipient.recipient, QStringLiteral("bob@y.example"));
+    EXPECT_EQ(refusedRecipient.serverReply, QStringLiteral("550 5.1.1 No such user"));
     server.refusedRecipients.clear();
-    server.refuseData = true;
-    EXPECT_EQ(SendNow(*Sender(), Here(), right).outcome, TSmtpOutcome::SendFailed);
+    server.dataAnswer = "554 5.6.0 Message refused";
+    const TSmtpResult refusedMessage = SendNow(*Sender(), Here(), right);
+    EXPECT_EQ(refusedMessage.outcome, TSmtpOutcome::SendFailed);
+    EXPECT_EQ(refusedMessage.serverReply, QStringLiteral("554 5.6.0 Message refused"));
 
     // A certificate the sender cannot trust ends it before anything is said.
-    server.refuseData = false;
+    server.dataAnswer = "250 2.0.0 Queued";
     const int before = int(server.sessions.size());
     TCurlSmtpSender trustsNothingHere;
     const TSmtpResult untrusted = SendNow(trustsNothingHere, Here(), right);
-    EXPECT_EQ(untrusted.outcome, TSmtpOutcome::ConnectFailed);
+    EXPECT_EQ(untrusted.outcome, TSmtpOutcome::TlsFailed);
     EXPECT_FALSE(untrusted.errorText.isEmpty());
     EXPECT_TRUE(server.sessions.last().logins.isEmpty());
     EXPECT_TRUE(server.sessions.last().mailFrom.isEmpty());
@@ -188,9 +220,24 @@ TEST_F(Loopback, SenderTellsHowItFailed)
     // Nobody listening.
     const ClosedPort closed;
     const TSmtpResult refused = SendNow(*Sender(), {QStringLiteral("127.0.0.1"), closed.Port(), false}, {});
-    EXPECT_EQ(refused.outcome, TSmtpOutcome::ConnectFailed);
+    EXPECT_EQ(refused.outcome, TSmtpOutcome::NoConnection);
     EXPECT_FALSE(refused.errorText.isEmpty());
     EXPECT_EQ(SendNow(*Sender(), {QStringLiteral("bad host/x"), 25, false}, {}).outcome, TSmtpOutcome::ConnectFailed);
+
+    // Nothing answers at the address: the connection's own limit ends the
+    // wait, long before the minutes the greeting and the login may take.
+    {
+        const UnansweredPort unanswered;
+        auto sender = Sender();
+        TSmtpLimits quickConnect;
+        quickConnect.connect = std::chrono::seconds(1);
+        sender->SetLimits(quickConnect);
+        std::optional<TSmtpResult> outcome;
+        sender->Send({QStringLiteral("127.0.0.1"), unanswered.Port(), false}, {}, kEnvelope, kMessage,
+                     [&outcome](const TSmtpResult& result) { outcome = result; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+        EXPECT_EQ(outcome->outcome, TSmtpOutcome::NoConnection);
+    }
 
     // A server that takes the connection but never greets, or closes it
     // at once: no SMTP server was reached.
@@ -201,10 +248,10 @@ TEST_F(Loopback, SenderTellsHowItFailed)
         silent.hangUp = hangUp;
         ASSERT_TRUE(silent.Start());
         auto quick = Sender();
-        quick->SetTimeouts(1, 30);
+        quick->SetLimits(kShortLimits);
         const TSmtpResult mute = SendNow(*quick, {QStringLiteral("127.0.0.1"), silent.Port(), false}, {});
-        EXPECT_EQ(mute.outcome, TSmtpOutcome::ConnectFailed);
-        EXPECT_FALSE(mute.errorText.isEmpty());
+        EXPECT_EQ(mute.outcome, hangUp ? TSmtpOutcome::RefusedAtGreeting : TSmtpOutcome::NoGreeting);
+        EXPECT_TRUE(mute.serverReply.isEmpty());
     }
 }
 
@@ -224,7 +271,6 @@ TEST_F(Loopback, ATransferUnderWayEndsWithItsSenderOrTheNextSend)
 
     // The next send: only its outcome comes.
     auto sender = Sender();
-    sender->SetTimeouts(90, 120);
     sender->Send(mute, {}, kEnvelope, kMessage, count);
     sender->Send(Here(), {}, kEnvelope, kMessage, count);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes == 1; }, kOutcomeWaitMs));
@@ -241,6 +287,94 @@ TEST_F(Loopback, ATransferUnderWayEndsWithItsSenderOrTheNextSend)
     EXPECT_LT(freeing.elapsed(), 30000);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(outcomes, 1);
+}
+
+TEST_F(Loopback, WaitsTheMinutesAServerMayTakeOverTheWholeMessage)
+{
+    // Ten seconds past the one minute the whole transfer once had: the
+    // server took the message, and the user must not send it twice.
+    server.dataAnswerDelayMs = 70000;
+    QElapsedTimer clock;
+    clock.start();
+    const TSmtpResult result = SendNow(*Sender(), Here(), {});
+    EXPECT_EQ(result.outcome, TSmtpOutcome::Sent) << result.errorText.toStdString();
+    EXPECT_GT(clock.elapsed(), 65000);
+    EXPECT_EQ(server.EndedMessages(), 1);
+}
+
+TEST_F(Loopback, AnUploadThatKeepsMovingIsNeverCutShort)
+{
+    // Far slower than any limit of the sender allows for a silence: only
+    // a silence ends a transfer, never its length. The answer to the whole
+    // message is awaited from when the last of it went into the system's
+    // buffers, which the server here empties in a few seconds.
+    limits = kShortLimits;
+    limits.reply = std::chrono::seconds(6);
+    server.pacedBytes = 100 * 1024;
+    server.pacedMs = 100;
+    const QByteArray message = MessageOfSize(16 * 1024 * 1024);
+    std::optional<TSmtpResult> outcome;
+    QElapsedTimer clock;
+    clock.start();
+    auto sender = Sender();
+    sender->Send(Here(), {}, kEnvelope, message, [&outcome](const TSmtpResult& result) { outcome = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kOutcomeWaitMs));
+    EXPECT_EQ(outcome->outcome, TSmtpOutcome::Sent) << outcome->errorText.toStdString();
+    EXPECT_GT(clock.elapsed(), 2 * std::chrono::milliseconds(limits.reply).count());
+    ASSERT_EQ(server.EndedMessages(), 1);
+    EXPECT_EQ(server.sessions[0].data, message);
+}
+
+TEST_F(Loopback, ACancelStopsTheTransferAtOnceWhereverItStands)
+{
+    const UnansweredPort unanswered;
+    const auto connected = [](const FakeSmtpServer& s) { return !s.sessions.isEmpty(); };
+    const struct {
+        const char* name;
+        std::function<void(FakeSmtpServer&)> script;
+        bool unansweredAddress;
+        // When the user cancels: at once when empty.
+        std::function<bool(const FakeSmtpServer&)> cancelWhen;
+        TSmtpOutcome outcome;
+        int endedMessages;
+    } cases[] = {
+        {"while connecting", {}, true, {}, TSmtpOutcome::Cancelled, 0},
+        {"before the greeting", [](FakeSmtpServer& s) { s.greet = false; }, false, connected, TSmtpOutcome::Cancelled,
+         0},
+        {"while the server takes its time over a recipient", [](FakeSmtpServer& s) { s.silentAt = "RCPT"; }, false,
+         [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && !s.sessions[0].mailFrom.isEmpty(); },
+         TSmtpOutcome::Cancelled, 0},
+        {"during the upload", [](FakeSmtpServer& s) { s.stopReadingAfter = 64 * 1024; }, false,
+         [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && !s.sessions[0].data.isEmpty(); },
+         TSmtpOutcome::Cancelled, 0},
+        {"waiting for the answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; }, false,
+         [](const FakeSmtpServer& s) { return s.EndedMessages() == 1; }, TSmtpOutcome::CancelledUnconfirmed, 1},
+    };
+    const QByteArray message = MessageOfSize(kLargerThanTheBuffers);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSmtpServer row;
+        if (c.script)
+            c.script(row);
+        ASSERT_TRUE(row.Start());
+        const TSmtpServer to{QStringLiteral("127.0.0.1"), c.unansweredAddress ? unanswered.Port() : row.Port(), false};
+        std::optional<TSmtpResult> outcome;
+        auto sender = Sender();
+        sender->Send(to, {}, kEnvelope, message, [&outcome](const TSmtpResult& result) { outcome = result; });
+        if (c.cancelWhen)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.cancelWhen(row); }, kOutcomeWaitMs));
+        else
+            QTest::qWait(500);
+        EXPECT_FALSE(outcome.has_value());
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        sender->Cancel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kOutcomeWaitMs));
+        // At once: the limits are the program's own, minutes long.
+        EXPECT_LT(sinceCancel.elapsed(), 10000);
+        EXPECT_EQ(outcome->outcome, c.outcome);
+        EXPECT_EQ(row.EndedMessages(), c.endedMessages);
+    }
 }
 
 // The SMTP transport on an account of the account file, sending to the
@@ -295,7 +429,8 @@ protected:
 
     // A send as the form makes it: true when the message went out, false
     // when it did not (and the transport told the user why).
-    bool Send(TSMTPEmail& transport)
+    // WhileSending runs once the transfer has begun (the user cancelling).
+    bool Send(TSMTPEmail& transport, const std::function<void()>& whileSending = {})
     {
         std::optional<bool> settled;
         transport.SendSettled = [&settled](bool sent, const QString& failure) {
@@ -305,6 +440,8 @@ protected:
         const bool began = transport.SendEmail({}, {});
         if (began) {
             EXPECT_TRUE(dialogs.sending) << "the form takes no input while the message is on its way";
+            if (whileSending)
+                whileSending();
             EXPECT_TRUE(QTest::qWaitFor([&] { return settled.has_value(); }, kOutcomeWaitMs));
             EXPECT_FALSE(dialogs.sending);
         }
@@ -474,7 +611,7 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
     EXPECT_EQ(d.parts[1].fileName, QStringLiteral("ZDTwoCity.pdf"));
 
     // The server refuses the message.
-    server.refuseData = true;
+    server.dataAnswer = "554 5.6.0 Message refused";
     EXPECT_FALSE(Send(*transport));
     EXPECT_EQ(presenter.Messages().last(),
               QStringLiteral("The message was not sent.\r\rYour e-mail failed to send. Please check your account "
@@ -488,31 +625,212 @@ TEST_F(SmtpTransport, TellsWhyASendFailedAndStartsTheNextFromTheBoxes)
         QStringLiteral("The message was not sent.\r\r\"John Smith\" is not an e-mail address.")));
     EXPECT_EQ(server.sessions.size(), sessions);
 
-    // A server that takes the connection but never greets, or closes it
-    // without a greeting: the client's own text, with Help, as for no
-    // connection at all.
-    for (const bool hangUp : {false, true}) {
-        SCOPED_TRACE(hangUp ? "closes at once" : "never greets");
-        FakeSmtpServer silent;
-        silent.greet = false;
-        silent.hangUp = hangUp;
-        ASSERT_TRUE(silent.Start());
+}
+
+// Every way a send can end without the message accepted: what the user is
+// told, in which box, with what to do about it.
+TEST_F(SmtpTransport, TellsWhatHappenedAndWhatToDoAboutIt)
+{
+    limits = kShortLimits;
+    const ClosedPort closed;
+    const UnansweredPort unanswered;
+    const QString notSent = QStringLiteral("The message was not sent.\r\r");
+    const QString busy = QStringLiteral(" It may be busy, or may not take mail from this computer: please try again "
+                                        "later, or ask your e-mail provider for the server name and port to use.");
+    const QString unreachable = QStringLiteral(". Please check the server name and port in your account settings "
+                                               "(click \"From:\") and your network connection.");
+    const QString stopped = QStringLiteral(" stopped answering before it had the whole message. The server or the "
+                                           "network may be busy or slow: please try again later.");
+    const struct {
+        const char* name;
+        std::function<void(FakeSmtpServer&)> script;
+        QString text; // "<libcurl>" stands for the client's own words
+        TMsgDlgType type;
+        bool help;
+        quint16 port = 0; // the server's when 0
+        bool trusted = true;
+        qsizetype attachment = 0; // bytes
+        const char* host = "127.0.0.1";
+    } cases[] = {
+        // A name reserved never to exist.
+        {"a server name nobody knows", {},
+         notSent + QStringLiteral("The SMTP server \"nowhere.invalid\" could not be found. Please check the server "
+                                  "name in your account settings (click \"From:\") and your network connection."),
+         TMsgDlgType::mtError, true, 25, true, 0, "nowhere.invalid"},
+        {"refused in the greeting", [](FakeSmtpServer& s) { s.greeting = "421 Service not available"; },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\" refused the connection: \"421 Service not "
+                                  "available\".") + busy,
+         TMsgDlgType::mtError, true},
+        {"closed without a greeting", [](FakeSmtpServer& s) { s.hangUp = true; },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\" closed the connection without a greeting.") + busy,
+         TMsgDlgType::mtError, true},
+        {"never greets", [](FakeSmtpServer& s) { s.greet = false; },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\" took the connection but did not greet. Please check "
+                                  "the port in your account settings (click \"From:\"): a server that expects an "
+                                  "encrypted connection from the start says nothing until it has one. Otherwise the "
+                                  "server may be busy: please try again later."),
+         TMsgDlgType::mtError, true},
+        {"nobody listens", {},
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\" could not be reached on port ") +
+             QString::number(closed.Port()) + unreachable,
+         TMsgDlgType::mtError, true, closed.Port()},
+        {"nothing answers at the address", {},
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\" could not be reached on port ") +
+             QString::number(unanswered.Port()) + unreachable,
+         TMsgDlgType::mtError, true, unanswered.Port()},
+        {"a certificate this computer does not trust", [](FakeSmtpServer& s) { s.offerStartTls = true; },
+         notSent + QStringLiteral("No secure connection (TLS) could be made with the SMTP server \"127.0.0.1\": "
+                                  "<libcurl>. When its certificate is not trusted by this computer or is made out "
+                                  "for another name, please ask your e-mail provider for the server name and port "
+                                  "to use."),
+         TMsgDlgType::mtError, true, 0, false},
+        {"a recipient refused", [](FakeSmtpServer& s) { s.refusedRecipients = {QStringLiteral("bob@y.example")}; },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\" refused the recipient \"bob@y.example\": \"550 "
+                                  "5.1.1 No such user\". Please check the address, or remove it, and send the "
+                                  "message again."),
+         TMsgDlgType::mtError, false},
+        {"too large", [](FakeSmtpServer& s) { s.dataAnswer = "552 Message size exceeds fixed limit"; },
+         notSent + QStringLiteral("The message is too large for the SMTP server \"127.0.0.1\": \"552 Message size "
+                                  "exceeds fixed limit\". Please send fewer or smaller attachments, or send them in "
+                                  "several messages."),
+         TMsgDlgType::mtError, false},
+        {"refused for another reason", [](FakeSmtpServer& s) { s.dataAnswer = "554 5.6.0 Message refused"; },
+         notSent + QStringLiteral("Your e-mail failed to send. Please check your account settings or choose a "
+                                  "different e-mail account to send from."),
+         TMsgDlgType::mtError, false},
+        {"the connection lost while sending", [](FakeSmtpServer& s) { s.hangUpAfter = 64 * 1024; },
+         notSent + QStringLiteral("The connection to the SMTP server \"127.0.0.1\" was lost while the message was "
+                                  "being sent. Please check your network connection and send the message again."),
+         TMsgDlgType::mtError, false, 0, true, kLargerThanTheBuffers},
+        {"silent at a recipient", [](FakeSmtpServer& s) { s.silentAt = "RCPT"; },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\"") + stopped, TMsgDlgType::mtError, false},
+        {"the upload held up", [](FakeSmtpServer& s) { s.stopReadingAfter = 64 * 1024; },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\"") + stopped, TMsgDlgType::mtError, false, 0, true,
+         kLargerThanTheBuffers},
+        // All of it in the system's buffers at once, most of it never
+        // acknowledged by the server's side.
+        {"the upload of a report held up",
+         [](FakeSmtpServer& s) {
+             s.narrowWindow = true;
+             s.stopReadingAfter = 0;
+         },
+         notSent + QStringLiteral("The SMTP server \"127.0.0.1\"") + stopped, TMsgDlgType::mtError, false, 0, true,
+         kReportSize},
+        // The server has the whole message and may deliver it late.
+        {"no answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; },
+         QStringLiteral("The whole message reached the SMTP server \"127.0.0.1\", but the server did not confirm "
+                        "that it took the message. It may have been delivered. Please check with the recipients "
+                        "whether it arrived before you send it again."),
+         TMsgDlgType::mtWarning, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSmtpServer row;
+        row.certificate = &certificate;
+        if (c.script)
+            c.script(row);
+        ASSERT_TRUE(row.Start());
+        presenter.Clear();
         StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"))});
-        auto quick = std::make_unique<TSMTPEmail>(dialogs, [this] {
+        auto transport = std::make_unique<TSMTPEmail>(dialogs, [&] {
             auto sender = Sender();
-            sender->SetTimeouts(1, 30);
+            if (!c.trusted)
+                sender->SetCertificateAuthorityFile(QString());
             return sender;
         }());
-        form.Attach(*quick);
-        quick->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(silent.Port()));
+        form.Attach(*transport);
+        transport->EmailAccounts.Rec(0)->server.Assign(QString::fromLatin1(c.host) + QLatin1Char(':') +
+                                                       QString::number(c.port ? c.port : row.Port()));
         form.to.SetText(QStringLiteral("bob@y.example"));
-        presenter.Clear();
-        EXPECT_FALSE(Send(*quick));
+        if (c.attachment)
+            transport->AddAttachment(Pdf(QStringLiteral("ZDTwoCity.pdf"), QByteArray(c.attachment, 'L')));
+        EXPECT_FALSE(Send(*transport));
         ASSERT_EQ(presenter.Boxes().size(), 1);
-        EXPECT_EQ(presenter.Boxes()[0].buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp}));
-        EXPECT_EQ(presenter.Boxes()[0].helpContext, 4415);
-        EXPECT_TRUE(presenter.Messages()[0].startsWith(QStringLiteral("The message was not sent.\r\r")));
-        EXPECT_FALSE(presenter.Messages()[0].contains(QStringLiteral("Please check your account settings")));
+        const MessageBoxRequest box = presenter.Boxes()[0];
+        const QString pattern = QRegularExpression::escape(c.text).replace(
+            QRegularExpression::escape(QStringLiteral("<libcurl>")), QStringLiteral(".+"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"))
+                        .match(box.message)
+                        .hasMatch())
+            << box.message.toStdString();
+        EXPECT_EQ(box.type, c.type);
+        EXPECT_EQ(box.buttons, c.help ? TMsgDlgButtons({TMsgDlgBtn::mbOK, TMsgDlgBtn::mbHelp})
+                                      : TMsgDlgButtons({TMsgDlgBtn::mbOK}));
+        EXPECT_EQ(box.helpContext, c.help ? 4415 : 0);
+        EXPECT_EQ(dialogs.sends, 1) << "nothing is sent again unasked";
+        dialogs.sends = 0;
+    }
+}
+
+// The user's cancel while the message is on its way: nothing arrives, or,
+// once the whole message was with the server, it may have been delivered.
+TEST_F(SmtpTransport, ACancelSaysWhetherTheMessageMayHaveGone)
+{
+    const auto uploading = [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && !s.sessions[0].data.isEmpty(); };
+    const QString cancelled = QStringLiteral("The message was not sent.\r\rSending was cancelled.");
+    const auto asked = [](const FakeSmtpServer& s) { return !s.sessions.isEmpty() && s.sessions[0].dataStarted; };
+    const struct {
+        const char* name;
+        std::function<void(FakeSmtpServer&)> script;
+        qsizetype attachment;
+        std::function<bool(const FakeSmtpServer&)> cancelWhen;
+        QString text;
+        TMsgDlgType type;
+        int endedMessages;
+        // The server reads on after the cancel what the system holds.
+        bool readOn = false;
+    } cases[] = {
+        {"during the upload",
+         [](FakeSmtpServer& s) {
+             s.pacedBytes = 64 * 1024;
+             s.pacedMs = 50;
+         },
+         kLargerThanTheBuffers, uploading, cancelled, TMsgDlgType::mtInformation, 0},
+        // libcurl has sent all of it, its end too, into the system's
+        // buffers at once; the server has taken none of it yet, and must
+        // never get the rest once the user was told that it did not go.
+        {"while the system holds a whole report",
+         [](FakeSmtpServer& s) {
+             s.narrowWindow = true;
+             s.stopReadingAfter = 0;
+         },
+         kReportSize, asked, cancelled, TMsgDlgType::mtInformation, 0, true},
+        {"waiting for the answer to the whole message", [](FakeSmtpServer& s) { s.dataAnswerDelayMs = -1; }, kReportSize,
+         [](const FakeSmtpServer& s) { return s.EndedMessages() == 1; },
+         QStringLiteral("Sending was cancelled after the whole message had reached the SMTP server \"127.0.0.1\", "
+                        "before the server confirmed that it took the message. It may have been delivered. Please "
+                        "check with the recipients whether it arrived before you send it again."),
+         TMsgDlgType::mtWarning, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSmtpServer row;
+        c.script(row);
+        ASSERT_TRUE(row.Start());
+        presenter.Clear();
+        StoreAccounts({Account(QStringLiteral("Ann"), QStringLiteral("ann@x.example"))});
+        auto transport = Transport();
+        transport->EmailAccounts.Rec(0)->server.Assign(QStringLiteral("127.0.0.1:") + QString::number(row.Port()));
+        form.to.SetText(QStringLiteral("bob@y.example"));
+        transport->AddAttachment(Pdf(QStringLiteral("ZDTwoCity.pdf"), QByteArray(c.attachment, 'L')));
+        QElapsedTimer sinceCancel;
+        EXPECT_FALSE(Send(*transport, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.cancelWhen(row); }, kOutcomeWaitMs));
+            if (c.readOn)
+                QTest::qWait(1000); // libcurl sends what the system takes in
+            ASSERT_TRUE(dialogs.cancelSend);
+            sinceCancel.start();
+            dialogs.cancelSend();
+        }));
+        // At once, not after any of the program's limits (minutes).
+        EXPECT_LT(sinceCancel.elapsed(), 10000);
+        EXPECT_EQ(presenter.Messages(), QStringList{c.text});
+        ASSERT_EQ(presenter.Boxes().size(), 1);
+        EXPECT_EQ(presenter.Boxes()[0].type, c.type);
+        if (c.readOn)
+            row.ReadOn();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row.sessions.isEmpty() && row.sessions[0].closed; }, 30000));
+        EXPECT_EQ(row.EndedMessages(), c.endedMessages);
     }
 }
 

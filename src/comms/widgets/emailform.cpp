@@ -653,6 +653,7 @@ void TfrmBaseEmail::SendMessage()
         if (AttachmentCheckBox(tag)->isChecked() && !Attachments.value(tag).isEmpty())
             Email->AddAttachment(Attachments[tag]);
     BeforeSendEmail();
+    focusBeforeSend_ = focusWidget();
     if (!Email->SendEmail(QByteArray(), QByteArray()))
         return;
     if (Email->SettlesLater()) {
@@ -680,10 +681,15 @@ void TfrmBaseEmail::AwaitHandOver(bool waiting)
 {
     awaitingHandOver_ = waiting;
     btnSendEmail->setEnabled(!waiting);
-    if (waiting)
+    if (waiting) {
         setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+        return;
+    }
+    unsetCursor();
+    // Disabled while the form waited, the control lost the keyboard; the
+    // user goes on from where the send began.
+    if (focusBeforeSend_ && focusBeforeSend_->isVisible() && focusBeforeSend_->isEnabled())
+        focusBeforeSend_->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmBaseEmail::HandOverSettled(bool handedOver, const QString& failure)

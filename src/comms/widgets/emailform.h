@@ -150,6 +150,9 @@ private:
     std::unique_ptr<TEmailBaseObject> ownTransport_;
     bool busy_ = false;
     bool awaitingHandOver_ = false;
+    // The control that had the keyboard when the user sent: the form takes
+    // no input while it waits, and gives it back there.
+    QPointer<QWidget> focusBeforeSend_;
 };
 
 // The form class a caller passes: makes its form.

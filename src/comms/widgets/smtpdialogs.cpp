@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -40,16 +42,28 @@ bool TWidgetSmtpDialogs::EditAccounts(QObject* owner, TEmailAccounts& accounts, 
     return ok;
 }
 
-void TWidgetSmtpDialogs::BeginSending(QObject* owner)
+void TWidgetSmtpDialogs::BeginSending(QObject* owner, std::function<void()> cancel)
 {
-    ShowWaitForm(QStringLiteral("Sending E-Mail"), OwnerWindow(owner), false);
+    sendingFrom_.emplace();
+    ShowWaitForm(QStringLiteral("Sending E-Mail"), OwnerWindow(owner), true);
+    TBarWaitForm* wait = BarWaitForm();
+    if (!wait)
+        return;
     // Connecting and the server's answers take most of the time, and no
     // share of them can be told: the bar shows only that the send runs.
-    if (TBarWaitForm* wait = BarWaitForm())
-        wait->ProgressBar->setRange(0, 0);
+    wait->ProgressBar->setRange(0, 0);
+    QObject::connect(wait, &TBarWaitForm::Cancelled, wait, std::move(cancel));
+    // The form sent from takes no input meanwhile: the keyboard goes to the
+    // wait window, where Escape cancels. Asked of the window itself:
+    // activateWindow() does nothing for a window that counts as active
+    // already through the window it stands over.
+    wait->CancelBtn->setFocus(Qt::ActiveWindowFocusReason);
+    if (QWindow* window = wait->windowHandle())
+        window->requestActivate();
 }
 
 void TWidgetSmtpDialogs::EndSending()
 {
     HideWaitForm();
+    sendingFrom_.reset();
 }

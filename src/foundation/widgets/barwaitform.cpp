@@ -72,6 +72,7 @@ void TBarWaitForm::SetMes(const QString& mes)
 void TBarWaitForm::CancelBtnClick()
 {
     WaitCancelled = true;
+    Q_EMIT Cancelled();
 }
 
 // The window goes only when the work is done; its title bar offers no close

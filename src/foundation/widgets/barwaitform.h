@@ -33,6 +33,11 @@ public:
     // it hides, also when a later call named another window.
     QList<QPointer<QWidget>> FDisabledForms;
 
+Q_SIGNALS:
+    // With WaitCancelled: for work that runs off the GUI thread and is
+    // stopped at once rather than polling the flag.
+    void Cancelled();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
