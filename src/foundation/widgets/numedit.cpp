@@ -217,6 +217,13 @@ void TCustomStrEdit::focusOutEvent(QFocusEvent* event)
         DoExit();
 }
 
+void TCustomStrEdit::ExitAndEnter()
+{
+    if (FEditing)
+        DoExit();
+    DoEnter();
+}
+
 void TCustomStrEdit::DoEnter()
 {
     FEditing = true;

@@ -4,6 +4,7 @@
 #include "model/prevwagedata.h"
 
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/dialogkeys.h"
 #include "foundation/widgets/onelineedit.h"
 #include "platform/cp1252.h"
 #include "platform/fonttwins.h"
@@ -138,7 +139,8 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
     for (QCheckBox* box : {PrintJobMatchCb, PrintFaqCb, PrintDOTCb})
         box->setChecked(false);
     PrintDOTCb->setEnabled(false);
-    FNameEdit->setFocus();
+    // The contact details are what the user types here first.
+    SetFirstFocus(*this, [this] { return QList<QWidget*>{FNameEdit}; });
 }
 
 std::array<QCheckBox*, 3> TWageReportSetup::AddedOptions() const
