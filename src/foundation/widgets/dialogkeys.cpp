@@ -124,7 +124,8 @@ void TDialogKeys::KeepDefault(QWidget* focused)
 {
     // A push button with the focus is what Enter presses (Qt makes it the
     // default while it has the focus); anywhere else it is the window's own.
-    if (!focused || !window_ || focused->window() != window_ || IsPushButton(focused) || !default_ || default_->isDefault())
+    if (!focused || !window_ || focused->window() != window_ || IsPushButton(focused) || !default_ ||
+        default_->isDefault())
         return;
     default_->setDefault(true);
 }

@@ -23,16 +23,15 @@ int PickPosition(const QString&)
     dialog.setWindowTitle(QStringLiteral("Select Position"));
     const QString choice = qApp->property("fakePickerChoice").toString();
     QTimer::singleShot(0, &dialog, [&dialog, &choice] {
-        if (QObject* test = qApp->findChild<QObject*>(QStringLiteral("fake position picker"),
-                                                     Qt::FindDirectChildrenOnly)) {
+        if (QObject* test =
+                qApp->findChild<QObject*>(QStringLiteral("fake position picker"), Qt::FindDirectChildrenOnly)) {
             QEvent inside(QEvent::User);
             QCoreApplication::sendEvent(test, &inside);
         }
         // The user answers a moment later, as a person would: the loop goes
         // on meanwhile and carries out what was left for it.
-        QTimer::singleShot(20, &dialog, [&dialog, &choice] {
-            dialog.done(choice.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
-        });
+        QTimer::singleShot(
+            20, &dialog, [&dialog, &choice] { dialog.done(choice.isEmpty() ? QDialog::Rejected : QDialog::Accepted); });
     });
     if (dialog.exec() != QDialog::Accepted)
         return 0;

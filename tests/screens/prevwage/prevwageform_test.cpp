@@ -54,7 +54,6 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDir>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,7 +83,6 @@ int PdfPageCount(const QString& file)
                                               .match(ToolOutput(QStringLiteral("pdfinfo"), {file}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
-
 
 class PrevWageScreen : public ScreensFixture {
 protected:

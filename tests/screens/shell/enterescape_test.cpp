@@ -50,16 +50,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
-
 
 QString ResultName(int result)
 {

@@ -24,13 +24,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTest>
 
 namespace {
-
 
 // The first control of Screen, in the order Tab goes, that takes the
 // keyboard.

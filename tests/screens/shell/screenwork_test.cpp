@@ -28,7 +28,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QDirIterator>
 #include <QFile>
 #include <QPrinter>
 #include <QTest>
@@ -71,7 +70,6 @@ private:
     std::function<void()>& source_;
     bool workEnded_ = false;
 };
-
 
 class ScreenWork : public ScreensFixture {
 protected:
