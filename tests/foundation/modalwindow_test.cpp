@@ -1,10 +1,15 @@
 #include "foundation/busyguard.h"
+#include "foundation/widgets/dialogkeys.h"
+#include "foundation/widgets/hyperlinklabel.h"
 #include "foundation/widgets/modalwindow.h"
 #include "support/modaldriver.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -137,6 +142,135 @@ TEST_F(ModalWindows, ASecondStartBringsTheProgramForwardWithItsModalWindowsOnTop
     RunModal(outer);
     EXPECT_EQ(raised, QList<QObject*>({&main, &outer, &inner})) << "the innermost raised last, so on top";
     EXPECT_EQ(active, &inner);
+}
+
+// A dialog as the program builds one: controls added one by one, OK its
+// default button.
+struct BuiltDialog {
+    QDialog dialog;
+    QVBoxLayout* layout = new QVBoxLayout(&dialog);
+    QPushButton* ok = nullptr;
+    template <class Control>
+    Control* Add(Control* control)
+    {
+        layout->addWidget(control);
+        return control;
+    }
+    QPushButton* AddOk()
+    {
+        ok = Add(new QPushButton(QStringLiteral("OK")));
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        return ok;
+    }
+};
+
+// Where the focus starts once the dialog is built, whatever happened to it
+// while it was built, so that Enter does the dialog's default.
+TEST_F(ModalWindows, TheFirstFocusIsChosenOnceTheWindowIsBuilt)
+{
+    const struct {
+        const char* dialog;
+        // Builds it; returns the control the focus must start on.
+        std::function<QWidget*(BuiltDialog&)> build;
+    } cases[] = {
+        {"a link first: the default button",
+         [](BuiltDialog& d) {
+             d.Add(new THyperlinkLabel(QStringLiteral("a page"), [] {}));
+             return d.AddOk();
+         }},
+        {"the field given the focus keeps it",
+         [](BuiltDialog& d) {
+             d.Add(new QLineEdit);
+             QLineEdit* second = d.Add(new QLineEdit);
+             second->setFocus();
+             d.AddOk();
+             return second;
+         }},
+        {"the field given the focus disabled meanwhile, Qt moved it to Cancel: the next field",
+         [](BuiltDialog& d) {
+             QLineEdit* given = d.Add(new QLineEdit);
+             d.Add(new QPushButton(QStringLiteral("Cancel")));
+             QLineEdit* next = d.Add(new QLineEdit);
+             d.AddOk();
+             given->setFocus();
+             given->setEnabled(false);
+             return next;
+         }},
+        {"only buttons and the focus moved to Cancel: the default button",
+         [](BuiltDialog& d) {
+             QPushButton* given = d.Add(new QPushButton(QStringLiteral("Save")));
+             d.Add(new QPushButton(QStringLiteral("Cancel")));
+             given->setFocus();
+             given->setEnabled(false);
+             return d.AddOk();
+         }},
+        {"named: OK while it is enabled",
+         [](BuiltDialog& d) {
+             d.Add(new QLineEdit);
+             QCheckBox* box = d.Add(new QCheckBox(QStringLiteral("Print")));
+             QPushButton* ok = d.AddOk();
+             SetFirstFocus(d.dialog, [ok, box] { return QList<QWidget*>{ok, box}; });
+             return ok;
+         }},
+        {"named: the box while OK is disabled",
+         [](BuiltDialog& d) {
+             d.Add(new QLineEdit);
+             QCheckBox* box = d.Add(new QCheckBox(QStringLiteral("Print")));
+             QPushButton* ok = d.AddOk();
+             ok->setEnabled(false);
+             SetFirstFocus(d.dialog, [ok, box] { return QList<QWidget*>{ok, box}; });
+             return box;
+         }},
+    };
+    ASSERT_TRUE(ShowActive(main));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        BuiltDialog built;
+        QWidget* expected = c.build(built);
+        QWidget* first = nullptr;
+        WhenModal<QDialog>(
+            [&first](QDialog* shown) {
+                if (ShowActive(*shown))
+                    first = QApplication::focusWidget();
+                shown->reject();
+            },
+            TModalEnd::MustClose);
+        RunModal(built.dialog);
+        EXPECT_EQ(first, expected) << (first ? first->metaObject()->className() : "nothing");
+    }
+}
+
+// The default button stays the dialog's default wherever the focus goes but
+// to another push button: after Tab has gone round the dialog once, Enter
+// presses it. (Made the default before its row of buttons was put into the
+// dialog, as Qt lets one do, it would otherwise give way to the last button
+// that had the focus.)
+TEST_F(ModalWindows, TheDefaultButtonStaysAfterTabHasGoneRound)
+{
+    ASSERT_TRUE(ShowActive(main));
+    BuiltDialog built;
+    built.Add(new QLineEdit);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    ok->setDefault(true);
+    built.Add(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &built.dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &built.dialog, &QDialog::reject);
+    WhenModal<QDialog>(
+        [](QDialog* shown) {
+            ASSERT_TRUE(ShowActive(*shown));
+            QWidget* first = QApplication::focusWidget();
+            ASSERT_NE(first, nullptr);
+            do
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            while (QApplication::focusWidget() != first);
+            QTest::keyClick(first, Qt::Key_Return);
+        },
+        TModalEnd::MustClose);
+    EXPECT_EQ(RunModal(built.dialog), QDialog::Accepted);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/userfolders.h"
 #include "report/print/reportprinter.h"
 #include "report/settingskeys.h"
+#include "foundation/widgets/modalwindow.h"
 #include "report/widgets/customreportform.h"
 #include "report/widgets/printchecks.h"
 #include "report/widgets/printoptionforms.h"
@@ -317,9 +318,17 @@ TEST(PrintReportDialog, NamesThePrinterAndOffersSetupAndPersonalize)
     EXPECT_EQ(form.OkButton->text(), QStringLiteral("OK"));
     EXPECT_EQ(form.BitBtn2->text(), QStringLiteral("Cancel"));
     EXPECT_TRUE(form.OkButton->isDefault());
-    form.show();
-    QApplication::setActiveWindow(&form);
-    EXPECT_EQ(QApplication::focusWidget(), form.OkButton);
+    // OK is the active control as the dialog opens.
+    QWidget* first = nullptr;
+    WhenModal<TPrinterSetupForm>(
+        [&first](TPrinterSetupForm* shown) {
+            if (ShowActive(*shown))
+                first = QApplication::focusWidget();
+            shown->reject();
+        },
+        TModalEnd::MustClose);
+    RunModal(form);
+    EXPECT_EQ(first, form.OkButton);
     form.ShowCurrentPrinter();
     EXPECT_EQ(form.PrinterPanel->text(), QStringLiteral("Printer:  ") + PrinterDisplayName(Printer()));
 }

@@ -57,3 +57,23 @@ inline bool ShowActive(QWidget& window)
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
+
+// Runs Act on the next modal window that opens over Under (a question Under
+// asks, a window it opens): Under itself is passed over while it is the
+// innermost. Deleting the timer it returns gives up waiting.
+inline QPointer<QTimer> WhenModalOver(const QWidget* under, std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    const QPointer<const QWidget> below = under;
+    QObject::connect(poll, &QTimer::timeout, [poll, below, act] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window == below)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(window);
+    });
+    poll->start();
+    return poll;
+}

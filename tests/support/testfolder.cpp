@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -19,6 +20,18 @@ TestFolder::TestFolder()
     SetDataPathFolder(ProgramFolder());
     Registry::SetFolder(PathOf(QStringLiteral("config/QEL")));
     ClearPathCaseCache();
+}
+
+void TestFolder::CopyTree(const QString& from, const QString& relative) const
+{
+    const QString to = PathOf(relative);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
 }
 
 TestFolder::~TestFolder()

@@ -22,6 +22,10 @@ public:
     // Copies files the build put into the program folder (templates,
     // documents) into this one.
     void CopyBuiltFiles(const QStringList& names) const;
+    // Copies the files below From (a folder the build made: the sample data
+    // library, the sample sibling program) to the same places below the
+    // folder Relative of this one.
+    void CopyTree(const QString& from, const QString& relative) const;
 
     // Writes bytes to a file below the folder, creating its folders.
     QString WriteFile(const QString& relative, const QByteArray& bytes) const;

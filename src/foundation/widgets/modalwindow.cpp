@@ -1,5 +1,7 @@
 #include "modalwindow.h"
 
+#include "dialogkeys.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QList>
@@ -10,6 +12,13 @@ QPointer<QWidget>& MainWindow()
 {
     static QPointer<QWidget> window;
     return window;
+}
+
+// The windows of the open modal scopes, outermost first.
+QList<QPointer<QWidget>>& OpenModalWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
 }
 
 } // namespace
@@ -45,17 +54,20 @@ QWidget* ProgramMainWindow()
     return MainWindow();
 }
 
-TModalWindowScope::TModalWindowScope()
+TModalWindowScope::TModalWindowScope(QWidget* window) : shown_(window)
 {
     window_ = QApplication::activeWindow();
     if (!window_)
         window_ = ModalOwner();
     if (window_)
         focus_ = window_->focusWidget();
+    if (window)
+        OpenModalWindows() << window;
 }
 
 TModalWindowScope::~TModalWindowScope()
 {
+    OpenModalWindows().removeIf([this](const QPointer<QWidget>& open) { return !open || open == shown_; });
     if (!window_ || !window_->isVisible())
         return;
     window_->activateWindow();
@@ -68,7 +80,8 @@ int RunModal(QDialog& dialog)
     if (!dialog.parentWidget())
         if (QWidget* owner = ModalOwner(); owner && owner != &dialog)
             dialog.setParent(owner, dialog.windowFlags());
-    const TModalWindowScope scope;
+    const TModalWindowScope scope(&dialog);
+    const TDialogKeys keys(dialog);
     return dialog.exec();
 }
 
@@ -82,9 +95,15 @@ void ActivateAppWindow(QWidget* window)
     // The modal windows open over it, outermost first: without a window
     // manager nothing keeps them above the window just raised.
     QList<QWidget*> modals;
+    for (const QPointer<QWidget>& open : std::as_const(OpenModalWindows()))
+        if (open && open->isVisible() && open != window && !modals.contains(open))
+            modals << open;
+    QList<QWidget*> others;
     for (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isModal() && modal != window;
          modal = modal->parentWidget() ? modal->parentWidget()->window() : nullptr)
-        modals.prepend(modal);
+        if (!modals.contains(modal))
+            others.prepend(modal);
+    modals += others;
     for (QWidget* modal : std::as_const(modals))
         modal->raise();
     (modals.isEmpty() ? window : modals.last())->activateWindow();

@@ -13,6 +13,12 @@
 //   again, with the keyboard focus on the control that had it. A window
 //   manager would often do that by itself; without one nothing does, and
 //   the keyboard would reach no window of the program.
+// - Its first focus and its default button follow the rules of
+//   dialogkeys.h, chosen once it is built.
+//
+// A modal loop that the program does not run itself (a library's window,
+// the About box's own loop) is held the same way inside a
+// TModalWindowScope: busy while it runs, the keyboard given back after.
 
 #include "foundation/busyguard.h"
 
@@ -25,11 +31,12 @@ class QWidget;
 int RunModal(QDialog& dialog);
 
 // The bookkeeping of RunModal for a modal window that runs its own loop
-// (the About box): busy for the object's lifetime, and activation and focus
-// given back at its end.
+// (the About box, a library's window): busy for the object's lifetime, and
+// activation and focus given back at its end. Window, when given, is the
+// window that loop shows: a second start raises it with the modal windows.
 class TModalWindowScope {
 public:
-    TModalWindowScope();
+    explicit TModalWindowScope(QWidget* window = nullptr);
     ~TModalWindowScope();
     TModalWindowScope(const TModalWindowScope&) = delete;
     TModalWindowScope& operator=(const TModalWindowScope&) = delete;
@@ -38,6 +45,7 @@ private:
     TBusyGuard busy_;
     QPointer<QWidget> window_;
     QPointer<QWidget> focus_;
+    QPointer<QWidget> shown_;
 };
 
 // The window a new modal window opens over (see above); none when the
@@ -53,5 +61,8 @@ QWidget* ProgramMainWindow();
 // Brings the program forward for a second start: Window (the main window)
 // is restored when minimised, otherwise raised, and then the modal windows
 // open over it are raised in their order, so the innermost is on top and is
-// the active window; with none open, Window is.
+// the active window; with none open, Window is. The modal windows are those
+// of RunModal and TModalWindowScope (the About box among them), in the
+// order they opened, then those of Qt's modal chain that neither knows (a
+// library's window).
 void ActivateAppWindow(QWidget* window);

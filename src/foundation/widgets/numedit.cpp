@@ -148,6 +148,13 @@ void TCustomStrEdit::focusOutEvent(QFocusEvent* event)
         DoExit();
 }
 
+void TCustomStrEdit::ExitAndEnter()
+{
+    if (FEditing)
+        DoExit();
+    DoEnter();
+}
+
 void TCustomStrEdit::DoEnter()
 {
     FEditing = true;

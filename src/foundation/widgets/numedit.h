@@ -43,6 +43,12 @@ public:
     // When set, leaving the control does nothing while this form is hidden.
     QPointer<QWidget> FormVar;
 
+    // What leaving the control and entering it again does (its exit and
+    // entry handling), without moving the focus: also while its window is
+    // not the active one, when moving the focus would send it no focus
+    // events.
+    void ExitAndEnter();
+
 Q_SIGNALS:
     void Enter();
     void Exit();

@@ -4,6 +4,7 @@
 #include "foundation/datafiles.h"
 #include "foundation/filedialogfolders.h"
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/dialogkeys.h"
 #include "foundation/widgets/modalwindow.h"
 #include "report/print/reportprinter.h"
 
@@ -99,7 +100,7 @@ TPrinterSetupForm::TPrinterSetupForm(QWidget* parent) : TBaseDialogForm(parent)
     layout->addStretch();
     layout->addLayout(buttons);
     resize(349, 110);
-    OkButton->setFocus();
+    SetFirstFocus(*this, [this] { return QList<QWidget*>{OkButton}; });
 
     connect(Button1, &QPushButton::clicked, this, &TPrinterSetupForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TPrinterSetupForm::Button2Click);
@@ -233,6 +234,13 @@ TAPrinterSetup::TAPrinterSetup(QWidget* parent) : TPrinterSetupForm(parent)
     OptionsGB = new QGroupBox(QStringLiteral("Options:"), this);
     optionsLayout_ = new QVBoxLayout(OptionsGB);
     body->addWidget(OptionsGB);
+    // OK while it can print something, else the first box to tick.
+    SetFirstFocus(*this, [this] {
+        QList<QWidget*> candidates{OkButton};
+        for (QCheckBox* box : std::as_const(options_))
+            candidates << box;
+        return candidates;
+    });
 }
 
 QCheckBox* TAPrinterSetup::AddOption(const char* name, const QString& caption, bool checked)

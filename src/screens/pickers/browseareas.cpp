@@ -258,7 +258,7 @@ TBrowseResult ShowBrowseMenu(TArea* ParentArea, TArea* FinalArea, const TChosenA
     for (;;) {
         menu.action = TBrowseMenu::TAction::None;
         menu.SetupBrowseMenuButtons(PrevailingWageTab());
-        const int result = menu.exec();
+        const int result = RunModal(menu);
         TBrowseResult browsed;
         // A failure of the level below is shown, and the menu is offered again.
         switch (menu.action) {

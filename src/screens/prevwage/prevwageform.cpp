@@ -21,6 +21,7 @@
 #include "foundation/messagedialog.h"
 #include "foundation/textformat.h"
 #include "foundation/widgets/focusstyle.h"
+#include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/numedit.h"
 #include "foundation/widgets/waitcursor.h"
 #include "platform/cp1252.h"
@@ -627,6 +628,12 @@ void TPrevWageForm::OrgDataButtonClick()
 
 void TPrevWageForm::PosPanelClick()
 {
+    // The library's picker runs a modal loop of its own, which the program
+    // holds as its own modal windows: another program's tab switch that
+    // arrives meanwhile waits until the picker has closed and this screen
+    // is done with the choice, and the keyboard comes back to the window
+    // that had it.
+    const TModalWindowScope picker;
     const std::optional<TPositionRec> chosen = ChooseNewPosition();
     if (!chosen)
         return;
@@ -648,8 +655,10 @@ void TPrevWageForm::FormKeyPress(QChar& key)
 {
     // Enter moves on to the next field, as on a form; in the survey
     // description, which the user may edit, it starts a new paragraph, and
-    // on the position's title it opens the position picker.
-    QWidget* focused = QApplication::focusWidget();
+    // on the position's title it opens the position picker. The key goes
+    // to the window's focus widget also while the window is not the active
+    // one.
+    QWidget* focused = window()->focusWidget();
     if (key != QLatin1Char('\r') || !focused || !isAncestorOf(focused) || focused == FDotMemo ||
         FDotMemo->isAncestorOf(focused) || focused == pospaintbox)
         return;
@@ -697,7 +706,7 @@ void TPrevWageForm::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers
 {
     TBaseForm::FormKeyDown(Sender, Key, Shift);
     // Ctrl+Tab is left to the main window's tabs wherever the focus is.
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = window()->focusWidget();
     if ((Key != Qt::Key_PageDown && Key != Qt::Key_PageUp) || !focused || !PageControl->isAncestorOf(focused))
         return;
     if (const int step = TabStepOfKey(Key, Shift)) {
@@ -714,7 +723,7 @@ void TPrevWageForm::TurnPage(int step)
     if (page >= 0)
         PageControl->setCurrentIndex(page);
     // The focus stays among the pages, so that the next key turns on.
-    if (QWidget* focused = QApplication::focusWidget(); !focused || !PageControl->isAncestorOf(focused))
+    if (QWidget* focused = window()->focusWidget(); !focused || !PageControl->isAncestorOf(focused))
         PageControl->tabBar()->setFocus(Qt::TabFocusReason);
 }
 

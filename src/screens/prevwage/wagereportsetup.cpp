@@ -4,11 +4,14 @@
 #include "model/prevwagedata.h"
 
 #include "foundation/messagedialog.h"
+#include "foundation/widgets/dialogkeys.h"
 #include "foundation/widgets/onelineedit.h"
+#include "foundation/widgets/screenfit.h"
 #include "platform/cp1252.h"
 #include "platform/fonttwins.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,10 +92,29 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         {QStringLiteral("Phone:"), PhoneEdit},      {QStringLiteral("Fax:"), FaxEdit},
         {QStringLiteral("E-Mail:"), EmailEdit},     {QStringLiteral("Invoice #:"), InvNumEdit},
     };
+    // The heading, the boxes and the address need more room than a small
+    // screen has: they scroll, and the printer, the paper and the buttons
+    // stay in sight.
+    body->removeWidget(OptionsGB);
+    auto* details = new QWidget;
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(OptionsGB, 0, Qt::AlignTop);
+    columns->addWidget(contact, 1);
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    detailsLayout->addWidget(HeadingLabel);
+    detailsLayout->addLayout(columns);
+    auto* scroll = new TFitScrollArea(details, this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    body->addWidget(scroll, 1);
+
     // Tab runs as the dialog is laid out: the paper and the boxes (made by
-    // the base dialogs, in the left column), the address (the right
-    // column), then the row of buttons.
-    QWidget* previous = Options().constLast();
+    // the base dialogs, in the left column; moved into the scrolled part,
+    // they are in their order again), the address (the right column), then
+    // the row of buttons.
+    QWidget* previous = PaperCombo;
+    for (QCheckBox* box : Options())
+        setTabOrder(previous, box), previous = box;
     for (const auto& [label, field] : rows) {
         if (field == CountryEdit)
             form->addRow(CountryLabel, field);
@@ -109,12 +131,6 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
     for (QPushButton* button : {Button1, Button2, OkButton, BitBtn2})
         setTabOrder(previous, button), previous = button;
 
-    body->removeWidget(OptionsGB);
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(OptionsGB, 0, Qt::AlignTop);
-    columns->addWidget(contact, 1);
-    body->addWidget(HeadingLabel);
-    body->addLayout(columns);
     resize(640, 470);
 
     // The remembered details; the phone and fax keep their empty mask
@@ -138,7 +154,8 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
     for (QCheckBox* box : {PrintJobMatchCb, PrintFaqCb, PrintDOTCb})
         box->setChecked(false);
     PrintDOTCb->setEnabled(false);
-    FNameEdit->setFocus();
+    // The contact details are what the user types here first.
+    SetFirstFocus(*this, [this] { return QList<QWidget*>{FNameEdit}; });
 }
 
 std::array<QCheckBox*, 3> TWageReportSetup::AddedOptions() const

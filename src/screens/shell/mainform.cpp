@@ -16,6 +16,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/widgets/apphandler.h"
+#include "foundation/widgets/dialogkeys.h"
 #include "foundation/widgets/modalwindow.h"
 #include "foundation/widgets/waitcursor.h"
 #include "comms/settingskeys.h"
@@ -595,7 +596,12 @@ void TMainForm::CreateTabScreen()
     childTab_ = TabIndex();
     LastTabIndex = TabIndex();
     child->show();
-    child->setFocus();
+    // The screen's active control becomes the window's, where the keyboard
+    // goes and the focus shows: not the screen itself, which shows nothing.
+    if (QWidget* first = FirstFocusOf(*child))
+        first->setFocus(Qt::TabFocusReason);
+    else
+        child->setFocus();
 }
 
 void TMainForm::FreeChild()
@@ -956,8 +962,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this)
         return false;
     // A key reaches the focus widget first and then its parents: preview it
-    // once, at the first.
-    QWidget* first = QApplication::focusWidget();
+    // once, at the first. That is the window's own focus widget, also while
+    // the window is not the active one (a key sent to it then still goes
+    // there): were it the application's, which is none then, a key whose
+    // handler opened a dialog would be previewed again when it reaches the
+    // window itself.
+    QWidget* first = focusWidget();
     if (widget != (first ? first : this))
         return false;
     auto* keyEvent = static_cast<QKeyEvent*>(event);

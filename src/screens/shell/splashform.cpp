@@ -284,8 +284,9 @@ void ShowAbout()
     FillSplash(box);
     box.WaitLabel->setText(QStringLiteral("(Data Updated Quarterly)"));
     box.KeyDownEvent = false;
-    // A modal window of its own, counted and left as every other.
-    const TModalWindowScope modal;
+    // A modal window of its own, counted and left as every other, and
+    // raised with them when a second start brings the program forward.
+    const TModalWindowScope modal(&box);
     QEventLoop loop;
     AboutCloser closer(box, loop);
     qApp->installEventFilter(&closer);

@@ -319,16 +319,19 @@ void TTwoCityForm::FormKeyPress(QChar& key)
         EditCity(false, true, upper);
         return;
     }
-    if ((key == QLatin1Char('\r') || key == QLatin1Char('\n')) && SalaryEdit->hasFocus()) {
-        // Leaving the field and coming back runs its exit handling.
+    // The salary is the active control while it is its window's focus
+    // widget, whether or not the window is the active one (keys still reach
+    // it then).
+    const bool salaryActive = window()->focusWidget() == SalaryEdit;
+    if ((key == QLatin1Char('\r') || key == QLatin1Char('\n')) && salaryActive) {
+        // As leaving the field and coming back: its exit handling runs.
         key = QChar();
-        SalaryEdit->clearFocus();
-        SalaryEdit->setFocus();
+        SalaryEdit->ExitAndEnter();
         return;
     }
     // A typed figure goes to the salary; keys that type nothing (Escape,
     // Backspace) leave the focus where it is.
-    if (key.isPrint() && !SalaryEdit->hasFocus())
+    if (key.isPrint() && !salaryActive)
         SalaryEdit->setFocus();
 }
 

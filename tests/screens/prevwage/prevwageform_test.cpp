@@ -11,6 +11,7 @@
 #include "areas/mardodata.h"
 #include "areas/settingshub.h"
 #include "areas/useraves.h"
+#include "foundation/busyguard.h"
 #include "foundation/datafiles.h"
 #include "foundation/widgets/barwaitform.h"
 #include "foundation/widgets/numedit.h"
@@ -55,7 +56,6 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QDir>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,17 +87,6 @@ int PdfPageCount(const QString& file)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 class PrevWageScreen : public ScreensFixture {
 protected:
     LoopbackHttpServer webServer;
@@ -106,8 +95,8 @@ protected:
         UseTestVolumes(QList<Volume>{});
         // The data library and the sibling where the build places them:
         // beside the program folder.
-        CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("platform")));
-        CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), folder.PathOf(QStringLiteral("zudodida")));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("platform"));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), QStringLiteral("zudodida"));
         folder.CopyBuiltFiles({QStringLiteral("oes2.rtf"), QStringLiteral("jobzone1.rtf"), QStringLiteral("jobzone2.rtf"),
                                QStringLiteral("jobzone3.rtf"), QStringLiteral("jobzone4.rtf"),
                                QStringLiteral("jobzone5.rtf"), QStringLiteral("ZPCertMethod.pdf"),
@@ -324,6 +313,81 @@ TEST_F(PrevWageScreen, ThePositionPickerRefreshesEveryPage)
     EXPECT_EQ(recorder->posts.size(), 2);
 }
 
+// What the test does while the fake library's picker is open (inside its
+// own modal loop).
+class InsideThePicker : public QObject {
+public:
+    explicit InsideThePicker(std::function<void()> act) : QObject(qApp), act_(std::move(act))
+    {
+        setObjectName(QStringLiteral("fake position picker"));
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        act_();
+        return true;
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+// The sibling's picker runs a modal loop of its own, which the program does
+// not run. Another program's tab switch and the Platform Location command
+// that arrive while it is open wait until it has closed and the screen is
+// done with the choice (the later of the two wins): the screen is never
+// freed under the picker, and the keyboard comes back to the main window.
+TEST_F(PrevWageScreen, RequestsWhileTheLibrarysPickerIsOpenWaitUntilItHasClosed)
+{
+    const QString library = folder.PathOf(QStringLiteral("zudodida/librovuro.so"));
+    ASSERT_TRUE(QFile::remove(library));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_PICKER_LIBRARY), library));
+    folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("other"));
+    ClearPathCaseCache();
+    ScriptedFinder finder;
+    int moves = 0;
+    const struct {
+        const char* what;
+        QString choice; // empty: none
+    } cases[] = {
+        {"a position chosen", QStringLiteral("CASHIERS")},
+        {"none chosen", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointer<TPrevWageForm> screen = OpenScreen();
+        ASSERT_FALSE(screen.isNull());
+        ASSERT_TRUE(ShowActive(*form));
+        const QString titleBefore = screen->pospaintbox->Title();
+        qApp->setProperty("fakePickerChoice", c.choice);
+        int tabInside = -1;
+        InsideThePicker inside([&] {
+            form->CopyDataReceived(QStringLiteral("QVB 1"));
+            finder.pick = folder.PathOf(++moves % 2 ? QStringLiteral("other") : QStringLiteral("platform"));
+            presenter.Answer(mrYes);
+            form->PlatformLocation->trigger();
+            tabInside = form->TabIndex();
+        });
+
+        QTest::mouseClick(screen->pospaintbox, Qt::LeftButton);
+        EXPECT_EQ(tabInside, tabImmigration) << "nothing changed while the picker was open";
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_EQ(form->child, screen.data()) << "the screen stays until the choice is done";
+        EXPECT_EQ(screen->pospaintbox->Title(), c.choice.isEmpty() ? titleBefore : c.choice);
+
+        Settle();
+        EXPECT_EQ(form->TabIndex(), tabTwoCity) << "the later request, once the picker has closed";
+        EXPECT_NE(qobject_cast<TTwoCityForm*>(form->child), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }, 2000))
+            << "the keyboard comes back to the main window";
+        EXPECT_FALSE(ProgramBusy());
+    }
+    qApp->setProperty("fakePickerChoice", QVariant());
+}
+
 TEST_F(PrevWageScreen, ChangeAreaTakesOnlyUnitedStatesCitiesWithWageData)
 {
     TPrevWageForm* screen = OpenScreen();
@@ -411,7 +475,7 @@ TEST_F(PrevWageScreen, ItsCityDialogBrowsesSingleAreasOnly)
 TEST_F(PrevWageScreen, ANewLibraryLocationLeavesTheScreenForTheFirstTab)
 {
     ASSERT_NE(OpenScreen(), nullptr);
-    CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("other")));
+    folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("other"));
     ClearPathCaseCache();
     ScriptedFinder finder;
     finder.pick = folder.PathOf(QStringLiteral("other"));
@@ -1194,6 +1258,31 @@ void PressCtrlF11(TPrevWageForm* screen)
 {
     int key = Qt::Key_F11;
     screen->FormKeyUp(screen, key, Qt::ControlModifier);
+}
+
+// Ctrl+F11 typed on the screen opens the dialog once: the key released,
+// handled by the screen and gone on to the main window after the dialog
+// has closed, is not taken a second time.
+TEST_F(PrevWageScreen, CtrlF11OpensTheWageReportDialogOnce)
+{
+    ASSERT_NE(OpenScreen(), nullptr);
+    ASSERT_TRUE(ShowActive(*form));
+    int shown = 0;
+    QPointer<QTimer> again;
+    WhenModal<TWageReportSetup>(
+        [&](TWageReportSetup* dialog) {
+            ++shown;
+            again = WhenModal<TWageReportSetup>([&shown](TWageReportSetup* second) {
+                ++shown;
+                second->reject();
+            });
+            dialog->reject();
+        },
+        TModalEnd::MustClose);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11, Qt::ControlModifier);
+    Settle();
+    delete again.data();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(PrevWageScreen, TheWageReportDialog)

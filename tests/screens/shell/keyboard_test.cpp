@@ -8,6 +8,7 @@
 #include "areas/cities.h"
 #include "areas/mardodata.h"
 #include "areas/countries.h"
+#include "areas/settingshub.h"
 #include "areas/states.h"
 #include "comms/emailaccounts.h"
 #include "comms/mailprogramstandin.h"
@@ -36,6 +37,8 @@
 #include "screens/graphs/informationdialog.h"
 #include "screens/shell/updatedialogform.h"
 #include "support/postedevents.h"
+#include "support/samplecities.h"
+#include "platform/pathcase.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -134,6 +137,28 @@ TEST_F(Keyboard, TabAndShiftTabLeaveEveryGrid)
         QWidget* grid = qobject_cast<TSalTableForm*>(form->child)->Grid;
         EXPECT_EQ(FocusAfter(grid, Qt::Key_Tab), form->Tabs);
         EXPECT_EQ(FocusAfter(grid, Qt::Key_Tab, Qt::ShiftModifier), form->Tabs);
+    }
+}
+
+// Ctrl+Tab round the screens: each new screen's first control has the
+// focus, and shows it, so the keys go where the user sees them go.
+TEST_F(Keyboard, AfterCtrlTabTheScreensFirstControlHasTheFocusShown)
+{
+    folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("platform"));
+    folder.CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), QStringLiteral("zudodida"));
+    ClearPathCaseCache();
+    DestCityRec = PickedCity(QStringLiteral("Boston, Massachusetts"));
+    ASSERT_TRUE(ShowActive(*form));
+    for (const int tab : {tabGraphs, tabComparisonList, tabImmigration, tabTwoCity}) {
+        SCOPED_TRACE(form->Tabs->tabText(tab).toStdString());
+        PressKey(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(form->TabIndex(), tab);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(form->child->isAncestorOf(focused)) << "the focus is on " << NameOf(focused);
+        EXPECT_TRUE(ShowsItsFocus(*focused, *form->Tabs)) << NameOf(focused);
+        focused->setFocus(Qt::TabFocusReason);
     }
 }
 

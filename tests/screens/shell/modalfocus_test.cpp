@@ -24,23 +24,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTest>
 
 namespace {
-
-void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 // The first control of Screen, in the order Tab goes, that takes the
 // keyboard.
@@ -57,8 +43,8 @@ protected:
     ModalFocus()
     {
         UseTestVolumes(QList<Volume>{});
-        CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("platform")));
-        CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), folder.PathOf(QStringLiteral("zudodida")));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("platform"));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), QStringLiteral("zudodida"));
         folder.CopyBuiltFiles({QStringLiteral("oes2.rtf"), QStringLiteral("jobzone1.rtf"), QStringLiteral("jobzone2.rtf"),
                                QStringLiteral("jobzone3.rtf"), QStringLiteral("jobzone4.rtf"),
                                QStringLiteral("jobzone5.rtf"), QStringLiteral("ZPCertMethod.pdf"),

@@ -20,6 +20,9 @@
 #include "support/modaldriver.h"
 #include "support/samplecities.h"
 #include "areas/settingshub.h"
+#include "platform/pathcase.h"
+
+#include <QTest>
 
 #include <QDialog>
 #include <QImage>
@@ -51,6 +54,21 @@ protected:
         folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"),
                                QStringLiteral("ZdUserDef.prt"), QStringLiteral("ZdGraph.prt"),
                                QStringLiteral("ZdTable.prt"), QStringLiteral("ZDMethodUS.pdf")});
+    }
+
+    // Ctrl+F11 on Immigration Analysis, with the sample data library and
+    // sibling program the build makes.
+    void OpenWageReportSetup()
+    {
+        folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("platform"));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_SIBLING_DIR), QStringLiteral("zudodida"));
+        ClearPathCaseCache();
+        DestCityRec = PickedCity(QStringLiteral("Boston, Massachusetts"));
+        form->CopyDataReceived(QStringLiteral("QVB 3"));
+        Settle();
+        ASSERT_EQ(form->TabIndex(), tabImmigration);
+        ASSERT_TRUE(ShowActive(*form));
+        QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.get(), Qt::Key_F11, Qt::ControlModifier);
     }
 
     // Opens a modal window with Open and checks it; the window is then
@@ -118,6 +136,7 @@ TEST_F(SmallScreen, DialogsAndWindowsOpenInsideTheScreen)
         {"TInpCityForm", [&] { InputCity(QChar(), base, false, city); }},
         {"TProxySetupForm", [] { EditProxySettings(); }},
         {"TInstallInfoForm", [] { ShowInstallInfo(std::nullopt, true); }},
+        {"TWageReportSetup", [this] { OpenWageReportSetup(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);

@@ -28,7 +28,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QDirIterator>
 #include <QFile>
 #include <QPrinter>
 #include <QTest>
@@ -72,25 +71,14 @@ private:
     bool workEnded_ = false;
 };
 
-void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 class ScreenWork : public ScreensFixture {
 protected:
     ScreenWork()
     {
         // The data library where the program looks first, and a second
         // copy for the Platform Location command to move to.
-        CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("platform")));
-        CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), folder.PathOf(QStringLiteral("other")));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("platform"));
+        folder.CopyTree(QStringLiteral(ZENTRIMO_LIBRARY_DIR), QStringLiteral("other"));
         folder.CopyBuiltFiles({QStringLiteral("ZdTwoCity.prt"), QStringLiteral("GraphComp.prt"), QStringLiteral("ZdUserDef.prt")});
         ClearPathCaseCache();
         QDir().mkpath(folder.PathOf(QStringLiteral("search/below")));
@@ -256,6 +244,51 @@ TEST_F(ScreenWork, AChangeAskedForWhileAScreenWorksWaitsForTheWorkToEnd)
             EXPECT_TRUE(shown && shown->name == QStringLiteral("tab 1"));
         }
         EXPECT_FALSE(ProgramBusy());
+    }
+}
+
+// Two requests for different tabs while a dialog is open: when it closes,
+// the later request's tab shows, and the tab changes once (the earlier
+// request's screen is never made).
+TEST_F(ScreenWork, OfTwoRequestsWhileADialogIsOpenTheLaterWins)
+{
+    int moves = 0;
+    const std::function<void()> graphsMessage = [this] { form->CopyDataReceived(QStringLiteral("QVB 1")); };
+    const std::function<void()> twoCityMessage = [this] { form->CopyDataReceived(QStringLiteral("QVB 0")); };
+    // The new location's wage data are gone: back to the first tab.
+    const std::function<void()> platformLocation = [this, &moves] {
+        finder.pick = folder.PathOf(++moves % 2 ? QStringLiteral("other") : QStringLiteral("platform"));
+        presenter.Answer(mrYes);
+        form->PlatformLocation->trigger();
+    };
+    const struct {
+        const char* requests;
+        std::function<void()> first, second;
+        int after;
+    } cases[] = {
+        {"two messages, the graphs last", twoCityMessage, graphsMessage, tabGraphs},
+        {"two messages, the first tab last", graphsMessage, twoCityMessage, tabTwoCity},
+        {"a message, then Platform Location", graphsMessage, platformLocation, tabTwoCity},
+        {"Platform Location, then a message", platformLocation, graphsMessage, tabGraphs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requests);
+        form->RequestTabChange(tabComparisonList, TTabChangeGuard::NotAsked);
+        Settle();
+        ASSERT_EQ(form->TabIndex(), tabComparisonList);
+        TestScreen::events.clear();
+        work = UnderADialog;
+        source = [&c] {
+            c.first();
+            c.second();
+        };
+        form->PrintItem->trigger();
+        EXPECT_EQ(form->TabIndex(), tabComparisonList) << "nothing changes while the dialog is open";
+        Settle();
+        EXPECT_EQ(form->TabIndex(), c.after);
+        EXPECT_EQ(TestScreen::events.filter(QStringLiteral("made ")).join(QStringLiteral(", ")).toStdString(),
+                  c.after == tabGraphs ? "made tab 1" : "")
+            << TestScreen::events.join(QStringLiteral(", ")).toStdString();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "screensfixture.h"
 
+#include "foundation/singleinstance.h"
 #include "foundation/widgets/hyperlinklabel.h"
 #include "screens/graphs/informationdialog.h"
 #include "support/modaldriver.h"
@@ -144,6 +145,42 @@ TEST_F(SmallDialogs, AboutClosesOnAClickAnywhereAndTheClickGoesNoFurther)
     RunAbout([&](TSplashForm&) { QTest::mouseClick(form->Tabs, Qt::LeftButton, {}, form->Tabs->tabRect(0).center()); });
     EXPECT_EQ(AboutBox(), nullptr);
     EXPECT_EQ(clicksOnTab, 0);
+}
+
+// A second start brings the program forward with the About box on top, as
+// the modal windows are: the next click lands on it, and closes it.
+TEST_F(SmallDialogs, ASecondStartRaisesTheAboutBoxAboveTheMainWindow)
+{
+    StartAndShow();
+    ASSERT_TRUE(EnforceSingleInstance());
+    form->ListenToOtherInstances(InstanceGuard());
+    struct RaiseOrder : QObject {
+        QList<QObject*> raised;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ZOrderChange)
+                raised << watched;
+            return false;
+        }
+    } order;
+    QWidget* shown = nullptr;
+    QWidget* active = nullptr;
+    RunAbout([&](TSplashForm& box) {
+        shown = &box;
+        form->installEventFilter(&order);
+        box.installEventFilter(&order);
+        Q_EMIT InstanceGuard()->ActivateRequested();
+        (void)QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }, 2000);
+        active = QApplication::activeWindow();
+        form->removeEventFilter(&order);
+        box.removeEventFilter(&order);
+        QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+    });
+    ReleaseSingleInstance();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(order.raised, QList<QObject*>({form.get(), shown})) << "the box raised last, over the window";
+    EXPECT_EQ(active, shown);
+    EXPECT_EQ(AboutBox(), nullptr) << "the click closed it";
 }
 
 TEST_F(SmallDialogs, AboutDuringTheStartUpSplashLeavesThatSplashItsOwnWay)

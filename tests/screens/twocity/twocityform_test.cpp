@@ -315,6 +315,52 @@ TEST_F(TwoCityScreen, EnterInTheSalaryFieldRecomputes)
     EXPECT_DOUBLE_EQ(screen->values.Cells[2][0], Calculator->CitySalary(DestCityRec, twoCityState->CurrencyIdx[1]));
 }
 
+// Keys typed into the salary field reach it while its window is not the
+// active one, as without a window manager after a dialog (a script's keys
+// sent to the window): Return applies the salary typed then too.
+TEST_F(TwoCityScreen, EnterInTheSalaryFieldAppliesItWhileTheWindowIsNotActive)
+{
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* after;
+        std::function<void()> dialog;
+        double salary;
+    } cases[] = {
+        {"the destination city dialog",
+         [this] {
+             WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                     TModalEnd::MustClose);
+             form->DestinationCity->trigger();
+         },
+         61000},
+        {"the base city dialog",
+         [this] {
+             WhenModal<TInpCityForm>([](TInpCityForm* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+                                     TModalEnd::MustClose);
+             form->BaseCity->trigger();
+         },
+         62000},
+        {"Copy To Clipboard's box", [this] { form->ForSpreadsheets->trigger(); }, 63000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        ASSERT_TRUE(ShowActive(*form));
+        screen->SalaryEdit->setFocus();
+        c.dialog();
+        Settle();
+        // Nothing makes the window active again.
+        QApplication::setActiveWindow(nullptr);
+        Settle();
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        ASSERT_EQ(form->focusWidget(), screen->SalaryEdit);
+        QTest::keyClicks(screen->SalaryEdit, QString::number(c.salary));
+        QTest::keyClick(screen->SalaryEdit, Qt::Key_Return);
+        EXPECT_EQ(screen->values.Cells[1][0], c.salary);
+        EXPECT_EQ(twoCityState->BaseSalaryUS, c.salary);
+        EXPECT_EQ(form->focusWidget(), screen->SalaryEdit) << "the field keeps the keyboard";
+    }
+}
+
 TEST_F(TwoCityScreen, TabAndTypedCharactersFromTheTabRowReachTheSalaryField)
 {
     ASSERT_NE(screen, nullptr);

@@ -173,7 +173,8 @@ void UnloadPositionLibrary();
 // the user cancelled.
 bool LoadPositionRecord(int positionNumber, TPosition& position, bool byRecordNumber);
 // The position picker of the library, starting at the current position;
-// the chosen position's record when the user chose one.
+// the chosen position's record when the user chose one. The picker runs a
+// modal loop of its own: the caller holds it in a TModalWindowScope.
 std::optional<TPositionRec> ChooseNewPosition();
 // The full name of a wage file: in the library's "sub" folder when there,
 // else in its "PL" folder; empty when in neither.
