@@ -152,7 +152,7 @@ TEST_F(SmallDialogs, AboutClosesOnAClickAnywhereAndTheClickGoesNoFurther)
 TEST_F(SmallDialogs, ASecondStartRaisesTheAboutBoxAboveTheMainWindow)
 {
     StartAndShow();
-    ASSERT_TRUE(EnforceSingleInstance());
+    ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
     form->ListenToOtherInstances(InstanceGuard());
     struct RaiseOrder : QObject {
         QList<QObject*> raised;
