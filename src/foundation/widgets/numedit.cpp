@@ -336,17 +336,25 @@ void TCustomNumEdit::TextChanged(const QString& changed)
     FValue = FromRangeUnits(LenientStrToFloat(text));
 }
 
-void TCustomNumEdit::focusInEvent(QFocusEvent* event)
+void TCustomNumEdit::BackInTheEdit()
 {
-    // Back in the field, unless the mouse button that took the focus away
-    // is still held: its release still clicks where it was pressed.
+    // Unless the mouse button that took the focus away is still held: its
+    // release still clicks where it was pressed.
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
         FRefusedOnLeaving = false;
+}
+
+void TCustomNumEdit::focusInEvent(QFocusEvent* event)
+{
+    BackInTheEdit();
     TCustomStrEdit::focusInEvent(event);
 }
 
 void TCustomNumEdit::DoEnter()
 {
+    // Entered again without the focus having moved too: Return applies the
+    // typed text and enters the edit anew, and the user never left it.
+    BackInTheEdit();
     FEnteredValue = FValue;
     setText(BareNumberText(text()));
     FMaxLength = FDigits;

@@ -180,6 +180,7 @@ private:
     int FTextDigits = 0; // of the text before the edit under way
     double FEnteredValue = 0; // Value when the user began editing
     bool FRefusedOnLeaving = false; // until the user is back in the edit
+    void BackInTheEdit();
 };
 
 // Every numeric edit of Form takes what is typed in it (TypedTextAccepted),
