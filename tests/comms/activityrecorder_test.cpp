@@ -320,13 +320,15 @@ TEST_F(ActivityRecorderTest, ClosingGivesTheLastPassItsTimeThenStopsTheCallAndJo
         auto recorder = MakeRecorder();
         recorder->Post(QStringLiteral("S"), QStringLiteral("Stuck"), QStringLiteral("1"), true);
         ASSERT_TRUE(log->WaitFor([&] { return log->calls == 1; }));
+        // The call ends a fixed time after closing began, whenever the
+        // thread that ends it gets to run.
+        const Clock::time_point start = Clock::now();
         std::thread callEnds;
         if (!c.honourCancel)
-            callEnds = std::thread([this, kCallEndsLater] {
-                std::this_thread::sleep_for(TOmbrantActivityRecorder::kSendTimeOnClose + kCallEndsLater);
+            callEnds = std::thread([this, start, kCallEndsLater] {
+                std::this_thread::sleep_until(start + TOmbrantActivityRecorder::kSendTimeOnClose + kCallEndsLater);
                 log->Open();
             });
-        const Clock::time_point start = Clock::now();
         recorder.reset();
         const auto waited = Clock::now() - start;
         EXPECT_GE(waited, TOmbrantActivityRecorder::kSendTimeOnClose) << "a last pass had its time to send";
