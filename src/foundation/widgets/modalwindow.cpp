@@ -89,6 +89,12 @@ void ActivateAppWindow(QWidget* window)
 {
     if (!window)
         return;
+    // An open menu (or a list dropped down) closes, as a click elsewhere
+    // would close it: raised over, it would stay open out of sight and take
+    // the next key the user types.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
     if (window->isMinimized())
         window->showNormal();
     window->raise();

@@ -58,11 +58,11 @@ QWidget* ModalOwner();
 void SetProgramMainWindow(QWidget* window);
 QWidget* ProgramMainWindow();
 
-// Brings the program forward for a second start: Window (the main window)
-// is restored when minimised, otherwise raised, and then the modal windows
-// open over it are raised in their order, so the innermost is on top and is
-// the active window; with none open, Window is. The modal windows are those
-// of RunModal and TModalWindowScope (the About box among them), in the
-// order they opened, then those of Qt's modal chain that neither knows (a
-// library's window).
+// Brings the program forward for a second start: an open menu closes,
+// Window (the main window) is restored when minimised, otherwise raised, and
+// then the modal windows open over it are raised in their order, so the
+// innermost is on top and is the active window; with none open, Window is.
+// The modal windows are those of RunModal and TModalWindowScope (the About
+// box among them), in the order they opened, then those of Qt's modal chain
+// that neither knows (a library's window).
 void ActivateAppWindow(QWidget* window);

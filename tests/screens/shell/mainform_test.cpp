@@ -12,6 +12,7 @@
 #include "platform/volumes.h"
 #include "screens/twocity/twocityform.h"
 #include "support/modaldriver.h"
+#include "support/postedevents.h"
 #include "support/qtprinters.h"
 #include "support/testvolumes.h"
 
@@ -492,6 +493,25 @@ TEST_F(MainWindow, ASecondStartBringsTheProgramForwardWithItsDialogOnTop)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(order.raised, QList<QObject*>({form.get(), dialog})) << "the dialog raised last, over the window";
     EXPECT_EQ(active, dialog);
+}
+
+// A second start while a menu is open closes the menu, as a click anywhere
+// else would: raised over it, the menu would stay open out of sight and take
+// the next key the user types ("x": Exit).
+TEST_F(MainWindow, ASecondStartClosesAnOpenMenuInsteadOfHidingIt)
+{
+    StartAndShow();
+    ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
+    form->ListenToOtherInstances(InstanceGuard());
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->FileMenu->isVisible(); }, 2000)) << "Alt+F opened File";
+    Q_EMIT InstanceGuard()->ActivateRequested();
+    DeliverPostedEvents();
+    EXPECT_FALSE(form->FileMenu->isVisible());
+    // No popup left to take the keyboard: the window system sends keys to
+    // the active popup before any window.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ReleaseSingleInstance();
 }
 
 TEST_F(MainWindow, TextMessagesArriveOverTheInstanceSocket)
