@@ -92,22 +92,6 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         {QStringLiteral("Phone:"), PhoneEdit},      {QStringLiteral("Fax:"), FaxEdit},
         {QStringLiteral("E-Mail:"), EmailEdit},     {QStringLiteral("Invoice #:"), InvNumEdit},
     };
-    // The heading, the boxes and the address need more room than a small
-    // screen has: they scroll, and the printer, the paper and the buttons
-    // stay in sight.
-    body->removeWidget(OptionsGB);
-    auto* details = new QWidget;
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(OptionsGB, 0, Qt::AlignTop);
-    columns->addWidget(contact, 1);
-    auto* detailsLayout = new QVBoxLayout(details);
-    detailsLayout->setContentsMargins(0, 0, 0, 0);
-    detailsLayout->addWidget(HeadingLabel);
-    detailsLayout->addLayout(columns);
-    auto* scroll = new TFitScrollArea(details, this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    body->addWidget(scroll, 1);
-
     // Tab runs as the dialog is laid out: the paper and the boxes (made by
     // the base dialogs, in the left column; moved into the scrolled part,
     // they are in their order again), the address (the right column), then
@@ -128,10 +112,28 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         if (field->inputMask().isEmpty())
             KeepOnOneLine(field);
     }
+    // The heading, the boxes and the address need more room than a small
+    // screen has: they scroll, and the printer, the paper and the buttons
+    // stay in sight.
+    body->removeWidget(OptionsGB);
+    auto* details = new QWidget;
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(OptionsGB, 0, Qt::AlignTop);
+    columns->addWidget(contact, 1);
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    detailsLayout->addWidget(HeadingLabel);
+    detailsLayout->addLayout(columns);
+    auto* scroll = new TFitScrollArea(details, this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    body->addWidget(scroll, 1);
+
     for (QPushButton* button : {Button1, Button2, OkButton, BitBtn2})
         setTabOrder(previous, button), previous = button;
 
-    resize(640, 470);
+    // As large as the details need where the screen has room for them; on
+    // a smaller screen the window is fitted to it as it opens, and scrolls.
+    resize(QSize(640, 470).expandedTo(sizeHint()));
 
     // The remembered details; the phone and fax keep their empty mask
     // unless something was typed in them.

@@ -58,6 +58,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QPdfDocument>
@@ -1612,6 +1614,29 @@ TEST_F(PrevWageScreen, AnInvoiceFileThatCannotBeWrittenIsNamedAndTheOthersGetThe
     EXPECT_EQ(presenter.Messages()[0], InvoiceWriteErrorText(files[1]));
     EXPECT_TRUE(TestFolder::ReadFile(files[0]).startsWith("\"INV-2\","));
     EXPECT_EQ(TestFolder::ReadFile(files[2]), TestFolder::ReadFile(files[0]));
+}
+
+// On a screen with room for all of it, the setup opens with all of its
+// details in sight: it scrolls only where the screen is too small.
+TEST_F(PrevWageScreen, WageReportSetupOpensWholeWhereTheScreenHasRoom)
+{
+    TPrevWageForm* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    bool checked = false;
+    WhenModal<TWageReportSetup>(
+        [&checked](TWageReportSetup* dialog) {
+            auto* details = dialog->findChild<QScrollArea*>();
+            ASSERT_NE(details, nullptr);
+            const QRect available = dialog->screen()->availableGeometry();
+            ASSERT_LT(dialog->sizeHint().height(), available.height()) << "the screen has room";
+            EXPECT_EQ(details->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(details->horizontalScrollBar()->maximum(), 0);
+            checked = true;
+            dialog->reject();
+        },
+        TModalEnd::MustClose);
+    PressCtrlF11(screen);
+    EXPECT_TRUE(checked);
 }
 
 } // namespace
