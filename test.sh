@@ -15,11 +15,14 @@ cmake --build build/engine
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZENTRIMO_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target zentrimo_thread_tests
 
-# Every run gets fresh per-user folders, so no state survives from an earlier run.
+# Every run gets fresh per-user folders, so no state survives from an earlier run,
+# the home folder among them: file dialogs start there and select a file of the
+# name they propose when one is there already.
 run_root=$(mktemp -d "${TMPDIR:-/tmp}/zentrimo-test.XXXXXX")
 trap 'rm -rf "$run_root"' EXIT
-mkdir -p "$run_root"/{config,data,cache,runtime}
+mkdir -p "$run_root"/{home,config,data,cache,runtime}
 chmod 700 "$run_root/runtime"
+export HOME="$run_root/home"
 export XDG_CONFIG_HOME="$run_root/config" XDG_DATA_HOME="$run_root/data"
 export XDG_CACHE_HOME="$run_root/cache" XDG_RUNTIME_DIR="$run_root/runtime"
 export QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8
