@@ -14,6 +14,7 @@
 #include "support/modaldriver.h"
 #include "support/postedevents.h"
 #include "support/qtprinters.h"
+#include "support/raiseorder.h"
 #include "support/testvolumes.h"
 
 #include <QAction>
@@ -468,15 +469,7 @@ TEST_F(MainWindow, ASecondStartBringsTheProgramForwardWithItsDialogOnTop)
     StartAndShow();
     ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
     form->ListenToOtherInstances(InstanceGuard());
-    struct RaiseOrder : QObject {
-        QList<QObject*> raised;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::ZOrderChange)
-                raised << watched;
-            return false;
-        }
-    } order;
+    TRaiseOrder order;
     QWidget* dialog = nullptr;
     QWidget* active = nullptr;
     WhenModal<QDialog>([&](QDialog* editor) {

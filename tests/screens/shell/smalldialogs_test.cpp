@@ -8,6 +8,7 @@
 #include "screens/shell/model/datadate.h"
 #include "screens/shell/splashform.h"
 #include "support/qtprinters.h"
+#include "support/raiseorder.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -154,15 +155,7 @@ TEST_F(SmallDialogs, ASecondStartRaisesTheAboutBoxAboveTheMainWindow)
     StartAndShow();
     ASSERT_EQ(EnforceSingleInstance(), TInstanceStart::Run);
     form->ListenToOtherInstances(InstanceGuard());
-    struct RaiseOrder : QObject {
-        QList<QObject*> raised;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::ZOrderChange)
-                raised << watched;
-            return false;
-        }
-    } order;
+    TRaiseOrder order;
     QWidget* shown = nullptr;
     QWidget* active = nullptr;
     RunAbout([&](TSplashForm& box) {
