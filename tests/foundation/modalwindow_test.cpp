@@ -3,6 +3,7 @@
 #include "foundation/widgets/hyperlinklabel.h"
 #include "foundation/widgets/modalwindow.h"
 #include "support/modaldriver.h"
+#include "support/tabchain.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -262,12 +263,10 @@ TEST_F(ModalWindows, TheDefaultButtonStaysAfterTabHasGoneRound)
     WhenModal<QDialog>(
         [](QDialog* shown) {
             ASSERT_TRUE(ShowActive(*shown));
-            QWidget* first = QApplication::focusWidget();
-            ASSERT_NE(first, nullptr);
-            do
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            while (QApplication::focusWidget() != first);
-            QTest::keyClick(first, Qt::Key_Return);
+            const QList<QWidget*> chain = TabChain();
+            ASSERT_FALSE(chain.isEmpty());
+            ASSERT_EQ(QApplication::focusWidget(), chain.constFirst());
+            QTest::keyClick(chain.constFirst(), Qt::Key_Return);
         },
         TModalEnd::MustClose);
     EXPECT_EQ(RunModal(built.dialog), QDialog::Accepted);

@@ -22,16 +22,20 @@ enum class TModalEnd {
 
 // Runs Act on the next modal window of class Dialog (any modal window by
 // default) as soon as it shows; modal windows of other classes in between
-// are waited out. Deleting the timer it returns gives up waiting.
+// are waited out, and so is Under while it is the innermost (Act is then for
+// a window that Under opens). Deleting the timer it returns gives up
+// waiting.
 template <class Dialog = QWidget>
 QPointer<QTimer> WhenModal(std::type_identity_t<std::function<void(Dialog*)>> act,
-                           TModalEnd end = TModalEnd::AsActLeavesIt)
+                           TModalEnd end = TModalEnd::AsActLeavesIt, const QWidget* under = nullptr)
 {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, end] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+    const QPointer<const QWidget> below = under;
+    QObject::connect(poll, &QTimer::timeout, [poll, act, end, below] {
+        QWidget* innermost = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<Dialog*>(innermost);
+        if (!dialog || innermost == below)
             return;
         poll->stop();
         poll->deleteLater();
@@ -59,21 +63,8 @@ inline bool ShowActive(QWidget& window)
 }
 
 // Runs Act on the next modal window that opens over Under (a question Under
-// asks, a window it opens): Under itself is passed over while it is the
-// innermost. Deleting the timer it returns gives up waiting.
+// asks, a window it opens).
 inline QPointer<QTimer> WhenModalOver(const QWidget* under, std::function<void(QWidget*)> act)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    const QPointer<const QWidget> below = under;
-    QObject::connect(poll, &QTimer::timeout, [poll, below, act] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || window == below)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(window);
-    });
-    poll->start();
-    return poll;
+    return WhenModal(std::move(act), TModalEnd::AsActLeavesIt, under);
 }

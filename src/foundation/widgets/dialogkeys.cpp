@@ -1,6 +1,5 @@
 #include "dialogkeys.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -104,7 +103,6 @@ QWidget* FirstFocusOf(QWidget& area)
 TDialogKeys::TDialogKeys(QWidget& window) : window_(&window)
 {
     window.installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { KeepDefault(now); });
 }
 
 bool TDialogKeys::eventFilter(QObject* watched, QEvent* event)
@@ -113,19 +111,18 @@ bool TDialogKeys::eventFilter(QObject* watched, QEvent* event)
     // which may still enable or disable controls, have run), before it is
     // activated and the focus goes in.
     if (watched == window_ && event->type() == QEvent::ShowToParent) {
-        default_ = DefaultButtonOf(*window_);
+        // A button made the default before it was put into the window (in a
+        // row of buttons added afterwards) is not the dialog's own default,
+        // and the dialog would hand the default on to the last push button
+        // that had the focus. Made its default again where it is now, it is
+        // the one the dialog gives the default back to whenever a push
+        // button that took it loses the focus.
+        if (QPushButton* button = DefaultButtonOf(*window_)) {
+            button->setDefault(false);
+            button->setDefault(true);
+        }
         if (QWidget* first = FirstFocusOf(*window_))
             first->setFocus(Qt::OtherFocusReason);
     }
     return QObject::eventFilter(watched, event);
-}
-
-void TDialogKeys::KeepDefault(QWidget* focused)
-{
-    // A push button with the focus is what Enter presses (Qt makes it the
-    // default while it has the focus); anywhere else it is the window's own.
-    if (!focused || !window_ || focused->window() != window_ || IsPushButton(focused) || !default_ ||
-        default_->isDefault())
-        return;
-    default_->setDefault(true);
 }

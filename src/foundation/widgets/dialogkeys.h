@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <functional>
 
-class QPushButton;
 class QWidget;
 
 // The controls Window starts with the focus on, in the order they are
@@ -48,8 +47,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void KeepDefault(QWidget* focused);
-
     QPointer<QWidget> window_;
-    QPointer<QPushButton> default_;
 };

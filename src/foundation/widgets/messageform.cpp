@@ -123,8 +123,6 @@ void TMessageForm::keyPressEvent(QKeyEvent* event)
 void TMessageForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (defaultButton_)
-        defaultButton_->setFocus();
     if (request_.centredOnScreen || !parentWidget()) {
         const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
         QRect frame = frameGeometry();

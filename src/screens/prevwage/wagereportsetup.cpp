@@ -93,12 +93,9 @@ TWageReportSetup::TWageReportSetup(QWidget* parent) : TCPrinterSetup(parent, TRe
         {QStringLiteral("E-Mail:"), EmailEdit},     {QStringLiteral("Invoice #:"), InvNumEdit},
     };
     // Tab runs as the dialog is laid out: the paper and the boxes (made by
-    // the base dialogs, in the left column; moved into the scrolled part,
-    // they are in their order again), the address (the right column), then
-    // the row of buttons.
-    QWidget* previous = PaperCombo;
-    for (QCheckBox* box : Options())
-        setTabOrder(previous, box), previous = box;
+    // the base dialogs, in the left column), the address (the right column),
+    // then the row of buttons.
+    QWidget* previous = Options().constLast();
     for (const auto& [label, field] : rows) {
         if (field == CountryEdit)
             form->addRow(CountryLabel, field);

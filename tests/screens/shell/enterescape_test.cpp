@@ -45,6 +45,7 @@
 #include "support/modaldriver.h"
 #include "support/postedevents.h"
 #include "support/samplecities.h"
+#include "support/tabchain.h"
 #include "support/testvolumes.h"
 
 #include <QAbstractButton>
@@ -192,14 +193,10 @@ protected:
     // Tab round the window once: the focus is back where it started.
     static void TabRound(QWidget* window)
     {
-        QWidget* first = QApplication::focusWidget();
-        ASSERT_NE(first, nullptr);
-        for (int i = 0; i < 40; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (QApplication::focusWidget() == first)
-                return;
-        }
-        ADD_FAILURE() << "Tab never came back to the first control of " << window->windowTitle().toStdString();
+        const QList<QWidget*> chain = TabChain();
+        ASSERT_FALSE(chain.isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), chain.constFirst())
+            << "Tab never came back to the first control of " << window->windowTitle().toStdString();
     }
 };
 
