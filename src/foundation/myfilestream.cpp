@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +172,6 @@ void TMyFileStream::FlushToDisk()
 
 void TMyFileStream::RaiseWriteError(int error) const
 {
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = SystemErrorText(error);
     throw EWriteError(QStringLiteral("Error writing to the file: ") + FFileName + QStringLiteral(".  ") + reason, reason);
 }
