@@ -34,8 +34,7 @@ bool IsFolder(int fd)
 int OpenToRead(const QString& fileName, int access)
 {
     const TFileOpening opening = OpenRegularFile(fileName, access);
-    if (opening.notRegularFile)
-        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
+    RaiseIfNoRegularFile(opening, fileName);
     if (!opening.Opened()) {
         QString message = QStringLiteral("Error opening file: ") + fileName;
         if (access != O_RDONLY)
