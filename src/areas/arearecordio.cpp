@@ -51,11 +51,9 @@ QByteArray ReadRecordFile(const QString& fileName, int headerSize, int recordSiz
     const int64_t bodySize = stream.Size() - headerSize;
     if (bodySize % recordSize != 0)
         throw EReadError(QStringLiteral("Error reading from the file: ") + fileName);
-    return ReadingFile(fileName, [&] {
-        QByteArray body(bodySize, Qt::Uninitialized);
-        stream.ReadBuffer(body.data(), bodySize);
-        return body;
-    });
+    QByteArray body(bodySize, Qt::Uninitialized);
+    stream.ReadBuffer(body.data(), bodySize);
+    return body;
 }
 
 TStateDataRec ReadStateRec(ByteReader& in)

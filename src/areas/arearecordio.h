@@ -8,9 +8,9 @@
 
 // The bytes after the header of a file of fixed-size records, opened
 // read-only and shared. A missing file raises "Error opening file: ", a
-// header or record cut short "Error reading from the file: " with the name;
-// a body too large for the memory left "Not enough memory to read the
-// file: " with it.
+// header or record cut short "Error reading from the file: " with the name.
+// Memory running out is left to the callers: they name the file for it
+// (ReadingFile) around the reading and the records they build from it.
 QByteArray ReadRecordFile(const QString& fileName, int headerSize, int recordSize, QByteArray* header);
 
 TStateDataRec ReadStateRec(ByteReader& in);

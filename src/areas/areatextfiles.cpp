@@ -71,8 +71,7 @@ QStringList LoadTextLines(const QString& fileName)
 {
     QFile file;
     const TFileOpening opening = OpenRegularFile(file, fileName);
-    if (opening.notRegularFile)
-        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
+    RaiseIfNoRegularFile(opening, fileName);
     if (!opening.Opened())
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorText(opening.error)));
     return ReadingFile(fileName, [&file] { return SplitLines(DecodeUserText(file.readAll())); });

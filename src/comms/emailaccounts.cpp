@@ -170,8 +170,7 @@ void ReadAccountFile(const TAccountFileLocation& file, TEmailAccounts& accounts)
 {
     QFile in;
     const TFileOpening opening = OpenRegularFile(in, file.path);
-    if (opening.notRegularFile)
-        throw EFOpenError(DamagedFileMessage(file.path, kNoRegularFileDetail));
+    RaiseIfNoRegularFile(opening, file.path);
     if (!opening.Opened())
         throw EFOpenError(QStringLiteral("Error opening file: ") + file.path);
     const QByteArray bytes = in.readAll();

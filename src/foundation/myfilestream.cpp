@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,19 +29,24 @@ bool IsFolder(int fd)
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// "Error opening file: " and the name; a file opened to be changed also
+// gets the remark on a read-only or full drive.
+[[noreturn]] void RaiseOpenError(const QString& fileName, int access)
+{
+    QString message = QStringLiteral("Error opening file: ") + fileName;
+    if (access != O_RDONLY)
+        message += kReadOnlyRemark;
+    throw EFOpenError(message);
+}
+
 // Whatever is read goes through the one opening of files to read: a pipe or
 // device in a file's place is damage, not something to wait for.
 int OpenToRead(const QString& fileName, int access)
 {
     const TFileOpening opening = OpenRegularFile(fileName, access);
-    if (opening.notRegularFile)
-        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
-    if (!opening.Opened()) {
-        QString message = QStringLiteral("Error opening file: ") + fileName;
-        if (access != O_RDONLY)
-            message += kReadOnlyRemark;
-        throw EFOpenError(message);
-    }
+    RaiseIfNoRegularFile(opening, fileName);
+    if (!opening.Opened())
+        RaiseOpenError(fileName, access);
     return opening.descriptor;
 }
 
@@ -75,12 +79,8 @@ TMyFileStream::TMyFileStream(const QString& fileName, uint16_t mode) : FFileName
         ::close(fd_);
         fd_ = -1;
     }
-    if (fd_ < 0) {
-        QString message = QStringLiteral("Error opening file: ") + fileName;
-        if (access != O_RDONLY)
-            message += kReadOnlyRemark;
-        throw EFOpenError(message);
-    }
+    if (fd_ < 0)
+        RaiseOpenError(fileName, access);
 }
 
 TMyFileStream::~TMyFileStream()
@@ -173,6 +173,6 @@ void TMyFileStream::FlushToDisk()
 
 void TMyFileStream::RaiseWriteError(int error) const
 {
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = SystemErrorText(error);
     throw EWriteError(QStringLiteral("Error writing to the file: ") + FFileName + QStringLiteral(".  ") + reason, reason);
 }

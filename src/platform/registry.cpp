@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "regularfile.h"
 #include "userfolders.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,7 +167,7 @@ void SyncOrRaise(QSettings& settings, const QString& name)
     const int error = errno;
     if (settings.status() == QSettings::NoError)
         return;
-    RaiseSetFailed(name, settings.fileName(), error ? QString::fromLocal8Bit(std::strerror(error)) : QString());
+    RaiseSetFailed(name, settings.fileName(), error ? SystemErrorText(error) : QString());
 }
 
 } // namespace

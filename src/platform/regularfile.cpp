@@ -1,5 +1,7 @@
 #include "regularfile.h"
 
+#include "exceptions.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,4 +77,10 @@ QString SystemErrorText(int error)
 QString DamagedFileMessage(const QString& fileName, const QString& detail)
 {
     return QStringLiteral("The file ") + fileName + QStringLiteral(" is damaged: ") + detail + QLatin1Char('.');
+}
+
+void RaiseIfNoRegularFile(const TFileOpening& opening, const QString& path)
+{
+    if (opening.notRegularFile)
+        throw EFOpenError(DamagedFileMessage(path, kNoRegularFileDetail));
 }

@@ -37,3 +37,8 @@ QString DamagedFileMessage(const QString& fileName, const QString& detail);
 
 // The detail of a file that OpenRegularFile found to be no regular file.
 extern const QString kNoRegularFileDetail;
+
+// Raises EFOpenError with the damaged-file message naming Path when Opening
+// found no regular file there: a pipe, folder or device in a file's place
+// is damage, not a file that merely could not be opened.
+void RaiseIfNoRegularFile(const TFileOpening& opening, const QString& path);

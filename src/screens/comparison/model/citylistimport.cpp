@@ -425,8 +425,7 @@ void ImportCityList(TCityTable& table, const QString& fileName, const TCityListI
     }
     QFile file;
     const TFileOpening opening = OpenRegularFile(file, fileName);
-    if (opening.notRegularFile)
-        throw EFOpenError(DamagedFileMessage(fileName, kNoRegularFileDetail));
+    RaiseIfNoRegularFile(opening, fileName);
     if (!opening.Opened()) {
         Inform(QStringLiteral("Please close your file and try again."));
         return;
