@@ -10,6 +10,7 @@
 #include "foundation/systemservices.h"
 #include "foundation/textformat.h"
 #include "platform/pathcase.h"
+#include "platform/regularfile.h"
 #include "platform/userfolders.h"
 
 #include <QDir>
@@ -44,8 +45,9 @@ QString DataDateOf(const TProductRow& row, const QString& folder)
 {
     if (!row.dataDateFile)
         return {};
-    QFile file(ResolveBelow(folder, QLatin1String(row.dataDateFile)));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    // A pipe or device in the file's place is no date either.
+    if (!OpenRegularFile(file, ResolveBelow(folder, QLatin1String(row.dataDateFile))).Opened())
         return {};
     const QByteArray bytes = file.read(11);
     TShortString<10> header;

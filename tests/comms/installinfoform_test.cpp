@@ -202,6 +202,19 @@ TEST_F(InstallInfoWindow, WithoutAccountOrEmailTheLinesStayEmptyAndTheButtonIsOf
         false);
 }
 
+// A named pipe where a program keeps its data date would hold the window up
+// for ever in open(): the date is left empty, as for a file that cannot be
+// read, and the rest of the report is there.
+TEST_F(InstallInfoWindow, APipeInTheDataDateFilesPlaceLeavesTheDateEmpty)
+{
+    const QString dateFile = installation.zentrimo + QStringLiteral("Veriduri.cry");
+    ASSERT_TRUE(QFile::remove(dateFile));
+    folder.MakeNamedPipe(QDir(folder.Path()).relativeFilePath(dateFile));
+    WithWindow([&](TInstallInfoForm* form) {
+        EXPECT_TRUE(ReportLines(form).contains(QStringLiteral("Zentrimo\t\t0.0.0.0\t") + installation.zentrimo));
+    });
+}
+
 TEST_F(InstallInfoWindow, SavesTheReportAndItsLogsInAFlatZipFile)
 {
     const QString zipPath = folder.PathOf(QStringLiteral("Support.zip"));
