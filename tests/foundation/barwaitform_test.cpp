@@ -3,6 +3,8 @@
 #include "support/postedevents.h"
 #include "support/qtprinters.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -65,6 +67,35 @@ TEST(BarWaitForm, CancelSetsTheFlagAndEveryDisabledWindowComesBack)
     BarWaitForm()->close(); // the window cannot be closed by the user
     EXPECT_TRUE(BarWaitForm()->isVisible());
     HideWaitForm();
+}
+
+// Enter on the focused Cancel presses it, as on any button of the desktop;
+// a Return still held down from the key that started the work (its
+// auto-repeat) does not cancel what it just started.
+TEST(BarWaitForm, EnterOnTheFocusedCancelPressesIt)
+{
+    struct Case {
+        const char* what;
+        int key;
+        bool autoRepeat;
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, false, true},
+        {"Enter of the number pad", Qt::Key_Enter, false, true},
+        {"Return held down", Qt::Key_Return, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowWaitForm(QStringLiteral("Sending E-Mail"), nullptr, true);
+        TBarWaitForm* form = BarWaitForm();
+        ASSERT_TRUE(ShowActive(*form));
+        form->CancelBtn->setFocus();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QStringLiteral("\r"), c.autoRepeat);
+        QApplication::sendEvent(form->focusWidget(), &press);
+        EXPECT_EQ(form->WaitCancelled, c.cancels);
+        HideWaitForm();
+    }
 }
 
 TEST(BarWaitForm, TheSamePositionDoesNothing)

@@ -84,7 +84,12 @@ void TBarWaitForm::closeEvent(QCloseEvent* event)
 
 void TBarWaitForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && CancelBtn->isVisible()) {
+    // The window is no dialog, so its button does not take Enter itself.
+    // A Return held down from the key that started the work repeats into
+    // the window: only a new press cancels.
+    const bool enterOnCancel = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                               !event->isAutoRepeat() && CancelBtn->hasFocus();
+    if ((event->key() == Qt::Key_Escape || enterOnCancel) && CancelBtn->isVisible()) {
         CancelBtnClick();
         return;
     }

@@ -25,8 +25,8 @@ public:
     void SetMes(const QString& mes);
     void CancelBtnClick();
 
-    // Set by the Cancel button (and Escape while it shows); a new window
-    // starts without it.
+    // Set by the Cancel button (clicked, or Enter on it, and Escape while it
+    // shows); a new window starts without it.
     bool WaitCancelled = false;
 
     // The windows disabled while this one shows; each is enabled again when
