@@ -438,14 +438,6 @@ std::optional<std::pair<QByteArray, qsizetype>> ByteOrderMark(QByteArrayView bod
 
 QString Decoded(const QByteArray& encoding, QByteArrayView bytes)
 {
-    // A byte-order mark after the one taken off is text.
-    const auto flags = QStringConverter::Flag::ConvertInitialBom;
-    if (encoding == "UTF-8")
-        return QStringDecoder(QStringConverter::Utf8, flags).decode(bytes);
-    if (encoding == "UTF-16LE")
-        return QStringDecoder(QStringConverter::Utf16LE, flags).decode(bytes);
-    if (encoding == "UTF-16BE")
-        return QStringDecoder(QStringConverter::Utf16BE, flags).decode(bytes);
     if (encoding == "windows-1252")
         return FromCp1252(bytes);
     if (encoding == "replacement")
@@ -458,7 +450,10 @@ QString Decoded(const QByteArray& encoding, QByteArrayView bytes)
         }
         return text;
     }
-    // The others through the system's converters, where it has them.
+    // The others through Qt's converters (UTF-8 and UTF-16 its own, the
+    // rest the system's), where it has them. A byte-order mark after the one
+    // taken off is text.
+    const auto flags = QStringConverter::Flag::ConvertInitialBom;
     QStringDecoder decoder(encoding.constData(), flags);
     if (decoder.isValid())
         return decoder.decode(bytes);
