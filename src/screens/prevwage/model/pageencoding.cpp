@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 
+#include <QByteArray>
 #include <QStringDecoder>
 #include <initializer_list>
 #include <optional>
@@ -105,6 +106,18 @@ bool StartsWithAt(QByteArrayView text, qsizetype at, QByteArrayView start)
         if (AsciiLower(text[at + i]) != start[i])
             return false;
     return true;
+}
+
+// The name of the encoding a label stands for (blanks around it and letter
+// case aside); empty for a label the table lacks.
+QByteArray WebEncodingOfLabel(QByteArrayView label)
+{
+    const QByteArrayView trimmed = Trimmed(label);
+    for (const TEncoding& encoding : kEncodings)
+        for (const QByteArrayView known : encoding.labels)
+            if (known.size() == trimmed.size() && StartsWithAt(trimmed, 0, known))
+                return QByteArray(encoding.name);
+    return {};
 }
 
 // An attribute of a tag in the page's first bytes, read as browsers read
@@ -285,18 +298,8 @@ QString Decoded(const QByteArray& encoding, QByteArrayView bytes)
     return QStringDecoder(QStringConverter::Utf8, flags).decode(bytes);
 }
 
-} // namespace
-
-QByteArray WebEncodingOfLabel(QByteArrayView label)
-{
-    const QByteArrayView trimmed = Trimmed(label);
-    for (const TEncoding& encoding : kEncodings)
-        for (const QByteArrayView known : encoding.labels)
-            if (known.size() == trimmed.size() && StartsWithAt(trimmed, 0, known))
-                return QByteArray(encoding.name);
-    return {};
-}
-
+// The encoding the page's meta tag names among its first 1024 bytes, as
+// far as the tag may choose; empty when it names none that counts.
 QByteArray MetaTagEncoding(QByteArrayView page)
 {
     const QByteArrayView s = page.first(std::min(page.size(), kMetaTagReach));
@@ -336,6 +339,7 @@ QByteArray MetaTagEncoding(QByteArrayView page)
     return {};
 }
 
+// The encoding the Content-Type header names; empty when none that counts.
 QByteArray ContentTypeEncoding(QByteArrayView contentType)
 {
     // Parameters after the type: name=value or name="value", ";" between.
@@ -371,6 +375,8 @@ QByteArray ContentTypeEncoding(QByteArrayView contentType)
     }
     return {};
 }
+
+} // namespace
 
 QString DecodeWebPage(QByteArrayView contentType, QByteArrayView body)
 {
