@@ -532,7 +532,9 @@ bool TPageWriter::WriteCharacter(QStringView c, bool startsCluster)
         return false;
     }
     if (startsCluster) {
-        cluster_.clear();
+        // Emptied keeping its buffer (clear would free it): this runs for
+        // nearly every character of the page.
+        cluster_.truncate(0);
         clusterLength_ = 0;
     }
     if (++clusterLength_ > 1 + kMaxMarksPerCharacter) {

@@ -2,249 +2,75 @@
 
 #include "platform/cp1252.h"
 
+#include <QByteArray>
 #include <QStringDecoder>
+#include <initializer_list>
 #include <optional>
 
 namespace {
 
-struct TLabel {
-    const char* label;
-    const char* encoding;
+// An encoding of the web's table of encodings: its name and its labels, in
+// lower case.
+struct TEncoding {
+    const char* name;
+    std::initializer_list<const char*> labels;
 };
 
-// The web's table of encodings: every label, in lower case, with the name
-// of the encoding it stands for.
-constexpr TLabel kLabels[] = {
-    { "unicode-1-1-utf-8", "UTF-8" },
-    { "unicode11utf8", "UTF-8" },
-    { "unicode20utf8", "UTF-8" },
-    { "utf-8", "UTF-8" },
-    { "utf8", "UTF-8" },
-    { "x-unicode20utf8", "UTF-8" },
-    { "866", "IBM866" },
-    { "cp866", "IBM866" },
-    { "csibm866", "IBM866" },
-    { "ibm866", "IBM866" },
-    { "csisolatin2", "ISO-8859-2" },
-    { "iso-8859-2", "ISO-8859-2" },
-    { "iso-ir-101", "ISO-8859-2" },
-    { "iso8859-2", "ISO-8859-2" },
-    { "iso88592", "ISO-8859-2" },
-    { "iso_8859-2", "ISO-8859-2" },
-    { "iso_8859-2:1987", "ISO-8859-2" },
-    { "l2", "ISO-8859-2" },
-    { "latin2", "ISO-8859-2" },
-    { "csisolatin3", "ISO-8859-3" },
-    { "iso-8859-3", "ISO-8859-3" },
-    { "iso-ir-109", "ISO-8859-3" },
-    { "iso8859-3", "ISO-8859-3" },
-    { "iso88593", "ISO-8859-3" },
-    { "iso_8859-3", "ISO-8859-3" },
-    { "iso_8859-3:1988", "ISO-8859-3" },
-    { "l3", "ISO-8859-3" },
-    { "latin3", "ISO-8859-3" },
-    { "csisolatin4", "ISO-8859-4" },
-    { "iso-8859-4", "ISO-8859-4" },
-    { "iso-ir-110", "ISO-8859-4" },
-    { "iso8859-4", "ISO-8859-4" },
-    { "iso88594", "ISO-8859-4" },
-    { "iso_8859-4", "ISO-8859-4" },
-    { "iso_8859-4:1988", "ISO-8859-4" },
-    { "l4", "ISO-8859-4" },
-    { "latin4", "ISO-8859-4" },
-    { "csisolatincyrillic", "ISO-8859-5" },
-    { "cyrillic", "ISO-8859-5" },
-    { "iso-8859-5", "ISO-8859-5" },
-    { "iso-ir-144", "ISO-8859-5" },
-    { "iso8859-5", "ISO-8859-5" },
-    { "iso88595", "ISO-8859-5" },
-    { "iso_8859-5", "ISO-8859-5" },
-    { "iso_8859-5:1988", "ISO-8859-5" },
-    { "arabic", "ISO-8859-6" },
-    { "asmo-708", "ISO-8859-6" },
-    { "csiso88596e", "ISO-8859-6" },
-    { "csiso88596i", "ISO-8859-6" },
-    { "csisolatinarabic", "ISO-8859-6" },
-    { "ecma-114", "ISO-8859-6" },
-    { "iso-8859-6", "ISO-8859-6" },
-    { "iso-8859-6-e", "ISO-8859-6" },
-    { "iso-8859-6-i", "ISO-8859-6" },
-    { "iso-ir-127", "ISO-8859-6" },
-    { "iso8859-6", "ISO-8859-6" },
-    { "iso88596", "ISO-8859-6" },
-    { "iso_8859-6", "ISO-8859-6" },
-    { "iso_8859-6:1987", "ISO-8859-6" },
-    { "csisolatingreek", "ISO-8859-7" },
-    { "ecma-118", "ISO-8859-7" },
-    { "elot_928", "ISO-8859-7" },
-    { "greek", "ISO-8859-7" },
-    { "greek8", "ISO-8859-7" },
-    { "iso-8859-7", "ISO-8859-7" },
-    { "iso-ir-126", "ISO-8859-7" },
-    { "iso8859-7", "ISO-8859-7" },
-    { "iso88597", "ISO-8859-7" },
-    { "iso_8859-7", "ISO-8859-7" },
-    { "iso_8859-7:1987", "ISO-8859-7" },
-    { "sun_eu_greek", "ISO-8859-7" },
-    { "csiso88598e", "ISO-8859-8" },
-    { "csisolatinhebrew", "ISO-8859-8" },
-    { "hebrew", "ISO-8859-8" },
-    { "iso-8859-8", "ISO-8859-8" },
-    { "iso-8859-8-e", "ISO-8859-8" },
-    { "iso-ir-138", "ISO-8859-8" },
-    { "iso8859-8", "ISO-8859-8" },
-    { "iso88598", "ISO-8859-8" },
-    { "iso_8859-8", "ISO-8859-8" },
-    { "iso_8859-8:1988", "ISO-8859-8" },
-    { "visual", "ISO-8859-8" },
-    { "csiso88598i", "ISO-8859-8-I" },
-    { "iso-8859-8-i", "ISO-8859-8-I" },
-    { "logical", "ISO-8859-8-I" },
-    { "csisolatin6", "ISO-8859-10" },
-    { "iso-8859-10", "ISO-8859-10" },
-    { "iso-ir-157", "ISO-8859-10" },
-    { "iso8859-10", "ISO-8859-10" },
-    { "iso885910", "ISO-8859-10" },
-    { "l6", "ISO-8859-10" },
-    { "latin6", "ISO-8859-10" },
-    { "iso-8859-13", "ISO-8859-13" },
-    { "iso8859-13", "ISO-8859-13" },
-    { "iso885913", "ISO-8859-13" },
-    { "iso-8859-14", "ISO-8859-14" },
-    { "iso8859-14", "ISO-8859-14" },
-    { "iso885914", "ISO-8859-14" },
-    { "csisolatin9", "ISO-8859-15" },
-    { "iso-8859-15", "ISO-8859-15" },
-    { "iso8859-15", "ISO-8859-15" },
-    { "iso885915", "ISO-8859-15" },
-    { "iso_8859-15", "ISO-8859-15" },
-    { "l9", "ISO-8859-15" },
-    { "iso-8859-16", "ISO-8859-16" },
-    { "cskoi8r", "KOI8-R" },
-    { "koi", "KOI8-R" },
-    { "koi8", "KOI8-R" },
-    { "koi8-r", "KOI8-R" },
-    { "koi8_r", "KOI8-R" },
-    { "koi8-ru", "KOI8-U" },
-    { "koi8-u", "KOI8-U" },
-    { "csmacintosh", "macintosh" },
-    { "mac", "macintosh" },
-    { "macintosh", "macintosh" },
-    { "x-mac-roman", "macintosh" },
-    { "dos-874", "windows-874" },
-    { "iso-8859-11", "windows-874" },
-    { "iso8859-11", "windows-874" },
-    { "iso885911", "windows-874" },
-    { "tis-620", "windows-874" },
-    { "windows-874", "windows-874" },
-    { "cp1250", "windows-1250" },
-    { "windows-1250", "windows-1250" },
-    { "x-cp1250", "windows-1250" },
-    { "cp1251", "windows-1251" },
-    { "windows-1251", "windows-1251" },
-    { "x-cp1251", "windows-1251" },
-    { "ansi_x3.4-1968", "windows-1252" },
-    { "ascii", "windows-1252" },
-    { "cp1252", "windows-1252" },
-    { "cp819", "windows-1252" },
-    { "csisolatin1", "windows-1252" },
-    { "ibm819", "windows-1252" },
-    { "iso-8859-1", "windows-1252" },
-    { "iso-ir-100", "windows-1252" },
-    { "iso8859-1", "windows-1252" },
-    { "iso88591", "windows-1252" },
-    { "iso_8859-1", "windows-1252" },
-    { "iso_8859-1:1987", "windows-1252" },
-    { "l1", "windows-1252" },
-    { "latin1", "windows-1252" },
-    { "us-ascii", "windows-1252" },
-    { "windows-1252", "windows-1252" },
-    { "x-cp1252", "windows-1252" },
-    { "cp1253", "windows-1253" },
-    { "windows-1253", "windows-1253" },
-    { "x-cp1253", "windows-1253" },
-    { "cp1254", "windows-1254" },
-    { "csisolatin5", "windows-1254" },
-    { "iso-8859-9", "windows-1254" },
-    { "iso-ir-148", "windows-1254" },
-    { "iso8859-9", "windows-1254" },
-    { "iso88599", "windows-1254" },
-    { "iso_8859-9", "windows-1254" },
-    { "iso_8859-9:1989", "windows-1254" },
-    { "l5", "windows-1254" },
-    { "latin5", "windows-1254" },
-    { "windows-1254", "windows-1254" },
-    { "x-cp1254", "windows-1254" },
-    { "cp1255", "windows-1255" },
-    { "windows-1255", "windows-1255" },
-    { "x-cp1255", "windows-1255" },
-    { "cp1256", "windows-1256" },
-    { "windows-1256", "windows-1256" },
-    { "x-cp1256", "windows-1256" },
-    { "cp1257", "windows-1257" },
-    { "windows-1257", "windows-1257" },
-    { "x-cp1257", "windows-1257" },
-    { "cp1258", "windows-1258" },
-    { "windows-1258", "windows-1258" },
-    { "x-cp1258", "windows-1258" },
-    { "x-mac-cyrillic", "x-mac-cyrillic" },
-    { "x-mac-ukrainian", "x-mac-cyrillic" },
-    { "chinese", "GBK" },
-    { "csgb2312", "GBK" },
-    { "csiso58gb231280", "GBK" },
-    { "gb2312", "GBK" },
-    { "gb_2312", "GBK" },
-    { "gb_2312-80", "GBK" },
-    { "gbk", "GBK" },
-    { "iso-ir-58", "GBK" },
-    { "x-gbk", "GBK" },
-    { "gb18030", "gb18030" },
-    { "big5", "Big5" },
-    { "big5-hkscs", "Big5" },
-    { "cn-big5", "Big5" },
-    { "csbig5", "Big5" },
-    { "x-x-big5", "Big5" },
-    { "cseucpkdfmtjapanese", "EUC-JP" },
-    { "euc-jp", "EUC-JP" },
-    { "x-euc-jp", "EUC-JP" },
-    { "csiso2022jp", "ISO-2022-JP" },
-    { "iso-2022-jp", "ISO-2022-JP" },
-    { "csshiftjis", "Shift_JIS" },
-    { "ms932", "Shift_JIS" },
-    { "ms_kanji", "Shift_JIS" },
-    { "shift-jis", "Shift_JIS" },
-    { "shift_jis", "Shift_JIS" },
-    { "sjis", "Shift_JIS" },
-    { "windows-31j", "Shift_JIS" },
-    { "x-sjis", "Shift_JIS" },
-    { "cseuckr", "EUC-KR" },
-    { "csksc56011987", "EUC-KR" },
-    { "euc-kr", "EUC-KR" },
-    { "iso-ir-149", "EUC-KR" },
-    { "korean", "EUC-KR" },
-    { "ks_c_5601-1987", "EUC-KR" },
-    { "ks_c_5601-1989", "EUC-KR" },
-    { "ksc5601", "EUC-KR" },
-    { "ksc_5601", "EUC-KR" },
-    { "windows-949", "EUC-KR" },
-    { "csiso2022kr", "replacement" },
-    { "hz-gb-2312", "replacement" },
-    { "iso-2022-cn", "replacement" },
-    { "iso-2022-cn-ext", "replacement" },
-    { "iso-2022-kr", "replacement" },
-    { "replacement", "replacement" },
-    { "unicodefffe", "UTF-16BE" },
-    { "utf-16be", "UTF-16BE" },
-    { "csunicode", "UTF-16LE" },
-    { "iso-10646-ucs-2", "UTF-16LE" },
-    { "ucs-2", "UTF-16LE" },
-    { "unicode", "UTF-16LE" },
-    { "unicodefeff", "UTF-16LE" },
-    { "utf-16", "UTF-16LE" },
-    { "utf-16le", "UTF-16LE" },
-    { "x-user-defined", "x-user-defined" },
+constexpr TEncoding kEncodings[] = {
+    { "UTF-8", { "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8" } },
+    { "IBM866", { "866", "cp866", "csibm866", "ibm866" } },
+    { "ISO-8859-2", { "csisolatin2", "iso-8859-2", "iso-ir-101", "iso8859-2", "iso88592", "iso_8859-2",
+                        "iso_8859-2:1987", "l2", "latin2" } },
+    { "ISO-8859-3", { "csisolatin3", "iso-8859-3", "iso-ir-109", "iso8859-3", "iso88593", "iso_8859-3",
+                        "iso_8859-3:1988", "l3", "latin3" } },
+    { "ISO-8859-4", { "csisolatin4", "iso-8859-4", "iso-ir-110", "iso8859-4", "iso88594", "iso_8859-4",
+                        "iso_8859-4:1988", "l4", "latin4" } },
+    { "ISO-8859-5", { "csisolatincyrillic", "cyrillic", "iso-8859-5", "iso-ir-144", "iso8859-5", "iso88595",
+                        "iso_8859-5", "iso_8859-5:1988" } },
+    { "ISO-8859-6",
+        { "arabic", "asmo-708", "csiso88596e", "csiso88596i", "csisolatinarabic", "ecma-114", "iso-8859-6",
+            "iso-8859-6-e", "iso-8859-6-i", "iso-ir-127", "iso8859-6", "iso88596", "iso_8859-6", "iso_8859-6:1987" } },
+    { "ISO-8859-7", { "csisolatingreek", "ecma-118", "elot_928", "greek", "greek8", "iso-8859-7", "iso-ir-126",
+                        "iso8859-7", "iso88597", "iso_8859-7", "iso_8859-7:1987", "sun_eu_greek" } },
+    { "ISO-8859-8", { "csiso88598e", "csisolatinhebrew", "hebrew", "iso-8859-8", "iso-8859-8-e", "iso-ir-138",
+                        "iso8859-8", "iso88598", "iso_8859-8", "iso_8859-8:1988", "visual" } },
+    { "ISO-8859-8-I", { "csiso88598i", "iso-8859-8-i", "logical" } },
+    { "ISO-8859-10", { "csisolatin6", "iso-8859-10", "iso-ir-157", "iso8859-10", "iso885910", "l6", "latin6" } },
+    { "ISO-8859-13", { "iso-8859-13", "iso8859-13", "iso885913" } },
+    { "ISO-8859-14", { "iso-8859-14", "iso8859-14", "iso885914" } },
+    { "ISO-8859-15", { "csisolatin9", "iso-8859-15", "iso8859-15", "iso885915", "iso_8859-15", "l9" } },
+    { "ISO-8859-16", { "iso-8859-16" } },
+    { "KOI8-R", { "cskoi8r", "koi", "koi8", "koi8-r", "koi8_r" } },
+    { "KOI8-U", { "koi8-ru", "koi8-u" } },
+    { "macintosh", { "csmacintosh", "mac", "macintosh", "x-mac-roman" } },
+    { "windows-874", { "dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874" } },
+    { "windows-1250", { "cp1250", "windows-1250", "x-cp1250" } },
+    { "windows-1251", { "cp1251", "windows-1251", "x-cp1251" } },
+    { "windows-1252", { "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1",
+                          "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1",
+                          "us-ascii", "windows-1252", "x-cp1252" } },
+    { "windows-1253", { "cp1253", "windows-1253", "x-cp1253" } },
+    { "windows-1254", { "cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9",
+                          "iso_8859-9:1989", "l5", "latin5", "windows-1254", "x-cp1254" } },
+    { "windows-1255", { "cp1255", "windows-1255", "x-cp1255" } },
+    { "windows-1256", { "cp1256", "windows-1256", "x-cp1256" } },
+    { "windows-1257", { "cp1257", "windows-1257", "x-cp1257" } },
+    { "windows-1258", { "cp1258", "windows-1258", "x-cp1258" } },
+    { "x-mac-cyrillic", { "x-mac-cyrillic", "x-mac-ukrainian" } },
+    { "GBK",
+        { "chinese", "csgb2312", "csiso58gb231280", "gb2312", "gb_2312", "gb_2312-80", "gbk", "iso-ir-58", "x-gbk" } },
+    { "gb18030", { "gb18030" } },
+    { "Big5", { "big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5" } },
+    { "EUC-JP", { "cseucpkdfmtjapanese", "euc-jp", "x-euc-jp" } },
+    { "ISO-2022-JP", { "csiso2022jp", "iso-2022-jp" } },
+    { "Shift_JIS", { "csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j", "x-sjis" } },
+    { "EUC-KR", { "cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987", "ks_c_5601-1989",
+                    "ksc5601", "ksc_5601", "windows-949" } },
+    { "replacement", { "csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement" } },
+    { "UTF-16BE", { "unicodefffe", "utf-16be" } },
+    { "UTF-16LE", { "csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "utf-16", "utf-16le" } },
+    { "x-user-defined", { "x-user-defined" } },
 };
-// clang-format on
 
 constexpr qsizetype kMetaTagReach = 1024;
 
@@ -280,6 +106,18 @@ bool StartsWithAt(QByteArrayView text, qsizetype at, QByteArrayView start)
         if (AsciiLower(text[at + i]) != start[i])
             return false;
     return true;
+}
+
+// The name of the encoding a label stands for (blanks around it and letter
+// case aside); empty for a label the table lacks.
+QByteArray WebEncodingOfLabel(QByteArrayView label)
+{
+    const QByteArrayView trimmed = Trimmed(label);
+    for (const TEncoding& encoding : kEncodings)
+        for (const QByteArrayView known : encoding.labels)
+            if (known.size() == trimmed.size() && StartsWithAt(trimmed, 0, known))
+                return QByteArray(encoding.name);
+    return {};
 }
 
 // An attribute of a tag in the page's first bytes, read as browsers read
@@ -438,14 +276,6 @@ std::optional<std::pair<QByteArray, qsizetype>> ByteOrderMark(QByteArrayView bod
 
 QString Decoded(const QByteArray& encoding, QByteArrayView bytes)
 {
-    // A byte-order mark after the one taken off is text.
-    const auto flags = QStringConverter::Flag::ConvertInitialBom;
-    if (encoding == "UTF-8")
-        return QStringDecoder(QStringConverter::Utf8, flags).decode(bytes);
-    if (encoding == "UTF-16LE")
-        return QStringDecoder(QStringConverter::Utf16LE, flags).decode(bytes);
-    if (encoding == "UTF-16BE")
-        return QStringDecoder(QStringConverter::Utf16BE, flags).decode(bytes);
     if (encoding == "windows-1252")
         return FromCp1252(bytes);
     if (encoding == "replacement")
@@ -458,26 +288,18 @@ QString Decoded(const QByteArray& encoding, QByteArrayView bytes)
         }
         return text;
     }
-    // The others through the system's converters, where it has them.
+    // The others through Qt's converters (UTF-8 and UTF-16 its own, the
+    // rest the system's), where it has them. A byte-order mark after the one
+    // taken off is text.
+    const auto flags = QStringConverter::Flag::ConvertInitialBom;
     QStringDecoder decoder(encoding.constData(), flags);
     if (decoder.isValid())
         return decoder.decode(bytes);
     return QStringDecoder(QStringConverter::Utf8, flags).decode(bytes);
 }
 
-} // namespace
-
-QByteArray WebEncodingOfLabel(QByteArrayView label)
-{
-    const QByteArrayView trimmed = Trimmed(label);
-    for (const TLabel& each : kLabels) {
-        const QByteArrayView known(each.label);
-        if (known.size() == trimmed.size() && StartsWithAt(trimmed, 0, known))
-            return QByteArray(each.encoding);
-    }
-    return {};
-}
-
+// The encoding the page's meta tag names among its first 1024 bytes, as
+// far as the tag may choose; empty when it names none that counts.
 QByteArray MetaTagEncoding(QByteArrayView page)
 {
     const QByteArrayView s = page.first(std::min(page.size(), kMetaTagReach));
@@ -517,6 +339,7 @@ QByteArray MetaTagEncoding(QByteArrayView page)
     return {};
 }
 
+// The encoding the Content-Type header names; empty when none that counts.
 QByteArray ContentTypeEncoding(QByteArrayView contentType)
 {
     // Parameters after the type: name=value or name="value", ";" between.
@@ -552,6 +375,8 @@ QByteArray ContentTypeEncoding(QByteArrayView contentType)
     }
     return {};
 }
+
+} // namespace
 
 QString DecodeWebPage(QByteArrayView contentType, QByteArrayView body)
 {

@@ -9,20 +9,8 @@
 // header as in the page. A meta tag cannot make the page UTF-16 (it could
 // not have been found in a UTF-16 page): it stands for UTF-8 there.
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-// The name of the encoding a label stands for (blanks around it and letter
-// case aside); empty for a label the table lacks.
-QByteArray WebEncodingOfLabel(QByteArrayView label);
-
-// The encoding the page's meta tag names among its first 1024 bytes, as
-// far as the tag may choose; empty when it names none that counts.
-QByteArray MetaTagEncoding(QByteArrayView page);
-
-// The encoding the Content-Type header names; empty when none that counts.
-QByteArray ContentTypeEncoding(QByteArrayView contentType);
 
 // The page's text.
 QString DecodeWebPage(QByteArrayView contentType, QByteArrayView body);

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTextDocument>
 #include <QThread>
@@ -225,12 +226,7 @@ TEST_F(WebPages, EachOutcomeOfTheRequestShowsThePageOrItsNotice)
 // UTF-16 bytes of Text, in the byte order asked for.
 QByteArray Utf16(const QString& text, bool bigEndian)
 {
-    QByteArray bytes;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
-    }
-    return bytes;
+    return QStringEncoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE).encode(text);
 }
 
 // A page's text as browsers read it: its byte-order mark, else the charset
