@@ -1,6 +1,6 @@
 #include "typednumber.h"
 
-#include <charconv>
+#include "foundation/textformat.h"
 
 namespace {
 
@@ -96,14 +96,6 @@ bool PointSeparatesThousands(const QString& number)
     return false;
 }
 
-bool ParseNumber(const QString& text, double& value)
-{
-    const QByteArray bytes = text.toLatin1();
-    const char* last = bytes.constData() + bytes.size();
-    const auto result = std::from_chars(bytes.constData(), last, value, std::chars_format::fixed);
-    return result.ec == std::errc() && result.ptr == last;
-}
-
 } // namespace
 
 QString BareNumberText(const QString& shown)
@@ -138,7 +130,7 @@ TTypedNumber ReadTypedNumber(const QString& typed, bool wholeNumbers)
     if (bare.isEmpty()) {
         if (!typed.trimmed().isEmpty())
             number.fault = TTypedNumberFault::NotANumber;
-    } else if (!ParseNumber(bare, number.value)) {
+    } else if (!ParseDecimal(bare, number.value)) {
         number.fault = TTypedNumberFault::NotANumber;
     }
     return number;
