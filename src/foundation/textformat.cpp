@@ -48,17 +48,6 @@ QString TrimBlanksAndControls(const QString& s)
     return s.mid(start, end - start);
 }
 
-bool ParseDecimal(const QString& numeric, double& value)
-{
-    const QByteArray bytes = numeric.toLatin1();
-    if (bytes.isEmpty())
-        return false;
-    const char* first = bytes.constData();
-    const char* last = first + bytes.size();
-    const auto result = std::from_chars(first, last, value, std::chars_format::fixed);
-    return result.ec == std::errc() && result.ptr == last;
-}
-
 int DigitValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -72,6 +61,17 @@ int DigitValue(QChar c)
 }
 
 } // namespace
+
+bool ParseDecimal(const QString& numeric, double& value)
+{
+    const QByteArray bytes = numeric.toLatin1();
+    if (bytes.isEmpty())
+        return false;
+    const char* first = bytes.constData();
+    const char* last = first + bytes.size();
+    const auto result = std::from_chars(first, last, value, std::chars_format::fixed);
+    return result.ec == std::errc() && result.ptr == last;
+}
 
 void InsertThousandsCommas(QString& s)
 {

@@ -17,6 +17,10 @@ QString IntToText(uint8_t width, bool zeroPad, bool commas, int64_t value);
 void InsertThousandsCommas(QString& s);
 void ZeroPadNumber(QString& s);
 
+// Numeric, a text of digits, "." and "-" only (KeepNumericChars), as a
+// plain decimal number ("-1234.5"); false when it is none ("1.2.3", "--5",
+// "5-", the empty text).
+bool ParseDecimal(const QString& numeric, double& value);
 // Keeps only "-", "." and the digits.
 QString KeepNumericChars(const QString& s);
 void StripNonNumeric(QString& s);

@@ -1,6 +1,6 @@
 #include "typednumber.h"
 
-#include <charconv>
+#include "foundation/textformat.h"
 
 namespace {
 
@@ -20,20 +20,6 @@ bool IsBlank(QChar c)
 bool IsSeparator(QChar c)
 {
     return c == QLatin1Char(',') || c == QLatin1Char('.');
-}
-
-// The digits and "." (and "," when kept), with "-" in front when the text
-// began with "-" or "(" or ended with "-": currency signs and parentheses go.
-QString BareNumber(const QString& shown, bool keepThousands)
-{
-    const QString text = shown.trimmed();
-    const bool negative = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('(')) ||
-                          text.endsWith(QLatin1Char('-'));
-    QString bare = negative ? QStringLiteral("-") : QString();
-    for (QChar c : text)
-        if (IsDigit(c) || c == QLatin1Char('.') || (keepThousands && c == QLatin1Char(',')))
-            bare += c;
-    return bare;
 }
 
 // A blank with a digit before it and exactly three digits after it
@@ -72,13 +58,12 @@ bool DigitsFormOneNumber(const QString& text)
     return true;
 }
 
-// Whether every "," of a typed number separates thousands as the program
+// Whether every "," of a bare number separates thousands as the program
 // writes them: three digits after it and then ",", "." or the end, and none
 // after the ".". The separators are fixed whatever the locale, so "45000,5"
 // typed under a German habit would otherwise be read as 450005.
-bool ThousandsSeparatorsInPlace(const QString& typed)
+bool ThousandsSeparatorsInPlace(const QString& number)
 {
-    const QString number = BareNumber(typed, true);
     const qsizetype point = number.indexOf(QLatin1Char('.'));
     for (qsizetype comma = number.indexOf(QLatin1Char(',')); comma >= 0;
          comma = number.indexOf(QLatin1Char(','), comma + 1)) {
@@ -94,13 +79,12 @@ bool ThousandsSeparatorsInPlace(const QString& typed)
     return true;
 }
 
-// Whether a "." is followed by exactly three digits: "85.000" and
-// "1.000.000" as a German user writes 85,000 and 1,000,000. Where no
-// decimals are shown they are read as thousands nowhere, so they are
-// refused rather than taken as 85 and 1.
-bool PointSeparatesThousands(const QString& typed)
+// Whether a "." of a bare number is followed by exactly three digits:
+// "85.000" and "1.000.000" as a German user writes 85,000 and 1,000,000.
+// Where no decimals are shown they are read as thousands nowhere, so they
+// are refused rather than taken as 85 and 1.
+bool PointSeparatesThousands(const QString& number)
 {
-    const QString number = BareNumber(typed, true);
     for (qsizetype point = number.indexOf(QLatin1Char('.')); point >= 0;
          point = number.indexOf(QLatin1Char('.'), point + 1)) {
         qsizetype digits = 0;
@@ -112,15 +96,19 @@ bool PointSeparatesThousands(const QString& typed)
     return false;
 }
 
-bool ParseNumber(const QString& text, double& value)
-{
-    const QByteArray bytes = text.toLatin1();
-    const char* last = bytes.constData() + bytes.size();
-    const auto result = std::from_chars(bytes.constData(), last, value, std::chars_format::fixed);
-    return result.ec == std::errc() && result.ptr == last;
-}
-
 } // namespace
+
+QString BareNumberText(const QString& shown)
+{
+    const QString text = shown.trimmed();
+    const bool negative = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('(')) ||
+                          text.endsWith(QLatin1Char('-'));
+    QString bare = negative ? QStringLiteral("-") : QString();
+    for (QChar c : text)
+        if (IsDigit(c) || IsSeparator(c))
+            bare += c;
+    return bare;
+}
 
 TTypedNumber ReadTypedNumber(const QString& typed, bool wholeNumbers)
 {
@@ -130,23 +118,20 @@ TTypedNumber ReadTypedNumber(const QString& typed, bool wholeNumbers)
         number.fault = TTypedNumberFault::NotANumber;
         return number;
     }
-    if (!ThousandsSeparatorsInPlace(text) || (wholeNumbers && PointSeparatesThousands(text))) {
+    QString bare = BareNumberText(text);
+    if (!ThousandsSeparatorsInPlace(bare) || (wholeNumbers && PointSeparatesThousands(bare))) {
         number.fault = TTypedNumberFault::MisplacedSeparator;
         return number;
     }
+    bare.remove(QLatin1Char(','));
+    bare.truncate(kMaxEnteredLength);
     // A text without a single digit (pasted words, a stray letter) is no
     // number at all, not 0; only an empty one is 0.
-    const QString bare = BareNumber(text, false).left(kMaxEnteredLength);
     if (bare.isEmpty()) {
         if (!typed.trimmed().isEmpty())
             number.fault = TTypedNumberFault::NotANumber;
-    } else if (!ParseNumber(bare, number.value)) {
+    } else if (!ParseDecimal(bare, number.value)) {
         number.fault = TTypedNumberFault::NotANumber;
     }
     return number;
-}
-
-QString BareNumberText(const QString& shown)
-{
-    return BareNumber(shown, true);
 }
